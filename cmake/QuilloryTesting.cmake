@@ -1,0 +1,28 @@
+# One helper for every GoogleTest executable:
+#   quillory_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [ENVIRONMENT <k=v...>])
+# Builds <name>, links GoogleTest's main and registers each test case with CTest.
+if(QUILLORY_TESTS)
+    enable_testing()
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+
+function(quillory_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()
+
+# Every <dir>/*_test.cpp becomes its own test executable <prefix>_<stem>,
+# linked with LIBS; shared test helpers come from quillory_test_support.
+function(quillory_add_gtest_dir prefix dir)
+    cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    foreach(test ${tests})
+        get_filename_component(stem ${test} NAME_WE)
+        quillory_add_gtest(${prefix}_${stem} SOURCES ${test} LIBS ${ARG_LIBS} ENVIRONMENT ${ARG_ENVIRONMENT})
+    endforeach()
+endfunction()

@@ -1,0 +1,80 @@
+// Message output with an optional in-memory capture.
+#include "messages.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace ddf {
+
+namespace {
+
+message_capture* capture = nullptr;
+
+void vput(std::FILE* stream, std::string* sink, const char* fmt, std::va_list ap)
+{
+    char small[512];
+    std::va_list again;
+    va_copy(again, ap);
+    int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    if (n < 0) {
+        va_end(again);
+        return;
+    }
+    std::string_view text;
+    std::vector<char> big;
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        text = std::string_view(small, static_cast<std::size_t>(n));
+    } else {
+        big.resize(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(big.data(), big.size(), fmt, again);
+        text = std::string_view(big.data(), static_cast<std::size_t>(n));
+    }
+    va_end(again);
+    if (sink)
+        sink->append(text);
+    else
+        std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace
+
+void msg(const char* fmt, ...)
+{
+    std::va_list ap;
+    va_start(ap, fmt);
+    vput(stdout, capture ? &capture->out : nullptr, fmt, ap);
+    va_end(ap);
+}
+
+void msg_line(std::string_view text)
+{
+    if (capture) {
+        capture->out.append(text);
+        capture->out.push_back('\n');
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void msg_err(const char* fmt, ...)
+{
+    // Standard error is unbuffered while standard output may not be; flush
+    // first so that a terminal shows both in the order they were printed.
+    if (!capture)
+        std::fflush(stdout);
+    std::va_list ap;
+    va_start(ap, fmt);
+    vput(stderr, capture ? &capture->err : nullptr, fmt, ap);
+    va_end(ap);
+}
+
+void capture_messages(message_capture* c)
+{
+    if (!c)
+        std::fflush(stdout);
+    capture = c;
+}
+
+}  // namespace ddf

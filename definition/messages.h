@@ -1,0 +1,26 @@
+// The one place where converter messages are printed. Everything goes to
+// standard output except what the caller sends to standard error; a capture
+// can take both over, so tests and in-process runs see exact text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ddf {
+
+// Prints a formatted message exactly as given (no newline is added).
+void msg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Prints text as a line: the text, then one newline.
+void msg_line(std::string_view text);
+// Prints a formatted message on standard error.
+void msg_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+struct message_capture {
+    std::string out;
+    std::string err;
+};
+
+// Sends every later message into *c; nullptr returns to the real streams.
+void capture_messages(message_capture* c);
+
+}  // namespace ddf

@@ -1,0 +1,106 @@
+// Block pooler: one global instance per run.
+#include "pooler.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "messages.h"
+
+namespace ddf {
+
+namespace {
+
+char** blocks = nullptr;
+std::size_t capacity = 0;  // entries of the block list
+std::size_t current = 0;   // index of the block being filled
+std::size_t offset = 0;    // first unused byte of the current block
+
+void out_of_memory()
+{
+    msg_line("Out of memory: the pooler could not get a block from the system.");
+}
+
+// Opens block current + 1 with at least size bytes; 0 or -1.
+int open_block(std::size_t size)
+{
+    std::size_t next = current + 1;
+    if (next == capacity) {
+        std::size_t grown = capacity + pooler_list_step;
+        void* list = std::realloc(blocks, grown * sizeof *blocks);
+        if (!list) {
+            out_of_memory();
+            return -1;
+        }
+        blocks = static_cast<char**>(list);
+        std::memset(blocks + capacity, 0, pooler_list_step * sizeof *blocks);
+        capacity = grown;
+    }
+    blocks[next] = static_cast<char*>(std::malloc(size));
+    if (!blocks[next]) {
+        out_of_memory();
+        return -1;
+    }
+    current = next;
+    offset = 0;
+    return 0;
+}
+
+}  // namespace
+
+int pooler_setup()
+{
+    blocks = static_cast<char**>(std::calloc(pooler_list_step, sizeof *blocks));
+    if (!blocks) {
+        out_of_memory();
+        return -1;
+    }
+    capacity = pooler_list_step;
+    current = 0;
+    offset = 0;
+    blocks[0] = static_cast<char*>(std::malloc(pooler_block_size));
+    if (!blocks[0]) {
+        out_of_memory();
+        return -1;
+    }
+    return 0;
+}
+
+void* pooler_alloc(std::size_t n)
+{
+    if (!blocks || !blocks[current])
+        return nullptr;
+    if (n > pooler_block_size)
+        msg_line("POOLER !");
+    std::size_t rounded = (offset + 3) & ~static_cast<std::size_t>(3);
+    if (rounded <= pooler_block_size && n <= pooler_block_size - rounded) {
+        offset = rounded + n;
+        return blocks[current] + rounded;
+    }
+    if (open_block(n > pooler_block_size ? n : pooler_block_size) != 0)
+        return nullptr;
+    offset = n;
+    return blocks[current];
+}
+
+std::int32_t pooler_total()
+{
+    std::uint32_t total = static_cast<std::uint32_t>(current + 1) * static_cast<std::uint32_t>(pooler_block_size) +
+                          4u * static_cast<std::uint32_t>(capacity);
+    return static_cast<std::int32_t>(total);
+}
+
+void pooler_report_and_release()
+{
+    msg("Total allocated by pooler: %d\n", pooler_total());
+    if (blocks) {
+        for (std::size_t i = 0; i < capacity; ++i)
+            std::free(blocks[i]);
+        std::free(blocks);
+    }
+    blocks = nullptr;
+    capacity = 0;
+    current = 0;
+    offset = 0;
+}
+
+}  // namespace ddf

@@ -1,0 +1,31 @@
+// The converters' allocator for texts that live until the end of the run:
+// pieces of 4 MiB blocks handed out by moving an offset, never freed one by
+// one, released as a whole after printing how much memory was taken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ddf {
+
+inline constexpr std::size_t pooler_block_size = 4194304;  // bytes of one block
+inline constexpr std::size_t pooler_list_step = 1024;      // block-list entries added at a time
+
+// Creates the block list and block 0. Returns 0, or -1 after a message when
+// the platform refuses the memory.
+int pooler_setup();
+
+// Returns n bytes aligned to 4 that stay valid until release, or nullptr after
+// a one-line message when the platform refuses memory. A request above the
+// block size prints "POOLER !" and is served from a block of its own size.
+void* pooler_alloc(std::size_t n);
+
+// The value that the report prints: bytes of all blocks plus the list at 4
+// bytes an entry, as a 32-bit value.
+std::int32_t pooler_total();
+
+// Prints "Total allocated by pooler: %d\n" and frees everything. Safe to call
+// when set-up failed or never ran (then it reports what it has).
+void pooler_report_and_release();
+
+}  // namespace ddf

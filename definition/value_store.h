@@ -1,0 +1,73 @@
+// Element forms of the per-field value stores and their creation. A store
+// holds the fixed count of elements, or 1024 for a counted field; the element
+// array comes from the heap, text buffers from the pooler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "field_table.h"
+
+namespace ddf {
+
+inline constexpr std::size_t unicode_buffer_size = 1024;  // bytes of a UNICODE or MTX-name text
+inline constexpr std::size_t ascf_buffer_size = 65536;    // bytes of an ASCF text
+
+// A decoded text: 8-bit characters, NUL-terminated, in a buffer of the type's size.
+struct string_element {
+    std::int32_t count;  // characters as decoded (the reader's count, see the readers)
+    char* text;
+};
+
+struct mtx_element {
+    std::int32_t mesh_count;
+    string_element mesh[max_mtx_names];
+    std::int32_t tex_count;
+    string_element tex[max_mtx_names];
+};
+
+struct mat_pair {
+    std::int32_t id;
+    std::int32_t cnt;
+};
+
+struct mat_element {
+    std::int32_t count;
+    mat_pair pairs[max_mat_pairs];
+};
+
+// Element form by type:
+//   UINT, INT, HEX, FLOAT, CNTR   std::uint32_t (INT and FLOAT as their bits)
+//   UCHAR, CHAR, CHEX             std::uint8_t
+//   UNICODE, ASCF                 string_element
+//   MTX                           mtx_element
+//   MAT                           mat_element
+bool is_32bit_type(field_type t);  // UINT, INT, HEX, FLOAT, CNTR
+bool is_8bit_type(field_type t);   // UCHAR, CHAR, CHEX
+
+inline std::uint32_t* u32_store(const field_def& f) { return static_cast<std::uint32_t*>(f.store); }
+inline std::uint8_t* u8_store(const field_def& f) { return static_cast<std::uint8_t*>(f.store); }
+inline string_element* string_store(const field_def& f) { return static_cast<string_element*>(f.store); }
+inline mtx_element* mtx_store(const field_def& f) { return static_cast<mtx_element*>(f.store); }
+inline mat_element* mat_store(const field_def& f) { return static_cast<mat_element*>(f.store); }
+
+// Number of elements the field's store holds: the fixed count when positive, else 1024.
+std::int32_t store_capacity(const field_def& f);
+
+// Creates f.store, zero-filled, with its text buffers. Returns 0, or -1 after a
+// one-line message when the platform refuses memory. The buffers are reserved
+// but not touched, so a store commits only what records use.
+int create_store(field_def& f);
+
+// Puts the store back to its state after creation: numbers 0, texts empty,
+// MTX and MAT counts 0. Touches one byte of each text buffer.
+void zero_store(field_def& f);
+
+// zero_store for every field of the table.
+void zero_all_stores();
+
+// Releases the element arrays of every store (text buffers belong to the
+// pooler). For in-process runs that reset between inputs.
+void release_all_stores();
+
+}  // namespace ddf
