@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs every test: an optimised build and an ASan + UBSan build,
+# both with warnings as errors, then the extra suites that exist (fuzzers for
+# a short fixed time, the Windows build under Wine).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/deps.sh test
+jobs=$(nproc)
+
+run_suite() {  # name, extra cmake arguments...
+    local dir="build/$1"; shift
+    echo "=== $dir: configure and build"
+    cmake -S . -B "$dir" -G Ninja -DQUILLORY_WERROR=ON "$@" > "$dir.configure.log" 2>&1 ||
+        { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" -j "$jobs"
+    echo "=== $dir: tests"
+    (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+
+mkdir -p build
+run_suite release -DCMAKE_BUILD_TYPE=Release
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
+    run_suite asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON
+
+if [[ -x scripts/fuzz.sh ]]; then
+    scripts/fuzz.sh --seconds "${QUILLORY_FUZZ_SECONDS:-60}"
+fi
+if [[ -x scripts/test-windows.sh ]]; then
+    scripts/test-windows.sh
+fi
+echo "=== all tests passed"
