@@ -1,0 +1,84 @@
+// Temporary directories and whole-file helpers for tests.
+#include "scratch_dir.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace test_support {
+
+namespace {
+
+struct file_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+}  // namespace
+
+scratch_dir::scratch_dir()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quillory-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data()))
+        throw std::runtime_error("scratch_dir: mkdtemp failed for " + pattern);
+    path_ = buffer.data();
+}
+
+scratch_dir::~scratch_dir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string scratch_dir::file(std::string_view name) const
+{
+    return path_ + "/" + std::string(name);
+}
+
+std::string scratch_dir::write(std::string_view name, std::string_view bytes) const
+{
+    std::string p = file(name);
+    if (!write_file(p, bytes))
+        throw std::runtime_error("scratch_dir: cannot write " + p);
+    return p;
+}
+
+bool write_file(const std::string& path, std::string_view bytes)
+{
+    file_ptr f(std::fopen(path.c_str(), "wb"));
+    if (!f)
+        return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
+        return false;
+    return std::fclose(f.release()) == 0;
+}
+
+std::optional<std::string> read_file(const std::string& path)
+{
+    file_ptr f(std::fopen(path.c_str(), "rb"));
+    if (!f)
+        return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0)
+        content.append(buffer, n);
+    if (std::ferror(f.get()))
+        return std::nullopt;
+    return content;
+}
+
+bool file_exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+}  // namespace test_support
