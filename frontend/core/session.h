@@ -1,0 +1,24 @@
+// The values that the open command leaves for the save commands and the
+// window: which file was opened, with which chronicle, whether it was loaded
+// undecrypted, and the header version the Header dialog proposes. Held for the
+// running program only; one instance, owned by the window.
+#pragma once
+
+#include <string>
+
+#include "ui.h"
+
+namespace quillory {
+
+struct Session {
+    // File name (no directory) last chosen in the Open dialog; empty until then.
+    std::string CurrentFileName;
+    // Definition subdirectory, "C5" or "C6" plus the separator, of the last DAT decode.
+    std::string ChronicleDir;
+    // The editor holds a text file loaded without decryption (Warning answered "OK").
+    bool PlainLoaded = false;
+    // Pre-selected in the Header dialog; the Options dialog's "OK" replaces it.
+    std::string DefaultHeader{kHeaderVersions[0]};
+};
+
+}  // namespace quillory
