@@ -3,7 +3,11 @@
 # Builds <name>, links GoogleTest's main and registers each test case with CTest.
 if(QUILLORY_TESTS)
     enable_testing()
-    find_package(GTest REQUIRED)
+    if(CMAKE_CROSSCOMPILING)
+        include(QuilloryGTestFromSource)
+    else()
+        find_package(GTest REQUIRED)
+    endif()
     include(GoogleTest)
 endif()
 
