@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform.h"
+
 namespace ddf {
 
 // Prints a formatted message exactly as given (no newline is added).
-void msg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void msg(const char* fmt, ...) QX_PRINTF_LIKE(1, 2);
 // Prints text as a line: the text, then one newline.
 void msg_line(std::string_view text);
 // Prints a formatted message on standard error.
-void msg_err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void msg_err(const char* fmt, ...) QX_PRINTF_LIKE(1, 2);
 
 struct message_capture {
     std::string out;
