@@ -1,0 +1,89 @@
+// The DAT file being written: a large write buffer of our own in front of a
+// temporary file beside the output, renamed onto the output path only when
+// the whole conversion succeeded, so a failure never leaves a partial file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace qxasm {
+
+inline constexpr std::size_t out_buffer_size = 1 << 20;  // bytes buffered before a write
+inline constexpr int max_temp_attempts = 100;           // temporary names tried beside the output
+
+class dat_output {
+public:
+    dat_output();
+    ~dat_output();
+    dat_output(const dat_output&) = delete;
+    dat_output& operator=(const dat_output&) = delete;
+
+    // Checks that path may be replaced and creates the temporary file beside
+    // it. Returns 0, or -1 (silently: the driver names the output path).
+    int open(const char* path);
+    // Collects everything in *sink instead of a file (for tests).
+    void open_memory(std::string* sink);
+
+    // Contiguous room for n bytes (n at most out_buffer_size); fill it, then
+    // advance(n). The slow path writes the buffer out.
+    unsigned char* room(std::size_t n)
+    {
+        if (used_ + n > out_buffer_size)
+            flush_buffer();
+        return buffer_.get() + used_;
+    }
+    void advance(std::size_t n) { used_ += n; }
+
+    void put(const void* bytes, std::size_t n)
+    {
+        if (n <= out_buffer_size) {
+            std::memcpy(room(n), bytes, n);
+            advance(n);
+        } else {
+            put_large(bytes, n);
+        }
+    }
+    void put_u8(std::uint8_t v)
+    {
+        *room(1) = v;
+        advance(1);
+    }
+    void put_u32(std::uint32_t v)
+    {
+        unsigned char* p = room(4);
+        p[0] = static_cast<unsigned char>(v);
+        p[1] = static_cast<unsigned char>(v >> 8);
+        p[2] = static_cast<unsigned char>(v >> 16);
+        p[3] = static_cast<unsigned char>(v >> 24);
+        advance(4);
+    }
+
+    // Overwrites the first 4 bytes written with v, little-endian. 0 or -1.
+    int patch_u32_at_start(std::uint32_t v);
+    // A write has failed; its message has been printed.
+    bool failed() const { return failed_; }
+    // Writes out the rest, closes and renames onto the output path. 0, or -1
+    // after a message (the temporary file is then removed).
+    int commit();
+    // Closes and removes the temporary file; the output path is untouched.
+    void abandon();
+
+private:
+    void flush_buffer();
+    void put_large(const void* bytes, std::size_t n);
+    void write_failed();
+
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t used_ = 0;
+    std::FILE* file_ = nullptr;
+    std::string* memory_ = nullptr;
+    std::string path_;
+    std::string temp_path_;
+    bool failed_ = false;
+};
+
+}  // namespace qxasm

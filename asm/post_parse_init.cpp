@@ -1,0 +1,60 @@
+// Post-parse initialisation of the field table for assembling.
+#include "post_parse_init.h"
+
+#include "field_table.h"
+#include "messages.h"
+#include "value_store.h"
+
+namespace qxasm {
+
+namespace {
+
+int init_field(ddf::field_def& f)
+{
+    // A negative number in brackets leaves a field with neither a fixed count
+    // nor a counting field; nothing could say how many elements it has.
+    if (f.fixed_count <= 0 && f.cntby < 0) {
+        ddf::msg("Field '%s' has neither an element count nor a counting field (%d).\n", f.name, f.fixed_count);
+        return -1;
+    }
+    if (f.fixed_count > 0 && f.soft < 0)
+        f.soft = f.fixed_count;
+    if (f.cntby >= 0 && f.soft < 0) {
+        ddf::msg("Field '%s' has no soft limit but is cntby.\n", f.name);
+        return -1;
+    }
+    if (f.type == ddf::T_MTX && (f.softm < 0 || f.softt < 0)) {
+        ddf::msg("MTX field '%s' must have both soft limits set (%d / %d).\n", f.name, f.softm, f.softt);
+        return -1;
+    }
+    if (f.type == ddf::T_MAT && f.softm < 0) {
+        ddf::msg("MAT field '%s' must have both soft limit set (%d).\n", f.name, f.softm);
+        return -1;
+    }
+    // The row decoder reads SOFT elements but the writer writes the fixed
+    // count; a record would take elements that no row filled.
+    if (f.fixed_count > f.soft) {
+        ddf::msg("Field '%s' has %d elements but a soft limit of only %d.\n", f.name, f.fixed_count, f.soft);
+        return -1;
+    }
+    return ddf::create_store(f);
+}
+
+}  // namespace
+
+int post_parse_init()
+{
+    // A negative RECCNT other than OFF would write records without a count
+    // word that no reader could find again.
+    if (ddf::field_table.settings.reccnt < -1) {
+        ddf::msg("RECCNT must be OFF or a positive number (%d).\n", ddf::field_table.settings.reccnt);
+        return -1;
+    }
+    for (int i = 0; i < ddf::field_table.count; ++i) {
+        if (init_field(ddf::field_table.fields[i]) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+}  // namespace qxasm

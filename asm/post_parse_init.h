@@ -1,0 +1,13 @@
+// Settles every field's column counts and creates its value store before the
+// assembler reads its first row: the text cannot teach qxasm how many columns
+// a variable-size field has, so the definition must say it.
+#pragma once
+
+namespace qxasm {
+
+// For each field in definition order: SOFT from the fixed count when unset,
+// the checks for limits that must be given, then the value store. Returns 0,
+// or -1 after the failing field's message; later fields get no store.
+int post_parse_init();
+
+}  // namespace qxasm

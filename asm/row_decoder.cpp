@@ -1,0 +1,317 @@
+// The row decoder: row layout, cell conversion by type, MTX and MAT columns.
+#include "row_decoder.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "cell_numbers.h"
+#include "char_maps.h"
+#include "field_rules.h"
+#include "field_table.h"
+#include "messages.h"
+#include "record_writer.h"
+#include "value_store.h"
+
+namespace qxasm {
+
+back_substitutions back_subst;
+
+namespace {
+
+// A cell's text; the scanner may have kept only the start of a runaway one.
+struct cell {
+    std::string_view text;
+    bool truncated = false;
+};
+
+int expect(text_scanner& sc, int kind)
+{
+    return sc.next() == kind ? 0 : -1;
+}
+
+// count separators, nothing else: the cells between them stay empty.
+int skip_empty(text_scanner& sc, std::int32_t count)
+{
+    for (std::int32_t k = 0; k < count; ++k)
+        if (sc.next() != tok_separator)
+            return -1;
+    return 0;
+}
+
+// A value token is the text; a separator or line end is put back and the
+// text is empty.
+int read_cell(text_scanner& sc, cell& c)
+{
+    switch (sc.next()) {
+    case tok_value:
+        c.text = sc.value();
+        c.truncated = sc.truncated();
+        return 0;
+    case tok_separator:
+    case tok_line_end:
+        sc.put_back();
+        c = {};
+        return 0;
+    default:
+        ddf::msg_line("Unexpected token.");
+        return -1;
+    }
+}
+
+int conversion_failed()
+{
+    ddf::msg_line("Decimal conversion unsuccesful.");
+    return -1;
+}
+
+int read_unsigned(text_scanner& sc, bool hex, std::uint32_t& v)
+{
+    cell c;
+    if (read_cell(sc, c) != 0)
+        return -1;
+    if (c.truncated || parse_unsigned(c.text, hex, v) != 0)
+        return conversion_failed();
+    return 0;
+}
+
+int read_signed(text_scanner& sc, std::int32_t& v)
+{
+    cell c;
+    if (read_cell(sc, c) != 0)
+        return -1;
+    if (c.truncated || parse_signed(c.text, v) != 0)
+        return conversion_failed();
+    return 0;
+}
+
+int read_float(text_scanner& sc, float& v)
+{
+    cell c;
+    if (read_cell(sc, c) != 0)
+        return -1;
+    if (c.truncated || parse_float(c.text, v) != 0)
+        return conversion_failed();
+    return 0;
+}
+
+// Copies the text through the byte map, which is its own inverse: the bytes
+// 187, 171 and 172 that stood for tab, CR and LF become those again. Tab, CR
+// and LF themselves never reach a value token, so any changed byte is one of
+// the three.
+int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s)
+{
+    cell c;
+    if (read_cell(sc, c) != 0)
+        return -1;
+    if (c.truncated || c.text.size() > limit) {
+        ddf::msg_line("String's size too big.");
+        return -1;
+    }
+    // A NUL would end the text early when it is read back, and the writer
+    // would write a length that the text does not have.
+    if (std::memchr(c.text.data(), 0, c.text.size())) {
+        ddf::msg_line("Text cell holds a NUL byte.");
+        return -1;
+    }
+    const unsigned char* src = reinterpret_cast<const unsigned char*>(c.text.data());
+    unsigned char* dst = reinterpret_cast<unsigned char*>(s.text);
+    std::size_t n = c.text.size();  // at most limit, below the buffer size
+    for (std::size_t k = 0; k < n; ++k) {
+        unsigned char m = ddf::byte_map[src[k]];
+        dst[k] = m;
+        if (m != src[k]) {
+            if (m == '\t')
+                ++back_subst.tabs;
+            else if (m == '\r')
+                ++back_subst.crs;
+            else if (m == '\n')
+                ++back_subst.nls;
+        }
+    }
+    dst[n] = '\0';
+    s.count = static_cast<std::int32_t>(n);
+    return 0;
+}
+
+// Reads a count cell of an MTX or MAT column by the UINT rules and refuses a
+// count that the column's slots cannot hold: the writer would write slots
+// that no cell filled.
+int read_slot_count(text_scanner& sc, const ddf::field_def& f, const char* what, std::int32_t slots,
+                    std::int32_t& count)
+{
+    std::uint32_t v;
+    if (read_unsigned(sc, false, v) != 0)
+        return -1;
+    count = static_cast<std::int32_t>(v);
+    if (count < 0 || count > slots) {
+        ddf::msg("%s count %d of %s field '%s' is out of range (0 to %d).\n", what, count,
+                 ddf::type_names[f.type], f.name, slots);
+        return -1;
+    }
+    return 0;
+}
+
+int read_name_slots(text_scanner& sc, std::int32_t slots, std::int32_t count, ddf::string_element* names)
+{
+    for (std::int32_t k = 0; k < slots; ++k) {
+        if (expect(sc, tok_separator) != 0)
+            return -1;
+        // A slot beyond the count is left unread; a value there makes the
+        // next separator check fail.
+        if (k < count && read_text(sc, max_unicode_text, names[k]) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int read_mtx(text_scanner& sc, const ddf::field_def& f, ddf::mtx_element& m)
+{
+    if (read_slot_count(sc, f, "Mesh", f.softm, m.mesh_count) != 0)
+        return -1;
+    if (read_name_slots(sc, f.softm, m.mesh_count, m.mesh) != 0)
+        return -1;
+    if (expect(sc, tok_separator) != 0)
+        return -1;
+    if (read_slot_count(sc, f, "Texture", f.softt, m.tex_count) != 0)
+        return -1;
+    return read_name_slots(sc, f.softt, m.tex_count, m.tex);
+}
+
+int read_mat(text_scanner& sc, const ddf::field_def& f, ddf::mat_element& m)
+{
+    if (read_slot_count(sc, f, "Pair", f.softm, m.count) != 0)
+        return -1;
+    for (std::int32_t k = 0; k < f.softm; ++k) {
+        if (expect(sc, tok_separator) != 0)
+            return -1;
+        if (k < m.count) {
+            std::uint32_t cnt;
+            if (read_signed(sc, m.pairs[k].id) != 0 || expect(sc, tok_separator) != 0 ||
+                read_unsigned(sc, false, cnt) != 0)
+                return -1;
+            m.pairs[k].cnt = static_cast<std::int32_t>(cnt);
+        } else if (expect(sc, tok_separator) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int read_element(text_scanner& sc, const ddf::field_def& f, std::int32_t j)
+{
+    using namespace ddf;
+    switch (f.type) {
+    case T_UINT:
+    case T_HEX:
+        return read_unsigned(sc, f.type == T_HEX, u32_store(f)[j]);
+    case T_CNTR: {
+        std::uint32_t v;
+        if (read_unsigned(sc, false, v) != 0)
+            return -1;
+        if (v > max_compact) {
+            msg("CNTR value %u of field '%s' is out of range (0 to %u).\n", v, f.name, max_compact);
+            return -1;
+        }
+        u32_store(f)[j] = v;
+        return 0;
+    }
+    case T_INT: {
+        std::int32_t v;
+        if (read_signed(sc, v) != 0)
+            return -1;
+        u32_store(f)[j] = static_cast<std::uint32_t>(v);
+        return 0;
+    }
+    case T_UCHAR:
+    case T_CHEX: {
+        std::uint32_t v;
+        if (read_unsigned(sc, f.type == T_CHEX, v) != 0)
+            return -1;
+        u8_store(f)[j] = static_cast<std::uint8_t>(v);
+        return 0;
+    }
+    case T_CHAR: {
+        std::int32_t v;
+        if (read_signed(sc, v) != 0)
+            return -1;
+        u8_store(f)[j] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v));
+        return 0;
+    }
+    case T_FLOAT: {
+        float v;
+        if (read_float(sc, v) != 0)
+            return -1;
+        std::memcpy(&u32_store(f)[j], &v, sizeof v);
+        return 0;
+    }
+    case T_UNICODE:
+        return read_text(sc, max_unicode_text, string_store(f)[j]);
+    case T_ASCF:
+        return read_text(sc, max_ascf_text, string_store(f)[j]);
+    case T_MTX:
+        return read_mtx(sc, f, mtx_store(f)[j]);
+    case T_MAT:
+        return read_mat(sc, f, mat_store(f)[j]);
+    default:
+        return -1;
+    }
+}
+
+// Cells of one column: MTX counts and names, MAT count and pairs, else one.
+std::int32_t column_width(const ddf::field_def& f)
+{
+    if (f.type == ddf::T_MTX)
+        return 2 + f.softm + f.softt;
+    if (f.type == ddf::T_MAT)
+        return 1 + 2 * f.softm;
+    return 1;
+}
+
+int read_field(text_scanner& sc, const ddf::field_def& f)
+{
+    const std::int32_t width = column_width(f);
+    if (ddf::field_disabled(f))
+        return skip_empty(sc, f.soft * width - 1);
+    std::int32_t n = ddf::element_count_checked(f);
+    if (n < 0)
+        return -1;
+    // Only SOFT columns are read, but the writer writes n elements.
+    if (n > f.soft) {
+        ddf::msg("Count %d of field '%s' is above its soft limit (%d).\n", n, f.name, f.soft);
+        return -1;
+    }
+    for (std::int32_t j = 0; j < f.soft; ++j) {
+        if (j > 0 && expect(sc, tok_separator) != 0)
+            return -1;
+        if (j < n) {
+            if (read_element(sc, f, j) != 0)
+                return -1;
+        } else if (skip_empty(sc, width - 1) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+row_status read_row(text_scanner& sc, std::int32_t& fail_field)
+{
+    if (sc.next() == tok_end)
+        return row_end_of_table;
+    sc.put_back();
+    const std::int32_t count = ddf::field_table.count;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if ((i > 0 && expect(sc, tok_separator) != 0) || read_field(sc, ddf::field_table.fields[i]) != 0) {
+            fail_field = i;
+            return row_failed;
+        }
+    }
+    if (expect(sc, tok_line_end) != 0) {
+        fail_field = count;
+        return row_failed;
+    }
+    return row_read;
+}
+
+}  // namespace qxasm

@@ -1,0 +1,36 @@
+// Reads one row of the text table, cell by cell, into the value stores: the
+// field rules decide which fields and columns hold values, every other cell
+// must be empty, and texts get tab, CR and LF back from the bytes 187, 171, 172.
+#pragma once
+
+#include <cstdint>
+
+#include "text_scanner.h"
+
+namespace qxasm {
+
+inline constexpr std::size_t max_unicode_text = 511;  // bytes of a UNICODE text or MTX name
+inline constexpr std::size_t max_ascf_text = 65535;   // bytes of an ASCF text
+
+// Bytes put back in texts over the whole run.
+struct back_substitutions {
+    std::int32_t tabs = 0;  // 187 restored to tab
+    std::int32_t crs = 0;   // 171 restored to carriage return
+    std::int32_t nls = 0;   // 172 restored to line feed
+};
+
+extern back_substitutions back_subst;
+
+enum row_status : int {
+    row_failed = -1,
+    row_end_of_table = 0,
+    row_read = 1,
+};
+
+// Reads the next row from sc. On row_failed, fail_field is the index of the
+// field at which reading stopped (the field count when the row went on after
+// its last field or lacked its line end); the step's message, if it has one,
+// has been printed. Needs the byte map and the value stores.
+row_status read_row(text_scanner& sc, std::int32_t& fail_field);
+
+}  // namespace qxasm

@@ -1,0 +1,155 @@
+// The text row scanner: block reads, byte classes and the look-ahead.
+#include "text_scanner.h"
+
+#include <array>
+#include <cstdint>
+
+namespace qxasm {
+
+namespace {
+
+enum byte_class : std::uint8_t { bc_value, bc_tab, bc_line_end };
+
+constexpr std::array<std::uint8_t, 256> make_classes()
+{
+    std::array<std::uint8_t, 256> c{};
+    c['\t'] = bc_tab;
+    c['\n'] = bc_line_end;
+    c['\r'] = bc_line_end;
+    return c;
+}
+
+constexpr std::array<std::uint8_t, 256> byte_classes = make_classes();
+
+inline std::uint8_t class_of(char c)
+{
+    return byte_classes[static_cast<unsigned char>(c)];
+}
+
+// First index at or after pos in [pos, len) that is not a value byte, or len.
+inline std::size_t value_run_end(const char* p, std::size_t pos, std::size_t len)
+{
+    while (pos < len && class_of(p[pos]) == bc_value)
+        ++pos;
+    return pos;
+}
+
+}  // namespace
+
+text_scanner::text_scanner() : block_(new char[scan_block_size]) {}
+
+text_scanner::~text_scanner()
+{
+    close();
+}
+
+int text_scanner::open(const char* path, bool skip_header)
+{
+    close();
+    at_end_ = false;
+    pushed_back_ = false;
+    last_ = tok_end;
+    read_error_ = false;
+    file_done_ = false;
+    pos_ = len_ = 0;
+    value_ = {};
+    truncated_ = false;
+    file_ = std::fopen(path, "rb");
+    if (!file_)
+        return -1;
+    // Our blocks are large; a second buffer inside the stream only copies.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    if (skip_header) {
+        // Straight from the input, past the look-ahead: the end-of-input
+        // flag stays clear even when the file ends here.
+        int t;
+        do
+            t = fresh();
+        while (t != tok_line_end && t != tok_end);
+    }
+    return 0;
+}
+
+void text_scanner::close()
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+}
+
+bool text_scanner::fill()
+{
+    pos_ = len_ = 0;
+    if (file_done_ || !file_)
+        return false;
+    len_ = std::fread(block_.get(), 1, scan_block_size, file_);
+    if (len_ < scan_block_size) {
+        file_done_ = true;
+        if (std::ferror(file_))
+            read_error_ = true;
+    }
+    return len_ > 0;
+}
+
+int text_scanner::next()
+{
+    if (pushed_back_) {
+        pushed_back_ = false;
+        return last_;
+    }
+    last_ = fresh();
+    at_end_ = last_ == tok_end;
+    return last_;
+}
+
+void text_scanner::keep_part(const char* bytes, std::size_t n)
+{
+    std::size_t room = max_kept_token - long_token_.size();
+    if (n > room) {
+        n = room;
+        truncated_ = true;
+    }
+    long_token_.append(bytes, n);
+}
+
+int text_scanner::fresh()
+{
+    if (pos_ == len_ && !fill())
+        return tok_end;
+    const char* p = block_.get();
+    switch (class_of(p[pos_])) {
+    case bc_tab:
+        ++pos_;
+        return tok_separator;
+    case bc_line_end:
+        for (;;) {
+            while (pos_ < len_ && class_of(p[pos_]) == bc_line_end)
+                ++pos_;
+            if (pos_ < len_ || !fill())
+                return tok_line_end;
+        }
+    default:
+        break;
+    }
+    truncated_ = false;
+    std::size_t start = pos_;
+    pos_ = value_run_end(p, pos_, len_);
+    if (pos_ < len_) {
+        value_ = std::string_view(p + start, pos_ - start);
+        return tok_value;
+    }
+    // The token reaches the end of the block: keep what we have before the
+    // block is refilled, then follow it into the next blocks.
+    long_token_.clear();
+    keep_part(p + start, pos_ - start);
+    while (fill()) {
+        pos_ = value_run_end(p, 0, len_);
+        keep_part(p, pos_);
+        if (pos_ < len_)
+            break;
+    }
+    value_ = long_token_;
+    return tok_value;
+}
+
+}  // namespace qxasm

@@ -1,0 +1,74 @@
+// Cuts the text table into tokens for the row decoder: values, tab
+// separators, line ends and the end of input, with one token of look-ahead.
+// The input is read in large blocks; only the current token is ever held.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qxasm {
+
+enum token_kind : int {
+    tok_end = 0,
+    tok_separator = 260,
+    tok_line_end = 261,
+    tok_value = 262,
+};
+
+inline constexpr std::size_t scan_block_size = 1 << 20;  // bytes read from the input at a time
+// Bytes of a value token that are kept: one more than the longest cell the
+// decoder accepts (an ASCF text of 65535 bytes), so an overlong cell is still
+// seen as too long while a runaway line cannot grow the buffer without end.
+inline constexpr std::size_t max_kept_token = 65536;
+
+class text_scanner {
+public:
+    text_scanner();
+    ~text_scanner();
+    text_scanner(const text_scanner&) = delete;
+    text_scanner& operator=(const text_scanner&) = delete;
+
+    // Opens path for binary reading and, when skip_header is set, drops the
+    // first line. Clears the end-of-input flag. Returns 0, or -1 (silently)
+    // when the file cannot be opened.
+    int open(const char* path, bool skip_header);
+    // Returns the put-back token again, or reads a fresh one.
+    int next();
+    // Only the last token read can be put back, and only once.
+    void put_back() { pushed_back_ = true; }
+    // Set when the last fresh token was the end of input.
+    bool at_end() const { return at_end_; }
+    // Text of the last value token; valid until the next fresh read. Not
+    // NUL-terminated. The whole token, unless truncated() says it is only
+    // its first max_kept_token bytes.
+    std::string_view value() const { return value_; }
+    // The last value token crossed a block boundary and was longer than
+    // max_kept_token bytes; only that many were kept.
+    bool truncated() const { return truncated_; }
+    // A read error ended the input early; the scanner then reports the end.
+    bool read_error() const { return read_error_; }
+    void close();
+
+private:
+    bool fill();
+    void keep_part(const char* bytes, std::size_t n);
+    int fresh();
+
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> block_;
+    std::size_t pos_ = 0;  // next unread byte of block_
+    std::size_t len_ = 0;  // bytes held in block_
+    bool file_done_ = false;
+    std::string long_token_;  // a value token that crossed a block boundary
+    std::string_view value_;
+    bool truncated_ = false;
+    int last_ = tok_end;
+    bool pushed_back_ = false;
+    bool at_end_ = false;
+    bool read_error_ = false;
+};
+
+}  // namespace qxasm
