@@ -1,0 +1,215 @@
+// DeleteFileIfExists, CopyFileKeepDate and the directory queries and changes
+// of the workflows. Every failure becomes a FileError with the platform's
+// message; nothing here retries or asks.
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "function_.h"
+
+namespace quillory {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Copy buffer; any size works, this one keeps the number of system calls low.
+constexpr std::size_t kCopyChunk = 64 * 1024;  // bytes
+
+std::error_code last_errno() { return {errno, std::generic_category()}; }
+
+#ifdef _WIN32
+int open_read(const std::string& path) { return ::_open(path.c_str(), _O_RDONLY | _O_BINARY); }
+int create_new(const std::string& path)
+{
+    return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+long long read_some(int fd, char* buffer, std::size_t size)
+{
+    return ::_read(fd, buffer, static_cast<unsigned>(size));
+}
+long long write_some(int fd, const char* buffer, std::size_t size)
+{
+    return ::_write(fd, buffer, static_cast<unsigned>(size));
+}
+int close_fd(int fd) { return ::_close(fd); }
+#else
+int open_read(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int create_new(const std::string& path)
+{
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+long long read_some(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
+long long write_some(int fd, const char* buffer, std::size_t size) { return ::write(fd, buffer, size); }
+int close_fd(int fd) { return ::close(fd); }
+#endif
+
+// Replaces `target` by `temp` in one step (the target keeps its old content
+// until then).
+std::error_code replace_file(const std::string& temp, const std::string& target)
+{
+#ifdef _WIN32
+    if (!::MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return {static_cast<int>(::GetLastError()), std::system_category()};
+    return {};
+#else
+    if (std::rename(temp.c_str(), target.c_str()) != 0)
+        return last_errno();
+    return {};
+#endif
+}
+
+// Closes the descriptor when the scope ends, unless it was closed by hand.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            close_fd(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now and reports whether the close itself succeeded.
+    bool close()
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return close_fd(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Creates a new, empty file beside `target` that no one else uses, and returns
+// its descriptor; its name goes to `temp_path`.
+int create_temp_beside(const std::string& target, std::string& temp_path)
+{
+    // A handful of names is plenty: collisions only come from leftovers of a
+    // crash or from a second program copying onto the same target.
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temp_path = target + ".qxcopy" + std::to_string(attempt);
+        int fd = create_new(temp_path);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void copy_bytes(int from, int to, const std::string& source, const std::string& temp)
+{
+    char buffer[kCopyChunk];
+    for (;;) {
+        long long got = read_some(from, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot read file", source, last_errno());
+        }
+        if (got == 0)
+            return;
+        // got <= sizeof buffer: write out exactly the bytes just read.
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(got)) {
+            long long put = write_some(to, buffer + done, static_cast<std::size_t>(got) - done);
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw FileError("Cannot write file", temp, last_errno());
+            }
+            done += static_cast<std::size_t>(put);
+        }
+    }
+}
+
+}  // namespace
+
+void DeleteFileIfExists(const std::string& path)
+{
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::exists(status))
+        return;
+    if (fs::is_directory(status))
+        throw FileError("Cannot delete file", path, std::make_error_code(std::errc::is_a_directory));
+    if (!fs::remove(path, ec) && ec)
+        throw FileError("Cannot delete file", path, ec);
+}
+
+void CopyFileKeepDate(const std::string& source, const std::string& target)
+{
+    Descriptor in(open_read(source));
+    if (in.get() < 0)
+        throw FileError("Cannot open file", source, last_errno());
+
+    std::string temp;
+    Descriptor out(create_temp_beside(target, temp));
+    if (out.get() < 0)
+        throw FileError("Cannot create file", temp, last_errno());
+
+    try {
+        copy_bytes(in.get(), out.get(), source, temp);
+        if (!out.close())
+            throw FileError("Cannot write file", temp, last_errno());
+
+        std::error_code ec;
+        fs::file_time_type stamp = fs::last_write_time(source, ec);
+        if (ec)
+            throw FileError("Cannot read the date of file", source, ec);
+        fs::last_write_time(temp, stamp, ec);
+        if (ec)
+            throw FileError("Cannot set the date of file", temp, ec);
+        ec = replace_file(temp, target);
+        if (ec)
+            throw FileError("Cannot replace file", target, ec);
+    } catch (...) {
+        if (out.get() >= 0)
+            out.close();
+        std::remove(temp.c_str());
+        throw;
+    }
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+void CreateDirectories(const std::string& path)
+{
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec)
+        throw FileError("Cannot create directory", path, ec);
+}
+
+void ChangeDirectory(const std::string& path)
+{
+    std::error_code ec;
+    fs::current_path(path, ec);
+    if (ec)
+        throw FileError("Cannot change to directory", path, ec);
+}
+
+}  // namespace quillory

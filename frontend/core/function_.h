@@ -1,0 +1,42 @@
+// The front end's three operations on the world: remove a file if it exists,
+// copy a file keeping its modification time, and run a console tool hidden,
+// capturing its two output streams as line lists; and the few directory
+// queries and changes that the workflows make between them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "file_error.h"
+#include "ui.h"
+
+namespace quillory {
+
+// Removes the file at `path`; nothing when there is none. Raises FileError when
+// it exists and cannot be removed.
+void DeleteFileIfExists(const std::string& path);
+
+// Copies `source` onto `target` and gives the target the source's modification
+// time. The copy goes into a new file beside the target that replaces it only
+// when complete, so any failure (a missing source included) raises FileError
+// and leaves the target exactly as it was.
+void CopyFileKeepDate(const std::string& source, const std::string& target);
+
+// Runs command[0] with the arguments command[1..], each passed whole, in the
+// current directory, with no standard input; waits for it without a time limit
+// and returns everything it wrote to standard output and standard error as
+// lines. A program name without a directory is taken from the current
+// directory, never from a search path. When the program cannot be started the
+// lists stay as passed; nothing is raised and no exit status is reported.
+void RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors);
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+// Creates `path` with any missing parents; FileError on failure.
+void CreateDirectories(const std::string& path);
+
+// Makes `path` the process's current directory; FileError when it fails.
+void ChangeDirectory(const std::string& path);
+
+}  // namespace quillory

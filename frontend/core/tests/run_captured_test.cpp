@@ -1,0 +1,204 @@
+// RunCaptured with real child processes: line splitting of both streams, the
+// NUL rule, a child that floods standard error first, arguments that must
+// arrive whole, missing programs, no standard input, no search path, and no
+// descriptor left behind.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "function_.h"
+#include "scratch_dir.h"
+
+namespace quillory {
+namespace {
+
+const std::string kChild = QUILLORY_CAPTURE_CHILD;
+
+struct Captured {
+    LineList out;
+    LineList err;
+};
+
+Captured run(std::vector<std::string> command)
+{
+    Captured result;
+    RunCaptured(command, result.out, result.err);
+    return result;
+}
+
+std::string hex(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text.push_back(digits[c >> 4]);
+        text.push_back(digits[c & 15]);
+    }
+    return text;
+}
+
+int open_descriptors()
+{
+    int count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return -1;
+    while (readdir(dir) != nullptr)
+        ++count;
+    closedir(dir);
+    return count;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string bytes;
+    LineList lines;
+};
+
+class RunCapturedSplitting : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(RunCapturedSplitting, BothStreamsSplitTheSameWay)
+{
+    const SplitCase& c = GetParam();
+    Captured got = run({kChild, "out=" + hex(c.bytes), "err=" + hex(c.bytes)});
+    EXPECT_EQ(got.out, c.lines);
+    EXPECT_EQ(got.err, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RunCapturedSplitting,
+    testing::Values(SplitCase{"Nothing", "", {}},
+                    SplitCase{"CrLfIsOneBreak", "a\r\nb", {"a", "b"}},
+                    SplitCase{"LfLfGivesEmptyLine", "a\n\nb\n", {"a", "", "b"}},
+                    SplitCase{"FinalCrLfAddsNoLine", "a\r\nb\r\n", {"a", "b"}},
+                    SplitCase{"LoneCrEndsLine", "a\rb\rc", {"a", "b", "c"}},
+                    SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+                    SplitCase{"LastLineWithoutBreak", "one\ntwo", {"one", "two"}},
+                    SplitCase{"OnlyBreaks", "\r\n\n", {"", ""}},
+                    SplitCase{"NulEndsText", std::string("ab\ncd\0ef\ngh", 11), {"ab", "cd"}},
+                    SplitCase{"NulFirst", std::string("\0abc", 4), {}},
+                    SplitCase{"HighBytesKept", "\xbb\xac\xab\xff", {"\xbb\xac\xab\xff"}}),
+    [](const testing::TestParamInfo<SplitCase>& param_info) { return param_info.param.name; });
+
+TEST(RunCaptured, SilentChildGivesEmptyListsAndClearsThem)
+{
+    Captured got;
+    got.out = {"stale"};
+    got.err = {"stale"};
+    RunCaptured({kChild}, got.out, got.err);
+    EXPECT_TRUE(got.out.empty());
+    EXPECT_TRUE(got.err.empty());
+}
+
+TEST(RunCaptured, ChildFloodingStandardErrorBeforeOutputCompletes)
+{
+    // Far beyond any pipe buffer (64 KiB on Linux): a runner that read
+    // standard output first would wait for ever.
+    constexpr long kFlood = 4000000;  // bytes, in lines of 100
+    Captured got = run({kChild, "flood-err=" + std::to_string(kFlood), "out=" + hex("after\n")});
+    EXPECT_EQ(got.out, LineList{"after"});
+    ASSERT_EQ(got.err.size(), static_cast<std::size_t>(kFlood / 100));
+    EXPECT_EQ(got.err.front(), std::string(99, 'e'));
+    EXPECT_EQ(got.err.back(), std::string(99, 'e'));
+}
+
+TEST(RunCaptured, StreamsStaySeparate)
+{
+    Captured got = run({kChild, "out=" + hex("o1\n"), "err=" + hex("e1\n"), "out=" + hex("o2")});
+    EXPECT_EQ(got.out, (LineList{"o1", "o2"}));
+    EXPECT_EQ(got.err, LineList{"e1"});
+}
+
+TEST(RunCaptured, EveryArgumentArrivesWhole)
+{
+    const std::vector<std::string> args = {"-s",
+                                           "../temp/my weapons.dat",
+                                           "say \"hi\" 'there'",
+                                           "",
+                                           "a\\b\\\"c\\",
+                                           "$(touch pwned) ; | & > x",
+                                           "*.dat"};
+    std::vector<std::string> command = {kChild, "args"};
+    command.insert(command.end(), args.begin(), args.end());
+    Captured got = run(command);
+    LineList expected;
+    for (const std::string& arg : args)
+        expected.push_back("[" + arg + "]");
+    EXPECT_EQ(got.out, expected);
+    EXPECT_TRUE(got.err.empty());
+}
+
+TEST(RunCaptured, ChildHasNoStandardInputToWaitOn)
+{
+    Captured got = run({kChild, "stdin"});
+    EXPECT_EQ(got.out, LineList{"stdin-eof"});
+}
+
+class RunCapturedInDirectory : public testing::Test {
+protected:
+    void SetUp() override { saved_ = std::filesystem::current_path(); }
+    void TearDown() override { std::filesystem::current_path(saved_); }
+
+    test_support::scratch_dir dir_;
+    std::filesystem::path saved_;
+};
+
+TEST_F(RunCapturedInDirectory, BareNameIsTakenFromCurrentDirectory)
+{
+    std::filesystem::copy_file(kChild, dir_.file("tool"));
+    std::filesystem::current_path(dir_.path());
+    Captured got = run({"tool", "cwd"});
+    EXPECT_EQ(got.out, LineList{std::filesystem::canonical(dir_.path()).string()});
+}
+
+TEST_F(RunCapturedInDirectory, BareNameIsNeverSearchedOnThePath)
+{
+    std::filesystem::current_path(dir_.path());
+    Captured got;
+    got.out = {"as passed"};
+    got.err = {"as passed", "too"};
+    RunCaptured({"echo", "hello"}, got.out, got.err);
+    EXPECT_EQ(got.out, LineList{"as passed"});
+    EXPECT_EQ(got.err, (LineList{"as passed", "too"}));
+}
+
+TEST_F(RunCapturedInDirectory, ProgramThatCannotStartLeavesListsAsPassed)
+{
+    // A missing file, a file that is not executable, and a directory.
+    dir_.write("not-executable", "#!/bin/sh\necho hi\n");
+    std::filesystem::create_directory(dir_.file("folder"));
+    for (const std::string& program : {dir_.file("missing"), dir_.file("not-executable"), dir_.file("folder")}) {
+        SCOPED_TRACE(program);
+        Captured got;
+        got.out = {"keep"};
+        RunCaptured({program, "x"}, got.out, got.err);
+        EXPECT_EQ(got.out, LineList{"keep"});
+        EXPECT_TRUE(got.err.empty());
+    }
+}
+
+TEST(RunCaptured, EmptyCommandDoesNothing)
+{
+    Captured got;
+    got.out = {"keep"};
+    RunCaptured({}, got.out, got.err);
+    RunCaptured({""}, got.out, got.err);
+    EXPECT_EQ(got.out, LineList{"keep"});
+}
+
+TEST(RunCaptured, ReleasesEveryDescriptor)
+{
+    int before = open_descriptors();
+    ASSERT_GT(before, 0);
+    run({kChild, "out=" + hex("x\n"), "err=" + hex("y\n")});
+    run({"/nonexistent/program"});
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+}  // namespace
+}  // namespace quillory

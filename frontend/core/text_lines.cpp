@@ -1,0 +1,94 @@
+// Line splitting with the front end's one rule (CR, LF and CR LF each end a
+// line; a NUL ends the text), and whole-file reading and CR LF writing for the
+// editor and the logs.
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "file_error.h"
+#include "text_lines.h"
+
+namespace quillory {
+
+namespace {
+
+std::error_code last_errno() { return {errno, std::generic_category()}; }
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+LineList SplitLines(std::string_view bytes)
+{
+    std::size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos)
+        bytes = bytes.substr(0, nul);
+
+    LineList lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines.emplace_back(bytes.substr(start, i - start));
+        // CR LF is one break; i + 1 < size keeps the look-ahead inside the text.
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        ++i;
+        start = i;
+    }
+    if (start < bytes.size())
+        lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+void DropFirstLines(LineList& lines, std::size_t count)
+{
+    if (count >= lines.size()) {
+        lines.clear();
+        return;
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+LineList ReadTextLines(const std::string& path)
+{
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        throw FileError("Cannot open file", path, last_errno());
+    std::string bytes;
+    char buffer[16 * 1024];
+    for (;;) {
+        std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.append(buffer, got);  // got <= sizeof buffer
+        if (got < sizeof buffer)
+            break;
+    }
+    if (std::ferror(file.get()))
+        throw FileError("Cannot read file", path, last_errno());
+    return SplitLines(bytes);
+}
+
+void WriteTextLines(const std::string& path, const LineList& lines)
+{
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file)
+        throw FileError("Cannot create file", path, last_errno());
+    for (const std::string& line : lines) {
+        if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size() ||
+            std::fwrite("\r\n", 1, 2, file.get()) != 2)
+            throw FileError("Cannot write file", path, last_errno());
+    }
+    std::FILE* raw = file.release();
+    if (std::fclose(raw) != 0)
+        throw FileError("Cannot write file", path, last_errno());
+}
+
+}  // namespace quillory

@@ -1,0 +1,29 @@
+// Text as the front end handles it: bytes cut into lines by CR, LF or CR LF
+// (tool output, files loaded into the editor), and line lists written back
+// with CR LF after each line (the editor's text, saved logs).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "ui.h"
+
+namespace quillory {
+
+// Splits bytes into lines: a line ends at CR, LF or CR LF; a last line without
+// a break is still a line; no empty line follows a final break; a NUL byte
+// ends the text.
+LineList SplitLines(std::string_view bytes);
+
+// Drops the first `count` lines, or all when there are fewer.
+void DropFirstLines(LineList& lines, std::size_t count);
+
+// Reads a whole file as lines (SplitLines); FileError when it cannot be read.
+LineList ReadTextLines(const std::string& path);
+
+// Creates or replaces `path` with each line followed by CR LF; FileError on
+// any failure, a short write or a failed close included.
+void WriteTextLines(const std::string& path, const LineList& lines);
+
+}  // namespace quillory

@@ -1,0 +1,53 @@
+// Pieces that the open and the save workflows share: the program-log
+// separators, the file filter of the game-file dialogs, and a step helper that
+// deletes a work file and writes its program-log line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "function_.h"
+#include "paths.h"
+#include "ui.h"
+
+namespace quillory {
+
+// Opens and closes each command in the program log.
+inline constexpr std::string_view kCommandRule = "------------------------------";
+// Brackets the tool phase of a command.
+inline constexpr std::string_view kToolRule = "++++++++++++++++++++++++++++++";
+
+inline constexpr std::string_view kGameFileFilter =
+    "All Formats|*.dat;*.ini;*.int|DAT Files|*.dat|INI Files|*.ini|INT Files|*.int|All Files|*.*";
+
+// How many leading lines of each tool's standard output are not shown: the
+// encryption tool's two banner lines, the converters' empty line before theirs.
+inline constexpr std::size_t kEncDecHiddenLines = 2;
+inline constexpr std::size_t kConverterHiddenLines = 1;
+
+// Work files are named relative to W; the program log shows them as
+// P + "temp" + separator + name.
+class WorkFiles {
+public:
+    WorkFiles(UI& ui, const Paths& paths) : ui_(ui), paths_(paths) {}
+
+    std::string Path(const std::string& name) const { return paths_.work + name; }
+    // The name as the program log writes it.
+    std::string Shown(const std::string& name) const
+    {
+        return paths_.program + std::string(kWorkDirName) + std::string(kSeparator) + name;
+    }
+    void Log(std::string_view line) { ui_.AppendProgramLog(std::string(line)); }
+    // Removes W + name and logs "File <shown> deleted.".
+    void DeleteLogged(const std::string& name)
+    {
+        DeleteFileIfExists(Path(name));
+        Log("File " + Shown(name) + " deleted.");
+    }
+
+private:
+    UI& ui_;
+    const Paths& paths_;
+};
+
+}  // namespace quillory
