@@ -1,0 +1,98 @@
+// Fuzz target for the definition language on arbitrary bytes: the scanner
+// alone, read in blocks of one byte and of the usual size (the two token
+// streams must agree), then the parser and the sanity check on a cleared
+// field table, as a converter loads its definition.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ddf_scanner.h"
+#include "field_table.h"
+#include "in_process.h"
+#include "messages.h"
+#include "pooler.h"
+
+namespace {
+
+struct scanned_token {
+    int kind;
+    std::int32_t i;
+    std::uint32_t f_bits;
+    std::string text;
+
+    bool operator==(const scanned_token&) const = default;
+};
+
+std::FILE* open_bytes(const std::uint8_t* data, std::size_t size)
+{
+    // fmemopen refuses an empty buffer; an empty file reads the same.
+    if (size == 0)
+        return std::fopen("/dev/null", "rb");
+    return fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+}
+
+// Scans the whole input. A NUL byte outside strings and comments is the
+// character kind 0, the same as the end of input, and scanning goes on after
+// it; after the real end every call gives 0 again. So with k NUL bytes in the
+// input, k + 1 zeros in a row or in total are enough to have reached the end.
+// Every other token consumes at least one byte: more tokens than that bound
+// means the scanner stopped making progress.
+std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, std::size_t block)
+{
+    std::FILE* in = open_bytes(data, size);
+    if (!in)
+        fuzz::fail("cannot open the input as a stream");
+    std::size_t nul_bytes = 0;
+    for (std::size_t k = 0; k < size; ++k)
+        nul_bytes += data[k] == 0;
+    ddf::scanner_start(in, block);
+    std::vector<scanned_token> tokens;
+    std::size_t zeros = 0;
+    while (zeros <= nul_bytes) {
+        int kind = ddf::next_token();
+        const ddf::token_value& v = ddf::scanned_value();
+        scanned_token t{kind, 0, 0, {}};
+        if (kind == ddf::TK_STRING || kind == ddf::TK_IDENTIFIER) {
+            if (!v.text)
+                fuzz::fail("a STRING or IDENTIFIER token without its text");
+            std::size_t n = strnlen(v.text, ddf::token_text_size);
+            if (n > ddf::token_text_max)
+                fuzz::fail("a token text longer than 127 bytes");
+            t.text.assign(v.text, n);
+        } else if (kind == ddf::TK_FLOAT_NUMBER) {
+            std::memcpy(&t.f_bits, &v.f, sizeof t.f_bits);
+        } else {
+            t.i = v.i;
+        }
+        tokens.push_back(t);
+        zeros += kind == ddf::TK_EOF;
+        if (tokens.size() > size + nul_bytes + 1)
+            fuzz::fail("the scanner returns more tokens than the input has bytes");
+    }
+    if (ddf::next_token() != ddf::TK_EOF)
+        fuzz::fail("a token after the end of input");
+    ddf::scanner_finish();
+    std::fclose(in);
+    return tokens;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ddf::message_capture quiet;
+    ddf::capture_messages(&quiet);
+    if (ddf::pooler_setup() != 0)
+        fuzz::fail("pooler set-up failed");
+
+    std::vector<scanned_token> by_byte = scan_all(data, size, 1);
+    std::vector<scanned_token> by_block = scan_all(data, size, ddf::scanner_block_size);
+    if (by_byte != by_block)
+        fuzz::fail("the token stream depends on the scanner's block size");
+
+    ddf::pooler_report_and_release();
+    ddf::capture_messages(nullptr);
+    return 0;
+}

@@ -1,0 +1,115 @@
+// Texts of the fuzz targets' definitions and their files.
+#include "fixed_definitions.h"
+
+#include <map>
+
+#include "in_process.h"
+
+namespace fuzz {
+
+const fixed_definition fixed_definitions[fixed_definition_count] = {
+    {"every_type", R"(// Every type once, two counted fields, ENBBY lists, SKIPIF entries.
+{
+	UINT id;
+	UCHAR kind;
+	CHAR delta;
+		SKIPIF = [(-1 .. 1)];
+	CNTR n;
+	INT vals[n];
+		SOFT = 3;
+		SKIPIF = [(0 .. 1, -5 .. 5)];
+	HEX mask;
+		ENBBY = [(kind, 1)];
+		ENBBY = [(kind, 2), (id, 0)];
+	CHEX flags[2];
+		SKIPIF = [(0 .. 16)];
+	FLOAT w;
+		SKIPIF = [(-0.5 .. 0.5)];
+	UNICODE name[kind];
+		SOFT = 2;
+	ASCF text[2];
+	MTX model;
+		SOFTM = 2;
+		SOFTT = 1;
+	MAT mats;
+		SOFTM = 2;
+}
+)",
+     true},
+    {"settings", R"(// Settings away from their defaults, ORD, a fixed record count.
+RECCNT = 2;
+HEADER = NO;
+FS = "; \"\t";
+MTXCNT_OUT = NO;
+MATCNT_OUT = NO;
+{
+	CNTR count;
+		ORD = 5;
+	ASCF words[count];
+		SOFT = 2;
+		ORD = 1;
+	MTX parts[2];
+		SOFTM = 1;
+		SOFTT = 2;
+	UINT hidden;
+		ORD = OFF;
+	MAT mats[count];
+		SOFT = 1;
+		SOFTM = 1;
+		ENBBY = [(hidden, 7)];
+	UNICODE note;
+		ENBBY = [(hidden, 0x10)];
+	FLOAT f[2];
+		ORD = 0;
+		SKIPIF = [(1, 2.5)];
+}
+)",
+     false},
+    {"eight_bit_counts", R"(// 8-bit counting fields, full MTX slots, ORD that ORD_IGNORE drops.
+RECCNT = 3;
+ORD_IGNORE = YES;
+HEADER = NO;
+{
+	CHEX tag;
+		ORD = 9;
+	CHAR m;
+	ASCF names[m];
+		SOFT = 1;
+		ORD = 0;
+	MTX mesh[tag];
+		SOFT = 1;
+		SOFTM = 8;
+		SOFTT = 8;
+		ENBBY = [(m, 1), (tag, 1)];
+		ENBBY = [(m, 0)];
+	UCHAR tail;
+		SKIPIF = [(0 .. 9)];
+}
+)",
+     true},
+    {"single_field", R"(// One field only: no second field for the scan-error report's id.
+{
+	UNICODE only;
+}
+)",
+     false},
+};
+
+const fixed_definition& definition_for(std::uint8_t selector)
+{
+    return fixed_definitions[selector % fixed_definition_count];
+}
+
+const std::string& definition_path(const fixed_definition& d)
+{
+    static std::map<const fixed_definition*, std::string> paths;
+    auto it = paths.find(&d);
+    if (it == paths.end()) {
+        std::string path = scratch_path(std::string(d.name) + ".ddf");
+        write_file(path, d.text);
+        it = paths.emplace(&d, path).first;
+    }
+    return it->second;
+}
+
+}  // namespace fuzz

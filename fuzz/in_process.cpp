@@ -1,0 +1,105 @@
+// Scratch files and in-process runs for the fuzz targets.
+#include "in_process.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fuzz {
+
+namespace {
+
+std::string make_scratch_dir()
+{
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                     ? std::filesystem::path("/dev/shm")
+                                     : std::filesystem::temp_directory_path();
+    std::filesystem::path dir = base / ("quillory-fuzz-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir, ec);
+    if (!std::filesystem::create_directories(dir, ec)) {
+        std::fprintf(stderr, "fuzz: cannot create scratch directory %s\n", dir.c_str());
+        std::abort();
+    }
+    return dir.string();
+}
+
+void remove_scratch_dir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(scratch_dir(), ec);
+}
+
+}  // namespace
+
+const std::string& scratch_dir()
+{
+    static const std::string dir = [] {
+        std::string d = make_scratch_dir();
+        std::atexit(remove_scratch_dir);
+        return d;
+    }();
+    return dir;
+}
+
+std::string scratch_path(std::string_view name)
+{
+    return scratch_dir() + "/" + std::string(name);
+}
+
+void write_file(const std::string& path, std::string_view bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "fuzz: cannot write %s\n", path.c_str());
+        std::abort();
+    }
+}
+
+std::optional<std::string> read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void remove_file(const std::string& path)
+{
+    std::remove(path.c_str());
+}
+
+run_result run_main(main_function main_fn, const char* program, const std::vector<std::string>& args)
+{
+    // main may permute argv (getopt does), so it gets copies it may keep.
+    std::vector<std::string> storage;
+    storage.reserve(args.size() + 1);
+    storage.emplace_back(program);
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    run_result r;
+    ddf::capture_messages(&r.messages);
+    r.status = main_fn(static_cast<int>(storage.size()), argv.data());
+    ddf::capture_messages(nullptr);
+    return r;
+}
+
+void fail(std::string_view what, const run_result* run)
+{
+    std::fprintf(stderr, "\n==== fuzz check failed: %.*s\n", static_cast<int>(what.size()), what.data());
+    if (run) {
+        std::fprintf(stderr, "---- status %d, standard output:\n%s\n---- standard error:\n%s\n", run->status,
+                     run->messages.out.c_str(), run->messages.err.c_str());
+    }
+    std::abort();
+}
+
+}  // namespace fuzz

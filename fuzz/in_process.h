@@ -1,0 +1,45 @@
+// What every fuzz target shares: a private scratch directory for the files a
+// converter reads and writes, running a converter's main in this process with
+// its messages captured, and stopping loudly when a check fails.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "messages.h"
+
+namespace fuzz {
+
+// A directory that belongs to this process alone (memory-backed under
+// /dev/shm when that exists), removed at exit.
+const std::string& scratch_dir();
+// scratch_dir() + "/" + name.
+std::string scratch_path(std::string_view name);
+
+// Writes bytes to path, created or truncated; a failure ends the process
+// (the fuzzer cannot go on without its files).
+void write_file(const std::string& path, std::string_view bytes);
+// The file's bytes, or nothing when it does not exist.
+std::optional<std::string> read_file(const std::string& path);
+void remove_file(const std::string& path);
+
+struct run_result {
+    int status = 0;
+    ddf::message_capture messages;
+};
+
+using main_function = int (*)(int, char**);
+
+// Runs main_fn with argv = {program, args...}, every converter message going
+// into the result instead of the real streams.
+run_result run_main(main_function main_fn, const char* program, const std::vector<std::string>& args);
+
+// Prints what went wrong and the run's messages on standard error, then
+// aborts, so that libFuzzer keeps the input as a crash.
+[[noreturn]] void fail(std::string_view what, const run_result* run = nullptr);
+
+}  // namespace fuzz
