@@ -1,10 +1,124 @@
-// Placeholder until the conversion lands.
+// The conversion of one DAT file: files, record count, the sizing pass with
+// its scan-error report, the conversion pass writing rows in large blocks,
+// then the run's statistics and the export.
 #include "conversion.h"
+
+#include <cstdint>
+
+#include "char_stats.h"
+#include "dat_input.h"
+#include "dat_reader.h"
+#include "definition_export.h"
+#include "field_table.h"
+#include "messages.h"
+#include "output_file.h"
+#include "sizing_pass.h"
+#include "table_writer.h"
+#include "text_out.h"
+#include "value_store.h"
 
 namespace disasm {
 
-int run_conversion(const run_options&)
+namespace {
+
+using ddf::field_table;
+
+constexpr std::size_t count_word_size = 4;       // bytes of the record count at offset 0
+constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
+
+// Element counts of the record last read, per field; -1: disabled.
+std::int32_t record_counts[ddf::max_fields];
+
+// Element 0 of the second field as the report shows it: only a 32-bit
+// number (a float by its bits) is meaningful there.
+std::uint32_t report_id()
 {
+    if (field_table.count < 2)
+        return 0;
+    const ddf::field_def& f = field_table.fields[1];
+    if (!f.store || !ddf::is_32bit_type(f.type))
+        return 0;
+    return ddf::u32_store(f)[0];
+}
+
+void scan_error_report(std::int64_t record, std::int64_t records, std::int32_t field)
+{
+    ddf::msg("File scan error:\n  record: %lld (id: %Xh) / %lld\n  field: %d / %d (name: %s)\n\n",
+             static_cast<long long>(record), report_id(), static_cast<long long>(records - 1), field,
+             field_table.count - 1, field_table.fields[field].name);
+}
+
+int convert(const run_options& o)
+{
+    ddf::definition_settings& settings = field_table.settings;
+    if (!o.header_wanted)
+        settings.header = 0;
+
+    dat_file input;
+    if (input.open(o.input_path) != 0) {
+        ddf::msg("Cannot open DAT file '%s'.\n", o.input_path);
+        return -1;
+    }
+    output_file output;
+    if (output.open(o.output_path) != 0)
+        return -1;
+    if (setup_value_stores() != 0)
+        return -1;
+
+    std::span<const std::uint8_t> bytes = input.bytes();
+    std::int64_t records = settings.reccnt;
+    std::size_t start = 0;
+    if (settings.reccnt < 0) {
+        dat_cursor head(bytes);
+        std::uint32_t word;
+        if (!head.read_u32(word)) {
+            ddf::msg("DAT file '%s' is too short to hold its record count.\n", o.input_path);
+            return -1;
+        }
+        records = static_cast<std::int32_t>(word);  // a negative count means no records
+        start = count_word_size;
+    }
+    build_column_order();
+
+    zero_rule_stores();
+    dat_cursor in(bytes.subspan(start));
+    for (std::int64_t r = 0; r < records; ++r) {
+        std::int32_t failed = 0;
+        if (scan_record(in, &failed) != 0) {
+            scan_error_report(r, records, failed);
+            return -1;
+        }
+    }
+
+    zero_rule_stores();
+    in = dat_cursor(bytes.subspan(start));
+    text_out text(2 * flush_threshold);
+    if (settings.header != 0)
+        write_header(text);
+    for (std::int64_t r = 0; r < records; ++r) {
+        read_record(in, record_counts);
+        write_row(text, record_counts);
+        if (text.size() >= flush_threshold) {
+            if (output.write(text.view()) != 0)
+                return -1;
+            text.clear();
+        }
+    }
+    if (output.write(text.view()) != 0)
+        return -1;
+    return output.commit();
+}
+
+}  // namespace
+
+int run_conversion(const run_options& options)
+{
+    reset_char_conversion();
+    if (convert(options) != 0)
+        return -1;
+    ddf::msg("Record reg soft:  %d\n", record_reg_soft);
+    print_char_statistics();
+    ddf::export_definition(options.export_path);
     return 0;
 }
 

@@ -1,0 +1,174 @@
+// DDF text of the field table and the export file.
+#include "definition_export.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "field_table.h"
+#include "messages.h"
+
+namespace ddf {
+
+namespace {
+
+constexpr std::int32_t index_lowest = -2147483647 - 1;  // index bound of an entry without range
+constexpr std::int32_t index_highest = 2147483647;
+
+void append(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+void append(std::string& out, const char* fmt, ...)
+{
+    char buf[256];  // every format here is a few numbers or one name of at most 127 bytes
+    std::va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n > 0)
+        out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
+}
+
+const char* flag_word(std::int32_t v)
+{
+    if (v == -1)
+        return "OFF";
+    return v == 0 ? "NO" : "YES";
+}
+
+// The scanner reads a backslash before any character but line feed as that
+// character, and takes no raw tab or carriage return inside a string; so
+// those, the quote and the backslash itself are written escaped.
+void append_fs(std::string& out, const char* fs)
+{
+    for (std::size_t i = 0; i < name_size && fs[i] != '\0'; ++i) {
+        char c = fs[i];
+        if (c == '\t') {
+            out += "\\t";
+        } else if (c == '"' || c == '\\' || c == '\r') {
+            out += '\\';
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+}
+
+// Element indexes are never negative, so a range from 0 or below up to the
+// highest index covers every element and is written without index part.
+void append_skip_entry(std::string& out, const field_def& f, const skipif_entry& e)
+{
+    out += '(';
+    if (e.lo_index == e.hi_index)
+        append(out, "%d, ", e.lo_index);
+    else if (!(e.lo_index <= 0 && e.hi_index == index_highest))
+        append(out, "%d .. %d, ", e.lo_index, e.hi_index);
+    if (f.type == T_FLOAT) {
+        if (e.lo_value.f == e.hi_value.f)
+            append(out, "%.3f", static_cast<double>(e.lo_value.f));
+        else
+            append(out, "%.3f .. %.3f", static_cast<double>(e.lo_value.f), static_cast<double>(e.hi_value.f));
+    } else {
+        if (e.lo_value.i == e.hi_value.i)
+            append(out, "%d", e.lo_value.i);
+        else
+            append(out, "%d .. %d", e.lo_value.i, e.hi_value.i);
+    }
+    out += ')';
+}
+
+void append_field(std::string& out, const field_def& f)
+{
+    out += '\t';
+    out += (f.type >= 0 && f.type < field_type_count) ? type_names[f.type] : "UINT";
+    out += ' ';
+    out += f.name;
+    bool counted = f.cntby >= 0 && f.cntby < field_table.count;
+    if (f.fixed_count > 1)
+        append(out, "[%d];\n", f.fixed_count);
+    else if (counted)
+        append(out, "[%s];\n", field_table.fields[f.cntby].name);
+    else
+        out += ";\n";
+
+    if (counted && f.soft > 0)
+        append(out, "\t\t%s = %d;\n", "SOFT", f.soft);
+    if (f.type == T_MTX) {
+        if (f.softt > 0)
+            append(out, "\t\t%s = %d;\n", "SOFTT", f.softt);
+        if (f.softm > 0)
+            append(out, "\t\t%s = %d;\n", "SOFTM", f.softm);
+    } else if (f.type == T_MAT) {
+        if (f.softm > 0)
+            append(out, "\t\t%s = %d;\n", "SOFTM", f.softm);
+    }
+    if (f.ord != ord_unset) {
+        if (f.ord < 0)
+            out += "\t\tORD = OFF;\n";
+        else
+            append(out, "\t\tORD = %d;\n", f.ord);
+    }
+    for (std::int32_t k = 0; k < f.enbby_count && k < max_enbby_lists; ++k) {
+        const enbby_list& list = f.enbby[k];
+        out += "\t\tENBBY = [";
+        for (std::int32_t s = 0; s < list.slot_count && s < max_enbby_slots; ++s) {
+            if (s > 0)
+                out += ", ";
+            append(out, "(%s, %d)", field_table.fields[list.slots[s].field].name, list.slots[s].value);
+        }
+        out += "];\n";
+    }
+    if (f.skipif_count > 0) {
+        out += "\t\tSKIPIF = [";
+        for (std::int32_t k = 0; k < f.skipif_count && k < max_skipif_entries; ++k) {
+            if (k > 0)
+                out += ',';
+            append_skip_entry(out, f, f.skipif[k]);
+        }
+        out += "];\n";
+    }
+}
+
+}  // namespace
+
+std::string definition_export_text()
+{
+    const definition_settings& s = field_table.settings;
+    std::string out = "FS = \"";
+    append_fs(out, s.fs);
+    out += "\";";
+    if (s.reccnt < 0)
+        out += "\nRECCNT = OFF;\n";
+    else
+        append(out, "\nRECCNT = %d;\n", s.reccnt);
+    append(out, "HEADER = %s;\n", flag_word(s.header));
+    append(out, "MTXCNT_OUT = %s;\n", flag_word(s.mtxcnt_out));
+    append(out, "MATCNT_OUT = %s;\n", flag_word(s.matcnt_out));
+    append(out, "ORD_IGNORE = %s;\n\n{\n", flag_word(s.ord_ignore));
+    for (std::int32_t i = 0; i < field_table.count && i < max_fields; ++i)
+        append_field(out, field_table.fields[i]);
+    out += "}\n";
+    return out;
+}
+
+void export_definition(const char* path)
+{
+    if (!path)
+        return;
+    std::string text = definition_export_text();
+    std::FILE* file = std::fopen(path, "w");
+    if (!file) {
+        msg("Cannot open export file '%s'.\n", path);
+        return;
+    }
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0)
+        written = false;
+    if (!written) {
+        // A cut-off definition would mislead the way back; leave none.
+        msg("Cannot write export file '%s'.\n", path);
+        std::remove(path);
+    }
+}
+
+}  // namespace ddf

@@ -1,0 +1,20 @@
+// Writes the field table back as DDF text that the parser reads again: every
+// setting, then each field in definition order with its count, soft limits,
+// ORD, ENBBY lists and SKIPIF entries. The disassembler calls it after a
+// successful conversion, so the text carries the limits the data needed.
+#pragma once
+
+#include <string>
+
+namespace ddf {
+
+// The DDF text of the current field table.
+std::string definition_export_text();
+
+// Writes definition_export_text() to path; nullptr does nothing. A file that
+// cannot be opened prints "Cannot open export file '%s'.\n"; one that cannot
+// be written completely prints its own line and is removed. Neither changes
+// the result of the run, so nothing is returned.
+void export_definition(const char* path);
+
+}  // namespace ddf

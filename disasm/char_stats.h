@@ -1,0 +1,47 @@
+// Character conversion of DAT strings into the table's 8-bit text, with the
+// counters it keeps (substitutions, unknown code units, wide strings), the
+// maxima the readers raise, and the statistics printed after a good run.
+// The maps themselves are built by the definition library (char_maps.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace disasm {
+
+// Totals are 64-bit so that no input can wrap them; they print as "%d" would
+// for every value that fits 32 bits.
+struct char_counters {
+    std::int64_t tabs;
+    std::int64_t crs;
+    std::int64_t lfs;
+    std::int64_t unknown_total;
+    std::int64_t wide_strings;
+    // Maxima raised by the conversion-pass readers.
+    std::int32_t max_mesh;
+    std::int32_t max_tex;
+    std::int32_t max_mat;
+    std::int32_t max_ascf_len;
+    std::int32_t max_unicode_len;
+};
+
+extern char_counters counters;
+
+// Builds both maps and clears every counter, the per-unit ones included.
+void reset_char_conversion();
+
+// Converts k UTF-16LE code units (2k bytes at src) into k bytes at dest,
+// counting substitutions and unknown units; a non-empty run counts as one
+// wide string. The caller ends the text.
+void convert_wide(char* dest, const std::uint8_t* src, std::size_t k);
+
+// Maps k 8-bit characters through the byte map, counting substitutions.
+void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k);
+
+// How often the unknown code unit u was met.
+std::uint64_t unknown_count(std::uint16_t u);
+
+// Prints the statistics lines and, when unknown units were met, their report.
+void print_char_statistics();
+
+}  // namespace disasm

@@ -1,0 +1,101 @@
+// The DAT file as one block of bytes (mapped, or read in large reads when it
+// cannot be mapped) and a cursor over it with the primitive reads of the
+// record encoding: fixed-size values, compact integers and forward skips.
+// Every read checks the bytes left first, so no read runs past the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace disasm {
+
+// Owns the input's bytes for the whole conversion; both passes read them.
+class dat_file {
+public:
+    dat_file() = default;
+    ~dat_file();
+    dat_file(const dat_file&) = delete;
+    dat_file& operator=(const dat_file&) = delete;
+
+    // Maps or reads the whole file. Returns 0, or -1 without a message (the
+    // caller names the file); a directory cannot be opened.
+    int open(const char* path);
+
+    std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    void* mapping_ = nullptr;  // set when data_ is a mapping of size_ bytes
+    std::vector<std::uint8_t> copy_;
+};
+
+// A read position in the input. The reads return false (or -1) at the end of
+// the input and then leave the position where it was.
+struct dat_cursor {
+    const std::uint8_t* pos;
+    const std::uint8_t* end;
+
+    explicit dat_cursor(std::span<const std::uint8_t> bytes) : pos(bytes.data()), end(bytes.data() + bytes.size()) {}
+
+    std::size_t left() const { return static_cast<std::size_t>(end - pos); }
+
+    bool read(void* dest, std::size_t n)
+    {
+        if (left() < n)
+            return false;
+        if (n != 0)
+            std::memcpy(dest, pos, n);
+        pos += n;
+        return true;
+    }
+
+    bool read_u32(std::uint32_t& v)
+    {
+        if (left() < 4)
+            return false;
+        v = static_cast<std::uint32_t>(pos[0]) | static_cast<std::uint32_t>(pos[1]) << 8 |
+            static_cast<std::uint32_t>(pos[2]) << 16 | static_cast<std::uint32_t>(pos[3]) << 24;
+        pos += 4;
+        return true;
+    }
+
+    bool skip(std::uint64_t n)
+    {
+        if (left() < n)
+            return false;
+        pos += n;
+        return true;
+    }
+
+    // One compact integer: 1 to 3 bytes, a 21-bit magnitude and a flag bit.
+    // Returns the magnitude, or -1 when the input ends inside it.
+    std::int32_t read_compact(bool* flag = nullptr)
+    {
+        const std::uint8_t* p = pos;
+        if (p == end)
+            return -1;
+        unsigned b0 = *p++;
+        std::int32_t v = static_cast<std::int32_t>(b0 & 0x3F);
+        if (b0 & 0x40) {
+            if (p == end)
+                return -1;
+            unsigned b1 = *p++;
+            v |= static_cast<std::int32_t>(b1 & 0x7F) << 6;
+            if (b1 & 0x80) {
+                if (p == end)
+                    return -1;
+                v |= static_cast<std::int32_t>(*p++) << 13;
+            }
+        }
+        if (flag)
+            *flag = (b0 & 0x80) != 0;
+        pos = p;
+        return v;
+    }
+};
+
+}  // namespace disasm

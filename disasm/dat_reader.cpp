@@ -1,0 +1,188 @@
+// Element readers of the conversion pass and the record reader over them.
+#include "dat_reader.h"
+
+#include <algorithm>
+
+#include "char_stats.h"
+#include "field_rules.h"
+#include "field_table.h"
+#include "messages.h"
+
+namespace disasm {
+
+namespace {
+
+using ddf::field_def;
+
+// Text characters an ASCF buffer holds, leaving room for the NUL.
+constexpr std::size_t ascf_text_room = ddf::ascf_buffer_size - 1;
+static_assert(unicode_keep_bytes / 2 < ddf::unicode_buffer_size);
+
+void raise(std::int32_t& limit, std::int32_t value)
+{
+    if (value > limit)
+        limit = value;
+}
+
+void read_fixed(dat_cursor& in, const field_def& f, std::size_t n)
+{
+    std::size_t bytes = ddf::is_8bit_type(f.type) ? n : 4 * n;
+    in.read(f.store, std::min(bytes, in.left()));
+}
+
+void read_field(dat_cursor& in, const field_def& f, std::int32_t n)
+{
+    std::size_t count = static_cast<std::size_t>(n);
+    switch (f.type) {
+    case ddf::T_UINT:
+    case ddf::T_INT:
+    case ddf::T_HEX:
+    case ddf::T_FLOAT:
+    case ddf::T_UCHAR:
+    case ddf::T_CHAR:
+    case ddf::T_CHEX:
+        read_fixed(in, f, count);
+        break;
+    case ddf::T_CNTR: {
+        std::uint32_t* cells = ddf::u32_store(f);
+        for (std::size_t j = 0; j < count; ++j) {
+            std::int32_t v = in.read_compact();
+            if (v >= 0)
+                cells[j] = static_cast<std::uint32_t>(v);
+        }
+        break;
+    }
+    case ddf::T_UNICODE:
+        for (std::size_t j = 0; j < count; ++j)
+            read_unicode(in, ddf::string_store(f)[j]);
+        break;
+    case ddf::T_ASCF:
+        for (std::size_t j = 0; j < count; ++j)
+            read_ascf(in, ddf::string_store(f)[j]);
+        break;
+    case ddf::T_MTX:
+        for (std::size_t j = 0; j < count; ++j)
+            read_mtx(in, ddf::mtx_store(f)[j]);
+        break;
+    case ddf::T_MAT:
+        for (std::size_t j = 0; j < count; ++j)
+            read_mat(in, ddf::mat_store(f)[j]);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+bool read_unicode(dat_cursor& in, ddf::string_element& s)
+{
+    s.count = 0;
+    s.text[0] = '\0';
+    std::uint32_t length;
+    if (!in.read_u32(length))
+        return false;
+    std::uint32_t keep = length;
+    if (length > unicode_keep_bytes) {
+        ddf::msg_line("Found too large unicode string. Truncating.");
+        keep = unicode_keep_bytes;
+    }
+    if (keep == 0)
+        return true;
+    std::size_t units = keep / 2;
+    s.count = static_cast<std::int32_t>(units);
+    if (in.left() < keep)
+        return false;
+    const std::uint8_t* src = in.pos;
+    in.pos += keep;
+    in.skip(length - keep);
+    convert_wide(s.text, src, units);  // an odd last byte is dropped
+    s.text[units] = '\0';
+    raise(counters.max_unicode_len, s.count);
+    return true;
+}
+
+bool read_ascf(dat_cursor& in, ddf::string_element& s)
+{
+    s.count = 0;
+    s.text[0] = '\0';
+    bool wide = false;
+    std::int32_t length = in.read_compact(&wide);
+    if (length < 0)
+        return false;
+    std::int32_t keep = length;
+    if (length > ascf_keep_chars) {
+        ddf::msg_line("Found too large ASCF string. Truncating.");
+        keep = ascf_keep_chars;
+    }
+    if (keep == 0)
+        return true;
+    s.count = keep;
+    std::size_t unit = wide ? 2 : 1;
+    std::size_t bytes = unit * static_cast<std::size_t>(keep);
+    if (in.left() < bytes)
+        return false;
+    const std::uint8_t* src = in.pos;
+    in.pos += bytes;
+    in.skip(unit * static_cast<std::size_t>(length - keep));
+    // A value of exactly 65536 characters without a NUL among them would fill
+    // the whole buffer; its last character is dropped to keep the text ended.
+    std::size_t chars = std::min(static_cast<std::size_t>(keep), ascf_text_room);
+    if (wide)
+        convert_wide(s.text, src, chars);
+    else
+        convert_bytes(s.text, src, chars);
+    s.text[chars] = '\0';
+    raise(counters.max_ascf_len, keep - 1);
+    return true;
+}
+
+bool read_mtx(dat_cursor& in, ddf::mtx_element& m)
+{
+    std::uint32_t meshes = 0;
+    std::uint32_t textures = 0;
+    bool ok = in.read_u32(meshes);
+    m.mesh_count = static_cast<std::int32_t>(meshes);
+    for (std::uint32_t k = 0; ok && k < meshes && k < ddf::max_mtx_names; ++k)
+        ok = read_unicode(in, m.mesh[k]);
+    ok = ok && in.read_u32(textures);
+    m.tex_count = static_cast<std::int32_t>(textures);
+    for (std::uint32_t k = 0; ok && k < textures && k < ddf::max_mtx_names; ++k)
+        ok = read_unicode(in, m.tex[k]);
+    raise(counters.max_mesh, m.mesh_count);
+    raise(counters.max_tex, m.tex_count);
+    return ok;
+}
+
+bool read_mat(dat_cursor& in, ddf::mat_element& m)
+{
+    std::uint32_t pairs = 0;
+    bool ok = in.read_u32(pairs);
+    m.count = static_cast<std::int32_t>(pairs);
+    for (std::uint32_t k = 0; ok && k < pairs && k < ddf::max_mat_pairs; ++k) {
+        std::uint32_t id, cnt;
+        ok = in.read_u32(id) && in.read_u32(cnt);
+        if (ok) {
+            m.pairs[k].id = static_cast<std::int32_t>(id);
+            m.pairs[k].cnt = static_cast<std::int32_t>(cnt);
+        }
+    }
+    raise(counters.max_mat, m.count);
+    return ok;
+}
+
+void read_record(dat_cursor& in, std::int32_t* counts)
+{
+    for (std::int32_t i = 0; i < ddf::field_table.count; ++i) {
+        const field_def& f = ddf::field_table.fields[i];
+        if (ddf::field_disabled(f)) {
+            counts[i] = -1;
+            continue;
+        }
+        std::int32_t n = std::clamp(ddf::element_count(f), 0, ddf::store_capacity(f));
+        counts[i] = n;
+        read_field(in, f, n);
+    }
+}
+
+}  // namespace disasm

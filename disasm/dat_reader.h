@@ -1,0 +1,32 @@
+// The conversion-pass readers: decode one record's fields into the value
+// stores (numbers, compact integers, UNICODE and ASCF strings with their
+// truncation, MTX and MAT values) and raise the run's string and list maxima.
+// The sizing pass has already checked that every record fits its bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "dat_input.h"
+#include "value_store.h"
+
+namespace disasm {
+
+inline constexpr std::uint32_t unicode_keep_bytes = 2046;  // UNICODE bytes kept: 1023 units
+inline constexpr std::int32_t ascf_keep_chars = 65536;     // ASCF characters kept of one value
+
+// One UNICODE string into s: truncation line above 2046 bytes, NUL-ended text.
+// Returns false when the length or the data are missing (s is then empty).
+bool read_unicode(dat_cursor& in, ddf::string_element& s);
+
+// One ASCF string into s (8-bit or, with the flag, UTF-16), truncated to
+// 65536 characters with a line, of which the buffer holds the first 65535.
+bool read_ascf(dat_cursor& in, ddf::string_element& s);
+
+bool read_mtx(dat_cursor& in, ddf::mtx_element& m);
+bool read_mat(dat_cursor& in, ddf::mat_element& m);
+
+// Reads one record into the stores. counts[i] receives the element count
+// field i had in this record, or -1 when it was disabled.
+void read_record(dat_cursor& in, std::int32_t* counts);
+
+}  // namespace disasm

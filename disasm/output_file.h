@@ -1,0 +1,41 @@
+// The output text table, written to a temporary file beside the output path
+// and renamed onto it only when the whole conversion succeeded; on failure
+// the temporary file is removed and a file at the output path stays as it was.
+// Messages always name the output path, never the temporary one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace disasm {
+
+class output_file {
+public:
+    output_file() = default;
+    ~output_file();  // discards an uncommitted file
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+
+    // Creates the temporary file. Returns 0, or -1 after
+    // "Cannot open output file '%s'.\n".
+    int open(const char* path);
+
+    // Writes all of data. Returns 0, or -1 after a message (full disk, ...).
+    int write(std::string_view data);
+
+    // Closes the file and renames it onto the output path. Returns 0, or -1
+    // after a message; the temporary file is then gone.
+    int commit();
+
+    // Closes and removes the temporary file, if any.
+    void discard();
+
+private:
+    void write_failed();
+
+    int fd_ = -1;
+    std::string path_;
+    std::string temp_path_;
+};
+
+}  // namespace disasm

@@ -1,0 +1,284 @@
+// Value-store set-up and the sizing pass over one record.
+#include "sizing_pass.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "field_rules.h"
+#include "field_table.h"
+#include "messages.h"
+#include "pooler.h"
+#include "value_store.h"
+
+namespace disasm {
+
+std::int32_t record_reg_soft = 0;
+
+namespace {
+
+using ddf::field_def;
+using ddf::field_table;
+
+std::size_t element_size(ddf::field_type t)
+{
+    switch (t) {
+    case ddf::T_UCHAR:
+    case ddf::T_CHAR:
+    case ddf::T_CHEX:
+        return 1;
+    case ddf::T_UNICODE:
+    case ddf::T_ASCF:
+        return sizeof(ddf::string_element);
+    case ddf::T_MTX:
+        return sizeof(ddf::mtx_element);
+    case ddf::T_MAT:
+        return sizeof(ddf::mat_element);
+    default:
+        return 4;
+    }
+}
+
+// Points s at a fresh pooler buffer without writing to it: every reader
+// empties the text before anything reads it.
+int give_buffer(ddf::string_element& s, std::size_t size)
+{
+    s.count = 0;
+    s.text = static_cast<char*>(ddf::pooler_alloc(size));
+    return s.text ? 0 : -1;
+}
+
+int make_store(field_def& f)
+{
+    std::free(f.store);
+    std::size_t n = static_cast<std::size_t>(ddf::store_capacity(f));
+    f.store = std::calloc(n, element_size(f.type));
+    if (!f.store) {
+        ddf::msg("Out of memory: no value store for field '%s'.\n", f.name);
+        return -1;
+    }
+    int rc = 0;
+    for (std::size_t j = 0; j < n && rc == 0; ++j) {
+        if (f.type == ddf::T_UNICODE) {
+            rc = give_buffer(ddf::string_store(f)[j], ddf::unicode_buffer_size);
+        } else if (f.type == ddf::T_ASCF) {
+            rc = give_buffer(ddf::string_store(f)[j], ddf::ascf_buffer_size);
+        } else if (f.type == ddf::T_MTX) {
+            ddf::mtx_element& m = ddf::mtx_store(f)[j];
+            for (int k = 0; k < ddf::max_mtx_names && rc == 0; ++k) {
+                rc = give_buffer(m.mesh[k], ddf::unicode_buffer_size);
+                if (rc == 0)
+                    rc = give_buffer(m.tex[k], ddf::unicode_buffer_size);
+            }
+        }
+    }
+    if (rc != 0) {
+        ddf::msg("Out of memory: no text buffers for field '%s'.\n", f.name);
+        return -1;
+    }
+    return 0;
+}
+
+void raise(std::int32_t& limit, std::int32_t value)
+{
+    if (value > limit)
+        limit = value;
+}
+
+// The string skips report data past the end themselves; a missing length
+// word fails without a message of its own, like any short read.
+void past_end(const field_def& f)
+{
+    ddf::msg("Field '%s' runs past the end of the DAT file.\n", f.name);
+}
+
+int skip_unicode(dat_cursor& in, const field_def& f)
+{
+    std::uint32_t length;
+    if (!in.read_u32(length))
+        return -1;
+    if (!in.skip(length)) {
+        past_end(f);
+        return -1;
+    }
+    return 0;
+}
+
+int skip_ascf(dat_cursor& in, const field_def& f)
+{
+    bool wide = false;
+    std::int32_t n = in.read_compact(&wide);
+    if (n < 0)
+        return -1;
+    if (!in.skip(wide ? 2 * static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n))) {
+        past_end(f);
+        return -1;
+    }
+    return 0;
+}
+
+int scan_mtx(dat_cursor& in, field_def& f)
+{
+    std::uint32_t meshes;
+    if (!in.read_u32(meshes) || meshes > static_cast<std::uint32_t>(ddf::max_mtx_names)) {
+        ddf::msg("Read CNT in MESHTEX field '%s' too high.\n", f.name);
+        return -1;
+    }
+    raise(f.softm, static_cast<std::int32_t>(meshes));
+    for (std::uint32_t k = 0; k < meshes; ++k) {
+        if (skip_unicode(in, f) != 0)
+            return -1;
+    }
+    std::uint32_t textures;
+    if (!in.read_u32(textures) || textures > static_cast<std::uint32_t>(ddf::max_mtx_names)) {
+        ddf::msg("Read CNT in MESHTEX field '%s' too high.\n", f.name);
+        return -1;
+    }
+    raise(f.softt, static_cast<std::int32_t>(textures));
+    for (std::uint32_t k = 0; k < textures; ++k) {
+        if (skip_unicode(in, f) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int scan_mat(dat_cursor& in, field_def& f)
+{
+    std::uint32_t pairs;
+    if (!in.read_u32(pairs) || pairs > static_cast<std::uint32_t>(ddf::max_mat_pairs)) {
+        ddf::msg("Read CNT in MAT field '%s' too high.\n", f.name);
+        return -1;
+    }
+    raise(f.softm, static_cast<std::int32_t>(pairs));
+    if (!in.skip(8 * static_cast<std::uint64_t>(pairs))) {
+        past_end(f);
+        return -1;
+    }
+    return 0;
+}
+
+// Reads or skips the n elements of f; n is at most the store's capacity.
+int scan_field(dat_cursor& in, field_def& f, std::int32_t n)
+{
+    std::size_t count = static_cast<std::size_t>(n);
+    switch (f.type) {
+    case ddf::T_UINT:
+    case ddf::T_INT:
+    case ddf::T_HEX:
+    case ddf::T_FLOAT:
+        return in.read(f.store, 4 * count) ? 0 : -1;
+    case ddf::T_UCHAR:
+    case ddf::T_CHAR:
+    case ddf::T_CHEX:
+        return in.read(f.store, count) ? 0 : -1;
+    case ddf::T_CNTR: {
+        int rc = 0;
+        std::uint32_t* cells = ddf::u32_store(f);
+        for (std::size_t j = 0; j < count; ++j) {
+            std::int32_t v = in.read_compact();
+            if (v < 0)
+                rc = -1;
+            else
+                cells[j] = static_cast<std::uint32_t>(v);
+        }
+        return rc;
+    }
+    case ddf::T_UNICODE:
+        for (std::size_t j = 0; j < count; ++j) {
+            if (skip_unicode(in, f) != 0)
+                return -1;
+        }
+        return 0;
+    case ddf::T_ASCF:
+        for (std::size_t j = 0; j < count; ++j) {
+            if (skip_ascf(in, f) != 0)
+                return -1;
+        }
+        return 0;
+    case ddf::T_MTX:
+        for (std::size_t j = 0; j < count; ++j) {
+            if (scan_mtx(in, f) != 0)
+                return -1;
+        }
+        return 0;
+    case ddf::T_MAT:
+        for (std::size_t j = 0; j < count; ++j) {
+            if (scan_mat(in, f) != 0)
+                return -1;
+        }
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+}  // namespace
+
+int setup_value_stores()
+{
+    record_reg_soft = 0;
+    for (std::int32_t i = 0; i < field_table.count; ++i) {
+        field_def& f = field_table.fields[i];
+        // The sanity check lets a negative count in brackets through; such a
+        // field has neither a count nor a counting field to read one from.
+        bool counted = f.fixed_count <= 0 && f.cntby >= 0 && f.cntby < i;
+        if (f.fixed_count <= 0 && !counted) {
+            ddf::msg("Field '%s' has no usable element count (%d).\n", f.name, f.fixed_count);
+            return -1;
+        }
+        if (f.fixed_count > 0 && f.soft < 0)
+            f.soft = f.fixed_count;
+        if (counted && f.soft < 0)
+            f.soft = 1;
+        if (f.type == ddf::T_MTX) {
+            if (f.softt < 0)
+                f.softt = 1;
+            if (f.softm < 0)
+                f.softm = 1;
+        } else if (f.type == ddf::T_MAT) {
+            if (f.softm < 0)
+                f.softm = 1;
+        }
+        if (make_store(f) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+void zero_rule_stores()
+{
+    for (std::int32_t i = 0; i < field_table.count; ++i) {
+        field_def& f = field_table.fields[i];
+        if (!f.store)
+            continue;
+        std::size_t n = static_cast<std::size_t>(ddf::store_capacity(f));
+        if (ddf::is_32bit_type(f.type))
+            std::memset(f.store, 0, 4 * n);
+        else if (ddf::is_8bit_type(f.type))
+            std::memset(f.store, 0, n);
+    }
+}
+
+int scan_record(dat_cursor& in, std::int32_t* failed_field)
+{
+    for (std::int32_t i = 0; i < field_table.count; ++i) {
+        field_def& f = field_table.fields[i];
+        if (ddf::field_disabled(f))
+            continue;
+        std::int32_t n = ddf::element_count_checked(f);
+        if (n < 0 || n > ddf::store_capacity(f)) {
+            *failed_field = i;
+            return -1;
+        }
+        if (f.fixed_count <= 0) {
+            raise(f.soft, n);
+            raise(record_reg_soft, n);
+        }
+        if (scan_field(in, f, n) != 0) {
+            *failed_field = i;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace disasm

@@ -1,0 +1,30 @@
+// The set-up of the value stores and the sizing pass: settles each field's
+// default soft limits, then walks every record once to check that its bytes
+// fit the definition and to raise SOFT, SOFTM and SOFTT to what the data needs.
+// Decoding for the table is left to the conversion pass (dat_reader.h).
+#pragma once
+
+#include <cstdint>
+
+#include "dat_input.h"
+
+namespace disasm {
+
+// Largest count any counting field delivered to an enabled field in the
+// sizing pass ("Record reg soft").
+extern std::int32_t record_reg_soft;
+
+// Settles the unset soft limits and creates every field's value store. The
+// text buffers are taken from the pooler but not touched, so a store commits
+// only the memory its records use. Returns 0, or -1 after a message.
+int setup_value_stores();
+
+// Zeroes the stores that the field rules can consult (the fixed-size number
+// fields and CNTR), so both passes meet every record with the same content.
+void zero_rule_stores();
+
+// Scans one record. Returns 0, or -1 with the failing field's index in
+// *failed_field after that step's message, if it has one.
+int scan_record(dat_cursor& in, std::int32_t* failed_field);
+
+}  // namespace disasm

@@ -1,0 +1,258 @@
+// Column order, header line and rows of the text table.
+#include "table_writer.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "field_rules.h"
+#include "value_store.h"
+
+namespace disasm {
+
+namespace {
+
+using ddf::field_def;
+using ddf::field_table;
+
+std::int32_t order[ddf::max_fields];
+std::int32_t order_count = 0;
+
+// Settings read once with the column order; fixed for the run from then on.
+std::string_view fs;
+bool mtx_counts = true;
+bool mat_counts = true;
+
+std::string_view text_of(const ddf::string_element& s, std::size_t buffer_size)
+{
+    return {s.text, ::strnlen(s.text, buffer_size)};
+}
+
+void put_mtx(text_out& out, const ddf::mtx_element& m, const field_def& f)
+{
+    if (mtx_counts)
+        out.put_i32(m.mesh_count);
+    for (std::int32_t k = 0; k < f.softm; ++k) {
+        if (mtx_counts || k > 0)
+            out.put(fs);
+        if (k < m.mesh_count && k < ddf::max_mtx_names)
+            out.put(text_of(m.mesh[k], ddf::unicode_buffer_size));
+    }
+    if (mtx_counts) {
+        out.put(fs);
+        out.put_i32(m.tex_count);
+    }
+    for (std::int32_t k = 0; k < f.softt; ++k) {
+        out.put(fs);
+        if (k < m.tex_count && k < ddf::max_mtx_names)
+            out.put(text_of(m.tex[k], ddf::unicode_buffer_size));
+    }
+}
+
+void put_mat(text_out& out, const ddf::mat_element& m, const field_def& f)
+{
+    if (mat_counts)
+        out.put_i32(m.count);
+    for (std::int32_t k = 0; k < f.softm; ++k) {
+        if (mat_counts || k > 0)
+            out.put(fs);
+        if (k < m.count && k < ddf::max_mat_pairs) {
+            out.put_i32(m.pairs[k].id);
+            out.put(fs);
+            out.put_i32(m.pairs[k].cnt);
+        } else {
+            out.put(fs);
+        }
+    }
+}
+
+void put_value(text_out& out, const field_def& f, std::int32_t j)
+{
+    switch (f.type) {
+    case ddf::T_UINT:
+    case ddf::T_CNTR:
+        out.put_u32(ddf::u32_store(f)[j]);
+        break;
+    case ddf::T_INT:
+        out.put_i32(static_cast<std::int32_t>(ddf::u32_store(f)[j]));
+        break;
+    case ddf::T_HEX:
+        out.put_hex(ddf::u32_store(f)[j]);
+        break;
+    case ddf::T_UCHAR:
+        out.put_u32(ddf::u8_store(f)[j]);
+        break;
+    case ddf::T_CHAR:
+        out.put_i32(static_cast<std::int8_t>(ddf::u8_store(f)[j]));
+        break;
+    case ddf::T_CHEX:
+        out.put_hex(ddf::u8_store(f)[j]);
+        break;
+    case ddf::T_FLOAT: {
+        float v;
+        std::memcpy(&v, &ddf::u32_store(f)[j], sizeof v);
+        out.put_float(v);
+        break;
+    }
+    case ddf::T_UNICODE:
+        out.put(text_of(ddf::string_store(f)[j], ddf::unicode_buffer_size));
+        break;
+    case ddf::T_ASCF:
+        out.put(text_of(ddf::string_store(f)[j], ddf::ascf_buffer_size));
+        break;
+    case ddf::T_MTX:
+        put_mtx(out, ddf::mtx_store(f)[j], f);
+        break;
+    case ddf::T_MAT:
+        put_mat(out, ddf::mat_store(f)[j], f);
+        break;
+    default:
+        break;
+    }
+}
+
+// Column names of one value; vn is the value name ("name" or "name[i]").
+void put_value_names(text_out& out, const field_def& f, const std::string& vn)
+{
+    auto indexed = [&](const char* part, std::int32_t k, const char* tail) {
+        out.put(vn);
+        out.put(part);
+        out.put_i32(k);
+        out.put(']');
+        out.put(tail);
+    };
+    if (f.type == ddf::T_MTX) {
+        bool first = true;
+        auto sep = [&] {
+            if (!first)
+                out.put(fs);
+            first = false;
+        };
+        if (mtx_counts) {
+            sep();
+            out.put(vn);
+            out.put("_cntm");
+        }
+        for (std::int32_t k = 0; k < f.softm; ++k) {
+            sep();
+            indexed("_m[", k, "");
+        }
+        if (mtx_counts) {
+            sep();
+            out.put(vn);
+            out.put("_cntt");
+        }
+        for (std::int32_t k = 0; k < f.softt; ++k) {
+            sep();
+            indexed("_t[", k, "");
+        }
+    } else if (f.type == ddf::T_MAT) {
+        if (mat_counts) {
+            out.put(vn);
+            out.put("_cnt");
+        }
+        for (std::int32_t k = 0; k < f.softm; ++k) {
+            if (mat_counts || k > 0)
+                out.put(fs);
+            indexed("_m[", k, "]_id");
+            out.put(fs);
+            indexed("_m[", k, "]_cnt");
+        }
+    } else {
+        out.put(vn);
+    }
+}
+
+}  // namespace
+
+void build_column_order()
+{
+    const ddf::definition_settings& s = field_table.settings;
+    fs = std::string_view(s.fs, ::strnlen(s.fs, sizeof s.fs));
+    mtx_counts = s.mtxcnt_out != 0;
+    mat_counts = s.matcnt_out != 0;
+
+    // Stable insertion sort: each field goes before the first placed field
+    // with a strictly greater ORD, so equal keys keep definition order.
+    std::int32_t sorted[ddf::max_fields];
+    std::int32_t placed = 0;
+    for (std::int32_t i = 0; i < field_table.count && i < ddf::max_fields; ++i) {
+        std::int32_t at = placed;
+        if (s.ord_ignore == 0) {
+            std::int32_t key = field_table.fields[i].ord;
+            at = 0;
+            while (at < placed && field_table.fields[sorted[at]].ord <= key)
+                ++at;
+            std::memmove(sorted + at + 1, sorted + at, static_cast<std::size_t>(placed - at) * sizeof *sorted);
+        }
+        sorted[at] = i;
+        ++placed;
+    }
+    order_count = 0;
+    for (std::int32_t k = 0; k < placed; ++k) {
+        if (field_table.fields[sorted[k]].ord >= 0)
+            order[order_count++] = sorted[k];
+    }
+}
+
+std::span<const std::int32_t> column_order()
+{
+    return {order, static_cast<std::size_t>(order_count)};
+}
+
+std::int32_t value_width(const field_def& f)
+{
+    if (f.type == ddf::T_MTX)
+        return f.softm + f.softt + (mtx_counts ? 2 : 0);
+    if (f.type == ddf::T_MAT)
+        return 2 * f.softm + (mat_counts ? 1 : 0);
+    return 1;
+}
+
+void write_header(text_out& out)
+{
+    for (std::int32_t c = 0; c < order_count; ++c) {
+        const field_def& f = field_table.fields[order[c]];
+        if (c > 0)
+            out.put(fs);
+        for (std::int32_t i = 0; i < f.soft; ++i) {
+            if (i > 0)
+                out.put(fs);
+            std::string vn = f.name;
+            if (f.soft > 1)
+                vn += '[' + std::to_string(i) + ']';
+            put_value_names(out, f, vn);
+        }
+    }
+    out.put('\n');
+}
+
+void write_row(text_out& out, const std::int32_t* counts)
+{
+    for (std::int32_t c = 0; c < order_count; ++c) {
+        std::int32_t i = order[c];
+        const field_def& f = field_table.fields[i];
+        if (c > 0)
+            out.put(fs);
+        std::int32_t width = value_width(f);
+        std::int32_t n = counts[i];
+        if (n < 0) {
+            // Disabled: every column of the field empty (at least one).
+            std::int32_t columns = f.soft * width;
+            out.repeat(fs, static_cast<std::size_t>(columns > 1 ? columns - 1 : 0));
+            continue;
+        }
+        bool skips = f.skipif_count > 0;
+        for (std::int32_t j = 0; j < f.soft; ++j) {
+            if (j > 0)
+                out.put(fs);
+            if (j >= n || (skips && ddf::element_skipped(f, j)))
+                out.repeat(fs, static_cast<std::size_t>(width - 1));
+            else
+                put_value(out, f, j);
+        }
+    }
+    out.put('\n');
+}
+
+}  // namespace disasm

@@ -1,0 +1,32 @@
+// The text table writer: the column order (fields sorted by ORD, OFF fields
+// left out), the header line of column names and one row per record, every
+// field taking SOFT values of its width in every line.
+// Writing the built text to the output file is left to the caller.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "field_table.h"
+#include "text_out.h"
+
+namespace disasm {
+
+// Builds the column order from the field table. Call once, after the
+// definition settings are final and before the first header or row.
+void build_column_order();
+
+// The fields that have columns, in the order they are written.
+std::span<const std::int32_t> column_order();
+
+// Columns of one value of f: MTX and MAT values take several.
+std::int32_t value_width(const ddf::field_def& f);
+
+// Appends the header line, line feed included.
+void write_header(text_out& out);
+
+// Appends the row of the record just read; counts[i] is field i's element
+// count in it, or -1 when the field was disabled.
+void write_row(text_out& out, const std::int32_t* counts);
+
+}  // namespace disasm
