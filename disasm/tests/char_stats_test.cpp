@@ -1,0 +1,140 @@
+// Character conversion into the table's 8-bit text: the swap of tab, line
+// feed and carriage return, the look-alike blocks, the counters, and the exact
+// statistics and unknown-character report.
+#include "char_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "disasm_fixture.h"
+
+namespace {
+
+using disasm::counters;
+using disasm_test::dat_bytes;
+
+std::string wide(const std::vector<std::uint16_t>& code_units)
+{
+    std::string src = dat_bytes().units(code_units).b;
+    std::string out(code_units.size(), '?');
+    disasm::convert_wide(out.data(), reinterpret_cast<const std::uint8_t*>(src.data()), code_units.size());
+    return out;
+}
+
+class char_stats_test : public disasm_test::table_fixture {};
+
+struct wide_case {
+    std::uint16_t unit;
+    unsigned byte;
+    bool unknown;
+};
+
+TEST_F(char_stats_test, each_code_unit_maps_to_its_byte_and_unknown_ones_are_counted)
+{
+    const wide_case cases[] = {
+        {0x0061, 0x61, false}, {0x00FF, 0xFF, false}, {0x0000, 0x00, false},  // same value
+        {0x00A0, 32, false},                                                  // no-break space
+        {0x0009, 187, false},  {0x000A, 172, false},  {0x000D, 171, false},   // control swap
+        {0x00BB, 9, false},    {0x00AC, 10, false},   {0x00AB, 13, false},    // and back
+        {0x2014, '-', false},  {0x2026, '.', false},  {0x201C, '"', false},   // punctuation block
+        {0x206F, ' ', false},  {0x3000, ' ', false},  {0x303F, 'X', false},   // block ends
+        {0x2070, '-', true},   {0x3040, '-', true},   {0x1FFF, '-', true},    // just outside
+        {0x0100, '-', true},   {0x4E00, '-', true},   {0xFFFF, '-', true},
+    };
+    for (const wide_case& c : cases) {
+        disasm::reset_char_conversion();
+        std::string out = wide({c.unit});
+        EXPECT_EQ(static_cast<unsigned char>(out[0]), c.byte) << std::hex << c.unit;
+        EXPECT_EQ(counters.unknown_total, c.unknown ? 1 : 0) << std::hex << c.unit;
+        EXPECT_EQ(disasm::unknown_count(c.unit), c.unknown ? 1u : 0u) << std::hex << c.unit;
+        EXPECT_EQ(counters.wide_strings, 1);
+    }
+}
+
+TEST_F(char_stats_test, control_characters_are_counted_but_their_swapped_partners_are_not)
+{
+    EXPECT_EQ(wide({0x61, 0x09, 0x62}), "a\xBB"
+                                         "b");
+    EXPECT_EQ(counters.tabs, 1);
+    wide({0x0D, 0x0A, 0x0A, 0xBB, 0xAC, 0xAB});
+    EXPECT_EQ(counters.tabs, 1);
+    EXPECT_EQ(counters.crs, 1);
+    EXPECT_EQ(counters.lfs, 2);
+    EXPECT_EQ(counters.wide_strings, 2);
+
+    std::string src = "\t\n\r\xA0\xBB";
+    std::string out(src.size(), '?');
+    disasm::convert_bytes(out.data(), reinterpret_cast<const std::uint8_t*>(src.data()), src.size());
+    EXPECT_EQ(out, "\xBB\xAC\xAB\xA0\t");  // byte 160 stays 160 in 8-bit text
+    EXPECT_EQ(counters.tabs, 2);
+    EXPECT_EQ(counters.lfs, 3);
+    EXPECT_EQ(counters.crs, 2);
+    EXPECT_EQ(counters.unknown_total, 0);
+    EXPECT_EQ(counters.wide_strings, 2);  // 8-bit text is no wide string
+}
+
+TEST_F(char_stats_test, an_empty_run_is_no_wide_string)
+{
+    disasm::convert_wide(nullptr, nullptr, 0);
+    EXPECT_EQ(counters.wide_strings, 0);
+}
+
+TEST_F(char_stats_test, statistics_without_unknown_characters_have_no_report)
+{
+    counters.max_mesh = 2;
+    counters.max_tex = 4;
+    counters.max_mat = 16;
+    counters.max_ascf_len = 11;
+    counters.max_unicode_len = 7;
+    wide({0x09, 0x0D, 0x0A, 0x0A});
+    disasm::print_char_statistics();
+    EXPECT_EQ(cap.out, "Record M/T soft:  2 / 4\n"
+                       "Record MAT soft:  16\n"
+                       "Record ASCF len:  11\n"
+                       "Record UNI len:   7\n\n"
+                       "Tabs subst. :  1\n"
+                       "CRs subst.  :  1\n"
+                       "NLs subst.  :  2\n"
+                       "UNK convs.  :  0\n"
+                       "UNI convs.  :  1\n\n");
+}
+
+TEST_F(char_stats_test, unknown_characters_are_reported_in_ascending_order_with_their_counts)
+{
+    std::vector<std::uint16_t> many(300, 0xFFFF);
+    wide(many);
+    for (int i = 0; i < 7; ++i)
+        wide({0x4E00, 0x61});
+    wide({0x2070});
+    disasm::print_char_statistics();
+    EXPECT_EQ(cap.out, "Record M/T soft:  0 / 0\n"
+                       "Record MAT soft:  0\n"
+                       "Record ASCF len:  0\n"
+                       "Record UNI len:   0\n\n"
+                       "Tabs subst. :  0\n"
+                       "CRs subst.  :  0\n"
+                       "NLs subst.  :  0\n"
+                       "UNK convs.  :  308\n"
+                       "UNI convs.  :  9\n\n"
+                       "Following unknown unicode characters were found and replaced by '-' :\n\n"
+                       "0x2070 (1)\n"
+                       "0x4E00 (7)\n"
+                       "0xFFFF (300)\n"
+                       "\n");
+}
+
+TEST_F(char_stats_test, reset_clears_every_counter)
+{
+    wide({0x09, 0x4E00});
+    counters.max_unicode_len = 5;
+    disasm::reset_char_conversion();
+    EXPECT_EQ(counters.tabs, 0);
+    EXPECT_EQ(counters.unknown_total, 0);
+    EXPECT_EQ(counters.wide_strings, 0);
+    EXPECT_EQ(counters.max_unicode_len, 0);
+    EXPECT_EQ(disasm::unknown_count(0x4E00), 0u);
+}
+
+}  // namespace

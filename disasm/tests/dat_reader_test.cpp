@@ -1,0 +1,291 @@
+// Conversion-pass readers: compact integers in every form, UNICODE and ASCF
+// strings with their truncation and NUL rules, MTX and MAT values, and the
+// maxima they raise.
+#include "dat_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "disasm_fixture.h"
+
+namespace {
+
+using disasm::counters;
+using disasm::dat_cursor;
+using disasm_test::dat_bytes;
+
+struct compact_case {
+    std::string bytes;
+    std::int32_t value;
+    bool flag;
+    std::size_t used;
+};
+
+TEST(compact_integer, reads_every_form_and_takes_longer_forms_too)
+{
+    const compact_case cases[] = {
+        {"\x05", 5, false, 1},
+        {"\x85", 5, true, 1},
+        {"\x45\x02", 133, false, 2},
+        {"\x45\x82\x01", 8325, false, 3},
+        {"\x7F\xFF\xFF", 2097151, false, 3},
+        {"\xFF\xFF\xFF", 2097151, true, 3},
+        {std::string("\x45\x00", 2), 5, false, 2},  // longer form of 5
+        {std::string("\x45\x80\x00", 3), 5, false, 3},
+        {"\x45\x82\x81\x09", 5 + 2 * 64 + 0x81 * 8192, false, 3},  // bit 7 of the third byte is a value bit
+    };
+    for (const compact_case& c : cases) {
+        dat_cursor in({reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()});
+        bool flag = !c.flag;
+        EXPECT_EQ(in.read_compact(&flag), c.value) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_EQ(c.bytes.size() - in.left(), c.used);
+    }
+}
+
+TEST(compact_integer, ending_inside_it_fails_and_keeps_the_position)
+{
+    for (std::string bytes : {std::string(), std::string("\x45"), std::string("\x45\x82")}) {
+        dat_cursor in({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        EXPECT_EQ(in.read_compact(), -1);
+        EXPECT_EQ(in.left(), bytes.size());
+    }
+}
+
+class reader_test : public disasm_test::table_fixture {
+protected:
+    // A string element with a buffer of the given size, filled with junk so
+    // that a missing NUL would show.
+    ddf::string_element element(std::size_t size)
+    {
+        char* text = static_cast<char*>(ddf::pooler_alloc(size));
+        std::memset(text, 'J', size);
+        return {-7, text};
+    }
+    dat_cursor cursor(const dat_bytes& d)
+    {
+        bytes = d.vec();
+        return dat_cursor({bytes.data(), bytes.size()});
+    }
+    std::size_t used(const dat_cursor& in) const { return bytes.size() - in.left(); }
+
+    std::vector<std::uint8_t> bytes;
+};
+
+TEST_F(reader_test, unicode_value_is_converted_and_ended_with_a_nul)
+{
+    ddf::string_element s = element(ddf::unicode_buffer_size);
+    dat_cursor in = cursor(dat_bytes().unicode_units({'a', 0x09, 'b'}).u32(99));
+    EXPECT_TRUE(disasm::read_unicode(in, s));
+    EXPECT_STREQ(s.text, "a\xBB"
+                         "b");
+    EXPECT_EQ(s.count, 3);
+    EXPECT_EQ(used(in), 10u);
+    EXPECT_EQ(counters.max_unicode_len, 3);
+    EXPECT_EQ(counters.wide_strings, 1);
+    EXPECT_EQ(counters.tabs, 1);
+    EXPECT_EQ(cap.out, "");
+}
+
+TEST_F(reader_test, unicode_odd_length_drops_the_last_byte)
+{
+    ddf::string_element s = element(ddf::unicode_buffer_size);
+    dat_cursor in = cursor(dat_bytes().u32(5).units({'x', 'y'}).u8('z').u8(0xEE));
+    EXPECT_TRUE(disasm::read_unicode(in, s));
+    EXPECT_STREQ(s.text, "xy");
+    EXPECT_EQ(s.count, 2);
+    EXPECT_EQ(used(in), 9u);
+}
+
+TEST_F(reader_test, unicode_nul_unit_ends_the_text_but_not_the_count)
+{
+    ddf::string_element s = element(ddf::unicode_buffer_size);
+    dat_cursor in = cursor(dat_bytes().unicode_units({'a', 0, 'b'}));
+    EXPECT_TRUE(disasm::read_unicode(in, s));
+    EXPECT_STREQ(s.text, "a");
+    EXPECT_EQ(s.count, 3);
+    EXPECT_EQ(counters.max_unicode_len, 3);
+}
+
+TEST_F(reader_test, unicode_empty_value_counts_no_wide_string)
+{
+    ddf::string_element s = element(ddf::unicode_buffer_size);
+    dat_cursor in = cursor(dat_bytes().u32(0).u32(7));
+    EXPECT_TRUE(disasm::read_unicode(in, s));
+    EXPECT_STREQ(s.text, "");
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(used(in), 4u);
+    EXPECT_EQ(counters.wide_strings, 0);
+}
+
+TEST_F(reader_test, unicode_above_2046_bytes_is_truncated_to_1023_characters)
+{
+    ddf::string_element s = element(ddf::unicode_buffer_size);
+    dat_bytes d;
+    d.u32(3000);
+    for (int i = 0; i < 1500; ++i)
+        d.units({static_cast<std::uint16_t>('a' + i % 26)});
+    d.u32(0xABCD);
+    dat_cursor in = cursor(d);
+    EXPECT_TRUE(disasm::read_unicode(in, s));
+    EXPECT_EQ(cap.out, "Found too large unicode string. Truncating.\n");
+    EXPECT_EQ(s.count, 1023);
+    EXPECT_EQ(std::strlen(s.text), 1023u);
+    EXPECT_EQ(s.text[1022], static_cast<char>('a' + 1022 % 26));
+    EXPECT_EQ(used(in), 3004u);  // the next value starts right after the whole string
+    EXPECT_EQ(counters.max_unicode_len, 1023);
+}
+
+TEST_F(reader_test, unicode_with_missing_data_leaves_the_element_empty)
+{
+    ddf::string_element s = element(ddf::unicode_buffer_size);
+    dat_cursor in = cursor(dat_bytes().u32(8).units({'a'}));
+    EXPECT_FALSE(disasm::read_unicode(in, s));
+    EXPECT_STREQ(s.text, "");
+    EXPECT_EQ(counters.max_unicode_len, 0);
+}
+
+TEST_F(reader_test, ascf_8bit_value_goes_through_the_byte_map)
+{
+    ddf::string_element s = element(ddf::ascf_buffer_size);
+    dat_cursor in = cursor(dat_bytes().compact(5).raw("a\tb\xA0").u8(0).u8(0x33));
+    EXPECT_TRUE(disasm::read_ascf(in, s));
+    EXPECT_STREQ(s.text, "a\xBB"
+                         "b\xA0");
+    EXPECT_EQ(s.count, 5);
+    EXPECT_EQ(used(in), 6u);
+    EXPECT_EQ(counters.max_ascf_len, 4);
+    EXPECT_EQ(counters.tabs, 1);
+    EXPECT_EQ(counters.wide_strings, 0);
+}
+
+TEST_F(reader_test, ascf_with_flag_reads_utf16_units)
+{
+    ddf::string_element s = element(ddf::ascf_buffer_size);
+    dat_cursor in = cursor(dat_bytes().u8(0x84).units({'a', 'b', 'c', 0}));
+    EXPECT_TRUE(disasm::read_ascf(in, s));
+    EXPECT_STREQ(s.text, "abc");
+    EXPECT_EQ(s.count, 4);
+    EXPECT_EQ(used(in), 9u);
+    EXPECT_EQ(counters.max_ascf_len, 3);
+    EXPECT_EQ(counters.wide_strings, 1);
+}
+
+TEST_F(reader_test, ascf_empty_value_leaves_the_statistic_untouched)
+{
+    ddf::string_element s = element(ddf::ascf_buffer_size);
+    dat_cursor in = cursor(dat_bytes().u8(0).u8(9));
+    EXPECT_TRUE(disasm::read_ascf(in, s));
+    EXPECT_STREQ(s.text, "");
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(used(in), 1u);
+    EXPECT_EQ(counters.max_ascf_len, 0);
+}
+
+TEST_F(reader_test, ascf_above_65536_characters_is_truncated_and_skipped_whole)
+{
+    for (bool wide : {false, true}) {
+        disasm::reset_char_conversion();
+        cap.out.clear();
+        ddf::string_element s = element(ddf::ascf_buffer_size);
+        dat_bytes d;
+        d.compact(70000, wide);
+        for (int i = 0; i < 70000; ++i) {
+            if (wide)
+                d.units({'q'});
+            else
+                d.u8('q');
+        }
+        d.u8(0x77);
+        dat_cursor in = cursor(d);
+        EXPECT_TRUE(disasm::read_ascf(in, s));
+        EXPECT_EQ(cap.out, "Found too large ASCF string. Truncating.\n");
+        EXPECT_EQ(s.count, 65536);
+        // The buffer keeps its NUL: 65535 characters fit.
+        EXPECT_EQ(::strnlen(s.text, ddf::ascf_buffer_size), 65535u);
+        EXPECT_EQ(in.left(), 1u) << "wide " << wide;
+        EXPECT_EQ(counters.max_ascf_len, 65535);
+    }
+}
+
+TEST_F(reader_test, ascf_of_exactly_65536_characters_without_nul_stays_inside_its_buffer)
+{
+    ddf::string_element s = element(ddf::ascf_buffer_size);
+    dat_cursor in = cursor(dat_bytes().compact(65536).raw(std::string(65536, 'z')));
+    EXPECT_TRUE(disasm::read_ascf(in, s));
+    EXPECT_EQ(cap.out, "");
+    EXPECT_EQ(s.text[65535], '\0');
+    EXPECT_EQ(std::strlen(s.text), 65535u);
+    EXPECT_EQ(in.left(), 0u);
+}
+
+TEST_F(reader_test, ascf_with_missing_data_fails)
+{
+    ddf::string_element s = element(ddf::ascf_buffer_size);
+    dat_cursor in = cursor(dat_bytes().compact(10).raw("abc"));
+    EXPECT_FALSE(disasm::read_ascf(in, s));
+    EXPECT_STREQ(s.text, "");
+    dat_cursor cut = cursor(dat_bytes().u8(0x45));
+    EXPECT_FALSE(disasm::read_ascf(cut, s));
+}
+
+TEST_F(reader_test, mtx_value_reads_both_name_lists_and_raises_the_maxima)
+{
+    ddf::field_def& f = add(ddf::T_MTX, "model");
+    ASSERT_EQ(ddf::create_store(f), 0);
+    ddf::mtx_element& m = ddf::mtx_store(f)[0];
+    dat_cursor in = cursor(dat_bytes().u32(2).unicode("m0").unicode("m1").u32(1).unicode("t0").u32(5));
+    EXPECT_TRUE(disasm::read_mtx(in, m));
+    EXPECT_EQ(m.mesh_count, 2);
+    EXPECT_EQ(m.tex_count, 1);
+    EXPECT_STREQ(m.mesh[1].text, "m1");
+    EXPECT_STREQ(m.tex[0].text, "t0");
+    EXPECT_EQ(in.left(), 4u);
+    EXPECT_EQ(counters.max_mesh, 2);
+    EXPECT_EQ(counters.max_tex, 1);
+    EXPECT_EQ(counters.wide_strings, 3);
+}
+
+TEST_F(reader_test, mat_value_reads_its_pairs)
+{
+    ddf::field_def& f = add(ddf::T_MAT, "mats");
+    ASSERT_EQ(ddf::create_store(f), 0);
+    ddf::mat_element& m = ddf::mat_store(f)[0];
+    dat_cursor in = cursor(dat_bytes().u32(2).i32(7).i32(3).i32(-1).i32(40).u8(1));
+    EXPECT_TRUE(disasm::read_mat(in, m));
+    EXPECT_EQ(m.count, 2);
+    EXPECT_EQ(m.pairs[0].id, 7);
+    EXPECT_EQ(m.pairs[0].cnt, 3);
+    EXPECT_EQ(m.pairs[1].id, -1);
+    EXPECT_EQ(m.pairs[1].cnt, 40);
+    EXPECT_EQ(in.left(), 1u);
+    EXPECT_EQ(counters.max_mat, 2);
+}
+
+TEST_F(reader_test, record_reads_enabled_fields_only_and_reports_their_counts)
+{
+    add(ddf::T_UCHAR, "kind");
+    add(ddf::T_CNTR, "n");
+    add(ddf::T_INT, "vals", 1, "n");
+    ddf::field_def& bonus = add(ddf::T_UINT, "bonus");
+    enbby(bonus, {{"kind", 2}});
+    for (int i = 0; i < ddf::field_table.count; ++i)
+        ASSERT_EQ(ddf::create_store(ddf::field_table.fields[i]), 0);
+
+    std::int32_t counts[4];
+    dat_cursor in = cursor(dat_bytes().u8(1).compact(0).u8(2).compact(2).i32(-5).i32(6).u32(77));
+    disasm::read_record(in, counts);
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 1);
+    EXPECT_EQ(counts[2], 0);  // counted by 0: no bytes
+    EXPECT_EQ(counts[3], -1);
+    disasm::read_record(in, counts);
+    EXPECT_EQ(counts[2], 2);
+    EXPECT_EQ(counts[3], 1);
+    EXPECT_EQ(static_cast<std::int32_t>(ddf::u32_store(ddf::field_table.fields[2])[0]), -5);
+    EXPECT_EQ(ddf::u32_store(ddf::field_table.fields[3])[0], 77u);
+    EXPECT_EQ(in.left(), 0u);
+}
+
+}  // namespace
