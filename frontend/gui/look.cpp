@@ -1,0 +1,70 @@
+// Typeface fallback, pane colours and the hint style of the front end.
+#include "look.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QToolTip>
+
+namespace look {
+
+namespace {
+constexpr int kHintDelayMs = 500;
+}
+
+QString DefaultFamily()
+{
+    if (QFontDatabase::families().contains(QString::fromLatin1(kDesignedFamily)))
+        return QString::fromLatin1(kDesignedFamily);
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+QFont PaneFont(const QString& family)
+{
+    QFont font(family, kPanePointSize, QFont::Normal, false);
+    font.setStyleStrategy(QFont::PreferDefault);
+    return font;
+}
+
+QColor SystemWindowColor()
+{
+    // The "window" colour of an edit control is Qt's Base role, not Window.
+    return QApplication::palette().color(QPalette::Active, QPalette::Base);
+}
+
+QColor SystemTooltipColor()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::ToolTipBase);
+}
+
+void SetPaneColors(QPlainTextEdit* pane, const QColor& text, const QColor& background)
+{
+    QPalette palette = pane->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, background);
+        palette.setColor(group, QPalette::Text, text);
+    }
+    pane->setPalette(palette);
+}
+
+int HintStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                         QStyleHintReturn* returnData) const
+{
+    if (hint == SH_ToolTip_WakeUpDelay)
+        return kHintDelayMs;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void InstallApplicationLook()
+{
+    QApplication::setStyle(new HintStyle);
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, SystemTooltipColor());
+    tips.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(tips);
+    qApp->setStyleSheet(QStringLiteral("QToolTip { border: 1px solid black; color: black; background-color: %1; }")
+                            .arg(SystemTooltipColor().name()));
+}
+
+}  // namespace look

@@ -1,0 +1,160 @@
+// The main window (TForm1): menus, the command bar, the editor and the four
+// log panes. It offers the open and save workflows of the core the dialogs and
+// panes they need (quillory::UI) and runs the editing and log commands itself.
+// Assembly lives in main.cpp, the command handlers in main_commands.cpp, the
+// core's view of the window in main_ui.cpp.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+#include "paths.h"
+#include "session.h"
+#include "ui.h"
+
+class CommandBar;
+class EditorPane;
+class LogPane;
+class Prompts;
+class QAction;
+class QMenu;
+class QTabWidget;
+class SingleInstance;
+class TAboutBox;
+class TForm4;
+
+class TForm1 : public QMainWindow, public quillory::UI {
+    Q_OBJECT
+public:
+    // Where the window finds its tools and keeps its files; the defaults are
+    // those of the installed program.
+    struct Environment {
+        quillory::Paths paths;
+        QString placementFile;
+        QString lockFile;
+        Prompts* prompts = nullptr;  // nullptr: ask the user with the real dialogs
+
+        static Environment Installed();
+    };
+
+    explicit TForm1(Environment environment, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The dialogs that live as long as the window (made after it, at start).
+    void useDialogs(TAboutBox* about, TForm4* options);
+
+    // False when another instance was running when this window was made: the
+    // program then ends without showing it.
+    bool isFirstInstance() const;
+
+    quillory::Session& session() { return session_; }
+    const quillory::Paths& paths() const { return environment_.paths; }
+
+    EditorPane* RzMemo1 = nullptr;  // editor
+    LogPane* RzMemo2 = nullptr;     // qxencdec log
+    LogPane* RzMemo3 = nullptr;     // converter log
+    LogPane* RzMemo4 = nullptr;     // error log
+    LogPane* RzMemo5 = nullptr;     // program log
+
+    // quillory::UI
+    std::optional<std::string> ChooseOpenFile(const std::string& filter) override;
+    std::optional<std::string> ChooseSaveFile(const quillory::SaveDialogRequest& request) override;
+    void ClearPane(quillory::Pane pane) override;
+    void SetEditorLines(const quillory::LineList& lines) override;
+    std::string EditorText() override;
+    void SetLogLines(quillory::Pane pane, const quillory::LineList& lines) override;
+    void AppendProgramLog(const std::string& line) override;
+    quillory::Chronicle CheckedChronicle() override;
+    bool AskLoadUndecrypted() override;
+    std::optional<std::string> ChooseHeaderVersion(const std::string& preselected) override;
+    void ShowMessageBox(const std::string& text) override;
+    void ShowFileError(const std::string& text) override;
+
+public slots:
+    // menu "&File", "Options", "About"
+    void OpenFile1Click();
+    void SaveFile1Click();
+    void SaveTXTfile1Click();
+    void Exit1Click();
+    void Glo1Click();
+    void NFO1Click();
+    // command bar, groups "File", "Edit", "Log"
+    void RzGroup1Items0Click();
+    void RzGroup1Items1Click();
+    void RzGroup1Items2Click();
+    void RzGroup1Items3Click();
+    void RzGroup2Items0Click();
+    void RzGroup2Items1Click();
+    void RzGroup2Items2Click();
+    void RzGroup2Items3Click();
+    void RzGroup2Items4Click();
+    void RzGroup2Items5Click();
+    void RzGroup3Items0Click();
+    void RzGroup3Items1Click();
+    void RzGroup3Items2Click();
+    // editor context menu
+    void N121Click();
+    void N1232Click();
+    void Past1Click();
+    void Past2Click();
+    void Delete1Click();
+    void SelectAll1Click();
+    void SaveTXTfile2Click();
+    // log context menus
+    void Copy1Click();
+    void SelectAll2Click();
+    void Savelog1Click();
+    void Copy2Click();
+    void SelectAll3Click();
+    void Savelog2Click();
+    void Copy3Click();
+    void SelectAll4Click();
+    void Copy4Click();
+    void SelectAll5Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // main.cpp: assembly
+    using Handler = void (TForm1::*)();
+    QAction* addCommand(QWidget* where, const char* name, const QString& caption, const QIcon& icon, Handler handler);
+    void createMenus();
+    QWidget* createCommandBar();
+    QWidget* createLogGroup();
+    void createContextMenus();
+    struct LogMenu {
+        const char* menu;
+        const char* copyName;
+        Handler copy;
+        const char* selectAllName;
+        Handler selectAll;
+        const char* saveName = nullptr;
+        Handler save = nullptr;  // nullptr: the log cannot be saved
+    };
+    void createLogMenu(LogPane* pane, const LogMenu& entries);
+
+    // main_commands.cpp: the commands shared by several entries
+    void saveLog(LogPane* pane, const char* title, const char* proposedName);
+    void saveEncDecLog();
+    void saveConverterLog();
+    void applyOptions();
+    LogPane* logPane(quillory::Pane pane) const;
+
+    Environment environment_;
+    std::unique_ptr<Prompts> ownPrompts_;
+    Prompts* prompts_ = nullptr;
+    std::unique_ptr<SingleInstance> instance_;
+    quillory::Session session_;
+    TAboutBox* about_ = nullptr;
+    TForm4* options_ = nullptr;
+    bool placementRestored_ = false;
+
+    QAction* C51 = nullptr;  // "C5 (Cinderveil)"
+    QAction* C61 = nullptr;  // "C6 (Duskmere)"
+    QMenu* editorMenu_ = nullptr;
+    QTabWidget* RzPageControl1 = nullptr;
+};

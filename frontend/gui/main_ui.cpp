@@ -1,0 +1,112 @@
+// The main window as the core's workflows see it (quillory::UI): panes by
+// name, the Chronicle choice, and the dialogs, asked through Prompts. Paths
+// cross in the system's file-name encoding; pane lines as bytes.
+#include "main.h"
+
+#include <QAction>
+#include <QFile>
+
+#include "panes.h"
+#include "prompts.h"
+
+namespace {
+
+QString FromSystem(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+std::optional<std::string> PathBytes(const std::optional<QString>& path)
+{
+    if (!path)
+        return std::nullopt;
+    return QFile::encodeName(*path).toStdString();
+}
+
+}  // namespace
+
+LogPane* TForm1::logPane(quillory::Pane pane) const
+{
+    switch (pane) {
+    case quillory::Pane::EncDecLog:
+        return RzMemo2;
+    case quillory::Pane::ConverterLog:
+        return RzMemo3;
+    case quillory::Pane::ErrorLog:
+        return RzMemo4;
+    case quillory::Pane::ProgramLog:
+        return RzMemo5;
+    case quillory::Pane::Editor:
+        break;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> TForm1::ChooseOpenFile(const std::string& filter)
+{
+    return PathBytes(prompts_->openFile(this, FromSystem(filter)));
+}
+
+std::optional<std::string> TForm1::ChooseSaveFile(const quillory::SaveDialogRequest& request)
+{
+    return PathBytes(prompts_->saveFile(this, request));
+}
+
+void TForm1::ClearPane(quillory::Pane pane)
+{
+    if (pane == quillory::Pane::Editor)
+        RzMemo1->clear();
+    else
+        logPane(pane)->clear();
+}
+
+void TForm1::SetEditorLines(const quillory::LineList& lines)
+{
+    RzMemo1->setLines(lines);
+}
+
+std::string TForm1::EditorText()
+{
+    return RzMemo1->bytes();
+}
+
+void TForm1::SetLogLines(quillory::Pane pane, const quillory::LineList& lines)
+{
+    if (LogPane* log = logPane(pane))
+        log->setLines(lines);
+}
+
+void TForm1::AppendProgramLog(const std::string& line)
+{
+    RzMemo5->appendLine(line);
+}
+
+quillory::Chronicle TForm1::CheckedChronicle()
+{
+    return C51->isChecked() ? quillory::Chronicle::C5 : quillory::Chronicle::C6;
+}
+
+bool TForm1::AskLoadUndecrypted()
+{
+    return prompts_->askLoadUndecrypted(this);
+}
+
+std::optional<std::string> TForm1::ChooseHeaderVersion(const std::string& preselected)
+{
+    const auto version = prompts_->chooseHeader(this, QString::fromStdString(preselected));
+    if (!version)
+        return std::nullopt;
+    return version->toStdString();
+}
+
+void TForm1::ShowMessageBox(const std::string& text)
+{
+    QString shown = FromSystem(text);
+    shown.replace(u'\r', u'\n');
+    prompts_->messageBox(shown);
+}
+
+void TForm1::ShowFileError(const std::string& text)
+{
+    prompts_->errorBox(this, FromSystem(text));
+}

@@ -1,0 +1,109 @@
+// Editor and log panes: line lists in and out, without the conversions of
+// QPlainTextEdit's plain-text accessors that would alter bytes.
+#include "panes.h"
+
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include "look.h"
+
+namespace {
+
+QString JoinLatin1(const quillory::LineList& lines)
+{
+    qsizetype size = 0;
+    for (const auto& line : lines)
+        size += qsizetype(line.size()) + 1;
+    QString text;
+    text.reserve(size);
+    bool first = true;
+    for (const auto& line : lines) {
+        if (!first)
+            text += u'\n';
+        first = false;
+        text += QLatin1StringView(line.data(), qsizetype(line.size()));
+    }
+    return text;
+}
+
+void SetScrollBars(QPlainTextEdit* pane)
+{
+    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+}  // namespace
+
+QString PaneText(const QPlainTextEdit* pane)
+{
+    QString text = pane->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+EditorPane::EditorPane(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("RzMemo1"));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    SetScrollBars(this);
+}
+
+void EditorPane::setLines(const quillory::LineList& lines)
+{
+    setPlainText(JoinLatin1(lines));
+}
+
+std::string EditorPane::bytes() const
+{
+    return PaneText(this).toLatin1().toStdString();
+}
+
+LogPane::LogPane(Encoding encoding, const QString& hint, QWidget* parent)
+    : QPlainTextEdit(parent), encoding_(encoding)
+{
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    SetScrollBars(this);
+    setToolTip(hint);
+    look::SetPaneColors(this, Qt::black, look::SystemTooltipColor());
+}
+
+QString LogPane::decode(const std::string& line) const
+{
+    if (encoding_ == Encoding::SystemPaths)
+        return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+    return QString::fromLatin1(line.data(), qsizetype(line.size()));
+}
+
+void LogPane::setLines(const quillory::LineList& lines)
+{
+    if (encoding_ == Encoding::Bytes) {
+        setPlainText(JoinLatin1(lines));
+        return;
+    }
+    QStringList decoded;
+    decoded.reserve(qsizetype(lines.size()));
+    for (const auto& line : lines)
+        decoded.append(decode(line));
+    setPlainText(decoded.join(u'\n'));
+}
+
+void LogPane::appendLine(const std::string& line)
+{
+    appendPlainText(decode(line));
+}
+
+quillory::LineList LogPane::lines() const
+{
+    quillory::LineList result;
+    if (document()->isEmpty())
+        return result;
+    const QStringList split = PaneText(this).split(u'\n');
+    result.reserve(std::size_t(split.size()));
+    for (const QString& line : split) {
+        const QByteArray bytes = encoding_ == Encoding::Bytes ? line.toLatin1() : line.toLocal8Bit();
+        result.emplace_back(bytes.constData(), std::size_t(bytes.size()));
+    }
+    return result;
+}

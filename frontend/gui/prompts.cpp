@@ -1,0 +1,92 @@
+// The real dialogs behind Prompts. Fresh Warning and Header dialogs are made
+// for each question and discarded after it.
+#include "prompts.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "app_info.h"
+#include "header.h"
+#include "no_crypt.h"
+
+namespace {
+
+QString FromBytes(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory, const QString& proposed = {})
+{
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(lastDirectory);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    lastDirectory = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+}  // namespace
+
+QString QtNameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters.append(parts[i] + QStringLiteral(" (") + patterns + u')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QtPrompts::QtPrompts() : lastDirectory_(QDir::currentPath()) {}
+
+std::optional<QString> QtPrompts::openFile(QWidget* parent, const QString& filter)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QtNameFilters(filter));
+    return RunFileDialog(dialog, lastDirectory_);
+}
+
+std::optional<QString> QtPrompts::saveFile(QWidget* parent, const quillory::SaveDialogRequest& request)
+{
+    QFileDialog dialog(parent, FromBytes(request.title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QtNameFilters(FromBytes(request.filter)));
+    dialog.setDefaultSuffix(FromBytes(request.default_extension));
+    dialog.setSizeGripEnabled(true);
+    return RunFileDialog(dialog, lastDirectory_, FromBytes(request.proposed_name));
+}
+
+bool QtPrompts::askLoadUndecrypted(QWidget* parent)
+{
+    TForm2 dialog(parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> QtPrompts::chooseHeader(QWidget* parent, const QString& preselected)
+{
+    TForm3 dialog(preselected, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.version();
+}
+
+void QtPrompts::messageBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), text, QMessageBox::Ok, nullptr);
+    box.exec();
+}
+
+void QtPrompts::errorBox(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, app_info::Title(), text);
+}

@@ -1,0 +1,51 @@
+// Every modal question the main window asks: file dialogs, the Warning and
+// Header dialogs and the message boxes. The window asks through this class so
+// that tests can answer in place of a user; QtPrompts asks the user.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "ui.h"
+
+class QWidget;
+
+// "Caption|*.a;*.b|Caption|*.c" as Qt's "Caption (*.a *.b);;Caption (*.c)".
+QString QtNameFilters(const QString& filter);
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // The Open dialog; a typed name of a file that does not exist is returned too.
+    virtual std::optional<QString> openFile(QWidget* parent, const QString& filter) = 0;
+    // A save dialog; it asks before replacing an existing file.
+    virtual std::optional<QString> saveFile(QWidget* parent, const quillory::SaveDialogRequest& request) = 0;
+    // The Warning dialog: true for "OK".
+    virtual bool askLoadUndecrypted(QWidget* parent) = 0;
+    // The Header dialog: the chosen version on "OK".
+    virtual std::optional<QString> chooseHeader(QWidget* parent, const QString& preselected) = 0;
+    // Caption "Error", information icon, one "OK", owned by no window.
+    virtual void messageBox(const QString& text) = 0;
+    // The report of a failed file step, in an error box over the window.
+    virtual void errorBox(QWidget* parent, const QString& text) = 0;
+};
+
+class QtPrompts : public Prompts {
+public:
+    QtPrompts();
+
+    std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
+    std::optional<QString> saveFile(QWidget* parent, const quillory::SaveDialogRequest& request) override;
+    bool askLoadUndecrypted(QWidget* parent) override;
+    std::optional<QString> chooseHeader(QWidget* parent, const QString& preselected) override;
+    void messageBox(const QString& text) override;
+    void errorBox(QWidget* parent, const QString& text) override;
+
+private:
+    // Where the next file dialog opens: the folder of the file chosen last.
+    // The workflows move the current directory into the tool folders, which
+    // is no place to start looking for a game file.
+    QString lastDirectory_;
+};
