@@ -100,13 +100,16 @@ struct float_shape {
 int shape_of(std::string_view t, float_shape& s)
 {
     std::size_t i = skip_blanks(t);
-    if (i < t.size() && t[i] == '+')
-        ++i;
-    else if (i < t.size() && t[i] == '-')
-        s.negative = true;
-    s.number_begin = i;
-    if (i < t.size() && t[i] == '-')
-        ++i;
+    // from_chars takes the '-' but not a '+', so the number starts after one.
+    if (i < t.size() && t[i] == '+') {
+        s.number_begin = ++i;
+    } else {
+        s.number_begin = i;
+        if (i < t.size() && t[i] == '-') {
+            s.negative = true;
+            ++i;
+        }
+    }
     long int_digits = 0;
     long first_nonzero = -1;  // index among all mantissa digits
     long digits = 0;

@@ -135,7 +135,9 @@ int text_scanner::fresh()
     std::size_t start = pos_;
     pos_ = value_run_end(p, pos_, len_);
     if (pos_ < len_) {
-        value_ = std::string_view(p + start, pos_ - start);
+        std::size_t n = pos_ - start;
+        truncated_ = n > max_kept_token;
+        value_ = std::string_view(p + start, truncated_ ? max_kept_token : n);
         return tok_value;
     }
     // The token reaches the end of the block: keep what we have before the

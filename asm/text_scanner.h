@@ -42,11 +42,10 @@ public:
     // Set when the last fresh token was the end of input.
     bool at_end() const { return at_end_; }
     // Text of the last value token; valid until the next fresh read. Not
-    // NUL-terminated. The whole token, unless truncated() says it is only
-    // its first max_kept_token bytes.
+    // NUL-terminated. The whole token, unless truncated() says it was longer
+    // than max_kept_token bytes and this is only its start.
     std::string_view value() const { return value_; }
-    // The last value token crossed a block boundary and was longer than
-    // max_kept_token bytes; only that many were kept.
+    // The last value token was longer than max_kept_token bytes.
     bool truncated() const { return truncated_; }
     // A read error ended the input early; the scanner then reports the end.
     bool read_error() const { return read_error_; }

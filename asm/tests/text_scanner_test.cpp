@@ -1,0 +1,186 @@
+// The text row scanner: token kinds and runs, the header skip, the look-ahead
+// and the end-of-input flag, and tokens that cross the scanner's blocks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+#include "text_scanner.h"
+
+namespace {
+
+using namespace qxasm;
+
+// One token as the tests write it: "V:text", "S", "L" or "E".
+std::string describe(text_scanner& sc, int kind)
+{
+    switch (kind) {
+    case tok_value:
+        return "V:" + std::string(sc.value());
+    case tok_separator:
+        return "S";
+    case tok_line_end:
+        return "L";
+    case tok_end:
+        return "E";
+    default:
+        return "?";
+    }
+}
+
+class text_scanner_test : public ::testing::Test {
+protected:
+    // Every token up to and including the first end of input.
+    std::vector<std::string> tokens(const std::string& input, bool header = false)
+    {
+        std::string path = dir.write("in.txt", input);
+        EXPECT_EQ(sc.open(path.c_str(), header), 0);
+        std::vector<std::string> out;
+        for (;;) {
+            int t = sc.next();
+            out.push_back(describe(sc, t));
+            if (t == tok_end)
+                break;
+        }
+        return out;
+    }
+
+    test_support::scratch_dir dir;
+    text_scanner sc;
+};
+
+using tv = std::vector<std::string>;
+
+struct token_case {
+    const char* what;
+    std::string input;
+    bool header;
+    tv expected;
+};
+
+TEST_F(text_scanner_test, splits_into_tokens)
+{
+    const token_case cases[] = {
+        {"values, tab, CR LF", "abc\tdef\r\n", false, {"V:abc", "S", "V:def", "L", "E"}},
+        {"two tabs", "\t\t", false, {"S", "S", "E"}},
+        {"a single tab line", "\t\n", false, {"S", "L", "E"}},
+        {"runs of line ends", "a\r\n\r\n\nb", false, {"V:a", "L", "V:b", "E"}},
+        {"a lone CR", "a\rb", false, {"V:a", "L", "V:b", "E"}},
+        {"spaces belong to values", "a b", false, {"V:a b", "E"}},
+        {"high bytes and NUL are value bytes", std::string("\xAB\xAC\xBB\0x", 5), false,
+         {std::string("V:\xAB\xAC\xBB\0x", 7), "E"}},
+        {"empty input", "", false, {"E"}},
+        {"header dropped", "id\tname\nrow\n", true, {"V:row", "L", "E"}},
+        {"header of an empty file", "", true, {"E"}},
+        {"an empty first line is the header", "\nid\tname\n7\n", true, {"V:id", "S", "V:name", "L", "V:7", "L", "E"}},
+        {"a file without line end is all header", "a\tb\tc", true, {"E"}},
+        {"the header skip eats the whole line-end run", "h\r\n\r\n1\n", true, {"V:1", "L", "E"}},
+    };
+    for (const token_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tokens(c.input, c.header), c.expected);
+    }
+}
+
+TEST_F(text_scanner_test, put_back_returns_the_same_token_once)
+{
+    std::string path = dir.write("in.txt", "ab\tc\n");
+    ASSERT_EQ(sc.open(path.c_str(), false), 0);
+    ASSERT_EQ(sc.next(), tok_value);
+    sc.put_back();
+    ASSERT_EQ(sc.next(), tok_value);
+    EXPECT_EQ(sc.value(), "ab");
+    EXPECT_EQ(sc.next(), tok_separator);
+    sc.put_back();
+    EXPECT_EQ(sc.next(), tok_separator);
+    EXPECT_EQ(sc.next(), tok_value);
+    EXPECT_EQ(sc.value(), "c");
+}
+
+TEST_F(text_scanner_test, end_of_input_flag)
+{
+    std::string path = dir.write("in.txt", "x");
+    ASSERT_EQ(sc.open(path.c_str(), false), 0);
+    EXPECT_FALSE(sc.at_end());
+    EXPECT_EQ(sc.next(), tok_value);
+    EXPECT_FALSE(sc.at_end());
+    EXPECT_EQ(sc.next(), tok_end);
+    EXPECT_TRUE(sc.at_end());
+    // A put-back end stays the end and leaves the flag as it is.
+    sc.put_back();
+    EXPECT_EQ(sc.next(), tok_end);
+    EXPECT_TRUE(sc.at_end());
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(sc.next(), tok_end);
+
+    // The header skip reads past the look-ahead: ending there leaves the
+    // flag clear until the first read.
+    ASSERT_EQ(sc.open(path.c_str(), true), 0);
+    EXPECT_FALSE(sc.at_end());
+    EXPECT_EQ(sc.next(), tok_end);
+    EXPECT_TRUE(sc.at_end());
+}
+
+TEST_F(text_scanner_test, missing_file_fails_silently)
+{
+    EXPECT_EQ(sc.open(dir.file("none.txt").c_str(), true), -1);
+}
+
+// Tokens that begin in one block and end in another, at every offset around
+// the boundary.
+TEST_F(text_scanner_test, tokens_across_block_boundaries)
+{
+    for (std::size_t before : {std::size_t{1000}, scan_block_size - 3, scan_block_size - 1, scan_block_size,
+                               scan_block_size + 1}) {
+        SCOPED_TRACE(before);
+        std::string input(before, 'a');
+        input += "\r\n\r\n";
+        input += std::string(10, 'b');
+        input += '\t';
+        std::string path = dir.write("in.txt", input);
+        ASSERT_EQ(sc.open(path.c_str(), false), 0);
+        ASSERT_EQ(sc.next(), tok_value);
+        // Only the start of a runaway value is kept, wherever it lies.
+        EXPECT_EQ(sc.value().size(), std::min(before, max_kept_token));
+        EXPECT_EQ(sc.value().find_first_not_of('a'), std::string_view::npos);
+        EXPECT_EQ(sc.truncated(), before > max_kept_token);
+        EXPECT_EQ(sc.next(), tok_line_end);
+        ASSERT_EQ(sc.next(), tok_value);
+        EXPECT_EQ(sc.value(), "bbbbbbbbbb");
+        EXPECT_FALSE(sc.truncated());
+        EXPECT_EQ(sc.next(), tok_separator);
+        EXPECT_EQ(sc.next(), tok_end);
+    }
+    // A cell that straddles the boundary comes whole, and so does a line-end
+    // run that does.
+    std::string input(scan_block_size - 5, 'x');
+    input += "\tcell-across-the-edge";
+    input += std::string(scan_block_size, '\n');
+    input += "z";
+    std::vector<std::string> got = tokens(input);
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[2], "V:cell-across-the-edge");
+    EXPECT_EQ(got[3], "L");
+    EXPECT_EQ(got[4], "V:z");
+}
+
+TEST_F(text_scanner_test, runaway_token_is_kept_up_to_the_limit)
+{
+    // Crosses into a third block, so the kept part is cut, flagged, and the
+    // scanner still finds the separator after it.
+    std::string input(2 * scan_block_size + 10, 'z');
+    input += "\tnext\n";
+    std::string path = dir.write("in.txt", input);
+    ASSERT_EQ(sc.open(path.c_str(), false), 0);
+    ASSERT_EQ(sc.next(), tok_value);
+    EXPECT_TRUE(sc.truncated());
+    EXPECT_EQ(sc.value().size(), max_kept_token);
+    EXPECT_EQ(sc.next(), tok_separator);
+    ASSERT_EQ(sc.next(), tok_value);
+    EXPECT_FALSE(sc.truncated());
+    EXPECT_EQ(sc.value(), "next");
+}
+
+}  // namespace
