@@ -1,0 +1,114 @@
+// getopt-driven command line of the converters. getopt is run in "stop at the
+// first non-option" order on every platform and each file name is taken out
+// by hand before getopt is resumed, so options after file names work the same
+// whether or not the platform's getopt permutes (or POSIXLY_CORRECT is set).
+#include "converter_cli.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "messages.h"
+
+namespace ddf {
+
+namespace {
+
+void print_usage(std::span<const std::string_view> usage)
+{
+    for (std::string_view line : usage)
+        msg_line(line);
+}
+
+// Puts getopt back to its start state for a new argument vector.
+void reset_getopt()
+{
+#if defined(__GLIBC__)
+    optind = 0;  // 0 makes glibc initialise itself afresh
+#else
+    optind = 1;
+#if defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || \
+    defined(__DragonFly__)
+    optreset = 1;
+#endif
+#endif
+    opterr = 0;
+}
+
+// The caller's option string, made to stop at the first non-option where
+// getopt would otherwise permute.
+std::string ordered_options(const char* options)
+{
+#if defined(__GLIBC__)
+    return std::string("+") + options;
+#else
+    return options;
+#endif
+}
+
+int fail(std::string_view message, std::span<const std::string_view> usage, bool with_usage)
+{
+    msg_line(message);
+    if (with_usage)
+        print_usage(usage);
+    return -1;
+}
+
+}  // namespace
+
+int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
+                       command_line& out)
+{
+    out = command_line{};
+    const std::string optstring = ordered_options(options);
+    const char* files[2] = {nullptr, nullptr};
+    int file_count = 0;
+    reset_getopt();
+    for (;;) {
+        const int before = optind > 0 ? optind : 1;
+        const int c = getopt(argc, argv, optstring.c_str());
+        if (c == -1) {
+            if (optind >= argc)
+                break;
+            if (optind == before + 1 && std::strcmp(argv[before], "--") == 0) {
+                // "--": everything after it is a file name
+                for (int i = optind; i < argc && file_count < 2; ++i)
+                    files[file_count++] = argv[i];
+                break;
+            }
+            if (file_count < 2)
+                files[file_count++] = argv[optind];
+            optind = optind + 1;
+            continue;
+        }
+        switch (c) {
+        case 'd':
+            out.ddf_path = optarg;
+            break;
+        case 'e':
+            out.export_path = optarg;
+            break;
+        case 'q':
+            out.header_wanted = false;
+            break;
+        case ':':
+            return fail("Missing required argument.\n", usage, true);
+        case '?':
+            return fail("Unknown option.\n", usage, true);
+        default:
+            return fail("Getopt failure ? WTF !\n", usage, false);
+        }
+    }
+    if (!out.ddf_path)
+        return fail("You haven't specified the ddf file.\n", usage, true);
+    if (file_count < 2)
+        return fail("Missing output and/or input filename.\n", usage, true);
+    out.input_path = files[0];
+    out.output_path = files[1];
+    if (std::strcmp(out.input_path, out.output_path) == 0)
+        return fail("Please use different file names.\n", usage, false);
+    return 0;
+}
+
+}  // namespace ddf

@@ -1,0 +1,27 @@
+// Command-line parsing shared by both converters: getopt with the caller's
+// option string, options and file names in any order, the converters' usage
+// and error messages. Callable any number of times in one process.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace ddf {
+
+struct command_line {
+    const char* ddf_path = nullptr;     // -d
+    const char* export_path = nullptr;  // -e (qxdisasm only)
+    bool header_wanted = true;          // cleared by -q
+    const char* input_path = nullptr;   // first file name
+    const char* output_path = nullptr;  // second file name
+};
+
+// Parses argv with the option string (":qd:e:" or ":qd:"). Options may follow
+// the file names; a repeated option keeps its last value; file names after
+// the second are ignored. On failure prints the message as a line, then each
+// usage line as a line where the message calls for it, and returns -1.
+// The strings in out point into argv.
+int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
+                       command_line& out);
+
+}  // namespace ddf

@@ -1,0 +1,363 @@
+// Recursive-descent parser of the definition language, one function per rule.
+// It runs actions and detects errors at the same points as an LALR(1) parser
+// with default reductions: a rule whose last symbol has been read is reduced
+// before the next token is looked at unless that token can continue it, and
+// on a token that nothing accepts the default reductions still run first.
+#include "ddf_parser.h"
+
+#include "ddf_actions.h"
+#include "ddf_scanner.h"
+#include "messages.h"
+
+namespace ddf {
+
+namespace {
+
+// One token of look-ahead, read only when a rule needs to look at it.
+struct lookahead {
+    bool valid = false;
+    int kind = TK_EOF;
+    token_value value;
+};
+
+lookahead la;
+
+int look()
+{
+    if (!la.valid) {
+        int kind = next_token();
+        la.kind = kind < 0 ? TK_EOF : kind;  // bytes above 127 read as the end
+        la.value = scanned_value();
+        la.valid = true;
+    }
+    return la.kind;
+}
+
+// Consumes the look-ahead when it is of the given kind; its value goes to *v.
+bool accept(int kind, token_value* v = nullptr)
+{
+    if (look() != kind)
+        return false;
+    if (v)
+        *v = la.value;
+    la.valid = false;
+    return true;
+}
+
+int syntax_error()
+{
+    msg_err("Bison parser error: %s.\n", "syntax error");
+    return -1;
+}
+
+int expect(int kind)
+{
+    return accept(kind) ? 0 : syntax_error();
+}
+
+bool is_value_token(int kind)
+{
+    return kind == TK_YES || kind == TK_NO || kind == TK_OFF || kind == TK_DEC_NUMBER || kind == TK_HEX_NUMBER;
+}
+
+// value : YES | NO | OFF | DEC_NUMBER | HEX_NUMBER
+bool accept_value(std::int32_t& v)
+{
+    token_value tv;
+    if (!is_value_token(look()) || !accept(look(), &tv))
+        return false;
+    v = tv.i;
+    return true;
+}
+
+bool accept_float(float& f)
+{
+    token_value tv;
+    if (!accept(TK_FLOAT_NUMBER, &tv))
+        return false;
+    f = tv.f;
+    return true;
+}
+
+// field_type : UINT | INT | UCHAR | CHAR | HEX | CHEX | FLOAT | UNICODE | ASCF | MTX | MAT | CNTR
+bool accept_field_type(field_type& t)
+{
+    token_value tv;
+    if (!is_type_token(look()) || !accept(look(), &tv))
+        return false;
+    t = static_cast<field_type>(tv.i);
+    return true;
+}
+
+bool is_setting_keyword(int kind)
+{
+    return kind == TK_HEADER || kind == TK_MTXCNT_OUT || kind == TK_MATCNT_OUT || kind == TK_RECCNT ||
+           kind == TK_ORD_IGNORE || kind == TK_FS;
+}
+
+bool is_property_start(int kind)
+{
+    return kind == TK_SOFT || kind == TK_SOFTM || kind == TK_SOFTT || kind == TK_ORD || kind == TK_SKIPIF ||
+           kind == TK_ENBBY;
+}
+
+// setting : HEADER "=" value | MTXCNT_OUT "=" value | MATCNT_OUT "=" value
+//         | RECCNT "=" value | ORD_IGNORE "=" value | FS "=" STRING
+int parse_setting()
+{
+    int keyword = look();
+    accept(keyword);
+    if (expect('=') != 0)
+        return -1;
+    if (keyword == TK_FS) {
+        token_value text;
+        if (!accept(TK_STRING, &text))
+            return syntax_error();
+        act_set_fs(text.text);
+        return 0;
+    }
+    std::int32_t v;
+    if (!accept_value(v))
+        return syntax_error();
+    act_setting(keyword, v);
+    return 0;
+}
+
+// settings_opt : (empty) | settings
+// settings     : setting ";" | settings setting ";"
+int parse_settings_opt()
+{
+    while (is_setting_keyword(look())) {
+        if (parse_setting() != 0 || expect(';') != 0)
+            return -1;
+    }
+    return 0;
+}
+
+// field_name : IDENTIFIER | IDENTIFIER "[" count "]"
+// count      : IDENTIFIER | value
+int parse_field_name(const char*& name)
+{
+    token_value id;
+    if (!accept(TK_IDENTIFIER, &id))
+        return syntax_error();
+    name = id.text;
+    if (!accept('[')) {
+        act_fixed_count(1);
+        return 0;
+    }
+    token_value counter;
+    std::int32_t v;
+    if (accept(TK_IDENTIFIER, &counter)) {
+        if (expect(']') != 0)
+            return -1;
+        act_count_name(counter.text);  // resolved at the closing bracket
+        return 0;
+    }
+    if (!accept_value(v))
+        return syntax_error();
+    act_fixed_count(v);
+    return expect(']');
+}
+
+// limit_property : SOFT "=" value | SOFTM "=" value | SOFTT "=" value | ORD "=" value
+int parse_limit_property()
+{
+    int keyword = look();
+    accept(keyword);
+    if (expect('=') != 0)
+        return -1;
+    std::int32_t v;
+    if (!accept_value(v))
+        return syntax_error();
+    act_limit(keyword, v);
+    return 0;
+}
+
+// enbby_slot : "(" IDENTIFIER "," value ")"
+int parse_enbby_slot()
+{
+    token_value name;
+    std::int32_t v;
+    if (expect('(') != 0)
+        return -1;
+    if (!accept(TK_IDENTIFIER, &name))
+        return syntax_error();
+    if (expect(',') != 0)
+        return -1;
+    if (!accept_value(v))
+        return syntax_error();
+    if (expect(')') != 0)
+        return -1;
+    return act_enbby_slot(name.text, v);
+}
+
+// enbby_slots : enbby_slot | enbby_slots "," enbby_slot
+int parse_enbby_slots()
+{
+    do {
+        if (parse_enbby_slot() != 0)
+            return -1;
+    } while (accept(','));
+    return 0;
+}
+
+// skip_values : value | FLOAT_NUMBER | value RANGE value | FLOAT_NUMBER RANGE FLOAT_NUMBER
+int parse_skip_values()
+{
+    std::int32_t a, b;
+    if (accept_value(a)) {
+        b = a;
+        if (accept(TK_RANGE) && !accept_value(b))
+            return syntax_error();
+        return act_skip_int(a, b);
+    }
+    float f, g;
+    if (accept_float(f)) {
+        g = f;
+        if (accept(TK_RANGE) && !accept_float(g))
+            return syntax_error();
+        return act_skip_float(f, g);
+    }
+    return syntax_error();
+}
+
+// skip_entry  : "(" index_range "," skip_values ")" | "(" skip_values ")"
+// index_range : value | value RANGE value
+//
+// After "(" and integers, ")" makes them the values; any other token makes
+// them the index range (the default), which then needs the ",".
+int parse_skip_entry()
+{
+    if (expect('(') != 0)
+        return -1;
+    std::int32_t a, b;
+    if (!accept_value(a)) {
+        if (parse_skip_values() != 0 || expect(')') != 0)
+            return -1;
+        act_skip_entry_end(false);
+        return 0;
+    }
+    b = a;
+    if (accept(TK_RANGE) && !accept_value(b))
+        return syntax_error();
+    if (look() == ')') {
+        if (act_skip_int(a, b) != 0)
+            return -1;
+        accept(')');
+        act_skip_entry_end(false);
+        return 0;
+    }
+    act_index_range(a, b);
+    if (expect(',') != 0 || parse_skip_values() != 0 || expect(')') != 0)
+        return -1;
+    act_skip_entry_end(true);
+    return 0;
+}
+
+// skip_entries : skip_entry | skip_entries "," skip_entry
+int parse_skip_entries()
+{
+    do {
+        if (parse_skip_entry() != 0)
+            return -1;
+    } while (accept(','));
+    return 0;
+}
+
+// list_property : enbby_begin ENBBY "=" "[" enbby_slots "]"
+//               | SKIPIF "=" "[" skip_entries "]"
+// enbby_begin   : (empty)
+int parse_list_property()
+{
+    if (look() == TK_ENBBY) {
+        if (act_enbby_begin() != 0)
+            return -1;
+        accept(TK_ENBBY);
+        if (expect('=') != 0 || expect('[') != 0 || parse_enbby_slots() != 0 || expect(']') != 0)
+            return -1;
+        act_enbby_end();
+        return 0;
+    }
+    accept(TK_SKIPIF);
+    if (expect('=') != 0 || expect('[') != 0 || parse_skip_entries() != 0)
+        return -1;
+    return expect(']');
+}
+
+// property : limit_property | list_property
+int parse_property()
+{
+    if (look() == TK_ENBBY || look() == TK_SKIPIF)
+        return parse_list_property();
+    return parse_limit_property();
+}
+
+// properties_opt : (empty) | properties
+// properties     : property ";" | properties property ";"
+//
+// Ends on the first token that starts no property; that token has then been read.
+int parse_properties_opt()
+{
+    while (is_property_start(look())) {
+        if (parse_property() != 0 || expect(';') != 0)
+            return -1;
+    }
+    return 0;
+}
+
+// field          : field_begin field_type field_name field_head_end ";" properties_opt
+// field_begin    : (empty)
+// field_head_end : (empty)
+//
+// field_begin runs before the type keyword is looked at: for the first field
+// it is not yet read, for a later one it is the token that ended the previous
+// field, whatever it is.
+int parse_field()
+{
+    if (act_field_begin() != 0)
+        return -1;
+    field_type type;
+    if (!accept_field_type(type))
+        return syntax_error();
+    const char* name = nullptr;
+    if (parse_field_name(name) != 0)
+        return -1;
+    act_field_head_end(type, name);
+    if (expect(';') != 0 || parse_properties_opt() != 0)
+        return -1;
+    act_field_end();
+    return 0;
+}
+
+// field_block : "{" fields "}"
+// fields      : field | fields field
+int parse_field_block()
+{
+    if (expect('{') != 0)
+        return -1;
+    do {
+        if (parse_field() != 0)
+            return -1;
+    } while (!accept('}'));
+    return 0;
+}
+
+// definition : settings_opt field_block
+// (followed by the end of input)
+int parse_whole()
+{
+    if (parse_settings_opt() != 0 || parse_field_block() != 0)
+        return -1;
+    return look() == TK_EOF ? 0 : syntax_error();
+}
+
+}  // namespace
+
+int parse_definition()
+{
+    la = lookahead{};
+    return parse_whole() == 0 ? parse_ok : parse_refused;
+}
+
+}  // namespace ddf

@@ -1,0 +1,17 @@
+// The parser of the definition language: reads the scanner's tokens in one
+// pass and calls the grammar actions, which build the field_table. The
+// scanner must have been handed its input (scanner_start) first.
+#pragma once
+
+namespace ddf {
+
+inline constexpr int parse_ok = 0;
+inline constexpr int parse_refused = 1;         // syntax error, or an action refused the definition
+inline constexpr int parse_stack_overflow = 2;  // kept for the callers' sake: no definition nests deep enough
+
+// Parses one definition. On a syntax error prints "Bison parser error: syntax
+// error.\n" on standard error; the first error or refusal ends the parse and
+// no further token is read.
+int parse_definition();
+
+}  // namespace ddf

@@ -1,0 +1,34 @@
+// The definition scanner: cuts a ddf file into tokens for the parser, one per
+// call, by longest match over the language's patterns. Reads its FILE* input
+// in blocks; the file itself is opened and closed by the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "ddf_tokens.h"
+
+namespace ddf {
+
+inline constexpr std::size_t scanner_block_size = 16384;  // bytes read from the file at a time
+inline constexpr std::size_t token_text_size = 128;       // pooler bytes of a STRING or IDENTIFIER text
+inline constexpr std::size_t token_text_max = token_text_size - 1;  // bytes kept of such a text
+
+// Hands the scanner its input and forgets any earlier one. block is the
+// number of bytes read at a time (at least 1); tests use small blocks to put
+// tokens across block edges.
+void scanner_start(std::FILE* in, std::size_t block = scanner_block_size);
+
+// Returns the next token kind and leaves its value for scanned_value(). A
+// STRING or IDENTIFIER takes a 128-byte piece of the pooler for its text.
+// After the end of input it keeps returning TK_EOF. A read error or memory
+// refused for the input buffer prints one line on standard error and ends the
+// program with status 2.
+int next_token();
+
+const token_value& scanned_value();
+
+// Frees the input buffer. The FILE* stays open.
+void scanner_finish();
+
+}  // namespace ddf

@@ -1,0 +1,46 @@
+// Opens the ddf file, runs scanner, parser and sanity check over it, and
+// prints the context line of the step that failed.
+#include "definition_loader.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "ddf_parser.h"
+#include "ddf_scanner.h"
+#include "field_table.h"
+#include "messages.h"
+#include "sanity_check.h"
+
+namespace ddf {
+
+namespace {
+
+struct file_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+int load_definition(const char* path, bool text_mode)
+{
+    clear_field_table();
+    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path, text_mode ? "r" : "rb"));
+    if (!file) {
+        msg("Cannot open definition file '%s'.\n", path);
+        return -1;
+    }
+    scanner_start(file.get());
+    int parsed = parse_definition();
+    scanner_finish();
+    if (parsed > 0) {
+        msg("An error occured during parsing - please check ddf file '%s'\n", path);
+        return -1;
+    }
+    if (sanity_check() != 0) {
+        msg("Sanity check failed (check ddf file '%s').\n", path);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace ddf

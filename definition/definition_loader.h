@@ -1,0 +1,12 @@
+// Definition loading, the same step in both converters: clear the field
+// table, parse the ddf file into it and check it, with the step's messages.
+#pragma once
+
+namespace ddf {
+
+// Loads the definition at path: binary reading for qxdisasm, text reading
+// (text_mode) for qxasm. Returns 0, or -1 after the failing step's message and
+// this step's own line. The file is closed in every case.
+int load_definition(const char* path, bool text_mode);
+
+}  // namespace ddf

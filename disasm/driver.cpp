@@ -1,0 +1,67 @@
+// The qxdisasm driver: every step prints its own message on failure, and the
+// pooler report is the last line of every run.
+#include "driver.h"
+
+#include <cstdio>
+#include <new>
+#include <string_view>
+
+#include "conversion.h"
+#include "converter_cli.h"
+#include "definition_loader.h"
+#include "field_table.h"
+#include "messages.h"
+#include "pooler.h"
+#include "value_store.h"
+
+namespace disasm {
+
+namespace {
+
+constexpr const char* option_string = ":qd:e:";
+
+constexpr std::string_view usage_lines[] = {
+    "qxdisasm <-d ddf_file> [-e <file>] [-q] input_file output_file\n",
+    "-d <file>   : DAT definition file",
+    "-e <file>   : export ddf file",
+    "-q          : don't output header\n",
+};
+
+int run_steps(int argc, char** argv)
+{
+    ddf::msg_line("\nQx disasm 0.98 by Norvik.\n");
+    ddf::command_line cli;
+    if (ddf::parse_command_line(argc, argv, option_string, usage_lines, cli) != 0)
+        return -1;
+    if (ddf::load_definition(cli.ddf_path, false) != 0)
+        return -1;
+    run_options options;
+    options.ddf_path = cli.ddf_path;
+    options.export_path = cli.export_path;
+    options.header_wanted = cli.header_wanted;
+    options.input_path = cli.input_path;
+    options.output_path = cli.output_path;
+    return run_conversion(options);
+}
+
+}  // namespace
+
+int qxdisasm_main(int argc, char** argv)
+{
+    ddf::clear_field_table();
+    int status = -1;
+    if (ddf::pooler_setup() == 0) {
+        try {
+            status = run_steps(argc, argv);
+        } catch (const std::bad_alloc&) {
+            ddf::msg_line("Out of memory - aborting.");
+            status = -1;
+        }
+    }
+    ddf::pooler_report_and_release();
+    ddf::release_all_stores();
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace disasm
