@@ -154,9 +154,9 @@ void put_value_names(text_out& out, const field_def& f, const std::string& vn)
         for (std::int32_t k = 0; k < f.softm; ++k) {
             if (mat_counts || k > 0)
                 out.put(fs);
-            indexed("_m[", k, "]_id");
+            indexed("_m[", k, "_id");
             out.put(fs);
-            indexed("_m[", k, "]_cnt");
+            indexed("_m[", k, "_cnt");
         }
     } else {
         out.put(vn);
