@@ -1,0 +1,15 @@
+// Loads a generator schema straight into the converters' field table, as the
+// definition parser would, so the in-process benchmarks of the disassembler
+// and assembler need no definition file and no parser.
+#pragma once
+
+#include "schema.h"
+
+namespace micro {
+
+// Clears the table and fills it with the schema's fields and default
+// settings. Sets the pooler up on first use. Value stores are the caller's
+// (each converter creates them in its own set-up).
+void load_field_table(const datgen::schema& s);
+
+}  // namespace micro
