@@ -1,18 +1,23 @@
 // Fuzz target for the definition language on arbitrary bytes: the scanner
-// alone, read in blocks of one byte and of the usual size (the two token
-// streams must agree), then the parser and the sanity check on a cleared
-// field table, as a converter loads its definition.
+// alone, in blocks of one byte and of the usual size (the token streams must
+// agree); then parser and sanity check on a cleared field table. A definition
+// that passes must hold the table's invariants, and its export must read back
+// to the same table.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ddf_parser.h"
 #include "ddf_scanner.h"
+#include "definition_export.h"
 #include "field_table.h"
+#include "table_checks.h"
 #include "in_process.h"
 #include "messages.h"
 #include "pooler.h"
+#include "sanity_check.h"
 
 namespace {
 
@@ -78,6 +83,26 @@ std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, 
     return tokens;
 }
 
+// Parses data into a cleared table; the parser's result, after checking that
+// a refusal said why.
+int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_capture& messages)
+{
+    std::FILE* in = open_bytes(data, size);
+    if (!in)
+        fuzz::fail("cannot open the input as a stream");
+    ddf::clear_field_table();
+    std::size_t said = messages.out.size() + messages.err.size();
+    ddf::scanner_start(in);
+    int rc = ddf::parse_definition();
+    ddf::scanner_finish();
+    std::fclose(in);
+    if (rc != ddf::parse_ok && rc != ddf::parse_refused && rc != ddf::parse_stack_overflow)
+        fuzz::fail("the parser returned a result outside 0, 1 and 2");
+    if (rc != ddf::parse_ok && messages.out.size() + messages.err.size() == said)
+        fuzz::fail("the parser refused a definition without a message");
+    return rc;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -91,6 +116,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<scanned_token> by_block = scan_all(data, size, ddf::scanner_block_size);
     if (by_byte != by_block)
         fuzz::fail("the token stream depends on the scanner's block size");
+
+    if (parse_bytes(data, size, quiet) == ddf::parse_ok) {
+        std::size_t said = quiet.out.size();
+        if (ddf::sanity_check() == 0) {
+            fuzz::check_loaded_table();
+            fuzz::check_export_reads_back();
+        } else if (quiet.out.size() == said) {
+            fuzz::fail("the sanity check failed without a message");
+        }
+    }
 
     ddf::pooler_report_and_release();
     ddf::capture_messages(nullptr);

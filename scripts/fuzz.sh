@@ -46,12 +46,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:allocator_m
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 run_target() {  # target
-    local t="$1" work="fuzz/corpus-run/$1" seeds="fuzz/corpus/$1"
+    local t="$1" work="fuzz/corpus-run/$1" seeds="fuzz/corpus/$1" dict=()
     mkdir -p "$work" "$seeds"
+    [[ -f "fuzz/${t#fuzz_}.dict" ]] && dict=(-dict="fuzz/${t#fuzz_}.dict")
     # -timeout: one input running longer than 10 s is a hang, since no input
     # should take more than linear time. Memory: libFuzzer's defaults (2 GiB
     # RSS, the same for one allocation); the fixed definitions stay far below.
-    "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1 \
+    "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="$dir/artifacts/$t-" "$work" "$seeds" > "$dir/logs/$t.log" 2>&1
 }
 
