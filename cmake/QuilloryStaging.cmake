@@ -91,7 +91,11 @@ list(APPEND staging_outputs "${samples_dir}/skills.dat" "${samples_dir}/system.i
 install(FILES "${samples_dir}/skills.dat" "${samples_dir}/system.ini" "${samples_dir}/plain.ini"
     DESTINATION samples)
 
-add_custom_target(quillory_staging ALL DEPENDS ${staging_outputs})
+# quillory_staging_tools: everything but the window's program (what the core's
+# workflow tests need); quillory_staging: the whole tree.
+add_custom_target(quillory_staging_tools ALL DEPENDS ${staging_outputs})
+add_custom_target(quillory_staging ALL)
+add_dependencies(quillory_staging quillory_staging_tools)
 
 # The window's program is defined later (frontend/gui); stage it once every
 # directory has been read, if it exists in this build.

@@ -1,6 +1,6 @@
 // Writes the decrypted sample DAT file for skills.ddf: the record count, a few
 // skills that use every field of that definition (the bonus only at level 5),
-// and the usual trailer. The build encodes it with the qxencdec stand-in.
+// and the trailer that qxasm writes. The build encodes it with the qxencdec stand-in.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
             u32(out, static_cast<std::uint32_t>(count));
         }
     }
-    ascf(out, "DuzoZodirav");
+    out += std::string("\x0C" "SafePackage\0", 13);  // the trailer qxasm writes, so a round trip is exact
 
     std::FILE* f = std::fopen(argv[1], "wb");
     if (f == nullptr) {

@@ -1,0 +1,290 @@
+// "Open && decrypt file" with the fake window, the qxencdec stand-in and the
+// real qxdisasm: the program log line by line, the editor and log panes, the
+// work files left after each path, and the edge cases of names and kinds.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "workflow_fixture.h"
+
+namespace quillory::testing_ui {
+namespace {
+
+class OpenWorkflow : public WorkflowTest {};
+
+TEST_F(OpenWorkflow, DatFileLogMatchesTheNarrationLineForLine)
+{
+    std::string chosen = encoded_game_file("items.dat", items_dat());
+    open(chosen);
+
+    EXPECT_EQ(ui_.program_log, (LineList{
+                                   kRule,
+                                   "Save " + chosen + " to temp directory...",
+                                   "File items.dat saved!",
+                                   kTools,
+                                   "File " + shown("dec-items.dat") + " created...",
+                                   "Selected Chronicle: Duskmere",
+                                   "File " + shown("items.txt") + " created...",
+                                   "File " + shown("items.txt") + " loaded...",
+                                   kTools,
+                                   "File " + shown("items.dat") + " deleted.",
+                                   "File " + shown("dec-items.dat") + " deleted.",
+                                   "File " + shown("items.txt") + " deleted.",
+                                   kRule,
+                               }));
+    EXPECT_TRUE(ui_.file_errors.empty());
+    EXPECT_TRUE(ui_.message_boxes.empty());
+}
+
+TEST_F(OpenWorkflow, DatFileFillsEditorAndPanesAndKeepsOnlyTheExport)
+{
+    std::string chosen = encoded_game_file("items.dat", items_dat());
+    open(chosen);
+
+    EXPECT_EQ(ui_.editor, items_table());
+    EXPECT_EQ(work_files(), std::set<std::string>{"new-items.ddf"});
+    EXPECT_EQ(ui_.cleared,
+              (std::vector<Pane>{Pane::Editor, Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog, Pane::ProgramLog}));
+    EXPECT_EQ(ui_.open_filters,
+              std::vector<std::string>{
+                  "All Formats|*.dat;*.ini;*.int|DAT Files|*.dat|INI Files|*.ini|INT Files|*.int|All Files|*.*"});
+    // The stand-in's banner (two lines) and qxdisasm's leading empty line are hidden.
+    EXPECT_EQ(ui_.encdec_log,
+              LineList{"Decoded '../temp/items.dat' (header 414, " + std::to_string(items_dat().size()) +
+                       " bytes) to '../temp/dec-items.dat'."});
+    ASSERT_FALSE(ui_.converter_log.empty());
+    EXPECT_EQ(ui_.converter_log.front(), "Qx disasm 0.98 by Norvik.");
+    EXPECT_TRUE(ui_.error_log.empty());
+    EXPECT_EQ(session_.CurrentFileName, "items.dat");
+    EXPECT_EQ(session_.ChronicleDir, "C6/");
+    EXPECT_FALSE(session_.PlainLoaded);
+    EXPECT_EQ(fs::current_path(), fs::canonical(paths_.converter));
+    // The export carries the column count that the data needed.
+    std::optional<std::string> exported = test_support::read_file(work("new-items.ddf"));
+    ASSERT_TRUE(exported);
+    EXPECT_NE(exported->find("SOFT = 2;"), std::string::npos) << *exported;
+}
+
+TEST_F(OpenWorkflow, MissingWorkDirectoryIsCreatedAndLoggedFirst)
+{
+    fs::remove_all(paths_.work);
+    open(encoded_game_file("items.dat", items_dat()));
+    ASSERT_GE(ui_.program_log.size(), 3u);
+    EXPECT_EQ(ui_.program_log[0], "Temp directory not fount! Create temp directory...");
+    EXPECT_EQ(ui_.program_log[1], "Temp directory created!");
+    EXPECT_EQ(ui_.program_log[2], kRule);
+    EXPECT_EQ(ui_.editor, items_table());
+}
+
+TEST_F(OpenWorkflow, CancelledDialogOnlyClearsPlainLoaded)
+{
+    session_.PlainLoaded = true;
+    session_.CurrentFileName = "before.ini";
+    ui_.editor = {"kept"};
+    ui_.program_log = {"kept"};
+    ui_.open_answer.reset();
+    OpenFile1Click(ui_, paths_, session_);
+    EXPECT_FALSE(session_.PlainLoaded);
+    EXPECT_EQ(session_.CurrentFileName, "before.ini");
+    EXPECT_TRUE(ui_.cleared.empty());
+    EXPECT_EQ(ui_.editor, LineList{"kept"});
+    EXPECT_EQ(ui_.program_log, LineList{"kept"});
+    EXPECT_TRUE(work_files().empty());
+}
+
+TEST_F(OpenWorkflow, ChronicleC5LooksInItsOwnDirectory)
+{
+    definition(Chronicle::C5, "items.ddf", kItemsDefinition);
+    fs::remove(paths_.converter + "C6/items.ddf");
+    ui_.chronicle = Chronicle::C5;
+    open(encoded_game_file("items.dat", items_dat()));
+    EXPECT_EQ(session_.ChronicleDir, "C5/");
+    EXPECT_EQ(ui_.program_log[5], "Selected Chronicle: Cinderveil");
+    EXPECT_EQ(ui_.editor, items_table());
+}
+
+TEST_F(OpenWorkflow, EncodedTextFileIsLoadedDecoded)
+{
+    for (const std::string name : {"system.ini", "SYSTEM.INI", "strings.Int"}) {
+        SCOPED_TRACE(name);
+        ui_ = FakeUI();
+        open(encoded_game_file(name, "[General]\r\nLanguage=en\r\n\r\nName=\xe9t\xe9\r\n"));
+        EXPECT_EQ(ui_.editor, (LineList{"[General]", "Language=en", "", "Name=\xe9t\xe9"}));
+        EXPECT_EQ(ui_.program_log, (LineList{
+                                       kRule,
+                                       "Save " + games_ + name + " to temp directory...",
+                                       "File " + name + " saved!",
+                                       kTools,
+                                       "File " + shown("dec-" + name) + " created...",
+                                       "File " + shown("dec-" + name) + " loaded...",
+                                       kTools,
+                                       "File " + shown(name) + " deleted.",
+                                       "File " + shown("dec-" + name) + " deleted.",
+                                       kRule,
+                                   }));
+        EXPECT_EQ(ui_.warnings_shown, 0);
+        EXPECT_TRUE(work_files().empty());
+        EXPECT_EQ(fs::current_path(), fs::canonical(paths_.encdec));
+    }
+}
+
+TEST_F(OpenWorkflow, UndecryptableTextFileAnsweredOkIsLoadedPlain)
+{
+    std::string chosen = game_file("plain.ini", "[General]\nLanguage=en\n");
+    ui_.warning_answer = true;
+    open(chosen);
+    EXPECT_EQ(ui_.warnings_shown, 1);
+    EXPECT_TRUE(session_.PlainLoaded);
+    EXPECT_EQ(ui_.editor, (LineList{"[General]", "Language=en"}));
+    EXPECT_EQ(ui_.program_log, (LineList{
+                                   kRule,
+                                   "Save " + chosen + " to temp directory...",
+                                   "File plain.ini saved!",
+                                   kTools,
+                                   "File " + shown("plain.ini") + " loaded...",
+                                   kTools,
+                                   "File " + shown("plain.ini") + " deleted.",
+                                   kRule,
+                               }));
+    EXPECT_TRUE(work_files().empty());
+    // The stand-in's complaint is shown as it came.
+    EXPECT_EQ(ui_.error_log,
+              LineList{"Not decoded '../temp/plain.ini': it carries no qxencdec stand-in header. Nothing written."});
+}
+
+TEST_F(OpenWorkflow, UndecryptableTextFileAnsweredNoLeavesEditorEmpty)
+{
+    std::string chosen = game_file("plain.ini", "[General]\n");
+    ui_.warning_answer = false;
+    open(chosen);
+    EXPECT_EQ(ui_.warnings_shown, 1);
+    EXPECT_FALSE(session_.PlainLoaded);
+    EXPECT_TRUE(ui_.editor.empty());
+    EXPECT_EQ(ui_.program_log, (LineList{
+                                   kRule,
+                                   "Save " + chosen + " to temp directory...",
+                                   "File plain.ini saved!",
+                                   "File " + shown("plain.ini") + " deleted.",
+                                   kRule,
+                               }));
+    EXPECT_TRUE(work_files().empty());
+}
+
+TEST_F(OpenWorkflow, MissingDefinitionShowsBoxAndRemovesWorkFiles)
+{
+    open(encoded_game_file("armour.dat", items_dat()));
+    EXPECT_EQ(ui_.message_boxes,
+              std::vector<std::string>{"armour.ddf not found!\rPlease check File.\r\r"
+                                       "Maybe this file not decrypt with this version qxasm-disasm.\r"
+                                       "Download latest version qxasm-disasm from https://quillory.example/\r"
+                                       "and try again."});
+    EXPECT_EQ(ui_.program_log, (LineList{
+                                   kRule,
+                                   "Save " + games_ + "armour.dat to temp directory...",
+                                   "File armour.dat saved!",
+                                   kTools,
+                                   "File " + shown("dec-armour.dat") + " created...",
+                                   "Selected Chronicle: Duskmere",
+                                   "Error: File " + home_ + "Qx Asm & Dis-Asm 0981/C6/armour.ddf not present!",
+                                   kTools,
+                                   "File " + shown("dec-armour.dat") + " deleted.",
+                                   "File " + shown("armour.dat") + " deleted.",
+                                   kRule,
+                               }));
+    EXPECT_TRUE(ui_.editor.empty());
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_TRUE(ui_.file_errors.empty());
+}
+
+TEST_F(OpenWorkflow, NameWithoutDotLooksForBareDdf)
+{
+    open(encoded_game_file("readme", items_dat()));
+    ASSERT_EQ(ui_.message_boxes.size(), 1u);
+    EXPECT_EQ(ui_.message_boxes[0].substr(0, ui_.message_boxes[0].find('\r')), "ddf not found!");
+    EXPECT_EQ(ui_.program_log[6], "Error: File " + home_ + "Qx Asm & Dis-Asm 0981/C6/ddf not present!");
+    EXPECT_EQ(session_.CurrentFileName, "readme");
+    EXPECT_TRUE(work_files().empty());
+}
+
+TEST_F(OpenWorkflow, TwoDotsNameTheDisassemblerInputFromTheStem)
+{
+    // S is "a.", so qxdisasm reads dec-a.dat, which the decryption did not
+    // write: the editor load fails and the command stops there.
+    definition(Chronicle::C6, "a.ddf", kItemsDefinition);
+    open(encoded_game_file("a.b.dat", items_dat()));
+    ASSERT_EQ(ui_.file_errors.size(), 1u);
+    EXPECT_NE(ui_.file_errors[0].find(work("a.txt")), std::string::npos) << ui_.file_errors[0];
+    EXPECT_EQ(ui_.program_log.back(), "File " + shown("a.txt") + " created...");
+    EXPECT_EQ(work_files(), (std::set<std::string>{"a.b.dat", "dec-a.b.dat"}));
+    EXPECT_TRUE(ui_.converter_log.empty());
+    EXPECT_TRUE(ui_.editor.empty());
+}
+
+TEST_F(OpenWorkflow, NameWithSpacesReachesEachToolWhole)
+{
+    definition(Chronicle::C6, "my items.ddf", kItemsDefinition);
+    open(encoded_game_file("my items.dat", items_dat()));
+    EXPECT_TRUE(ui_.file_errors.empty()) << ui_.file_errors[0];
+    EXPECT_EQ(ui_.editor, items_table());
+    EXPECT_EQ(work_files(), std::set<std::string>{"new-my items.ddf"});
+}
+
+TEST_F(OpenWorkflow, UndecryptableDatFileStopsAtTheEditorLoad)
+{
+    std::string chosen = game_file("items.dat", items_dat());  // not encoded
+    open(chosen);
+    EXPECT_EQ(ui_.file_errors.size(), 1u);
+    EXPECT_EQ(ui_.program_log.back(), "File " + shown("items.txt") + " created...");
+    EXPECT_EQ(work_files(), std::set<std::string>{"items.dat"});
+    EXPECT_EQ(ui_.warnings_shown, 0);
+}
+
+TEST_F(OpenWorkflow, ChosenFileThatDoesNotExistFailsAtTheCopy)
+{
+    open(games_ + "typed.dat");
+    ASSERT_EQ(ui_.file_errors.size(), 1u);
+    EXPECT_NE(ui_.file_errors[0].find(games_ + "typed.dat"), std::string::npos) << ui_.file_errors[0];
+    EXPECT_EQ(session_.CurrentFileName, "typed.dat");
+    EXPECT_EQ(ui_.program_log, (LineList{kRule, "Save " + games_ + "typed.dat to temp directory..."}));
+    EXPECT_EQ(ui_.cleared.size(), 5u);
+}
+
+TEST_F(OpenWorkflow, MissingToolDirectoryStopsWithTheCopyInPlace)
+{
+    fs::remove_all(paths_.encdec);
+    open(encoded_game_file("items.dat", items_dat()));
+    ASSERT_EQ(ui_.file_errors.size(), 1u);
+    EXPECT_NE(ui_.file_errors[0].find(paths_.encdec), std::string::npos) << ui_.file_errors[0];
+    EXPECT_EQ(ui_.program_log.back(), "File items.dat saved!");
+    EXPECT_EQ(work_files(), std::set<std::string>{"items.dat"});
+}
+
+TEST_F(OpenWorkflow, MissingEncryptionToolLetsTextFileReachTheWarning)
+{
+    fs::remove(paths_.encdec + "qxencdec");
+    open(encoded_game_file("system.ini", "x\r\n"));
+    EXPECT_EQ(ui_.warnings_shown, 1);
+    EXPECT_TRUE(ui_.encdec_log.empty());
+    EXPECT_TRUE(ui_.error_log.empty());
+    EXPECT_TRUE(ui_.file_errors.empty());
+}
+
+TEST_F(OpenWorkflow, SecondOpenReplacesPanesAndItsOwnExportOnly)
+{
+    definition(Chronicle::C6, "other.ddf", kItemsDefinition);
+    open(encoded_game_file("other.dat", items_dat()));
+    ASSERT_EQ(work_files(), std::set<std::string>{"new-other.ddf"});
+    // A stale export of the same stem is replaced, not reused.
+    ASSERT_TRUE(test_support::write_file(work("new-items.ddf"), "stale"));
+    ASSERT_TRUE(test_support::write_file(work("new-items.txt"), "stale"));
+    open(encoded_game_file("items.dat", items_dat()));
+    EXPECT_EQ(ui_.editor, items_table());
+    EXPECT_EQ(ui_.program_log.front(), kRule);
+    EXPECT_EQ(work_files(), (std::set<std::string>{"new-items.ddf", "new-other.ddf"}));
+    EXPECT_NE(test_support::read_file(work("new-items.ddf")), "stale");
+}
+
+}  // namespace
+}  // namespace quillory::testing_ui

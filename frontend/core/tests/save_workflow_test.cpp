@@ -1,0 +1,305 @@
+// "Save && encrypt file" and "Save TXT file" with the fake window, the real
+// converters and the qxencdec stand-in: an edited table comes back as the DAT
+// file it describes, text files and plain loads take their own ways, and each
+// path leaves exactly the work files it should.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "workflow_fixture.h"
+
+namespace quillory::testing_ui {
+namespace {
+
+class SaveWorkflow : public WorkflowTest {
+protected:
+    // Opens the sample items file; the editor then holds items_table().
+    void open_items()
+    {
+        open(encoded_game_file("items.dat", items_dat()));
+        ASSERT_EQ(ui_.editor, items_table());
+    }
+    std::string file(const std::string& path) { return test_support::read_file(path).value_or("<missing>"); }
+
+    void SetUp() override
+    {
+        WorkflowTest::SetUp();
+        target_ = games_ + "saved.dat";
+    }
+
+    std::string target_;
+};
+
+TEST_F(SaveWorkflow, EditedTableComesBackAsTheDatFileItDescribes)
+{
+    open_items();
+    ui_.editor = {"id\tname\tcount\tvalues[0]\tvalues[1]\tweight\tnote",
+                  "101\tShort Sword+1\t1\t6\t\t1.750000\tPlain steel.",  // one value fewer
+                  "102\tLong Bow\t2\t3\t-4\t0.500000\tA gift.",         // two values more
+                  "103\tDagger\t0\t\t\t0.250000\t"};                    // a new record
+    save(target_, "211");
+
+    EXPECT_EQ(decoded(target_, "211"), DatBytes()
+                                           .u32(3)
+                                           .item(101, "Short Sword+1", {6}, 1.75f, "Plain steel.")
+                                           .item(102, "Long Bow", {3, -4}, 0.5f, "A gift.")
+                                           .item(103, "Dagger", {}, 0.25f, "")
+                                           .trailer()
+                                           .str());
+    EXPECT_TRUE(ui_.file_errors.empty()) << ui_.file_errors[0];
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_TRUE(ui_.editor.empty());
+}
+
+TEST_F(SaveWorkflow, UneditedRoundTripIsByteForByte)
+{
+    open_items();
+    save(target_, "414");
+    EXPECT_EQ(decoded(target_, "414"), items_dat());
+}
+
+TEST_F(SaveWorkflow, CompletedDatSaveLogsEveryStep)
+{
+    open_items();
+    ui_.cleared.clear();
+    save(target_, "412");
+    EXPECT_EQ(ui_.program_log, (LineList{
+                                   kRule,
+                                   "File " + shown("new-dec-items.txt") + " saved!",
+                                   "File " + shown("new-dec-items.dat") + " created...",
+                                   kTools,
+                                   "File " + shown("new-items.dat") + " created...",
+                                   "Save new-items.dat to " + target_ + "...",
+                                   "File " + target_ + " saved!",
+                                   "File " + shown("new-items.ddf") + " deleted.",
+                                   "File " + shown("new-items.dat") + " deleted.",
+                                   kTools,
+                                   "File " + shown("new-dec-items.txt") + " deleted.",
+                                   "File " + shown("new-dec-items.dat") + " deleted.",
+                                   kRule,
+                               }));
+    EXPECT_EQ(ui_.cleared, (std::vector<Pane>{Pane::EncDecLog, Pane::ConverterLog, Pane::ProgramLog, Pane::ErrorLog,
+                                              Pane::Editor}));
+    ASSERT_EQ(ui_.save_requests.size(), 1u);
+    EXPECT_EQ(ui_.save_requests[0].proposed_name, "items.dat");
+    EXPECT_EQ(ui_.save_requests[0].title, "Save items.dat as...");
+    EXPECT_EQ(ui_.save_requests[0].filter,
+              "All Formats|*.dat;*.ini;*.int|DAT Files|*.dat|INI Files|*.ini|INT Files|*.int|All Files|*.*");
+    EXPECT_EQ(ui_.save_requests[0].default_extension, "");
+    ASSERT_FALSE(ui_.converter_log.empty());
+    EXPECT_EQ(ui_.converter_log.front(), "Qx asm 0.98 by Norvik.");
+    ASSERT_FALSE(ui_.encdec_log.empty());
+    EXPECT_EQ(ui_.encdec_log.front().rfind("Encoded '../temp/new-dec-items.dat'", 0), 0u) << ui_.encdec_log.front();
+    EXPECT_EQ(fs::current_path(), fs::canonical(paths_.encdec));
+}
+
+TEST_F(SaveWorkflow, HeaderDialogProposesTheDefaultHeader)
+{
+    open_items();
+    session_.DefaultHeader = "111";
+    save(target_, "111");
+    EXPECT_EQ(ui_.header_preselected, std::vector<std::string>{"111"});
+    EXPECT_EQ(decoded(target_, "111"), items_dat());
+}
+
+TEST_F(SaveWorkflow, HeaderCancelKeepsEditorAndExportForAnotherTry)
+{
+    open_items();
+    save(target_, std::nullopt);
+    EXPECT_EQ(ui_.editor, items_table());
+    EXPECT_EQ(work_files(), std::set<std::string>{"new-items.ddf"});
+    EXPECT_FALSE(fs::exists(target_));
+    ASSERT_GE(ui_.program_log.size(), 3u);
+    EXPECT_EQ(LineList(ui_.program_log.end() - 3, ui_.program_log.end()),
+              (LineList{"File " + shown("new-dec-items.txt") + " deleted.",
+                        "File " + shown("new-dec-items.dat") + " deleted.", kRule}));
+    EXPECT_EQ(fs::current_path(), fs::canonical(paths_.converter));
+
+    save(target_, "414");
+    EXPECT_EQ(decoded(target_, "414"), items_dat());
+}
+
+TEST_F(SaveWorkflow, CancelledSaveDialogChangesNothing)
+{
+    open_items();
+    ui_.cleared.clear();
+    LineList log = ui_.program_log;
+    ui_.save_answer.reset();
+    SaveFile1Click(ui_, paths_, session_);
+    EXPECT_TRUE(ui_.cleared.empty());
+    EXPECT_EQ(ui_.program_log, log);
+    EXPECT_EQ(ui_.header_preselected.size(), 0u);
+    EXPECT_EQ(work_files(), std::set<std::string>{"new-items.ddf"});
+}
+
+TEST_F(SaveWorkflow, SavingOntoTheOpenedFileReplacesIt)
+{
+    std::string opened = encoded_game_file("items.dat", items_dat());
+    open(opened);
+    ui_.editor[1] = "101\tKnife\t0\t\t\t1.250000\tPlain steel.";
+    save(opened, "120");
+    EXPECT_EQ(decoded(opened, "120"), DatBytes()
+                                          .u32(2)
+                                          .item(101, "Knife", {}, 1.25f, "Plain steel.")
+                                          .item(102, "Long Bow", {}, 0.5f, "")
+                                          .trailer()
+                                          .str());
+}
+
+TEST_F(SaveWorkflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)
+{
+    open_items();
+    LineList table = ui_.editor;
+    save(target_, "414");
+    ASSERT_TRUE(ui_.file_errors.empty());
+    std::string first = file(target_);
+
+    // The export went with the completed save: qxasm has no definition, writes
+    // nothing, and the copy fails before the target is touched.
+    ui_.editor = table;
+    save(target_, "414");
+    ASSERT_EQ(ui_.file_errors.size(), 1u);
+    EXPECT_NE(ui_.file_errors[0].find(work("new-items.dat")), std::string::npos) << ui_.file_errors[0];
+    EXPECT_EQ(file(target_), first);
+    EXPECT_EQ(ui_.program_log.back(), "Save new-items.dat to " + target_ + "...");
+    EXPECT_EQ(work_files(), std::set<std::string>{"new-dec-items.txt"});
+    EXPECT_FALSE(ui_.converter_log.empty()) << "qxasm's complaint should be shown";
+}
+
+TEST_F(SaveWorkflow, SaveBeforeAnyOpenTakesTheDatPathAndFails)
+{
+    ASSERT_TRUE(test_support::write_file(target_, "old target"));
+    ui_.editor = {"1"};
+    save(target_, "414");
+    ASSERT_EQ(ui_.save_requests.size(), 1u);
+    EXPECT_EQ(ui_.save_requests[0].title, "Save  as...");
+    EXPECT_EQ(ui_.file_errors.size(), 1u) << testing::PrintToString(ui_.program_log);
+    EXPECT_EQ(file(target_), "old target") << testing::PrintToString(ui_.file_errors);
+    EXPECT_EQ(ui_.program_log[1], "File " + shown("new-dec-txt") + " saved!");
+}
+
+TEST_F(SaveWorkflow, TextFileSaveEncryptsTheEditorText)
+{
+    open(encoded_game_file("system.ini", "[General]\r\nLanguage=en\r\n"));
+    ui_.editor = {"[General]", "Language=de", "Windowed=1"};
+    ui_.cleared.clear();
+    std::string target = games_ + "system.ini";
+    save(target, "121");
+
+    EXPECT_EQ(decoded(target, "121"), "[General]\r\nLanguage=de\r\nWindowed=1\r\n");
+    EXPECT_EQ(ui_.program_log, (LineList{
+                                   kRule,
+                                   "File " + shown("new-system.txt") + " saved!",
+                                   "File " + shown("new-enc-system.dat") + " created...",
+                                   kTools,
+                                   "Save new-enc-system.dat to " + target + "...",
+                                   "File " + target + " saved!",
+                                   "File " + shown("new-enc-system.dat") + " deleted.",
+                                   "File " + shown("new-system.txt") + " deleted.",
+                                   kTools,
+                                   "File " + shown("new-system.txt") + " deleted.",
+                                   kRule,
+                               }));
+    EXPECT_EQ(ui_.cleared, (std::vector<Pane>{Pane::EncDecLog, Pane::ConverterLog, Pane::ProgramLog, Pane::ErrorLog,
+                                              Pane::Editor, Pane::ConverterLog}));
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_EQ(fs::current_path(), fs::canonical(paths_.encdec));
+}
+
+TEST_F(SaveWorkflow, TextFileHeaderCancelRemovesItsWorkFile)
+{
+    open(encoded_game_file("system.ini", "a\r\n"));
+    save(games_ + "out.ini", std::nullopt);
+    EXPECT_EQ(ui_.program_log, (LineList{kRule, "File " + shown("new-system.txt") + " saved!",
+                                         "File " + shown("new-system.txt") + " deleted.", kRule}));
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_FALSE(fs::exists(games_ + "out.ini"));
+    EXPECT_EQ(ui_.editor, LineList{"a"});
+}
+
+TEST_F(SaveWorkflow, KindFollowsTheOpenedNameNotTheTarget)
+{
+    open(encoded_game_file("system.ini", "a=1\r\n"));
+    save(games_ + "out.dat", "414");
+    EXPECT_EQ(decoded(games_ + "out.dat", "414"), "a=1\r\n");
+
+    open_items();
+    save(games_ + "out.ini", "414");
+    EXPECT_EQ(decoded(games_ + "out.ini", "414"), items_dat());
+}
+
+TEST_F(SaveWorkflow, PlainLoadIsWrittenBackUnencrypted)
+{
+    open(game_file("plain.ini", "[General]\nLanguage=en\n"));
+    ui_.warning_answer = true;
+    open(game_file("plain.ini", "[General]\nLanguage=en\n"));
+    ASSERT_TRUE(session_.PlainLoaded);
+    ui_.editor.push_back("Windowed=0");
+    ui_.cleared.clear();
+    std::string target = games_ + "plain-out.ini";
+    save(target, "414");
+
+    EXPECT_EQ(file(target), "[General]\r\nLanguage=en\r\nWindowed=0\r\n");
+    EXPECT_EQ(ui_.program_log, (LineList{kRule, "File " + target + " saved!", kRule}));
+    EXPECT_EQ(ui_.cleared, (std::vector<Pane>{Pane::EncDecLog, Pane::ConverterLog, Pane::ProgramLog, Pane::ErrorLog,
+                                              Pane::Editor, Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog}));
+    EXPECT_TRUE(ui_.header_preselected.empty());
+    EXPECT_TRUE(session_.PlainLoaded);
+    EXPECT_TRUE(work_files().empty());
+
+    // The editor is empty now and PlainLoaded still set: a further save
+    // writes an empty file.
+    save(target, "414");
+    EXPECT_EQ(file(target), "");
+}
+
+TEST_F(SaveWorkflow, CancelledOpenAfterPlainLoadStillSavesThePlainText)
+{
+    ui_.warning_answer = true;
+    open(game_file("plain.ini", "x=1\n"));
+    ui_.open_answer.reset();
+    OpenFile1Click(ui_, paths_, session_);
+    EXPECT_FALSE(session_.PlainLoaded);
+    save(games_ + "enc.ini", "414");
+    EXPECT_EQ(decoded(games_ + "enc.ini", "414"), "x=1\r\n");
+}
+
+TEST_F(SaveWorkflow, SaveTxtWritesEditorTextOnly)
+{
+    open_items();
+    ui_.cleared.clear();
+    LineList log = ui_.program_log;
+    ui_.save_answer = games_ + "table.txt";
+    SaveTXTfile1Click(ui_, session_);
+
+    ASSERT_EQ(ui_.save_requests.size(), 1u);
+    EXPECT_EQ(ui_.save_requests[0].proposed_name, "items.dat");
+    EXPECT_EQ(ui_.save_requests[0].title, "Save TXT File");
+    EXPECT_EQ(ui_.save_requests[0].filter, "TXT File|*.txt");
+    EXPECT_EQ(ui_.save_requests[0].default_extension, "txt");
+    std::string expected;
+    for (const std::string& line : items_table())
+        expected += line + "\r\n";
+    EXPECT_EQ(file(games_ + "table.txt"), expected);
+    EXPECT_EQ(ui_.program_log, log);
+    EXPECT_TRUE(ui_.cleared.empty());
+    EXPECT_EQ(work_files(), std::set<std::string>{"new-items.ddf"});
+
+    ui_.save_answer.reset();
+    SaveTXTfile1Click(ui_, session_);
+    EXPECT_TRUE(ui_.file_errors.empty());
+}
+
+TEST_F(SaveWorkflow, SaveTxtIntoMissingDirectoryShowsTheError)
+{
+    ui_.editor = {"a"};
+    ui_.save_answer = games_ + "no/such/dir/x.txt";
+    SaveTXTfile1Click(ui_, session_);
+    ASSERT_EQ(ui_.file_errors.size(), 1u);
+    EXPECT_NE(ui_.file_errors[0].find(games_ + "no/such/dir/x.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillory::testing_ui
