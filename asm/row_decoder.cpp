@@ -109,7 +109,7 @@ int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s)
     }
     // A NUL would end the text early when it is read back, and the writer
     // would write a length that the text does not have.
-    if (std::memchr(c.text.data(), 0, c.text.size())) {
+    if (!c.text.empty() && std::memchr(c.text.data(), 0, c.text.size())) {
         ddf::msg_line("Text cell holds a NUL byte.");
         return -1;
     }
