@@ -1,11 +1,10 @@
-// What differs between the platforms the converters are built for, kept in
-// this one header: the printf dialect that format checks assume, a getopt that
-// accepts options after file names, and the platform's text line end and
-// program-file suffix (which tests use to state their expectations).
+// What differs between the platforms the converters are built for, kept here
+// (and in platform.cpp): the printf dialect that format checks assume,
+// exclusive creation and replacing renames of files, and the platform's text
+// line end and program-file suffix (which tests use to state expectations).
 #pragma once
 
 #include <cstdio>
-#include <getopt.h>
 
 #if defined(__MINGW32__)
 // mingw's printf family is its C99 one (libstdc++ switches it on), so %zu and
@@ -20,19 +19,15 @@
 
 namespace platform {
 
-// getopt() with argument permutation, so options may follow the file names.
-// glibc's getopt() permutes; mingw's is the BSD one, which stops at the first
-// non-option, but its getopt_long() permutes, and with no long options it
-// otherwise behaves as getopt() (leading ':' in optstring, optind = 0 resets).
-inline int getopt_permuting(int argc, char* const argv[], const char* optstring)
-{
-#if defined(__MINGW32__)
-    static const option no_long_options[] = {{nullptr, 0, nullptr, 0}};
-    return getopt_long(argc, argv, optstring, no_long_options, nullptr);
-#else
-    return getopt(argc, argv, optstring);
-#endif
-}
+// Creates `path` for binary writing only if no file of that name exists;
+// nullptr otherwise, errno EEXIST when the name was taken. (C11's "wbx"; the
+// Windows runtime knows no "x".)
+std::FILE* create_new_binary(const char* path);
+
+// Renames `from` to `to`, replacing a file of that name; 0 on success, -1 on
+// failure. (POSIX rename() replaces; Windows' rename() refuses an existing
+// target.)
+int replace_file(const char* from, const char* to);
 
 #if defined(_WIN32)
 // What a line feed becomes in a file written in text mode.
