@@ -149,10 +149,10 @@ int parse_field_name(const char*& name)
     token_value counter;
     std::int32_t v;
     if (accept(TK_IDENTIFIER, &counter)) {
-        if (expect(']') != 0)
-            return -1;
-        act_count_name(counter.text);  // resolved at the closing bracket
-        return 0;
+        // Nothing can continue "count : IDENTIFIER", so it is reduced before
+        // the closing bracket is read; either way before field_head_end.
+        act_count_name(counter.text);
+        return expect(']');
     }
     if (!accept_value(v))
         return syntax_error();
