@@ -65,6 +65,8 @@ MATCNT_OUT = NO;
 }
 )",
      false},
+    // Counted ASCF fields are the costly ones (1024 buffers of 64 KiB, which
+    // the sanitizers shadow on every run), so only "settings" has one.
     {"eight_bit_counts", R"(// 8-bit counting fields, full MTX slots, ORD that ORD_IGNORE drops.
 RECCNT = 3;
 ORD_IGNORE = YES;
@@ -73,7 +75,7 @@ HEADER = NO;
 	CHEX tag;
 		ORD = 9;
 	CHAR m;
-	ASCF names[m];
+	UNICODE names[m];
 		SOFT = 1;
 		ORD = 0;
 	MTX mesh[tag];

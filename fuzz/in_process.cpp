@@ -38,12 +38,14 @@ void remove_scratch_dir()
 
 const std::string& scratch_dir()
 {
-    static const std::string dir = [] {
-        std::string d = make_scratch_dir();
+    // Never destroyed: the exit handler that removes the directory runs after
+    // the destructors of statics made before it was registered.
+    static const std::string* dir = [] {
+        auto* d = new std::string(make_scratch_dir());
         std::atexit(remove_scratch_dir);
         return d;
     }();
-    return dir;
+    return *dir;
 }
 
 std::string scratch_path(std::string_view name)

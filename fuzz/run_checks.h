@@ -1,0 +1,16 @@
+// What every converter run must show, whatever its input: status 0 or -1, the
+// pooler report as its last line, a message before that on failure, and no
+// output file left behind by a failed conversion.
+#pragma once
+
+#include <string>
+
+#include "in_process.h"
+
+namespace fuzz {
+
+// Fails (aborts) unless run ended as described above. banner is the text the
+// program prints first; output the path of the file the run was to write.
+void check_run_ending(const run_result& run, const std::string& banner, const std::string& output);
+
+}  // namespace fuzz
