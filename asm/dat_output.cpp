@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "messages.h"
+#include "platform.h"
 
 namespace qxasm {
 
@@ -28,13 +29,13 @@ int dat_output::open(const char* path)
     } else if (errno != ENOENT) {
         return -1;
     }
-    // Beside the output, so that the rename stays on one file system. "x"
-    // never takes over a file that is already there.
+    // Beside the output, so that the rename stays on one file system. An
+    // exclusive create never takes over a file that is already there.
     for (int k = 0; k < max_temp_attempts; ++k) {
         temp_path_ = path_ + ".qxasm-tmp";
         if (k > 0)
             temp_path_ += std::to_string(k);
-        file_ = std::fopen(temp_path_.c_str(), "wbx");
+        file_ = platform::create_new_binary(temp_path_.c_str());
         if (file_)
             break;
         if (errno != EEXIST)
@@ -124,7 +125,7 @@ int dat_output::commit()
         abandon();
         return -1;
     }
-    if (std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    if (platform::replace_file(temp_path_.c_str(), path_.c_str()) != 0) {
         ddf::msg("Cannot replace output DAT file '%s'.\n", path_.c_str());
         abandon();
         return -1;
