@@ -24,8 +24,10 @@ void print_usage(std::span<const std::string_view> usage)
 // Puts getopt back to its start state for a new argument vector.
 void reset_getopt()
 {
-#if defined(__GLIBC__)
-    optind = 0;  // 0 makes glibc initialise itself afresh
+#if defined(__GLIBC__) || defined(__MINGW32__)
+    // 0 makes glibc and mingw initialise themselves afresh; mingw's BSD getopt
+    // would otherwise go on inside a cluster ("-xq") left by an earlier call.
+    optind = 0;
 #else
     optind = 1;
 #if defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || \
