@@ -163,6 +163,7 @@ void CopyFileKeepDate(const std::string& source, const std::string& target)
 
     try {
         copy_bytes(in.get(), out.get(), source, temp);
+        in.close();  // Windows cannot replace a file that is still open
         if (!out.close())
             throw FileError("Cannot write file", temp, last_errno());
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -32,6 +36,11 @@ void put(std::FILE* stream, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // Bytes as given: no LF to CR LF translation on the way out.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     for (int i = 1; i < argc; ++i) {
         const char* action = argv[i];
         if (std::strncmp(action, "out=", 4) == 0) {

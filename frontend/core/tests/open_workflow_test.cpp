@@ -52,15 +52,15 @@ TEST_F(OpenWorkflow, DatFileFillsEditorAndPanesAndKeepsOnlyTheExport)
                   "All Formats|*.dat;*.ini;*.int|DAT Files|*.dat|INI Files|*.ini|INT Files|*.int|All Files|*.*"});
     // The stand-in's banner (two lines) and qxdisasm's leading empty line are hidden.
     EXPECT_EQ(ui_.encdec_log,
-              LineList{"Decoded '../temp/items.dat' (header 414, " + std::to_string(items_dat().size()) +
-                       " bytes) to '../temp/dec-items.dat'."});
+              LineList{"Decoded '" + native("../temp/items.dat") + "' (header 414, " + std::to_string(items_dat().size()) +
+                       " bytes) to '" + native("../temp/dec-items.dat") + "'."});
     ASSERT_FALSE(ui_.converter_log.empty());
     EXPECT_EQ(ui_.converter_log.front(), "Qx disasm 0.98 by Norvik.");
     EXPECT_TRUE(ui_.error_log.empty());
     EXPECT_EQ(session_.CurrentFileName, "items.dat");
-    EXPECT_EQ(session_.ChronicleDir, "C6/");
+    EXPECT_EQ(session_.ChronicleDir, native("C6/"));
     EXPECT_FALSE(session_.PlainLoaded);
-    EXPECT_EQ(fs::current_path(), fs::canonical(paths_.converter));
+    EXPECT_TRUE(is_current(paths_.converter));
     // The export carries the column count that the data needed.
     std::optional<std::string> exported = test_support::read_file(work("new-items.ddf"));
     ASSERT_TRUE(exported);
@@ -97,10 +97,10 @@ TEST_F(OpenWorkflow, CancelledDialogOnlyClearsPlainLoaded)
 TEST_F(OpenWorkflow, ChronicleC5LooksInItsOwnDirectory)
 {
     definition(Chronicle::C5, "items.ddf", kItemsDefinition);
-    fs::remove(paths_.converter + "C6/items.ddf");
+    fs::remove(paths_.converter + native("C6/items.ddf"));
     ui_.chronicle = Chronicle::C5;
     open(encoded_game_file("items.dat", items_dat()));
-    EXPECT_EQ(session_.ChronicleDir, "C5/");
+    EXPECT_EQ(session_.ChronicleDir, native("C5/"));
     EXPECT_EQ(ui_.program_log[5], "Selected Chronicle: Cinderveil");
     EXPECT_EQ(ui_.editor, items_table());
 }
@@ -126,7 +126,7 @@ TEST_F(OpenWorkflow, EncodedTextFileIsLoadedDecoded)
                                    }));
         EXPECT_EQ(ui_.warnings_shown, 0);
         EXPECT_TRUE(work_files().empty());
-        EXPECT_EQ(fs::current_path(), fs::canonical(paths_.encdec));
+        EXPECT_TRUE(is_current(paths_.encdec));
     }
 }
 
@@ -151,7 +151,8 @@ TEST_F(OpenWorkflow, UndecryptableTextFileAnsweredOkIsLoadedPlain)
     EXPECT_TRUE(work_files().empty());
     // The stand-in's complaint is shown as it came.
     EXPECT_EQ(ui_.error_log,
-              LineList{"Not decoded '../temp/plain.ini': it carries no qxencdec stand-in header. Nothing written."});
+              LineList{"Not decoded '" + native("../temp/plain.ini") +
+                       "': it carries no qxencdec stand-in header. Nothing written."});
 }
 
 TEST_F(OpenWorkflow, UndecryptableTextFileAnsweredNoLeavesEditorEmpty)
@@ -187,7 +188,7 @@ TEST_F(OpenWorkflow, MissingDefinitionShowsBoxAndRemovesWorkFiles)
                                    kTools,
                                    "File " + shown("dec-armour.dat") + " created...",
                                    "Selected Chronicle: Duskmere",
-                                   "Error: File " + home_ + "Qx Asm & Dis-Asm 0981/C6/armour.ddf not present!",
+                                   "Error: File " + home_ + native("Qx Asm & Dis-Asm 0981/C6/armour.ddf") + " not present!",
                                    kTools,
                                    "File " + shown("dec-armour.dat") + " deleted.",
                                    "File " + shown("armour.dat") + " deleted.",
@@ -203,7 +204,7 @@ TEST_F(OpenWorkflow, NameWithoutDotLooksForBareDdf)
     open(encoded_game_file("readme", items_dat()));
     ASSERT_EQ(ui_.message_boxes.size(), 1u);
     EXPECT_EQ(ui_.message_boxes[0].substr(0, ui_.message_boxes[0].find('\r')), "ddf not found!");
-    EXPECT_EQ(ui_.program_log[6], "Error: File " + home_ + "Qx Asm & Dis-Asm 0981/C6/ddf not present!");
+    EXPECT_EQ(ui_.program_log[6], "Error: File " + home_ + native("Qx Asm & Dis-Asm 0981/C6/ddf") + " not present!");
     EXPECT_EQ(session_.CurrentFileName, "readme");
     EXPECT_TRUE(work_files().empty());
 }
@@ -263,7 +264,7 @@ TEST_F(OpenWorkflow, MissingToolDirectoryStopsWithTheCopyInPlace)
 
 TEST_F(OpenWorkflow, MissingEncryptionToolLetsTextFileReachTheWarning)
 {
-    fs::remove(paths_.encdec + "qxencdec");
+    fs::remove(paths_.encdec + std::string(kEncDecProgram));
     open(encoded_game_file("system.ini", "x\r\n"));
     EXPECT_EQ(ui_.warnings_shown, 1);
     EXPECT_TRUE(ui_.encdec_log.empty());

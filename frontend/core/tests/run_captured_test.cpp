@@ -2,9 +2,6 @@
 // NUL rule, a child that floods standard error first, arguments that must
 // arrive whole, missing programs, no standard input, no search path, and no
 // descriptor left behind.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +10,12 @@
 
 #include "function_.h"
 #include "scratch_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#endif
 
 namespace quillory {
 namespace {
@@ -42,9 +45,16 @@ std::string hex(std::string_view bytes)
     return text;
 }
 
-int open_descriptors()
+// Descriptors (handles on Windows) this process holds right now.
+long open_descriptors()
 {
-    int count = 0;
+#ifdef _WIN32
+    DWORD count = 0;
+    if (!::GetProcessHandleCount(::GetCurrentProcess(), &count))
+        return -1;
+    return static_cast<long>(count);
+#else
+    long count = 0;
     DIR* dir = opendir("/proc/self/fd");
     if (dir == nullptr)
         return -1;
@@ -52,7 +62,16 @@ int open_descriptors()
         ++count;
     closedir(dir);
     return count;
+#endif
 }
+
+#ifdef _WIN32
+const std::string kExeSuffix = ".exe";
+const std::string kOnSearchPath = "cmd";  // in the system directory, never in ours
+#else
+const std::string kExeSuffix;
+const std::string kOnSearchPath = "echo";
+#endif
 
 struct SplitCase {
     const char* name;
@@ -136,7 +155,13 @@ TEST(RunCaptured, EveryArgumentArrivesWhole)
 TEST(RunCaptured, ChildHasNoStandardInputToWaitOn)
 {
     Captured got = run({kChild, "stdin"});
+#ifdef _WIN32
+    // No handle at all: the runtime reports either end or error, never data.
+    ASSERT_EQ(got.out.size(), 1u);
+    EXPECT_NE(got.out[0], "stdin-data");
+#else
     EXPECT_EQ(got.out, LineList{"stdin-eof"});
+#endif
 }
 
 class RunCapturedInDirectory : public testing::Test {
@@ -150,10 +175,11 @@ protected:
 
 TEST_F(RunCapturedInDirectory, BareNameIsTakenFromCurrentDirectory)
 {
-    std::filesystem::copy_file(kChild, dir_.file("tool"));
+    std::filesystem::copy_file(kChild, dir_.file("tool" + kExeSuffix));
     std::filesystem::current_path(dir_.path());
     Captured got = run({"tool", "cwd"});
-    EXPECT_EQ(got.out, LineList{std::filesystem::canonical(dir_.path()).string()});
+    ASSERT_EQ(got.out.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(got.out[0], dir_.path())) << got.out[0];
 }
 
 TEST_F(RunCapturedInDirectory, BareNameIsNeverSearchedOnThePath)
@@ -162,7 +188,7 @@ TEST_F(RunCapturedInDirectory, BareNameIsNeverSearchedOnThePath)
     Captured got;
     got.out = {"as passed"};
     got.err = {"as passed", "too"};
-    RunCaptured({"echo", "hello"}, got.out, got.err);
+    RunCaptured({kOnSearchPath, "hello"}, got.out, got.err);
     EXPECT_EQ(got.out, LineList{"as passed"});
     EXPECT_EQ(got.err, (LineList{"as passed", "too"}));
 }
@@ -193,7 +219,7 @@ TEST(RunCaptured, EmptyCommandDoesNothing)
 
 TEST(RunCaptured, ReleasesEveryDescriptor)
 {
-    int before = open_descriptors();
+    long before = open_descriptors();
     ASSERT_GT(before, 0);
     run({kChild, "out=" + hex("x\n"), "err=" + hex("y\n")});
     run({"/nonexistent/program"});

@@ -91,8 +91,8 @@ TEST_F(SaveWorkflow, CompletedDatSaveLogsEveryStep)
     ASSERT_FALSE(ui_.converter_log.empty());
     EXPECT_EQ(ui_.converter_log.front(), "Qx asm 0.98 by Norvik.");
     ASSERT_FALSE(ui_.encdec_log.empty());
-    EXPECT_EQ(ui_.encdec_log.front().rfind("Encoded '../temp/new-dec-items.dat'", 0), 0u) << ui_.encdec_log.front();
-    EXPECT_EQ(fs::current_path(), fs::canonical(paths_.encdec));
+    EXPECT_EQ(ui_.encdec_log.front().rfind("Encoded '" + native("../temp/new-dec-items.dat") + "'", 0), 0u) << ui_.encdec_log.front();
+    EXPECT_TRUE(is_current(paths_.encdec));
 }
 
 TEST_F(SaveWorkflow, HeaderDialogProposesTheDefaultHeader)
@@ -115,7 +115,7 @@ TEST_F(SaveWorkflow, HeaderCancelKeepsEditorAndExportForAnotherTry)
     EXPECT_EQ(LineList(ui_.program_log.end() - 3, ui_.program_log.end()),
               (LineList{"File " + shown("new-dec-items.txt") + " deleted.",
                         "File " + shown("new-dec-items.dat") + " deleted.", kRule}));
-    EXPECT_EQ(fs::current_path(), fs::canonical(paths_.converter));
+    EXPECT_TRUE(is_current(paths_.converter));
 
     save(target_, "414");
     EXPECT_EQ(decoded(target_, "414"), items_dat());
@@ -205,7 +205,7 @@ TEST_F(SaveWorkflow, TextFileSaveEncryptsTheEditorText)
     EXPECT_EQ(ui_.cleared, (std::vector<Pane>{Pane::EncDecLog, Pane::ConverterLog, Pane::ProgramLog, Pane::ErrorLog,
                                               Pane::Editor, Pane::ConverterLog}));
     EXPECT_TRUE(work_files().empty());
-    EXPECT_EQ(fs::current_path(), fs::canonical(paths_.encdec));
+    EXPECT_TRUE(is_current(paths_.encdec));
 }
 
 TEST_F(SaveWorkflow, TextFileHeaderCancelRemovesItsWorkFile)
@@ -266,6 +266,18 @@ TEST_F(SaveWorkflow, CancelledOpenAfterPlainLoadStillSavesThePlainText)
     EXPECT_EQ(decoded(games_ + "enc.ini", "414"), "x=1\r\n");
 }
 
+TEST_F(SaveWorkflow, StagedSkillsSampleRoundTrips)
+{
+    std::string sample = std::string(QUILLORY_STAGING_DIR) + "/samples/skills.dat";
+    std::string plain = decoded(sample, "414");
+    open(sample);
+    ASSERT_TRUE(ui_.file_errors.empty()) << ui_.file_errors[0];
+    ASSERT_EQ(ui_.editor.size(), 5u);
+    EXPECT_EQ(ui_.editor[2].substr(0, ui_.editor[2].find('\t', 3)), "2\tFrost Nova");
+    save(target_, "414");
+    EXPECT_EQ(decoded(target_, "414"), plain);
+}
+
 TEST_F(SaveWorkflow, SaveTxtWritesEditorTextOnly)
 {
     open_items();
@@ -295,10 +307,10 @@ TEST_F(SaveWorkflow, SaveTxtWritesEditorTextOnly)
 TEST_F(SaveWorkflow, SaveTxtIntoMissingDirectoryShowsTheError)
 {
     ui_.editor = {"a"};
-    ui_.save_answer = games_ + "no/such/dir/x.txt";
+    ui_.save_answer = games_ + native("no/such/dir/x.txt");
     SaveTXTfile1Click(ui_, session_);
     ASSERT_EQ(ui_.file_errors.size(), 1u);
-    EXPECT_NE(ui_.file_errors[0].find(games_ + "no/such/dir/x.txt"), std::string::npos);
+    EXPECT_NE(ui_.file_errors[0].find(games_ + native("no/such/dir/x.txt")), std::string::npos);
 }
 
 }  // namespace

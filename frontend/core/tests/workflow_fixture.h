@@ -23,6 +23,15 @@ namespace quillory::testing_ui {
 
 namespace fs = std::filesystem;
 
+// "/" written in the tests stands for the platform's separator.
+inline std::string native(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = kSeparator[0];
+    return path;
+}
+
 inline const std::string kRule = "------------------------------";
 inline const std::string kTools = "++++++++++++++++++++++++++++++";
 
@@ -97,8 +106,8 @@ protected:
     void SetUp() override
     {
         saved_cwd_ = fs::current_path();
-        home_ = dir_.file("Quillory home") + "/";
-        games_ = dir_.file("game files") + "/";
+        home_ = native(dir_.file("Quillory home") + "/");
+        games_ = native(dir_.file("game files") + "/");
         fs::create_directories(home_);
         fs::create_directories(games_);
         for (const char* tool_dir : {"QxEncDec281", "Qx Asm & Dis-Asm 0981"})
@@ -111,19 +120,20 @@ protected:
     void TearDown() override { fs::current_path(saved_cwd_); }
 
     // P + "temp/" + name, as the program log writes work files.
-    std::string shown(const std::string& name) const { return home_ + "temp/" + name; }
+    std::string shown(const std::string& name) const { return home_ + native("temp/") + name; }
     std::string work(const std::string& name) const { return paths_.work + name; }
 
     void definition(Chronicle chronicle, const std::string& name, const std::string& text)
     {
-        std::string dir = paths_.converter + (chronicle == Chronicle::C5 ? "C5/" : "C6/");
+        std::string dir = paths_.converter + ChronicleDirectory(chronicle);
         fs::create_directories(dir);
         ASSERT_TRUE(test_support::write_file(dir + name, text));
     }
+    // Under the game folder; `name` may hold "/" for subfolders.
     std::string game_file(const std::string& name, const std::string& bytes)
     {
-        EXPECT_TRUE(test_support::write_file(games_ + name, bytes));
-        return games_ + name;
+        EXPECT_TRUE(test_support::write_file(games_ + native(name), bytes));
+        return games_ + native(name);
     }
     std::string encoded_game_file(const std::string& name, const std::string& plain)
     {
@@ -146,6 +156,8 @@ protected:
         EXPECT_EQ(result->version, version);
         return result->plain;
     }
+    static bool is_current(const std::string& dir) { return fs::equivalent(fs::current_path(), dir); }
+
     std::set<std::string> work_files() const
     {
         std::set<std::string> names;
