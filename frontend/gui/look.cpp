@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QToolTip>
@@ -17,7 +18,8 @@ QString DefaultFamily()
 {
     if (QFontDatabase::families().contains(QString::fromLatin1(kDesignedFamily)))
         return QString::fromLatin1(kDesignedFamily);
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    // The family that the system's default font resolves to, as font lists name it.
+    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
 }
 
 QFont PaneFont(const QString& family)

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -30,7 +31,7 @@
 
 namespace {
 
-// Designed placement and proportions of the window.
+// Designed placement (frame corner, window size) and proportions.
 constexpr QRect kDesignedGeometry(203, 123, 711, 534);
 constexpr int kOuterHandleWidth = 7;  // pixels
 constexpr int kInnerHandleWidth = 2;  // pixels
@@ -58,7 +59,8 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(app_info::MainCaption());
-    setGeometry(kDesignedGeometry);
+    move(kDesignedGeometry.topLeft());
+    resize(kDesignedGeometry.size());
 
     // FormCreate: the single-instance rule and a fresh PlainLoaded.
     instance_ = std::make_unique<SingleInstance>(environment_.lockFile);
@@ -173,7 +175,6 @@ void TForm1::createMenus()
 QWidget* TForm1::createCommandBar()
 {
     auto* bar = new CommandBar;
-    bar->setToolTip(QString());
 
     bar->addGroup(QStringLiteral("File"), QStringLiteral("File Menu"));
     addCommand(bar, "RzGroup1Items0", QStringLiteral("Open and decrypt"),
@@ -207,7 +208,14 @@ QWidget* TForm1::createCommandBar()
     addCommand(bar, "RzGroup3Items2", QStringLiteral("Save All"), ThemeIcon("document-save-all", QStyle::SP_DriveHDIcon),
                &TForm1::RzGroup3Items2Click);
     bar->finish();
-    return bar;
+
+    // Scrolls rather than keeping the window from getting shorter than the bar.
+    auto* scroller = new QScrollArea;
+    scroller->setWidget(bar);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroller;
 }
 
 QWidget* TForm1::createLogGroup()

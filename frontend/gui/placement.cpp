@@ -1,5 +1,8 @@
-// Placement rectangle: the window's normal (not maximized) geometry, with
-// Right = Left + width and Bottom = Top + height, as window placements store it.
+// Placement rectangle: Left and Top are the corner of the window's frame (what
+// QWidget::move() takes), Right and Bottom add the window's size (what
+// QWidget::resize() takes). Both are known before the window manager has
+// framed the window, so a restored window comes back exactly where and as
+// large as it was, run after run, without growing by its frame.
 #include "placement.h"
 
 #include <QFileInfo>
@@ -36,15 +39,15 @@ void Restore(QWidget* window, const QString& iniFile)
 {
     IniFile ini;
     ini.load(iniFile);
-    const QRect current = window->geometry();
-    const int left = ReadInt(ini, "Left", current.x());
-    const int top = ReadInt(ini, "Top", current.y());
-    const int right = ReadInt(ini, "Right", left + current.width());
-    const int bottom = ReadInt(ini, "Bottom", top + current.height());
+    const int left = ReadInt(ini, "Left", window->x());
+    const int top = ReadInt(ini, "Top", window->y());
+    const int right = ReadInt(ini, "Right", left + window->width());
+    const int bottom = ReadInt(ini, "Bottom", top + window->height());
     QRect normal(left, top, right - left, bottom - top);
     if (!QGuiApplication::screenAt(normal.topLeft()))
         normal.moveTopLeft(QPoint(0, 0));
-    window->setGeometry(normal);
+    window->move(normal.topLeft());
+    window->resize(normal.size());
     if (ReadInt(ini, "Maximized", 0) == 1)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
@@ -52,7 +55,11 @@ void Restore(QWidget* window, const QString& iniFile)
 bool Save(const QWidget* window, const QString& iniFile, QString* error)
 {
     const bool maximized = window->isMaximized();
-    const QRect normal = maximized ? window->normalGeometry() : window->geometry();
+    // Qt keeps the normal rectangle of the client area; its frame corner lies
+    // as far up and left of it as the frame is wide now.
+    const QPoint frame = window->geometry().topLeft() - window->frameGeometry().topLeft();
+    QRect normal = maximized ? window->normalGeometry() : window->geometry();
+    normal.translate(-frame);
     IniFile ini;
     ini.load(iniFile);
     const QString section = QString::fromLatin1(kSection);

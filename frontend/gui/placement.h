@@ -16,7 +16,9 @@ QString PlacementFile(const QString& programFile);
 
 // Makes the stored rectangle the window's normal rectangle (the window's
 // current one where keys are missing), moves it to (0, 0) when its top-left
-// corner lies on no screen, then maximizes the window when so stored.
+// corner lies on no screen, then maximizes the window when so stored. The
+// rectangle's corner is the frame's corner; its size is the window's size
+// without the frame.
 void Restore(QWidget* window, const QString& iniFile);
 
 // Writes "Maximized", "Left", "Top", "Right", "Bottom", then "Saved" = "1".

@@ -1,0 +1,132 @@
+// Shared by the window's tests: prompts that answer in place of a user and
+// record what was asked, a main window set up in a scratch directory (its own
+// placement file and lock), and a way to answer a modal dialog that a command
+// is about to open.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "about.h"
+#include "main.h"
+#include "options.h"
+#include "prompts.h"
+
+// Every question is recorded as one line ("open <filter>", "save <title> |
+// <proposed> | <filter> | <extension>", "warning", "header <preselected>",
+// "message <text>", "error <text>"); answers come from the queues, and an
+// empty queue or a null QString answers as a user cancelling.
+class FakePrompts : public Prompts {
+public:
+    QStringList asked;
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    std::deque<bool> warningAnswers;
+    QStringList headerAnswers;
+
+    std::optional<QString> openFile(QWidget*, const QString& filter) override
+    {
+        asked << QStringLiteral("open ") + filter;
+        return take(openAnswers);
+    }
+    std::optional<QString> saveFile(QWidget*, const quillory::SaveDialogRequest& request) override
+    {
+        asked << QStringLiteral("save %1 | %2 | %3 | %4")
+                     .arg(QString::fromStdString(request.title), QString::fromStdString(request.proposed_name),
+                          QString::fromStdString(request.filter), QString::fromStdString(request.default_extension));
+        return take(saveAnswers);
+    }
+    bool askLoadUndecrypted(QWidget*) override
+    {
+        asked << QStringLiteral("warning");
+        if (warningAnswers.empty())
+            return false;
+        const bool answer = warningAnswers.front();
+        warningAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> chooseHeader(QWidget*, const QString& preselected) override
+    {
+        asked << QStringLiteral("header ") + preselected;
+        return take(headerAnswers);
+    }
+    void messageBox(const QString& text) override { asked << QStringLiteral("message ") + text; }
+    void errorBox(QWidget*, const QString& text) override { asked << QStringLiteral("error ") + text; }
+
+private:
+    static std::optional<QString> take(QStringList& answers)
+    {
+        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (answer.isNull())
+            return std::nullopt;
+        return answer;
+    }
+};
+
+// A main window with the About and Options dialogs, as the program makes
+// them, whose files live in a scratch directory.
+struct WindowFixture {
+    QTemporaryDir dir;
+    FakePrompts prompts;
+    std::unique_ptr<TForm1> window;
+    std::unique_ptr<TAboutBox> about;
+    std::unique_ptr<TForm4> options;
+
+    explicit WindowFixture(bool fakePrompts = true)
+    {
+        TForm1::Environment environment;
+        environment.paths = quillory::MakePaths(dir.path().toStdString());
+        environment.placementFile = dir.filePath(QStringLiteral("quillory.ini"));
+        environment.lockFile = dir.filePath(QStringLiteral("quillory.lock"));
+        environment.prompts = fakePrompts ? &prompts : nullptr;
+        window = std::make_unique<TForm1>(environment);
+        about = std::make_unique<TAboutBox>(window.get());
+        options = std::make_unique<TForm4>(window.get());
+        window->useDialogs(about.get(), options.get());
+    }
+    ~WindowFixture()
+    {
+        options.reset();
+        about.reset();
+        window.reset();
+    }
+
+    QAction* action(const char* name) const
+    {
+        return window->findChild<QAction*>(QString::fromLatin1(name));
+    }
+};
+
+// Answers the modal dialog of type D that the next command opens: once the
+// dialog is up, `answer` runs on it (and closes it, so the command's exec()
+// returns). Stops looking when it goes out of scope, answered or not.
+template <typename D>
+class DialogAnswer {
+public:
+    explicit DialogAnswer(std::function<void(D*)> answer) : answer_(std::move(answer))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] {
+            if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+                poll_.stop();
+                answered_ = true;
+                answer_(dialog);
+            }
+        });
+        poll_.start(10);
+    }
+
+    bool answered() const { return answered_; }
+
+private:
+    std::function<void(D*)> answer_;
+    QTimer poll_;
+    bool answered_ = false;
+};
