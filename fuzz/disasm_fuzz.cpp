@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver.h"
+#include "disasm/driver.h"
 #include "fixed_definitions.h"
 #include "in_process.h"
 #include "run_checks.h"

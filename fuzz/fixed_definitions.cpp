@@ -35,7 +35,7 @@ const fixed_definition fixed_definitions[fixed_definition_count] = {
 		SOFTM = 2;
 }
 )",
-     true},
+     true, true},
     {"settings", R"(// Settings away from their defaults, ORD, a fixed record count.
 RECCNT = 2;
 HEADER = NO;
@@ -64,7 +64,7 @@ MATCNT_OUT = NO;
 		SKIPIF = [(1, 2.5)];
 }
 )",
-     false},
+     false, false},
     // Counted ASCF fields are the costly ones (1024 buffers of 64 KiB, which
     // the sanitizers shadow on every run), so only "settings" has one.
     {"eight_bit_counts", R"(// 8-bit counting fields, full MTX slots, ORD that ORD_IGNORE drops.
@@ -88,13 +88,13 @@ HEADER = NO;
 		SKIPIF = [(0 .. 9)];
 }
 )",
-     true},
+     true, false},
     {"single_field", R"(// One field only: no second field for the scan-error report's id.
 {
 	UNICODE only;
 }
 )",
-     false},
+     false, true},
 };
 
 const fixed_definition& definition_for(std::uint8_t selector)

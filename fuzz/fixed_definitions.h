@@ -17,6 +17,8 @@ struct fixed_definition {
     // columns, no ORD that reorders, SKIPIF only where 0 is skipped too and
     // never on a field that enables or counts another.
     bool round_trip;
+    // RECCNT is OFF: a DAT file written from any number of rows reads back.
+    bool count_word;
 };
 
 inline constexpr std::size_t fixed_definition_count = 4;

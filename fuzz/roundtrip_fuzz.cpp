@@ -1,0 +1,104 @@
+// Round-trip fuzz target: arbitrary DAT bytes that qxdisasm accepts under a
+// fixed definition give a table; qxasm, with the exported definition, must
+// turn that table into a DAT file that converts to the very same table. The
+// first byte picks the definition (bit 2: -q); the rest is the DAT file.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "asm/driver.h"
+#include "disasm/driver.h"
+#include "fixed_definitions.h"
+#include "in_process.h"
+#include "run_checks.h"
+
+namespace {
+
+const std::string asm_banner = "\nQx asm 0.98 by Norvik.\n\n";
+const std::string disasm_banner = "\nQx disasm 0.98 by Norvik.\n\n";
+
+// The round-trip definitions, in the order of fixed_definitions.
+std::vector<const fuzz::fixed_definition*> round_trip_definitions()
+{
+    std::vector<const fuzz::fixed_definition*> defs;
+    for (const fuzz::fixed_definition& d : fuzz::fixed_definitions)
+        if (d.round_trip)
+            defs.push_back(&d);
+    return defs;
+}
+
+// True when every line of the table has the same number of tab-separated
+// cells and ends with a line feed, and no carriage return stands anywhere.
+// A text whose characters the table writes as tab, LF or CR (U+00BB, U+00AC,
+// U+00AB, or their bytes in an 8-bit ASCF value) breaks its line; such a
+// table cannot go back, by the table's design.
+bool columns_line_up(std::string_view table)
+{
+    if (table.find('\r') != std::string_view::npos || (!table.empty() && table.back() != '\n'))
+        return false;
+    std::size_t cells = 0;
+    std::size_t start = 0;
+    while (start < table.size()) {
+        std::size_t end = table.find('\n', start);
+        std::string_view line = table.substr(start, end - start);
+        std::size_t n = 1;
+        for (char c : line)
+            n += c == '\t';
+        if (cells == 0)
+            cells = n;
+        if (n != cells)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::vector<const fuzz::fixed_definition*> defs = round_trip_definitions();
+    if (size == 0)
+        return 0;
+    const fuzz::fixed_definition& def = *defs[data[0] % defs.size()];
+    const bool quiet = (data[0] & 4) != 0;
+    static const std::string dat = fuzz::scratch_path("in.dat");
+    static const std::string table = fuzz::scratch_path("table.txt");
+    static const std::string exported = fuzz::scratch_path("export.ddf");
+    static const std::string dat2 = fuzz::scratch_path("again.dat");
+    static const std::string table2 = fuzz::scratch_path("again.txt");
+
+    fuzz::write_file(dat, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    fuzz::remove_file(table);
+    std::vector<std::string> args = {"-d", fuzz::definition_path(def), "-e", exported, dat, table};
+    if (quiet)
+        args.push_back("-q");
+    fuzz::run_result first = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", args);
+    fuzz::check_run_ending(first, disasm_banner, table);
+    if (first.status != 0)
+        return 0;
+    std::string text = *fuzz::read_file(table);
+    if (!columns_line_up(text))
+        return 0;
+
+    fuzz::remove_file(dat2);
+    fuzz::run_result assembled = fuzz::run_main(qxasm::qxasm_main, "qxasm", {"-d", exported, table, dat2});
+    fuzz::check_run_ending(assembled, asm_banner, dat2);
+    if (assembled.status != 0) {
+        // qxdisasm writes UNICODE texts and MTX names of up to 1023
+        // characters; qxasm takes 511. Every other refusal is a fault.
+        if (assembled.messages.out.find("String's size too big.") != std::string::npos)
+            return 0;
+        fuzz::fail("qxasm refuses the table that qxdisasm wrote:\n" + text, &assembled);
+    }
+
+    fuzz::remove_file(table2);
+    fuzz::run_result second = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", {"-d", exported, dat2, table2});
+    fuzz::check_run_ending(second, disasm_banner, table2);
+    if (second.status != 0)
+        fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &second);
+    if (*fuzz::read_file(table2) != text)
+        fuzz::fail("the round trip changed the table:\n" + text + "---- came back as:\n" + *fuzz::read_file(table2),
+                   &second);
+    return 0;
+}
