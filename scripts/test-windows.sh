@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The Windows build and its tests: cross-compiles the converters, the tools and
+# the front end's core with mingw-w64 (no Qt), then runs every test under Wine.
+#   scripts/test-windows.sh            (build directory: build/win)
+#   QUILLORY_WIN_BUILD=<dir> scripts/test-windows.sh
+# Skipped, with a line saying so, only when the cross toolchain or Wine is
+# missing and cannot be installed (not root).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+if ! scripts/deps.sh wine; then
+    echo "=== Windows build under Wine: skipped (mingw-w64 or Wine missing; see the apt-get line above)"
+    exit 0
+fi
+
+dir=${QUILLORY_WIN_BUILD:-build/win}
+jobs=$(nproc)
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+start=$SECONDS
+
+echo "=== $dir: Wine prefix"
+source scripts/wine-env.sh "$dir"
+
+echo "=== $dir: configure and build"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DQUILLORY_WERROR=ON \
+    -DQUILLORY_FRONTEND=OFF -DQUILLORY_FRONTEND_CORE=ON > "$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; exit 1; }
+cmake --build "$dir" -j "$jobs"
+
+echo "=== $dir: tests under Wine"
+(cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+echo "=== $dir: passed in $((SECONDS - start)) s"
