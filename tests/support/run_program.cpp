@@ -2,6 +2,7 @@
 // drain the child's standard output and standard error side by side with poll.
 #include "run_program.h"
 
+#ifndef _WIN32  // the Windows runner is run_program_win32.cpp
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -11,9 +12,11 @@
 #include <cstring>
 
 extern char** environ;
+#endif
 
 namespace test_support {
 
+#ifndef _WIN32
 namespace {
 
 constexpr std::size_t read_chunk = 65536;  // bytes read from a pipe at a time
@@ -143,6 +146,7 @@ program_result run_program(const std::string& path, const std::vector<std::strin
     }
     return result;
 }
+#endif  // !_WIN32
 
 const char* qxdisasm_path()
 {
