@@ -2,6 +2,13 @@
 #include "scratch_dir.h"
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <direct.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +25,29 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+#ifdef _WIN32
+// mingw has no mkdtemp: replace the trailing XXXXXX with letters and digits
+// until a directory of that name can be created.
+char* mkdtemp(char* pattern)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::size_t length = std::strlen(pattern);
+    if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0)
+        return nullptr;
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        unsigned long long v = random();
+        for (std::size_t i = length - 6; i < length; ++i, v /= 36)
+            pattern[i] = letters[v % 36];
+        if (_mkdir(pattern) == 0)
+            return pattern;
+        if (errno != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
+}
+#endif
 
 }  // namespace
 
