@@ -5,8 +5,11 @@
 # time, checks the round trip with cmp, and writes a Markdown report.
 #
 #   bench/run.sh [--quick] [--sizes "10M 100M"] [--profiles "item numeric strings"]
-#                [--runs-small N] [--runs-large N] [--out FILE] [--no-build]
+#                [--runs-small N] [--runs-large N] [--out FILE] [--no-build] [--at REV]
 #
+# By default the working tree is built and measured. --at REV measures a
+# commit instead: it is exported with git archive into the build tree and
+# built there, so the figures belong to that commit alone.
 # Sizes are decimal (10M = 10,000,000 bytes); MB/s below is 10^6 bytes of
 # input a second. Generated data lives in <build>/bench-data, never in git.
 set -euo pipefail
@@ -20,6 +23,7 @@ runs_large=3   # timed runs for larger inputs
 out=$root/bench/results/latest.md
 do_build=1
 seed=20240601
+at=""
 
 while [ $# -gt 0 ]; do
     case $1 in
@@ -30,7 +34,8 @@ while [ $# -gt 0 ]; do
         --runs-large) runs_large=$2; shift ;;
         --out) out=$2; shift ;;
         --no-build) do_build=0 ;;
-        -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+        --at) at=$2; shift ;;
+        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
         *) echo "run.sh: unknown argument '$1'" >&2; exit 2 ;;
     esac
     shift
@@ -44,19 +49,34 @@ done
 declare -A disasm_target=([item]=120 [numeric]=70 [strings]=300)
 declare -A asm_target=([item]=100 [numeric]=100 [strings]=300)
 
-if [ "$do_build" = 1 ]; then
-    if [ ! -f "$build/build.ninja" ]; then
-        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BENCH=ON \
-            -DQUILLORY_FRONTEND=OFF -DQUILLORY_TESTS=OFF >/dev/null
-    fi
-    ninja -C "$build" datgen datgen_test qxdisasm qxasm > "$build/bench-build.log" 2>&1 ||
-        { tail -n 30 "$build/bench-build.log" >&2; echo "run.sh: build failed" >&2; exit 1; }
-    "$build/bench/datgen_test" --gtest_brief=1 >/dev/null || { echo "run.sh: the generator's self-test failed" >&2; exit 1; }
-fi
-datgen=$build/bench/datgen
-qxdisasm=$build/disasm/qxdisasm
-qxasm=$build/asm/qxasm
 data=$build/bench-data
+source_dir=$root
+binaries=$build
+if [ -n "$at" ]; then
+    commit=$(git -C "$root" rev-parse --short "$at")
+    source_dir=$build/at-$commit/src
+    binaries=$build/at-$commit/build
+    if [ ! -f "$source_dir/CMakeLists.txt" ]; then
+        mkdir -p "$source_dir"
+        git -C "$root" archive --format=tar "$commit" | tar -x -C "$source_dir"
+    fi
+fi
+
+if [ "$do_build" = 1 ]; then
+    mkdir -p "$binaries"
+    if [ ! -f "$binaries/build.ninja" ]; then
+        cmake -S "$source_dir" -B "$binaries" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BENCH=ON \
+            -DQUILLORY_FRONTEND=OFF -DQUILLORY_TESTS=OFF > "$binaries/bench-configure.log" 2>&1 ||
+            { tail -n 30 "$binaries/bench-configure.log" >&2; echo "run.sh: configure failed" >&2; exit 1; }
+    fi
+    ninja -C "$binaries" datgen datgen_test qxdisasm qxasm > "$binaries/bench-build.log" 2>&1 ||
+        { tail -n 30 "$binaries/bench-build.log" >&2; echo "run.sh: build failed" >&2; exit 1; }
+    "$binaries/bench/datgen_test" --gtest_brief=1 >/dev/null ||
+        { echo "run.sh: the generator's self-test failed" >&2; exit 1; }
+fi
+datgen=$binaries/bench/datgen
+qxdisasm=$binaries/disasm/qxdisasm
+qxasm=$binaries/asm/qxasm
 mkdir -p "$data"
 results=$data/results.tsv
 : > "$results"
@@ -153,8 +173,14 @@ for size in $sizes; do
 done
 elapsed=$(( $(date +%s) - started ))
 
-commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
-if ! git -C "$root" diff --quiet HEAD -- definition disasm asm 2>/dev/null; then commit="$commit (converters modified)"; fi
+if [ -n "$at" ]; then
+    commit="$commit (clean export of the commit)"
+else
+    commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
+    if ! git -C "$root" diff --quiet HEAD -- definition disasm asm 2>/dev/null; then
+        commit="$commit plus uncommitted changes to the converters (working tree)"
+    fi
+fi
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 mkdir -p "$(dirname "$out")"
 python3 - "$results" "$out" <<PY

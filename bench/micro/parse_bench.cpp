@@ -1,6 +1,7 @@
 // Number parsing for the row decoder: the cells of "%u", "%d", "%X" and
 // "%.6f" read back by the C library (strtoul, strtol, strtod), by
-// std::from_chars, and by the assembler's cell_numbers. Items are cells.
+// std::from_chars, by the assembler's cell_numbers, and floats also by the
+// exact fast path of decimal_fast.h. Items are cells.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cell_numbers.h"
+#include "decimal_fast.h"
 #include "samples.h"
 
 namespace {
@@ -111,6 +113,16 @@ void float_from_chars_double(benchmark::State& s)
         return static_cast<float>(v);
     });
 }
+// The candidate: the exact fast path, with the general parser behind it.
+void float_decimal_fast_path(benchmark::State& s)
+{
+    run<float>(s, float_cells, [](const std::string& c) {
+        float v = 0;
+        if (!micro::parse_decimal_fast(c, v))
+            qxasm::parse_float(c, v);
+        return v;
+    });
+}
 void float_cell_numbers(benchmark::State& s)
 {
     run<float>(s, float_cells, [](const std::string& c) {
@@ -134,3 +146,4 @@ BENCHMARK(hex_cell_numbers);
 BENCHMARK(float_strtod);
 BENCHMARK(float_from_chars_double);
 BENCHMARK(float_cell_numbers);
+BENCHMARK(float_decimal_fast_path);
