@@ -85,7 +85,7 @@ while [[ ${#pids[@]} -gt 0 ]]; do wait_one; done
 printf '%-18s %12s %8s %8s %8s %10s\n' target executions exec/s cov ft corpus
 for t in "${targets[@]}"; do
     log="$dir/logs/$t.log"
-    execs=$(sed -n 's/^stat::number_executed_units: *//p' "$log" | tail -n 1)
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
     line=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
     cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<< "$line")
