@@ -1,0 +1,112 @@
+// Tests of the pooler: piece alignment, exact block filling, a request of a
+// whole block, requests above the block size, list growth and the report.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "messages.h"
+#include "pooler.h"
+
+namespace {
+
+using namespace ddf;
+
+constexpr std::int32_t one_block_report = 4198400;   // 4194304 + 4 * 1024
+constexpr std::int32_t two_block_report = 8392704;   // 2 * 4194304 + 4 * 1024
+
+class pooler : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(pooler_setup(), 0); }
+    void TearDown() override { release(); }
+
+    // Releases the pooler and returns what it printed.
+    static std::string release()
+    {
+        message_capture cap;
+        capture_messages(&cap);
+        pooler_report_and_release();
+        capture_messages(nullptr);
+        return cap.out;
+    }
+};
+
+TEST_F(pooler, fresh_pooler_reports_one_block)
+{
+    EXPECT_EQ(release(), "Total allocated by pooler: 4198400\n");
+}
+
+TEST_F(pooler, pieces_are_aligned_to_four_bytes)
+{
+    char* a = static_cast<char*>(pooler_alloc(1));
+    char* b = static_cast<char*>(pooler_alloc(1));
+    char* c = static_cast<char*>(pooler_alloc(5));
+    char* d = static_cast<char*>(pooler_alloc(0));
+    char* e = static_cast<char*>(pooler_alloc(2));
+    EXPECT_EQ(b - a, 4);
+    EXPECT_EQ(c - b, 4);
+    EXPECT_EQ(d - c, 8);
+    EXPECT_EQ(e, d);  // an empty piece takes no room
+}
+
+TEST_F(pooler, sixty_four_buffers_of_64_kib_fill_block_0)
+{
+    char* first = static_cast<char*>(pooler_alloc(65536));
+    for (int i = 1; i < 64; ++i)
+        EXPECT_EQ(static_cast<char*>(pooler_alloc(65536)), first + i * 65536);
+    EXPECT_EQ(pooler_total(), one_block_report);
+    char* next = static_cast<char*>(pooler_alloc(65536));
+    EXPECT_TRUE(next < first || next >= first + pooler_block_size);  // a new block
+    std::memset(next, 0x5A, 65536);
+    EXPECT_EQ(release(), "Total allocated by pooler: 8392704\n");
+}
+
+TEST_F(pooler, a_whole_block_request_fills_block_0)
+{
+    char* whole = static_cast<char*>(pooler_alloc(pooler_block_size));
+    ASSERT_NE(whole, nullptr);
+    whole[pooler_block_size - 1] = 1;
+    EXPECT_EQ(pooler_total(), one_block_report);
+    char* one = static_cast<char*>(pooler_alloc(1));
+    EXPECT_TRUE(one < whole || one >= whole + pooler_block_size);
+    EXPECT_EQ(pooler_total(), two_block_report);
+}
+
+// Above the block size the request is announced and served whole from a
+// block of its own size.
+TEST_F(pooler, oversized_request_gets_a_block_of_its_own)
+{
+    const std::size_t big = pooler_block_size + 100;
+    message_capture cap;
+    capture_messages(&cap);
+    char* p = static_cast<char*>(pooler_alloc(big));
+    capture_messages(nullptr);
+    EXPECT_EQ(cap.out, "POOLER !\n");
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0x11, big);  // the sanitizer build checks every byte is ours
+    char* after = static_cast<char*>(pooler_alloc(8));
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after < p || after >= p + big);
+}
+
+TEST_F(pooler, block_list_grows_by_1024_entries)
+{
+    // Whole-block requests open one block each: 1024 of them need entry 1024.
+    for (int i = 0; i < 1025; ++i)
+        ASSERT_NE(pooler_alloc(pooler_block_size), nullptr) << i;
+    // 1025 blocks and a list of 2048 entries, as a 32-bit value
+    const std::uint32_t expected = 1025u * 4194304u + 4u * 2048u;
+    EXPECT_EQ(pooler_total(), static_cast<std::int32_t>(expected));
+}
+
+TEST(pooler_without_setup, report_and_alloc_are_safe)
+{
+    message_capture cap;
+    capture_messages(&cap);
+    EXPECT_EQ(pooler_alloc(4), nullptr);
+    pooler_report_and_release();
+    capture_messages(nullptr);
+    EXPECT_EQ(cap.out.rfind("Total allocated by pooler: ", 0), 0u) << cap.out;
+}
+
+}  // namespace
