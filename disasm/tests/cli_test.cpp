@@ -15,6 +15,7 @@ using test_support::program_result;
 using test_support::run_program;
 using test_support::scratch_dir;
 
+#ifndef _WIN32  // these use POSIX programs; support/tests has the runner's tests for every platform
 // The runner itself: both streams are drained together (a child that fills
 // one pipe while the other is read must not hang), the exit status and the
 // working directory are passed through.
@@ -45,5 +46,6 @@ TEST(run_program, applies_environment_changes)
     program_result r = run_program("/bin/sh", {"-c", "echo \"$QX_A-${HOME+set}\""}, {}, {"QX_A=1", "HOME"});
     EXPECT_EQ(r.out, "1-\n");
 }
+#endif  // !_WIN32
 
 }  // namespace
