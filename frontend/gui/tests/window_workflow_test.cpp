@@ -1,0 +1,245 @@
+// Open and save through the window's own entries with the real tools: a copy
+// of the staged program directory (with a space in its name), the qxencdec
+// stand-in and both converters. What is checked here is the window's part:
+// the panes that the workflows fill, the editor's text going back out, the
+// Chronicle choice reaching the definition lookup, and the dialogs asked.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <filesystem>
+
+#include "gui_test_support.h"
+#include "panes.h"
+#include "stand_in_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRule = "------------------------------";
+
+std::string ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll().toStdString();
+}
+
+// The plain bytes of a file the stand-in encoded, and its header version.
+std::pair<std::string, std::string> Decode(const QString& path)
+{
+    qxencdec::decode_error why{};
+    const auto result = qxencdec::decode(ReadBytes(path), why);
+    if (!result)
+        return {"<not encoded>", ""};
+    return {result->plain, result->version};
+}
+
+// A program directory P holding the staged tools and samples, and a window on it.
+struct StagedWindow {
+    QTemporaryDir scratch;
+    QString home;   // P
+    QString games;  // the user's game files (copies of the samples)
+    std::unique_ptr<WindowFixture> fixture;
+
+    StagedWindow()
+    {
+        home = scratch.filePath("Quillory home");
+        games = scratch.filePath("game files");
+        const fs::path staging(QUILLORY_STAGING_DIR);
+        fs::create_directories(home.toStdString());
+        for (const char* dir : {"QxEncDec281", "Qx Asm & Dis-Asm 0981"})
+            fs::copy(staging / dir, fs::path(home.toStdString()) / dir, fs::copy_options::recursive);
+        fs::copy(staging / "samples", games.toStdString(), fs::copy_options::recursive);
+        fixture = std::make_unique<WindowFixture>();
+    }
+
+    TForm1* window() const { return fixture->window.get(); }
+    FakePrompts& prompts() const { return fixture->prompts; }
+    QString game(const char* name) const { return games + u'/' + QString::fromLatin1(name); }
+
+    // The window's files live in the fixture's folder; its tools here.
+    void usePaths()
+    {
+        TForm1::Environment environment;
+        environment.paths = quillory::MakePaths(QDir::toNativeSeparators(home).toStdString());
+        environment.placementFile = fixture->dir.filePath("quillory.ini");
+        environment.lockFile = fixture->dir.filePath("quillory.lock");
+        environment.prompts = &fixture->prompts;
+        fixture->options.reset();
+        fixture->about.reset();
+        fixture->window = std::make_unique<TForm1>(environment);
+        fixture->about = std::make_unique<TAboutBox>(fixture->window.get());
+        fixture->options = std::make_unique<TForm4>(fixture->window.get());
+        fixture->window->useDialogs(fixture->about.get(), fixture->options.get());
+    }
+
+    void open(const QString& path, const char* entry = "OpenFile1")
+    {
+        prompts().openAnswers << path;
+        fixture->action(entry)->trigger();
+    }
+};
+
+}  // namespace
+
+class WindowWorkflowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openFillsThePanesAndSaveWritesTheSameFile();
+    void editsTypedIntoTheEditorReachTheSavedFile();
+    void chronicleChoosesTheDefinitionDirectory();
+    void textFilesAndPlainFiles();
+
+private:
+    QString savedCwd_;
+};
+
+void WindowWorkflowTest::init()
+{
+    savedCwd_ = QDir::currentPath();
+}
+
+void WindowWorkflowTest::cleanup()
+{
+    QDir::setCurrent(savedCwd_);  // the workflows move into the tool folders
+}
+
+void WindowWorkflowTest::openFillsThePanesAndSaveWritesTheSameFile()
+{
+    StagedWindow staged;
+    staged.usePaths();
+    TForm1* window = staged.window();
+
+    staged.open(staged.game("skills.dat"));
+
+    QVERIFY2(window->EditorText().rfind("id\tname\tlevel", 0) == 0, window->EditorText().c_str());
+    QVERIFY(!window->RzMemo2->lines().empty());
+    QVERIFY(window->RzMemo2->lines().front().rfind("Decoded '", 0) == 0);
+    QVERIFY(!window->RzMemo3->lines().empty());
+    QCOMPARE(window->RzMemo4->lines(), quillory::LineList{});
+    const quillory::LineList log = window->RzMemo5->lines();
+    // The first run finds no work folder and makes it.
+    QVERIFY(log.size() > 4);
+    QCOMPARE(log[0], std::string("Temp directory not fount! Create temp directory..."));
+    QCOMPARE(log[1], std::string("Temp directory created!"));
+    QCOMPARE(log[2], kRule);
+    QCOMPARE(log.back(), kRule);
+    QVERIFY(std::find(log.begin(), log.end(), "Selected Chronicle: Duskmere") != log.end());
+    QCOMPARE(staged.prompts().asked.size(), 1);
+
+    // Saved unchanged from the command bar with header 412: the same table.
+    const QString target = staged.game("saved.dat");
+    staged.prompts().saveAnswers << target;
+    staged.prompts().headerAnswers << "412";
+    staged.fixture->action("RzGroup1Items1")->trigger();
+
+    QCOMPARE(staged.prompts().asked.last(), QStringLiteral("header 414"));
+    const auto [plain, version] = Decode(target);
+    QCOMPARE(version, std::string("412"));
+    QCOMPARE(plain, Decode(staged.game("skills.dat")).first);
+    QCOMPARE(window->EditorText(), std::string());
+    QVERIFY(!staged.prompts().asked.join('\n').contains("error"));
+}
+
+void WindowWorkflowTest::editsTypedIntoTheEditorReachTheSavedFile()
+{
+    StagedWindow staged;
+    staged.usePaths();
+    TForm1* window = staged.window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    staged.open(staged.game("skills.dat"));
+    const std::string before = window->EditorText();
+    QVERIFY(before.find("Firebolt") != std::string::npos);
+
+    // Rename a skill by typing, as a user does.
+    const QString text = window->RzMemo1->toPlainText();
+    QTextCursor cursor = window->RzMemo1->textCursor();
+    cursor.setPosition(int(text.indexOf("Firebolt")));
+    cursor.setPosition(int(text.indexOf("Firebolt") + 8), QTextCursor::KeepAnchor);
+    window->RzMemo1->setTextCursor(cursor);
+    window->RzMemo1->setFocus();
+    QTest::keyClicks(window->RzMemo1, QStringLiteral("Fire\xa0Lance"));
+
+    // Same name in another folder: the definition follows the file's name.
+    QVERIFY(QDir(staged.games).mkdir("edited"));
+    const QString target = staged.game("edited/skills.dat");
+    staged.prompts().saveAnswers << target;
+    staged.prompts().headerAnswers << "414";
+    staged.fixture->action("SaveFile1")->trigger();
+    QVERIFY(QFile::exists(target));
+
+    // Opened again, the table holds the edit (the no-break space included) and nothing else changed.
+    staged.open(target);
+    std::string expected = before;
+    expected.replace(expected.find("Firebolt"), 8, "Fire\xa0Lance");
+    QCOMPARE(QString::fromLatin1(window->EditorText()), QString::fromLatin1(expected));
+}
+
+void WindowWorkflowTest::chronicleChoosesTheDefinitionDirectory()
+{
+    StagedWindow staged;
+    staged.usePaths();
+    TForm1* window = staged.window();
+    // Only C6 knows the skills table here.
+    QVERIFY(QFile::remove(staged.home + "/Qx Asm & Dis-Asm 0981/C5/skills.ddf"));
+
+    staged.fixture->action("C51")->trigger();
+    staged.open(staged.game("skills.dat"), "RzGroup1Items0");
+
+    QCOMPARE(window->session().ChronicleDir, std::string("C5/"));
+    QCOMPARE(window->EditorText(), std::string());
+    QCOMPARE(staged.prompts().asked.size(), 2);
+    QVERIFY2(staged.prompts().asked[1].startsWith("message skills.ddf not found!\nPlease check File.\n"),
+             qPrintable(staged.prompts().asked[1]));
+    const quillory::LineList failed = window->RzMemo5->lines();
+    QVERIFY(std::find(failed.begin(), failed.end(), "Selected Chronicle: Cinderveil") != failed.end());
+
+    staged.fixture->action("C61")->trigger();
+    staged.open(staged.game("skills.dat"));
+
+    QCOMPARE(window->session().ChronicleDir, std::string("C6/"));
+    QVERIFY(window->EditorText().rfind("id\tname", 0) == 0);
+    const quillory::LineList opened = window->RzMemo5->lines();
+    QVERIFY(std::find(opened.begin(), opened.end(), "Selected Chronicle: Duskmere") != opened.end());
+}
+
+void WindowWorkflowTest::textFilesAndPlainFiles()
+{
+    StagedWindow staged;
+    staged.usePaths();
+    TForm1* window = staged.window();
+    const std::string original = ReadBytes(QStringLiteral(QUILLORY_SOURCE_DIR "/samples/system.ini"));
+
+    // An encrypted text file opens without the converters.
+    staged.open(staged.game("system.ini"));
+    QVERIFY(window->EditorText().find("[General]") != std::string::npos);
+
+    // "Save TXT file" from the editor's menu writes the text with CR LF.
+    const QString copy = staged.game("copy.txt");
+    staged.prompts().saveAnswers << copy;
+    staged.fixture->action("SaveTXTfile2")->trigger();
+    std::string crlf;
+    for (char c : original) {
+        if (c == '\n')
+            crlf += "\r\n";
+        else if (c != '\r')
+            crlf += c;
+    }
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(copy)), QByteArray::fromStdString(crlf));
+
+    // A text file that is not encrypted asks first, then loads as it is.
+    staged.prompts().warningAnswers.push_back(true);
+    staged.open(staged.game("plain.ini"));
+    QVERIFY(staged.prompts().asked.contains("warning"));
+    QVERIFY(window->session().PlainLoaded);
+    QVERIFY(window->EditorText().find("[General]") != std::string::npos);
+}
+
+QTEST_MAIN(WindowWorkflowTest)
+#include "window_workflow_test.moc"
