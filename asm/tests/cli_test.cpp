@@ -3,7 +3,9 @@
 // and the bytes of the DAT file it leaves (or that it leaves none).
 #include <gtest/gtest.h>
 
+#ifndef _WIN32  // file-size limits (a stand-in for a full disk) are POSIX only
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <cstdint>
@@ -274,6 +276,7 @@ TEST_F(qxasm_cli, rows_that_cannot_be_written_faithfully)
     }
 }
 
+#ifndef _WIN32
 // A file-size limit, inherited by the child, stands in for a full disk.
 TEST_F(qxasm_cli, a_write_error_fails_the_run)
 {
@@ -297,5 +300,6 @@ TEST_F(qxasm_cli, a_write_error_fails_the_run)
     EXPECT_FALSE(output());
     EXPECT_FALSE(file_exists(dir.file("out.dat.qxasm-tmp")));
 }
+#endif  // !_WIN32
 
 }  // namespace

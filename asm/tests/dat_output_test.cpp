@@ -3,7 +3,9 @@
 // at offset 0 after everything else was written.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32  // file-size limits (a stand-in for a full disk) are POSIX only
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 
@@ -92,6 +94,7 @@ TEST_F(dat_output_test, unopenable_outputs_fail_to_open)
     EXPECT_EQ(messages.out, "");
 }
 
+#ifndef _WIN32
 // A file-size limit stands in for a full disk: writes beyond it fail.
 class file_size_limit {
 public:
@@ -133,5 +136,6 @@ TEST_F(dat_output_test, a_failed_write_fails_the_commit_with_a_message)
     EXPECT_EQ(read_file(path), "old content");
     EXPECT_FALSE(file_exists(path + ".qxasm-tmp"));
 }
+#endif  // !_WIN32
 
 }  // namespace
