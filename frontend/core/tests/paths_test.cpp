@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "native_paths.h"
 #include "paths.h"
 
 namespace quillory {
 namespace {
+
+using testing_ui::native;
 
 TEST(Paths, StemIsUpToAndIncludingTheFirstDot)
 {
@@ -36,15 +39,6 @@ TEST(Paths, TextKindByLastExtensionInAnyCase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsTextFileName(c.name), c.text) << c.name;
-}
-
-// "/" written in the expectations stands for the platform's separator.
-std::string native(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = kSeparator[0];
-    return path;
 }
 
 TEST(Paths, LayoutBelowProgramDirectory)
@@ -77,7 +71,7 @@ TEST(Paths, RunningProgramDirectoryHoldsThisTest)
     std::string dir = RunningProgramDirectory();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), kSeparator[0]);
-    EXPECT_TRUE(std::filesystem::equivalent(dir, QUILLORY_TEST_BINARY_DIR)) << dir;
+    EXPECT_TRUE(testing_ui::same_directory(dir, QUILLORY_TEST_BINARY_DIR)) << dir;
 }
 
 }  // namespace

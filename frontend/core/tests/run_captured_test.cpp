@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "function_.h"
+#include "native_paths.h"
 #include "scratch_dir.h"
 
 #ifdef _WIN32
@@ -179,7 +180,7 @@ TEST_F(RunCapturedInDirectory, BareNameIsTakenFromCurrentDirectory)
     std::filesystem::current_path(dir_.path());
     Captured got = run({"tool", "cwd"});
     ASSERT_EQ(got.out.size(), 1u);
-    EXPECT_TRUE(std::filesystem::equivalent(got.out[0], dir_.path())) << got.out[0];
+    EXPECT_TRUE(testing_ui::same_directory(got.out[0], dir_.path())) << got.out[0];
 }
 
 TEST_F(RunCapturedInDirectory, BareNameIsNeverSearchedOnThePath)
@@ -220,6 +221,10 @@ TEST(RunCaptured, EmptyCommandDoesNothing)
 TEST(RunCaptured, ReleasesEveryDescriptor)
 {
     long before = open_descriptors();
+#ifdef _WIN32
+    if (before <= 0)
+        GTEST_SKIP() << "no handle count on this system (Wine gives none)";
+#endif
     ASSERT_GT(before, 0);
     run({kChild, "out=" + hex("x\n"), "err=" + hex("y\n")});
     run({"/nonexistent/program"});

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_ui.h"
+#include "native_paths.h"
 #include "paths.h"
 #include "scratch_dir.h"
 #include "session.h"
@@ -22,15 +23,6 @@
 namespace quillory::testing_ui {
 
 namespace fs = std::filesystem;
-
-// "/" written in the tests stands for the platform's separator.
-inline std::string native(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = kSeparator[0];
-    return path;
-}
 
 inline const std::string kRule = "------------------------------";
 inline const std::string kTools = "++++++++++++++++++++++++++++++";
@@ -156,7 +148,7 @@ protected:
         EXPECT_EQ(result->version, version);
         return result->plain;
     }
-    static bool is_current(const std::string& dir) { return fs::equivalent(fs::current_path(), dir); }
+    static bool is_current(const std::string& dir) { return same_directory(fs::current_path().string(), dir); }
 
     std::set<std::string> work_files() const
     {
