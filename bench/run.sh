@@ -6,10 +6,12 @@
 #
 #   bench/run.sh [--quick] [--sizes "10M 100M"] [--profiles "item numeric strings"]
 #                [--runs-small N] [--runs-large N] [--out FILE] [--no-build] [--at REV]
+#                [--micro]
 #
 # By default the working tree is built and measured. --at REV measures a
 # commit instead: it is exported with git archive into the build tree and
-# built there, so the figures belong to that commit alone.
+# built there, so the figures belong to that commit alone. --micro also runs
+# the micro-benchmarks (about two minutes) and adds their table to the report.
 # Sizes are decimal (10M = 10,000,000 bytes); MB/s below is 10^6 bytes of
 # input a second. Generated data lives in <build>/bench-data, never in git.
 set -euo pipefail
@@ -24,6 +26,7 @@ out=$root/bench/results/latest.md
 do_build=1
 seed=20240601
 at=""
+micro=0
 
 while [ $# -gt 0 ]; do
     case $1 in
@@ -35,7 +38,8 @@ while [ $# -gt 0 ]; do
         --out) out=$2; shift ;;
         --no-build) do_build=0 ;;
         --at) at=$2; shift ;;
-        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+        --micro) micro=1 ;;
+        -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
         *) echo "run.sh: unknown argument '$1'" >&2; exit 2 ;;
     esac
     shift
@@ -69,7 +73,10 @@ if [ "$do_build" = 1 ]; then
             -DQUILLORY_FRONTEND=OFF -DQUILLORY_TESTS=OFF > "$binaries/bench-configure.log" 2>&1 ||
             { tail -n 30 "$binaries/bench-configure.log" >&2; echo "run.sh: configure failed" >&2; exit 1; }
     fi
-    ninja -C "$binaries" datgen datgen_test qxdisasm qxasm > "$binaries/bench-build.log" 2>&1 ||
+    targets="datgen datgen_test qxdisasm qxasm"
+    if [ "$micro" = 1 ]; then targets="$targets micro_primitives micro_disasm micro_asm"; fi
+    # shellcheck disable=SC2086  # the target list is split on purpose
+    ninja -C "$binaries" $targets > "$binaries/bench-build.log" 2>&1 ||
         { tail -n 30 "$binaries/bench-build.log" >&2; echo "run.sh: build failed" >&2; exit 1; }
     "$binaries/bench/datgen_test" --gtest_brief=1 >/dev/null ||
         { echo "run.sh: the generator's self-test failed" >&2; exit 1; }
@@ -209,4 +216,15 @@ with open(sys.argv[2], "w") as f:
         w(f"| {p} | {size} | {step} | {int(nbytes):,} | {float(med):.3f} ({float(lo):.3f}-{float(hi):.3f}) | "
           f"{mbs:.0f} | {target} ({verdict}) | {int(rss)/1024:.1f} | {runs} | {trip} |\n")
 PY
+if [ "$micro" = 1 ]; then
+    {
+        printf '\n## Micro-benchmarks\n\nGoogle Benchmark, one process each; bytes/s and items/s as the benchmark defines them.\n\n'
+        for m in micro_primitives micro_disasm micro_asm; do
+            printf '### %s\n\n```text\n' "$m"
+            "$binaries/bench/$m" --benchmark_min_time=0.3 --benchmark_color=false 2>/dev/null |
+                sed -n '/^Benchmark/,$p' | grep -v '^-'
+            printf '```\n\n'
+        done
+    } >> "$out"
+fi
 echo "run.sh: results in $out (${elapsed} s)" >&2
