@@ -4,8 +4,9 @@
 #   P/                          quillory (the window's target, when it is built)
 #   P/QxEncDec281/              qxencdec (our stand-in) and its README
 #   P/Qx Asm & Dis-Asm 0981/    qxdisasm, qxasm; C5/ and C6/ with samples/*.ddf
-#   P/samples/                  game files for trying the front end: skills.dat
-#                               and system.ini encoded with the stand-in, plain.ini as is
+#   P/samples/                  game files for trying the front end: skills.dat,
+#                               weapons.dat and system.ini encoded with the
+#                               stand-in, plain.ini as is (it does not decrypt)
 # The front end makes P/temp/ itself.
 include_guard(GLOBAL)
 
@@ -90,6 +91,20 @@ add_custom_command(OUTPUT "${samples_dir}/plain.ini"
 list(APPEND staging_outputs "${samples_dir}/skills.dat" "${samples_dir}/system.ini" "${samples_dir}/plain.ini")
 install(FILES "${samples_dir}/skills.dat" "${samples_dir}/system.ini" "${samples_dir}/plain.ini"
     DESTINATION samples)
+
+# The weapons table comes from tools/samplegen (a target named at generate
+# time, so it may be defined after this file).
+if(EXISTS "${PROJECT_SOURCE_DIR}/tools/samplegen/CMakeLists.txt")
+    add_custom_command(OUTPUT "${samples_dir}/weapons.dat"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${samples_dir}" "${samples_work}"
+        COMMAND samplegen "${samples_work}/dec-weapons.dat"
+        COMMAND qxencdec -h 414 "${samples_work}/dec-weapons.dat" "${samples_dir}/weapons.dat"
+        DEPENDS samplegen qxencdec
+        COMMENT "Encoding sample weapons.dat"
+        VERBATIM)
+    list(APPEND staging_outputs "${samples_dir}/weapons.dat")
+    install(FILES "${samples_dir}/weapons.dat" DESTINATION samples)
+endif()
 
 # quillory_staging_tools: everything but the window's program (what the core's
 # workflow tests need); quillory_staging: the whole tree.

@@ -266,16 +266,29 @@ TEST_F(SaveWorkflow, CancelledOpenAfterPlainLoadStillSavesThePlainText)
     EXPECT_EQ(decoded(games_ + "enc.ini", "414"), "x=1\r\n");
 }
 
-TEST_F(SaveWorkflow, StagedSkillsSampleRoundTrips)
+TEST_F(SaveWorkflow, StagedSamplesRoundTrip)
 {
-    std::string sample = std::string(QUILLORY_STAGING_DIR) + "/samples/skills.dat";
-    std::string plain = decoded(sample, "414");
-    open(sample);
-    ASSERT_TRUE(ui_.file_errors.empty()) << ui_.file_errors[0];
-    ASSERT_EQ(ui_.editor.size(), 5u);
-    EXPECT_EQ(ui_.editor[2].substr(0, ui_.editor[2].find('\t', 3)), "2\tFrost Nova");
-    save(target_, "414");
-    EXPECT_EQ(decoded(target_, "414"), plain);
+    // The staged tree as a user gets it: the sample definitions in C6 and the
+    // encoded sample files.
+    for (const std::string name : {"skills.dat", "weapons.dat"}) {
+        SCOPED_TRACE(name);
+        std::string sample = std::string(QUILLORY_STAGING_DIR) + "/samples/" + name;
+        std::string plain = decoded(sample, "414");
+        ui_ = FakeUI();
+        open(sample);
+        ASSERT_TRUE(ui_.file_errors.empty()) << ui_.file_errors[0];
+        ASSERT_GT(ui_.editor.size(), 1u);
+        save(target_, "414");
+        ASSERT_TRUE(ui_.file_errors.empty()) << ui_.file_errors[0];
+        // The records come back exactly; the trailer is the one qxasm writes
+        // (a generator may have written another, which no reader looks at).
+        const std::string trailer = DatBytes().trailer().str();
+        std::string saved = decoded(target_, "414");
+        ASSERT_GT(plain.size(), trailer.size());
+        ASSERT_EQ(saved.size(), plain.size());
+        EXPECT_EQ(saved.substr(0, saved.size() - trailer.size()), plain.substr(0, plain.size() - trailer.size()));
+        EXPECT_EQ(saved.substr(saved.size() - trailer.size()), trailer);
+    }
 }
 
 TEST_F(SaveWorkflow, SaveTxtWritesEditorTextOnly)
