@@ -2,7 +2,10 @@
 // fixed definitions (and bit 2 the -q option); the rest is the text table.
 // Every run must end in success or a failure with its message; a DAT file
 // that qxasm wrote must convert back with qxdisasm under the same definition.
+// When bits 3 to 5 are all set, the program itself runs too and must end the
+// same.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.push_back("-q");
     fuzz::run_result run = fuzz::run_main(qxasm::qxasm_main, "qxasm", args);
     fuzz::check_run_ending(run, asm_banner, dat);
+    if ((data[0] & 0x38) == 0x38) {
+        // A fresh process: whatever an earlier run in this one left behind
+        // must not change the result.
+        std::optional<std::string> dat_in_process = fuzz::read_file(dat);
+        fuzz::remove_file(dat);
+        fuzz::run_result program = fuzz::run_program(QXASM_PROGRAM, args);
+        fuzz::check_same_as_program(run, program);
+        if (fuzz::read_file(dat) != dat_in_process)
+            fuzz::fail("the program writes another DAT file than the run in process", &program);
+    }
     // With a fixed RECCNT the file holds as many records as the text had
     // rows, which qxdisasm reads only when they are RECCNT or more.
     if (run.status != 0 || !def.count_word)

@@ -1,8 +1,10 @@
 // Fuzz target for qxdisasm on arbitrary DAT bytes. The first byte picks one of
 // the fixed definitions (and bit 2 the -q option); the rest is the DAT file.
 // Every run must end in success or a failure with its message; a successful
-// run's exported definition must load again and give the same table.
+// run's exported definition must load again and give the same table. When
+// bits 3 to 5 are all set, the program itself runs too and must end the same.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.push_back("-q");
     fuzz::run_result run = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", args);
     fuzz::check_run_ending(run, banner, table);
+    if ((data[0] & 0x38) == 0x38) {
+        // A fresh process: whatever an earlier run in this one left behind
+        // must not change the result.
+        std::optional<std::string> table_in_process = fuzz::read_file(table);
+        std::optional<std::string> export_in_process = fuzz::read_file(exported);
+        fuzz::remove_file(table);
+        fuzz::remove_file(exported);
+        fuzz::run_result program = fuzz::run_program(QXDISASM_PROGRAM, args);
+        fuzz::check_same_as_program(run, program);
+        if (fuzz::read_file(table) != table_in_process || fuzz::read_file(exported) != export_in_process)
+            fuzz::fail("the program writes other files than the run in process", &program);
+    }
     if (run.status != 0)
         return 0;
 

@@ -1,6 +1,9 @@
 // Scratch files and in-process runs for the fuzz targets.
 #include "in_process.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -92,6 +95,49 @@ run_result run_main(main_function main_fn, const char* program, const std::vecto
     r.status = main_fn(static_cast<int>(storage.size()), argv.data());
     ddf::capture_messages(nullptr);
     return r;
+}
+
+run_result run_program(const std::string& path, const std::vector<std::string>& args)
+{
+    static const std::string out_path = scratch_path("program.out");
+    static const std::string err_path = scratch_path("program.err");
+    std::vector<std::string> storage = {path};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        fail("cannot start " + path);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+    }
+    run_result r;
+    r.messages.out = read_file(out_path).value_or("");
+    r.messages.err = read_file(err_path).value_or("");
+    if (!WIFEXITED(wstatus))
+        fail(path + " ended by a signal", &r);
+    r.status = WEXITSTATUS(wstatus) == 255 ? -1 : WEXITSTATUS(wstatus);
+    return r;
+}
+
+void check_same_as_program(const run_result& in_process, const run_result& program)
+{
+    if (in_process.status != program.status || in_process.messages.out != program.messages.out ||
+        in_process.messages.err != program.messages.err) {
+        std::fprintf(stderr, "---- in process: status %d, standard output:\n%s\n---- standard error:\n%s\n",
+                     in_process.status, in_process.messages.out.c_str(), in_process.messages.err.c_str());
+        fail("the program itself ends differently from the run in process", &program);
+    }
 }
 
 void fail(std::string_view what, const run_result* run)

@@ -38,6 +38,16 @@ using main_function = int (*)(int, char**);
 // into the result instead of the real streams.
 run_result run_main(main_function main_fn, const char* program, const std::vector<std::string>& args);
 
+// Runs the built program at path with the same arguments in a child process
+// (its standard output and standard error captured, as the in-process run
+// captures its messages), for comparing a fresh process with a run in this
+// one. A status of 0-255 becomes -1 for 255, as main's -1 does.
+run_result run_program(const std::string& path, const std::vector<std::string>& args);
+
+// Fails unless the child run gave the same status and messages as the
+// in-process one.
+void check_same_as_program(const run_result& in_process, const run_result& program);
+
 // Prints what went wrong and the run's messages on standard error, then
 // aborts, so that libFuzzer keeps the input as a crash.
 [[noreturn]] void fail(std::string_view what, const run_result* run = nullptr);
