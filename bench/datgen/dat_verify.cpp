@@ -74,11 +74,11 @@ public:
 
 private:
     bool fail(const std::string& what);
-    bool enabled(const field_spec& f) const;
+    bool enabled(const field_desc& f) const;
     bool record();
-    bool element(const field_spec& f, std::int64_t* first);
-    bool utf16_text(const field_spec& f, const value_gen& gen, std::uint32_t byte_length);
-    bool number32(const field_spec& f, std::int64_t* first);
+    bool element(const field_desc& f, std::int64_t* first);
+    bool utf16_text(const field_desc& f, const value_gen& gen, std::uint32_t byte_length);
+    bool number32(const field_desc& f, std::int64_t* first);
     void note_inner(std::int64_t n);
 
     const schema& schema_;
@@ -86,7 +86,7 @@ private:
     std::vector<std::int64_t> first_;
     verify_result result_;
     std::uint32_t record_ = 0;
-    const field_spec* field_ = nullptr;
+    const field_desc* field_ = nullptr;
     field_coverage* coverage_ = nullptr;
 };
 
@@ -104,7 +104,7 @@ bool walker::fail(const std::string& what)
     return false;
 }
 
-bool walker::number32(const field_spec& f, std::int64_t* first)
+bool walker::number32(const field_desc& f, std::int64_t* first)
 {
     std::uint32_t v;
     if (!in_.u32(v))
@@ -126,7 +126,7 @@ bool walker::number32(const field_spec& f, std::int64_t* first)
     return true;
 }
 
-bool walker::utf16_text(const field_spec& f, const value_gen& gen, std::uint32_t byte_length)
+bool walker::utf16_text(const field_desc& f, const value_gen& gen, std::uint32_t byte_length)
 {
     (void)f;
     if (byte_length % 2 != 0)
@@ -145,7 +145,7 @@ bool walker::utf16_text(const field_spec& f, const value_gen& gen, std::uint32_t
     return true;
 }
 
-bool walker::element(const field_spec& f, std::int64_t* first)
+bool walker::element(const field_desc& f, std::int64_t* first)
 {
     switch (f.type) {
     case ftype::UINT:
@@ -253,7 +253,7 @@ bool walker::element(const field_spec& f, std::int64_t* first)
     return fail("unknown type");
 }
 
-bool walker::enabled(const field_spec& f) const
+bool walker::enabled(const field_desc& f) const
 {
     if (f.enbby_field < 0)
         return true;
@@ -268,7 +268,7 @@ bool walker::record()
 {
     const std::size_t start = in_.pos();
     for (std::size_t i = 0; i < schema_.fields.size(); ++i) {
-        const field_spec& f = schema_.fields[i];
+        const field_desc& f = schema_.fields[i];
         field_ = &f;
         coverage_ = &result_.coverage[i];
         if (!enabled(f)) {

@@ -33,9 +33,9 @@ value_gen text(std::int64_t lo, std::int64_t hi, charset cs, text_style style, b
     return g;
 }
 
-field_spec field(std::string name, ftype type, value_gen gen, int fixed_count = 1)
+field_desc field(std::string name, ftype type, value_gen gen, int fixed_count = 1)
 {
-    field_spec f;
+    field_desc f;
     f.name = std::move(name);
     f.type = type;
     f.gen = gen;
@@ -99,15 +99,15 @@ schema item_schema()
     f.push_back(field("time_limit", ftype::UINT, log_uniform(28, false, 90)));
     f.push_back(field("shop_tab", ftype::UCHAR, uniform(0, 12)));
     f.push_back(field("gem_count", ftype::UINT, uniform(0, 8)));
-    field_spec gems = field("gems", ftype::UINT, uniform(1, 65535));
+    field_desc gems = field("gems", ftype::UINT, uniform(1, 65535));
     gems.counter = index_of(s, "gem_count");
     gems.soft = 8;
     f.push_back(gems);
-    field_spec bonus = field("bonus", ftype::UINT, log_uniform(20));
+    field_desc bonus = field("bonus", ftype::UINT, log_uniform(20));
     bonus.enbby_field = index_of(s, "kind");
     bonus.enbby_value = 2;
     f.push_back(bonus);
-    field_spec model;
+    field_desc model;
     model.name = "model";
     model.type = ftype::MTX;
     model.softm = 2;
@@ -116,7 +116,7 @@ schema item_schema()
     model.count2_gen = uniform(1, 2);
     model.names = text(8, 24, charset::clean16, text_style::name);
     f.push_back(model);
-    field_spec mats;
+    field_desc mats;
     mats.name = "materials";
     mats.type = ftype::MAT;
     mats.softm = 4;

@@ -63,7 +63,7 @@ float record_generator::draw_float(const value_gen& gen)
     return static_cast<float>(rng_.range(gen.lo, gen.hi)) / 64.0f;
 }
 
-void record_generator::write_element(const field_spec& f, byte_out& out, std::int64_t* first_value)
+void record_generator::write_element(const field_desc& f, byte_out& out, std::int64_t* first_value)
 {
     switch (f.type) {
     case ftype::UINT:
@@ -129,7 +129,7 @@ void record_generator::write_element(const field_spec& f, byte_out& out, std::in
 void record_generator::next_record(byte_out& out)
 {
     for (std::size_t i = 0; i < schema_.fields.size(); ++i) {
-        const field_spec& f = schema_.fields[i];
+        const field_desc& f = schema_.fields[i];
         if (f.enbby_field >= 0 && first_value_[f.enbby_field] != at_width(schema_.fields[f.enbby_field].type, f.enbby_value))
             continue;
         const std::int64_t n = f.counter >= 0 ? first_value_[f.counter] : f.fixed_count;

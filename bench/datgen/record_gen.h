@@ -22,7 +22,7 @@ public:
 private:
     std::int64_t draw_int(const value_gen& gen);
     float draw_float(const value_gen& gen);
-    void write_element(const field_spec& f, byte_out& out, std::int64_t* first_value);
+    void write_element(const field_desc& f, byte_out& out, std::int64_t* first_value);
 
     const schema& schema_;
     rng rng_;

@@ -15,7 +15,7 @@ std::string ddf_text(const schema& s)
 {
     std::string out = "// Generated table layout, profile '" + s.profile + "'.\n";
     out += "RECCNT = OFF;\n\n{\n";
-    for (const field_spec& f : s.fields) {
+    for (const field_desc& f : s.fields) {
         out += '\t';
         out += type_keyword(f.type);
         out += ' ';
@@ -42,7 +42,7 @@ std::string ddf_text(const schema& s)
 int column_count(const schema& s)
 {
     int columns = 0;
-    for (const field_spec& f : s.fields) {
+    for (const field_desc& f : s.fields) {
         const int values = f.counter >= 0 ? f.soft : f.fixed_count;
         int width = 1;
         if (f.type == ftype::MTX)

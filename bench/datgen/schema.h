@@ -48,7 +48,7 @@ struct value_gen {
     bool wide = false;  // ASCF only: write as UTF-16 (flag set)
 };
 
-struct field_spec {
+struct field_desc {
     std::string name;
     ftype type = ftype::UINT;
     int fixed_count = 1;  // elements when not counted
@@ -68,7 +68,7 @@ struct field_spec {
 struct schema {
     std::string profile;
     bool round_trip = true;  // every value must come back byte for byte
-    std::vector<field_spec> fields;
+    std::vector<field_desc> fields;
 };
 
 // The definition text: RECCNT OFF, the default FS, no ORD or SKIPIF.

@@ -42,7 +42,7 @@ void load_field_table(const datgen::schema& s)
     }
     ddf::clear_field_table();
     for (std::size_t i = 0; i < s.fields.size(); ++i) {
-        const datgen::field_spec& f = s.fields[i];
+        const datgen::field_desc& f = s.fields[i];
         ddf::field_def& d = ddf::field_table.fields[i];
         d.index = static_cast<std::int32_t>(i);
         std::snprintf(d.name, sizeof d.name, "%s", f.name.c_str());
