@@ -2,7 +2,12 @@
 // counters and statistics of a run.
 #include "char_stats.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "char_maps.h"
 #include "messages.h"
@@ -38,6 +43,66 @@ struct tally {
     }
 };
 
+#if defined(__SSE2__)
+constexpr std::size_t chunk_units = 16;  // UTF-16 units (32 bytes) checked at once by the fast path
+
+// Most text is plain: units 000E to 00FF other than the four the map moves
+// (00A0, 00AB, 00AC, 00BB). Such units map to their own low byte and count
+// nothing, so 16 of them are narrowed at once. Returns false, writing
+// nothing, when a unit in the chunk needs the table.
+bool narrow_plain_chunk(char* dest, const std::uint8_t* src)
+{
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+    __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
+    __m128i bad = _mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high));
+    bad = _mm_xor_si128(_mm_cmpeq_epi16(bad, _mm_setzero_si128()), _mm_set1_epi16(-1));
+    for (__m128i v : {a, b}) {
+        bad = _mm_or_si128(bad, _mm_cmplt_epi16(v, _mm_set1_epi16(14)));
+        for (short special : {0xA0, 0xAB, 0xAC, 0xBB})
+            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16(special)));
+    }
+    if (_mm_movemask_epi8(bad) != 0)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(a, b));
+    return true;
+}
+
+constexpr std::size_t lane_units = 8;  // UTF-16 units classified at once
+
+// Bits 2j and 2j+1 are set for each unit j of the 8 at src that is unknown
+// (outside 0000-00FF, 2000-206F and 3000-303F); *controls likewise for units
+// below 000E, which may be tab, line feed or carriage return.
+int unknown_lanes(const std::uint8_t* src, int* controls)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i zero = _mm_setzero_si128();
+    // x <= c for unsigned 16-bit lanes: the saturating difference is zero.
+    auto at_most = [&](__m128i x, short c) { return _mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(c)), zero); };
+    __m128i known = at_most(v, 0xFF);
+    known = _mm_or_si128(known, at_most(_mm_sub_epi16(v, _mm_set1_epi16(0x2000)), 0x6F));
+    known = _mm_or_si128(known, at_most(_mm_sub_epi16(v, _mm_set1_epi16(0x3000)), 0x3F));
+    *controls = _mm_movemask_epi8(at_most(v, 13));
+    return ~_mm_movemask_epi8(known) & 0xFFFF;
+}
+
+constexpr std::size_t chunk_bytes = 16;  // 8-bit characters checked at once
+
+// 16 bytes that the byte map leaves alone and that count nothing are copied
+// as they are. Returns false, writing nothing, otherwise.
+bool copy_plain_bytes(char* dest, const std::uint8_t* src)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i bad = _mm_setzero_si128();
+    for (char special : {'\t', '\n', '\r', '\xAB', '\xAC', '\xBB'})
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8(special)));
+    if (_mm_movemask_epi8(bad) != 0)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), v);
+    return true;
+}
+#endif
+
 }  // namespace
 
 void reset_char_conversion()
@@ -54,8 +119,33 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
         return;
     tally t;
     std::int64_t unknown = 0;
-    for (std::size_t i = 0; i < k; ++i) {
-        unsigned u = static_cast<unsigned>(src[2 * i]) | static_cast<unsigned>(src[2 * i + 1]) << 8;
+    auto unit_at = [src](std::size_t i) {
+        return static_cast<unsigned>(src[2 * i]) | static_cast<unsigned>(src[2 * i + 1]) << 8;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    while (i + chunk_units <= k) {
+        if (narrow_plain_chunk(dest + i, src + 2 * i)) {
+            i += chunk_units;
+            continue;
+        }
+        for (std::size_t lanes_end = i + chunk_units; i < lanes_end; i += lane_units) {
+            int controls = 0;
+            int unknown_bits = unknown_lanes(src + 2 * i, &controls);
+            for (std::size_t j = 0; j < lane_units; ++j)
+                dest[i + j] = static_cast<char>(ddf::wide_map[unit_at(i + j)]);
+            // One bit of the two per unit is enough to find it.
+            for (unsigned bits = static_cast<unsigned>(controls) & 0x5555; bits != 0; bits &= bits - 1)
+                t.control(unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
+            for (unsigned bits = static_cast<unsigned>(unknown_bits) & 0x5555; bits != 0; bits &= bits - 1) {
+                ++unknown;
+                ++unknown_per_unit[unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2)];
+            }
+        }
+    }
+#endif
+    for (; i < k; ++i) {
+        unsigned u = unit_at(i);
         dest[i] = static_cast<char>(ddf::wide_map[u]);
         if (u < 14) {
             t.control(u);
@@ -72,11 +162,22 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
 void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k)
 {
     tally t;
-    for (std::size_t i = 0; i < k; ++i) {
-        unsigned b = src[i];
-        dest[i] = static_cast<char>(ddf::byte_map[b]);
-        if (b < 14)
-            t.control(b);
+    std::size_t i = 0;
+    while (i < k) {
+        std::size_t end = k;
+#if defined(__SSE2__)
+        if (i + chunk_bytes <= k && copy_plain_bytes(dest + i, src + i)) {
+            i += chunk_bytes;
+            continue;
+        }
+        end = i + chunk_bytes < k ? i + chunk_bytes : k;
+#endif
+        for (; i < end; ++i) {
+            unsigned b = src[i];
+            dest[i] = static_cast<char>(ddf::byte_map[b]);
+            if (b < 14)
+                t.control(b);
+        }
     }
     t.add_to_counters();
 }

@@ -88,8 +88,11 @@ int convert(const run_options& o)
             scan_error_report(r, records, failed);
             return -1;
         }
+        input.done_before(in.pos);
     }
+    input.rewind();
 
+    settle_columns();
     zero_rule_stores();
     in = dat_cursor(bytes.subspan(start));
     text_out text(2 * flush_threshold);
@@ -98,6 +101,7 @@ int convert(const run_options& o)
     for (std::int64_t r = 0; r < records; ++r) {
         read_record(in, record_counts);
         write_row(text, record_counts);
+        input.done_before(in.pos);
         if (text.size() >= flush_threshold) {
             if (output.write(text.view()) != 0)
                 return -1;

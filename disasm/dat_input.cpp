@@ -63,6 +63,20 @@ dat_file::~dat_file()
 #endif
 }
 
+void dat_file::release(const std::uint8_t* pos)
+{
+#if !defined(_WIN32)
+    std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t end = static_cast<std::size_t>(pos - data_) / page * page;
+    if (end > released_) {
+        ::madvise(static_cast<char*>(mapping_) + released_, end - released_, MADV_DONTNEED);
+        released_ = end;
+    }
+#else
+    (void)pos;
+#endif
+}
+
 int dat_file::open(const char* path)
 {
     fd_guard g{::open(path, open_flags)};

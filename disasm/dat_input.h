@@ -26,9 +26,26 @@ public:
 
     std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
 
+    // A pass has read everything before pos: a mapping may give those pages
+    // back (they fault in again from the page cache if read once more), so
+    // the memory in use stays near one window instead of the file's size.
+    // Cheap to call for every record.
+    void done_before(const std::uint8_t* pos)
+    {
+        if (mapping_ && static_cast<std::size_t>(pos - data_) >= released_ + release_step)
+            release(pos);
+    }
+    // Starts a new pass over the whole input.
+    void rewind() { released_ = 0; }
+
 private:
+    static constexpr std::size_t release_step = 8u << 20;  // bytes read between two releases
+
+    void release(const std::uint8_t* pos);
+
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t released_ = 0;  // bytes at the start already given back in this pass
     void* mapping_ = nullptr;  // set when data_ is a mapping of size_ bytes
     std::vector<std::uint8_t> copy_;
 };

@@ -2,11 +2,13 @@
 #include "dat_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "char_stats.h"
 #include "field_rules.h"
 #include "field_table.h"
 #include "messages.h"
+#include "record_plan.h"
 
 namespace disasm {
 
@@ -22,6 +24,17 @@ void raise(std::int32_t& limit, std::int32_t value)
 {
     if (value > limit)
         limit = value;
+}
+
+// One block member's bytes; the common sizes are copied without a call.
+void copy_fixed(void* store, const std::uint8_t* src, std::uint32_t bytes)
+{
+    if (bytes == 4)
+        std::memcpy(store, src, 4);
+    else if (bytes == 1)
+        *static_cast<std::uint8_t*>(store) = *src;
+    else
+        std::memcpy(store, src, bytes);
 }
 
 void read_fixed(dat_cursor& in, const field_def& f, std::size_t n)
@@ -173,14 +186,32 @@ bool read_mat(dat_cursor& in, ddf::mat_element& m)
 
 void read_record(dat_cursor& in, std::int32_t* counts)
 {
-    for (std::int32_t i = 0; i < ddf::field_table.count; ++i) {
-        const field_def& f = ddf::field_table.fields[i];
+    for (const plan_step& step : record_plan()) {
+        if (step.members != 0) {
+            std::span<const plan_member> members = block_members(step);
+            if (in.left() >= step.block_bytes) {
+                for (const plan_member& m : members) {
+                    const field_def& f = ddf::field_table.fields[m.field];
+                    copy_fixed(f.store, in.pos + m.offset, m.bytes);
+                    counts[m.field] = f.fixed_count;
+                }
+                in.pos += step.block_bytes;
+            } else {
+                for (const plan_member& m : members) {
+                    const field_def& f = ddf::field_table.fields[m.field];
+                    read_fixed(in, f, static_cast<std::size_t>(f.fixed_count));
+                    counts[m.field] = f.fixed_count;
+                }
+            }
+            continue;
+        }
+        const field_def& f = ddf::field_table.fields[step.field];
         if (ddf::field_disabled(f)) {
-            counts[i] = -1;
+            counts[step.field] = -1;
             continue;
         }
         std::int32_t n = std::clamp(ddf::element_count(f), 0, ddf::store_capacity(f));
-        counts[i] = n;
+        counts[step.field] = n;
         read_field(in, f, n);
     }
 }

@@ -25,8 +25,9 @@ bool read_ascf(dat_cursor& in, ddf::string_element& s);
 bool read_mtx(dat_cursor& in, ddf::mtx_element& m);
 bool read_mat(dat_cursor& in, ddf::mat_element& m);
 
-// Reads one record into the stores. counts[i] receives the element count
-// field i had in this record, or -1 when it was disabled.
+// Reads one record into the stores (set up by setup_value_stores, which also
+// builds the record plan). counts[i] receives the element count field i had
+// in this record, or -1 when it was disabled.
 void read_record(dat_cursor& in, std::int32_t* counts);
 
 }  // namespace disasm

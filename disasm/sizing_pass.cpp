@@ -8,6 +8,7 @@
 #include "field_table.h"
 #include "messages.h"
 #include "pooler.h"
+#include "record_plan.h"
 #include "value_store.h"
 
 namespace disasm {
@@ -241,6 +242,7 @@ int setup_value_stores()
         if (make_store(f) != 0)
             return -1;
     }
+    build_record_plan();
     return 0;
 }
 
@@ -260,13 +262,29 @@ void zero_rule_stores()
 
 int scan_record(dat_cursor& in, std::int32_t* failed_field)
 {
-    for (std::int32_t i = 0; i < field_table.count; ++i) {
-        field_def& f = field_table.fields[i];
+    for (const plan_step& step : record_plan()) {
+        if (step.members != 0) {
+            // Always present and of fixed size: only the fields that the rules
+            // or the report may consult need their bytes in the stores.
+            std::span<const plan_member> members = block_members(step);
+            std::size_t left = in.left();
+            for (const plan_member& m : members) {
+                if (m.offset + m.bytes > left) {
+                    *failed_field = m.field;
+                    return -1;
+                }
+                if (m.kept)
+                    std::memcpy(field_table.fields[m.field].store, in.pos + m.offset, m.bytes);
+            }
+            in.pos += step.block_bytes;
+            continue;
+        }
+        field_def& f = field_table.fields[step.field];
         if (ddf::field_disabled(f))
             continue;
         std::int32_t n = ddf::element_count_checked(f);
         if (n < 0 || n > ddf::store_capacity(f)) {
-            *failed_field = i;
+            *failed_field = step.field;
             return -1;
         }
         if (f.fixed_count <= 0) {
@@ -274,7 +292,7 @@ int scan_record(dat_cursor& in, std::int32_t* failed_field)
             raise(record_reg_soft, n);
         }
         if (scan_field(in, f, n) != 0) {
-            *failed_field = i;
+            *failed_field = step.field;
             return -1;
         }
     }

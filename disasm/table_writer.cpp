@@ -20,8 +20,38 @@ std::int32_t order_count = 0;
 
 // Settings read once with the column order; fixed for the run from then on.
 std::string_view fs;
+bool fs_single = true;  // one-byte separators are written without a copy loop
+char fs_char = '\t';
 bool mtx_counts = true;
 bool mat_counts = true;
+
+// What a row needs of one column's field, packed so that a row walks one
+// small array instead of the large field records.
+struct column {
+    const field_def* f;
+    const void* store;
+    std::int32_t field;
+    ddf::field_type type;
+    std::int32_t soft;
+    std::int32_t width;
+    bool skips;
+};
+
+column columns[ddf::max_fields];
+
+void put_fs(text_out& out)
+{
+    if (fs_single)
+        out.put(fs_char);
+    else
+        out.put(fs);
+}
+
+void put_fs_times(text_out& out, std::int32_t n)
+{
+    for (std::int32_t k = 0; k < n; ++k)
+        put_fs(out);
+}
 
 std::string_view text_of(const ddf::string_element& s, std::size_t buffer_size)
 {
@@ -34,16 +64,16 @@ void put_mtx(text_out& out, const ddf::mtx_element& m, const field_def& f)
         out.put_i32(m.mesh_count);
     for (std::int32_t k = 0; k < f.softm; ++k) {
         if (mtx_counts || k > 0)
-            out.put(fs);
+            put_fs(out);
         if (k < m.mesh_count && k < ddf::max_mtx_names)
             out.put(text_of(m.mesh[k], ddf::unicode_buffer_size));
     }
     if (mtx_counts) {
-        out.put(fs);
+        put_fs(out);
         out.put_i32(m.tex_count);
     }
     for (std::int32_t k = 0; k < f.softt; ++k) {
-        out.put(fs);
+        put_fs(out);
         if (k < m.tex_count && k < ddf::max_mtx_names)
             out.put(text_of(m.tex[k], ddf::unicode_buffer_size));
     }
@@ -55,56 +85,56 @@ void put_mat(text_out& out, const ddf::mat_element& m, const field_def& f)
         out.put_i32(m.count);
     for (std::int32_t k = 0; k < f.softm; ++k) {
         if (mat_counts || k > 0)
-            out.put(fs);
+            put_fs(out);
         if (k < m.count && k < ddf::max_mat_pairs) {
             out.put_i32(m.pairs[k].id);
-            out.put(fs);
+            put_fs(out);
             out.put_i32(m.pairs[k].cnt);
         } else {
-            out.put(fs);
+            put_fs(out);
         }
     }
 }
 
-void put_value(text_out& out, const field_def& f, std::int32_t j)
+void put_value(text_out& out, const column& c, std::int32_t j)
 {
-    switch (f.type) {
+    switch (c.type) {
     case ddf::T_UINT:
     case ddf::T_CNTR:
-        out.put_u32(ddf::u32_store(f)[j]);
+        out.put_u32(static_cast<const std::uint32_t*>(c.store)[j]);
         break;
     case ddf::T_INT:
-        out.put_i32(static_cast<std::int32_t>(ddf::u32_store(f)[j]));
+        out.put_i32(static_cast<std::int32_t>(static_cast<const std::uint32_t*>(c.store)[j]));
         break;
     case ddf::T_HEX:
-        out.put_hex(ddf::u32_store(f)[j]);
+        out.put_hex(static_cast<const std::uint32_t*>(c.store)[j]);
         break;
     case ddf::T_UCHAR:
-        out.put_u32(ddf::u8_store(f)[j]);
+        out.put_u32(static_cast<const std::uint8_t*>(c.store)[j]);
         break;
     case ddf::T_CHAR:
-        out.put_i32(static_cast<std::int8_t>(ddf::u8_store(f)[j]));
+        out.put_i32(static_cast<std::int8_t>(static_cast<const std::uint8_t*>(c.store)[j]));
         break;
     case ddf::T_CHEX:
-        out.put_hex(ddf::u8_store(f)[j]);
+        out.put_hex(static_cast<const std::uint8_t*>(c.store)[j]);
         break;
     case ddf::T_FLOAT: {
         float v;
-        std::memcpy(&v, &ddf::u32_store(f)[j], sizeof v);
+        std::memcpy(&v, static_cast<const std::uint32_t*>(c.store) + j, sizeof v);
         out.put_float(v);
         break;
     }
     case ddf::T_UNICODE:
-        out.put(text_of(ddf::string_store(f)[j], ddf::unicode_buffer_size));
+        out.put(text_of(static_cast<const ddf::string_element*>(c.store)[j], ddf::unicode_buffer_size));
         break;
     case ddf::T_ASCF:
-        out.put(text_of(ddf::string_store(f)[j], ddf::ascf_buffer_size));
+        out.put(text_of(static_cast<const ddf::string_element*>(c.store)[j], ddf::ascf_buffer_size));
         break;
     case ddf::T_MTX:
-        put_mtx(out, ddf::mtx_store(f)[j], f);
+        put_mtx(out, static_cast<const ddf::mtx_element*>(c.store)[j], *c.f);
         break;
     case ddf::T_MAT:
-        put_mat(out, ddf::mat_store(f)[j], f);
+        put_mat(out, static_cast<const ddf::mat_element*>(c.store)[j], *c.f);
         break;
     default:
         break;
@@ -169,6 +199,8 @@ void build_column_order()
 {
     const ddf::definition_settings& s = field_table.settings;
     fs = std::string_view(s.fs, ::strnlen(s.fs, sizeof s.fs));
+    fs_single = fs.size() == 1;
+    fs_char = fs_single ? fs[0] : '\0';
     mtx_counts = s.mtxcnt_out != 0;
     mat_counts = s.matcnt_out != 0;
 
@@ -227,29 +259,37 @@ void write_header(text_out& out)
     out.put('\n');
 }
 
+void settle_columns()
+{
+    for (std::int32_t c = 0; c < order_count; ++c) {
+        const field_def& f = field_table.fields[order[c]];
+        columns[c] = {&f, f.store, order[c], f.type, f.soft, value_width(f), f.skipif_count > 0};
+    }
+}
+
 void write_row(text_out& out, const std::int32_t* counts)
 {
     for (std::int32_t c = 0; c < order_count; ++c) {
-        std::int32_t i = order[c];
-        const field_def& f = field_table.fields[i];
+        const column& col = columns[c];
         if (c > 0)
-            out.put(fs);
-        std::int32_t width = value_width(f);
-        std::int32_t n = counts[i];
+            put_fs(out);
+        std::int32_t n = counts[col.field];
         if (n < 0) {
             // Disabled: every column of the field empty (at least one).
-            std::int32_t columns = f.soft * width;
-            out.repeat(fs, static_cast<std::size_t>(columns > 1 ? columns - 1 : 0));
+            put_fs_times(out, col.soft * col.width - 1);
             continue;
         }
-        bool skips = f.skipif_count > 0;
-        for (std::int32_t j = 0; j < f.soft; ++j) {
+        if (col.soft == 1 && n >= 1 && !col.skips) {
+            put_value(out, col, 0);
+            continue;
+        }
+        for (std::int32_t j = 0; j < col.soft; ++j) {
             if (j > 0)
-                out.put(fs);
-            if (j >= n || (skips && ddf::element_skipped(f, j)))
-                out.repeat(fs, static_cast<std::size_t>(width - 1));
+                put_fs(out);
+            if (j >= n || (col.skips && ddf::element_skipped(*col.f, j)))
+                put_fs_times(out, col.width - 1);
             else
-                put_value(out, f, j);
+                put_value(out, col, j);
         }
     }
     out.put('\n');

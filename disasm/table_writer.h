@@ -25,6 +25,10 @@ std::int32_t value_width(const ddf::field_def& f);
 // Appends the header line, line feed included.
 void write_header(text_out& out);
 
+// Takes the soft limits, widths and stores of the columns as they stand;
+// call after the sizing pass has settled them and before the first row.
+void settle_columns();
+
 // Appends the row of the record just read; counts[i] is field i's element
 // count in it, or -1 when the field was disabled.
 void write_row(text_out& out, const std::int32_t* counts);

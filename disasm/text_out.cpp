@@ -1,7 +1,7 @@
 // Growth of the row text and the hexadecimal and float formats.
 #include "text_out.h"
 
-#include <cmath>
+#include <cstring>
 
 namespace disasm {
 
@@ -29,21 +29,67 @@ void text_out::put_hex(std::uint32_t v)
     advance(static_cast<std::size_t>(n));
 }
 
+namespace {
+
+constexpr std::uint64_t micro = 1000000;  // 10^6: six decimals
+constexpr int max_fast_shift = 19;         // larger exponents go to to_chars: (2^24 << 19) * 10^6 < 2^63
+
+}  // namespace
+
 void text_out::put_float(float v)
 {
-    if (std::isnan(v)) {
-        put(std::signbit(v) ? "-nan" : "nan");
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bool negative = (bits >> 31) != 0;
+    std::uint32_t biased = (bits >> 23) & 0xFF;
+    std::uint32_t fraction = bits & 0x7FFFFF;
+    if (biased == 0xFF) {
+        if (fraction != 0)
+            put(negative ? "-nan" : "nan");
+        else
+            put(negative ? "-inf" : "inf");
         return;
     }
-    if (std::isinf(v)) {
-        put(v < 0 ? "-inf" : "inf");
-        return;
+    // v = m * 2^e exactly; scaled = v * 10^6 rounded to nearest, ties to even,
+    // which is what "%.6f" prints. Products stay below 2^63.
+    std::uint64_t m = biased == 0 ? fraction : (fraction | 0x800000u);
+    int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+    std::uint64_t scaled;
+    if (e >= 0) {
+        if (e > max_fast_shift) {
+            // The largest float has 39 digits before the point: sign, 39, point, 6.
+            static_assert(number_room >= 1 + 39 + 1 + 6);
+            char* p = room(number_room);
+            auto r = std::to_chars(p, p + number_room, static_cast<double>(v), std::chars_format::fixed, 6);
+            advance(static_cast<std::size_t>(r.ptr - p));
+            return;
+        }
+        scaled = (m << e) * micro;
+    } else {
+        int shift = -e;
+        std::uint64_t product = m * micro;  // below 2^44
+        if (shift >= 64) {
+            scaled = 0;  // below 2^44 / 2^64: far under one half
+        } else {
+            scaled = product >> shift;
+            std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
+            std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            if (rest > half || (rest == half && (scaled & 1) != 0))
+                ++scaled;
+        }
     }
-    // The largest float has 39 digits before the point: sign, 39, point, 6.
-    static_assert(number_room >= 1 + 39 + 1 + 6);
     char* p = room(number_room);
-    auto r = std::to_chars(p, p + number_room, static_cast<double>(v), std::chars_format::fixed, 6);
-    advance(static_cast<std::size_t>(r.ptr - p));
+    char* q = p;
+    if (negative)
+        *q++ = '-';
+    q = std::to_chars(q, p + number_room, scaled / micro).ptr;
+    *q++ = '.';
+    std::uint32_t decimals = static_cast<std::uint32_t>(scaled % micro);
+    for (int i = 5; i >= 0; --i) {
+        q[i] = static_cast<char>('0' + decimals % 10);
+        decimals /= 10;
+    }
+    advance(static_cast<std::size_t>(q + 6 - p));
 }
 
 }  // namespace disasm

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "char_maps.h"
 #include "disasm_fixture.h"
 
 namespace {
@@ -123,6 +126,54 @@ TEST_F(char_stats_test, unknown_characters_are_reported_in_ascending_order_with_
                        "0x4E00 (7)\n"
                        "0xFFFF (300)\n"
                        "\n");
+}
+
+// Long texts take a fast path for runs of plain characters; mixing in every
+// kind of special unit at random places must give what one table look-up per
+// unit gives, with the same counts.
+TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_time)
+{
+    const std::uint16_t pool[] = {'a',    'Z',    ' ',    0x0E,   0x7F,   0xFF,   0x00,   0x09,   0x0A,
+                                  0x0D,   0xA0,   0xAB,   0xAC,   0xBB,   0x100,  0x2014, 0x3000, 0x4E00,
+                                  0xFFFF, 0x1FFF, 0x2070, 0x00C9, 0x0041, 0x0062, 0x0063, 0x0064, 0x0065};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 400; ++round) {
+        std::size_t length = rng() % 120;
+        bool mostly_plain = round % 2 == 0;
+        std::vector<std::uint16_t> text;
+        for (std::size_t i = 0; i < length; ++i)
+            text.push_back(mostly_plain && rng() % 40 != 0 ? static_cast<std::uint16_t>('a' + rng() % 26)
+                                                           : pool[rng() % std::size(pool)]);
+        std::string expect;
+        std::int64_t tabs = 0, lfs = 0, crs = 0, unknown = 0;
+        for (std::uint16_t u : text) {
+            expect += static_cast<char>(ddf::wide_map[u]);
+            tabs += u == 9;
+            lfs += u == 10;
+            crs += u == 13;
+            unknown += !ddf::is_known_unit(u);
+        }
+        disasm::reset_char_conversion();
+        EXPECT_EQ(wide(text), expect) << "round " << round;
+        EXPECT_EQ(counters.tabs, tabs);
+        EXPECT_EQ(counters.lfs, lfs);
+        EXPECT_EQ(counters.crs, crs);
+        EXPECT_EQ(counters.unknown_total, unknown);
+
+        std::string bytes;
+        for (std::uint16_t u : text)
+            bytes += static_cast<char>(u & 0xFF);
+        std::string mapped(bytes.size(), '?');
+        disasm::reset_char_conversion();
+        disasm::convert_bytes(mapped.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        std::string expect_bytes;
+        for (char c : bytes)
+            expect_bytes += static_cast<char>(ddf::byte_map[static_cast<unsigned char>(c)]);
+        EXPECT_EQ(mapped, expect_bytes) << "round " << round;
+        EXPECT_EQ(counters.tabs, std::count(bytes.begin(), bytes.end(), '\t'));
+        EXPECT_EQ(counters.lfs, std::count(bytes.begin(), bytes.end(), '\n'));
+        EXPECT_EQ(counters.crs, std::count(bytes.begin(), bytes.end(), '\r'));
+    }
 }
 
 TEST_F(char_stats_test, reset_clears_every_counter)

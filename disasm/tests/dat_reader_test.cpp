@@ -8,6 +8,7 @@
 #include <string>
 
 #include "disasm_fixture.h"
+#include "sizing_pass.h"
 
 namespace {
 
@@ -270,8 +271,7 @@ TEST_F(reader_test, record_reads_enabled_fields_only_and_reports_their_counts)
     add(ddf::T_INT, "vals", 1, "n");
     ddf::field_def& bonus = add(ddf::T_UINT, "bonus");
     enbby(bonus, {{"kind", 2}});
-    for (int i = 0; i < ddf::field_table.count; ++i)
-        ASSERT_EQ(ddf::create_store(ddf::field_table.fields[i]), 0);
+    ASSERT_EQ(disasm::setup_value_stores(), 0);
 
     std::int32_t counts[4];
     dat_cursor in = cursor(dat_bytes().u8(1).compact(0).u8(2).compact(2).i32(-5).i32(6).u32(77));

@@ -290,12 +290,24 @@ TEST_F(sizing_test, strings_are_skipped_not_decoded)
 TEST_F(sizing_test, zeroing_resets_the_stores_the_rules_read)
 {
     ddf::field_def& n = add(ddf::T_UINT, "n");
-    ddf::field_def& c = add(ddf::T_UCHAR, "c", 2);
-    EXPECT_EQ(scan(dat_bytes().u32(5).u8(1).u8(2), 1), -1);
-    EXPECT_EQ(ddf::u32_store(n)[0], 5u);
+    ddf::field_def& c = add(ddf::T_UCHAR, "c", 1, "n");
+    EXPECT_EQ(scan(dat_bytes().u32(2).u8(1).u8(2), 1), -1);
+    EXPECT_EQ(ddf::u32_store(n)[0], 2u);
+    EXPECT_EQ(ddf::u8_store(c)[1], 2u);
     disasm::zero_rule_stores();
     EXPECT_EQ(ddf::u32_store(n)[0], 0u);
     EXPECT_EQ(ddf::u8_store(c)[1], 0u);
+}
+
+TEST_F(sizing_test, a_short_block_of_fixed_fields_fails_at_the_field_that_runs_out)
+{
+    add(ddf::T_UINT, "a");
+    add(ddf::T_UCHAR, "b", 3);
+    add(ddf::T_INT, "c");
+    EXPECT_EQ(scan(dat_bytes().u32(1).u8(1).u8(2).u8(3).u8(4), 1), 0);
+    EXPECT_EQ(failed_field, 2);
+    EXPECT_EQ(scan(dat_bytes().u32(1).u8(1), 1), 0);
+    EXPECT_EQ(failed_field, 1);
 }
 
 }  // namespace

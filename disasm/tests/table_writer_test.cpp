@@ -26,6 +26,7 @@ protected:
     {
         EXPECT_EQ(disasm::setup_value_stores(), 0);
         disasm::build_column_order();
+        disasm::settle_columns();
         disasm::text_out out;
         disasm::write_header(out);
         return std::string(out.view());
@@ -99,6 +100,7 @@ TEST_F(writer_test, mat_value_with_and_without_count)
 
     ddf::field_table.settings.matcnt_out = 0;
     disasm::build_column_order();
+    disasm::settle_columns();
     disasm::text_out header;
     disasm::write_header(header);
     EXPECT_EQ(header.view(), "mat_m[0]_id\tmat_m[0]_cnt\tmat_m[1]_id\tmat_m[1]_cnt\n");
@@ -237,7 +239,13 @@ TEST(float_format, matches_printf_fixed_six_digits)
     std::vector<float> values = {0.0f, 1.0f, 0.1f, 0.0000005f, 0.0000015f, 2.5e-6f, 123456.789f, 16777217.0f,
                                  std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
                                  -std::numeric_limits<float>::max()};
-    for (int i = 0; i < 20000; ++i) {
+    // Multiples of small powers of two: many fall exactly halfway between two
+    // six-decimal results, where printf rounds to even.
+    for (int n = 1; n <= 40; ++n) {
+        for (int k = 1; k <= 300; ++k)
+            values.push_back(std::ldexp(static_cast<float>(k), -n));
+    }
+    for (int i = 0; i < 200000; ++i) {
         std::uint32_t bits = rng();
         float v;
         std::memcpy(&v, &bits, sizeof v);
@@ -247,8 +255,9 @@ TEST(float_format, matches_printf_fixed_six_digits)
     for (float v : values) {
         disasm::text_out out;
         out.put_float(v);
-        char expect[64];
-        std::snprintf(expect, sizeof expect, "%.6f", static_cast<double>(v));
+        out.put_float(-v);
+        char expect[128];
+        std::snprintf(expect, sizeof expect, "%.6f%.6f", static_cast<double>(v), static_cast<double>(-v));
         ASSERT_EQ(out.view(), expect);
     }
 }

@@ -1,0 +1,32 @@
+// A record's fields grouped for fast walking: runs of fields that are always
+// present with a fixed size (numbers with a fixed count and no ENBBY) become
+// one block with one bounds check; every other field stays a step of its own.
+// Built once per run after set-up; both passes and their readers use it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace disasm {
+
+struct plan_member {
+    std::int32_t field;
+    std::uint32_t offset;  // bytes from the start of the block
+    std::uint32_t bytes;   // count * element size
+    bool kept;             // read by the sizing pass too: the rules or the scan-error report may consult it
+};
+
+struct plan_step {
+    std::int32_t field;          // the field of a single step; for a block its first field
+    std::uint32_t block_bytes;   // 0 for a single step
+    std::uint32_t first_member;  // block members: [first_member, first_member + members)
+    std::uint32_t members;
+};
+
+// Builds the plan from the field table (soft limits and stores play no part).
+void build_record_plan();
+
+std::span<const plan_step> record_plan();
+std::span<const plan_member> block_members(const plan_step& step);
+
+}  // namespace disasm
