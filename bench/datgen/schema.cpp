@@ -20,10 +20,11 @@ std::string ddf_text(const schema& s)
         out += type_keyword(f.type);
         out += ' ';
         out += f.name;
-        if (f.counter >= 0)
-            out += "[" + s.fields[f.counter].name + "]";
-        else if (f.fixed_count != 1)
-            out += "[" + std::to_string(f.fixed_count) + "]";
+        if (f.counter >= 0 || f.fixed_count != 1) {
+            out += '[';
+            out += f.counter >= 0 ? s.fields[f.counter].name : std::to_string(f.fixed_count);
+            out += ']';
+        }
         out += ";\n";
         auto property = [&out](const char* key, int value) {
             if (value > 0)

@@ -46,7 +46,8 @@ std::string ascii_text(rng& r, text_style style, std::size_t n)
     switch (style) {
     case text_style::words:
         while (out.size() < n) {
-            const bool sentence_start = out.empty() || out.back() == ' ' && out.size() >= 2 && out[out.size() - 2] == '.';
+            const bool sentence_start =
+                out.empty() || (out.size() >= 2 && out.back() == ' ' && out[out.size() - 2] == '.');
             append_word(r, out, sentence_start || r.chance(10));
             if (r.chance(4))
                 out += std::to_string(r.range(1, 500));
