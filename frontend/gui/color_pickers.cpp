@@ -22,11 +22,21 @@ using NamedColor = std::pair<const char*, QColor>;
 const std::array<NamedColor, 16>& BasicColors()
 {
     static const std::array<NamedColor, 16> colors = {{
-        {"Black", QColor(0, 0, 0)},        {"Maroon", QColor(128, 0, 0)},   {"Green", QColor(0, 128, 0)},
-        {"Olive", QColor(128, 128, 0)},    {"Navy", QColor(0, 0, 128)},     {"Purple", QColor(128, 0, 128)},
-        {"Teal", QColor(0, 128, 128)},     {"Gray", QColor(128, 128, 128)}, {"Silver", QColor(192, 192, 192)},
-        {"Red", QColor(255, 0, 0)},        {"Lime", QColor(0, 255, 0)},     {"Yellow", QColor(255, 255, 0)},
-        {"Blue", QColor(0, 0, 255)},       {"Fuchsia", QColor(255, 0, 255)}, {"Aqua", QColor(0, 255, 255)},
+        {"Black", QColor(0, 0, 0)},
+        {"Maroon", QColor(128, 0, 0)},
+        {"Green", QColor(0, 128, 0)},
+        {"Olive", QColor(128, 128, 0)},
+        {"Navy", QColor(0, 0, 128)},
+        {"Purple", QColor(128, 0, 128)},
+        {"Teal", QColor(0, 128, 128)},
+        {"Gray", QColor(128, 128, 128)},
+        {"Silver", QColor(192, 192, 192)},
+        {"Red", QColor(255, 0, 0)},
+        {"Lime", QColor(0, 255, 0)},
+        {"Yellow", QColor(255, 255, 0)},
+        {"Blue", QColor(0, 0, 255)},
+        {"Fuchsia", QColor(255, 0, 255)},
+        {"Aqua", QColor(0, 255, 255)},
         {"White", QColor(255, 255, 255)},
     }};
     return colors;
@@ -57,7 +67,7 @@ constexpr std::array<SystemColor, 17> kSystemColors = {{
     {"Alternate Window", QPalette::AlternateBase},
 }};
 
-}  // namespace
+} // namespace
 
 QIcon ColorSwatch(const QColor& color)
 {
@@ -118,8 +128,7 @@ void ColorList::onActivated(int index)
     emit colorChosen(color());
 }
 
-ColorPicker::ColorPicker(const QColor& defaultColor, QWidget* parent)
-    : QToolButton(parent), default_(defaultColor)
+ColorPicker::ColorPicker(const QColor& defaultColor, QWidget* parent) : QToolButton(parent), default_(defaultColor)
 {
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

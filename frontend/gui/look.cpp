@@ -61,12 +61,13 @@ int HintStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
 void InstallApplicationLook()
 {
     QApplication::setStyle(new HintStyle);
+    // The tooltip frame is drawn in the tooltip's text colour. No application
+    // style sheet for this: one would stop the window's font from reaching
+    // its panes.
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, SystemTooltipColor());
     tips.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(tips);
-    qApp->setStyleSheet(QStringLiteral("QToolTip { border: 1px solid black; color: black; background-color: %1; }")
-                            .arg(SystemTooltipColor().name()));
 }
 
-}  // namespace look
+} // namespace look

@@ -15,14 +15,12 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app_info.h"
 #include "command_bar.h"
-#include "function_.h"
 #include "look.h"
 #include "panes.h"
 #include "placement.h"
@@ -35,16 +33,17 @@ namespace {
 constexpr QRect kDesignedGeometry(203, 123, 711, 534);
 constexpr int kOuterHandleWidth = 7;  // pixels
 constexpr int kInnerHandleWidth = 2;  // pixels
-constexpr int kCommandBarWidth = 159;  // pixels, 23 per cent
-constexpr int kEditorHeight = 336;     // pixels, 70 per cent
-constexpr int kTabHeight = 19;         // pixels
+constexpr int kCommandBarWidth = 159; // pixels, 23 per cent
+constexpr int kEditorHeight = 336;    // pixels, 70 per cent
+constexpr int kLogHeight = 144;       // pixels, 30 per cent
+constexpr int kTabHeight = 19;        // pixels
 
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback)
 {
     return QIcon::fromTheme(QString::fromLatin1(name), qApp->style()->standardIcon(fallback));
 }
 
-}  // namespace
+} // namespace
 
 TForm1::Environment TForm1::Environment::Installed()
 {
@@ -93,7 +92,8 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     right->addWidget(createLogGroup());
     right->setStretchFactor(0, 70);
     right->setStretchFactor(1, 30);
-    right->setSizes({kEditorHeight, kDesignedGeometry.height() - kEditorHeight});
+    // In proportion: the menu bar's height, and so the space left, differs by platform.
+    right->setSizes({kEditorHeight, kLogHeight});
 
     auto* outer = new QSplitter(Qt::Horizontal);
     outer->setObjectName(QStringLiteral("RzSplitter1"));
@@ -106,7 +106,10 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     outer->setSizes({kCommandBarWidth, kDesignedGeometry.width() - kCommandBarWidth - kOuterHandleWidth});
 
     // The designed typeface at 8 points for every control; menus keep the system's.
-    outer->setFont(look::PaneFont(look::DefaultFamily()));
+    const QFont designed = look::PaneFont(look::DefaultFamily());
+    outer->setFont(designed);
+    for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{RzMemo1, RzMemo2, RzMemo3, RzMemo4, RzMemo5})
+        pane->setFont(designed);
     setCentralWidget(outer);
 }
 
@@ -164,8 +167,8 @@ void TForm1::createMenus()
     chronicle->addActions(chronicles->actions());
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
-    addCommand(options, "Glo1", QStringLiteral("Global"), ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView),
-               &TForm1::Glo1Click);
+    addCommand(options, "Glo1", QStringLiteral("Global"),
+               ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView), &TForm1::Glo1Click);
 
     QMenu* about = menuBar()->addMenu(QStringLiteral("About"));
     addCommand(about, "NFO1", QStringLiteral("Info"), ThemeIcon("help-about", QStyle::SP_MessageBoxInformation),
@@ -191,8 +194,8 @@ QWidget* TForm1::createCommandBar()
                &TForm1::RzGroup2Items0Click);
     addCommand(bar, "RzGroup2Items1", QStringLiteral("Cut"), ThemeIcon("edit-cut", QStyle::SP_DialogResetButton),
                &TForm1::RzGroup2Items1Click);
-    addCommand(bar, "RzGroup2Items2", QStringLiteral("Copy"),
-               ThemeIcon("edit-copy", QStyle::SP_FileDialogContentsView), &TForm1::RzGroup2Items2Click);
+    addCommand(bar, "RzGroup2Items2", QStringLiteral("Copy"), ThemeIcon("edit-copy", QStyle::SP_FileDialogContentsView),
+               &TForm1::RzGroup2Items2Click);
     addCommand(bar, "RzGroup2Items3", QStringLiteral("Past"), ThemeIcon("edit-paste", QStyle::SP_DialogApplyButton),
                &TForm1::RzGroup2Items3Click);
     addCommand(bar, "RzGroup2Items4", QStringLiteral("Delete"), ThemeIcon("edit-delete", QStyle::SP_TrashIcon),
@@ -205,8 +208,8 @@ QWidget* TForm1::createCommandBar()
                ThemeIcon("document-save", QStyle::SP_DialogSaveButton), &TForm1::RzGroup3Items0Click);
     addCommand(bar, "RzGroup3Items1", QStringLiteral("Save qxasm-disasm log"),
                ThemeIcon("document-save", QStyle::SP_DialogSaveButton), &TForm1::RzGroup3Items1Click);
-    addCommand(bar, "RzGroup3Items2", QStringLiteral("Save All"), ThemeIcon("document-save-all", QStyle::SP_DriveHDIcon),
-               &TForm1::RzGroup3Items2Click);
+    addCommand(bar, "RzGroup3Items2", QStringLiteral("Save All"),
+               ThemeIcon("document-save-all", QStyle::SP_DriveHDIcon), &TForm1::RzGroup3Items2Click);
     bar->finish();
 
     // Scrolls rather than keeping the window from getting shorter than the bar.
@@ -259,8 +262,8 @@ void TForm1::createContextMenus()
     editorMenu_->addSeparator();
     addCommand(editorMenu_, "N1232", QStringLiteral("Cut"), ThemeIcon("edit-cut", QStyle::SP_DialogResetButton),
                &TForm1::N1232Click);
-    addCommand(editorMenu_, "Past1", QStringLiteral("Copy"),
-               ThemeIcon("edit-copy", QStyle::SP_FileDialogContentsView), &TForm1::Past1Click);
+    addCommand(editorMenu_, "Past1", QStringLiteral("Copy"), ThemeIcon("edit-copy", QStyle::SP_FileDialogContentsView),
+               &TForm1::Past1Click);
     addCommand(editorMenu_, "Past2", QStringLiteral("Past"), ThemeIcon("edit-paste", QStyle::SP_DialogApplyButton),
                &TForm1::Past2Click);
     addCommand(editorMenu_, "Delete1", QStringLiteral("Delete"), ThemeIcon("edit-delete", QStyle::SP_TrashIcon),

@@ -27,14 +27,14 @@ class TForm4;
 
 class TForm1 : public QMainWindow, public quillory::UI {
     Q_OBJECT
-public:
+  public:
     // Where the window finds its tools and keeps its files; the defaults are
     // those of the installed program.
     struct Environment {
         quillory::Paths paths;
         QString placementFile;
         QString lockFile;
-        Prompts* prompts = nullptr;  // nullptr: ask the user with the real dialogs
+        Prompts* prompts = nullptr; // nullptr: ask the user with the real dialogs
 
         static Environment Installed();
     };
@@ -52,11 +52,11 @@ public:
     quillory::Session& session() { return session_; }
     const quillory::Paths& paths() const { return environment_.paths; }
 
-    EditorPane* RzMemo1 = nullptr;  // editor
-    LogPane* RzMemo2 = nullptr;     // qxencdec log
-    LogPane* RzMemo3 = nullptr;     // converter log
-    LogPane* RzMemo4 = nullptr;     // error log
-    LogPane* RzMemo5 = nullptr;     // program log
+    EditorPane* RzMemo1 = nullptr; // editor
+    LogPane* RzMemo2 = nullptr;    // qxencdec log
+    LogPane* RzMemo3 = nullptr;    // converter log
+    LogPane* RzMemo4 = nullptr;    // error log
+    LogPane* RzMemo5 = nullptr;    // program log
 
     // quillory::UI
     std::optional<std::string> ChooseOpenFile(const std::string& filter) override;
@@ -72,7 +72,7 @@ public:
     void ShowMessageBox(const std::string& text) override;
     void ShowFileError(const std::string& text) override;
 
-public slots:
+  public slots:
     // menu "&File", "Options", "About"
     void OpenFile1Click();
     void SaveFile1Click();
@@ -114,11 +114,11 @@ public slots:
     void Copy4Click();
     void SelectAll5Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     // main.cpp: assembly
     using Handler = void (TForm1::*)();
     QAction* addCommand(QWidget* where, const char* name, const QString& caption, const QIcon& icon, Handler handler);
@@ -133,7 +133,7 @@ private:
         const char* selectAllName;
         Handler selectAll;
         const char* saveName = nullptr;
-        Handler save = nullptr;  // nullptr: the log cannot be saved
+        Handler save = nullptr; // nullptr: the log cannot be saved
     };
     void createLogMenu(LogPane* pane, const LogMenu& entries);
 
@@ -153,8 +153,8 @@ private:
     TForm4* options_ = nullptr;
     bool placementRestored_ = false;
 
-    QAction* C51 = nullptr;  // "C5 (Cinderveil)"
-    QAction* C61 = nullptr;  // "C6 (Duskmere)"
+    QAction* C51 = nullptr; // "C5 (Cinderveil)"
+    QAction* C61 = nullptr; // "C6 (Duskmere)"
     QMenu* editorMenu_ = nullptr;
     QTabWidget* RzPageControl1 = nullptr;
 };

@@ -11,8 +11,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Warning"));
 
-    auto* text = new QLabel(QStringLiteral("Some file not found!\nMaybe this file not crypt.\n\nTry to load this file?"),
-                            this);
+    auto* text =
+        new QLabel(QStringLiteral("Some file not found!\nMaybe this file not crypt.\n\nTry to load this file?"), this);
     text->setAlignment(Qt::AlignCenter);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -32,7 +32,7 @@ void SetScrollBars(QPlainTextEdit* pane)
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-}  // namespace
+} // namespace
 
 QString PaneText(const QPlainTextEdit* pane)
 {
@@ -59,8 +59,7 @@ std::string EditorPane::bytes() const
     return PaneText(this).toLatin1().toStdString();
 }
 
-LogPane::LogPane(Encoding encoding, const QString& hint, QWidget* parent)
-    : QPlainTextEdit(parent), encoding_(encoding)
+LogPane::LogPane(Encoding encoding, const QString& hint, QWidget* parent) : QPlainTextEdit(parent), encoding_(encoding)
 {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -16,7 +16,7 @@ QString PaneText(const QPlainTextEdit* pane);
 // The editor (RzMemo1): editable, wrapping long lines at its edge.
 class EditorPane : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit EditorPane(QWidget* parent = nullptr);
 
     // Replaces the whole text in one call, one line per entry.
@@ -29,7 +29,7 @@ public:
 // A read-only log pane (RzMemo2 to RzMemo5) on the tooltip colour.
 class LogPane : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     enum class Encoding { Bytes, SystemPaths };
 
     LogPane(Encoding encoding, const QString& hint, QWidget* parent = nullptr);
@@ -39,7 +39,7 @@ public:
     // The pane's lines; an empty pane has none.
     quillory::LineList lines() const;
 
-private:
+  private:
     QString decode(const std::string& line) const;
 
     Encoding encoding_;

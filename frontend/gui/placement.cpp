@@ -27,7 +27,7 @@ int ReadInt(const IniFile& ini, const char* key, int fallback)
     return ok ? value : fallback;
 }
 
-}  // namespace
+} // namespace
 
 QString PlacementFile(const QString& programFile)
 {
@@ -72,4 +72,4 @@ bool Save(const QWidget* window, const QString& iniFile, QString* error)
     return ini.save(iniFile, error);
 }
 
-}  // namespace placement
+} // namespace placement

@@ -32,7 +32,7 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory
     return chosen;
 }
 
-}  // namespace
+} // namespace
 
 QString QtNameFilters(const QString& filter)
 {

@@ -15,7 +15,7 @@ class QWidget;
 QString QtNameFilters(const QString& filter);
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
 
     // The Open dialog; a typed name of a file that does not exist is returned too.
@@ -33,7 +33,7 @@ public:
 };
 
 class QtPrompts : public Prompts {
-public:
+  public:
     QtPrompts();
 
     std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
@@ -43,7 +43,7 @@ public:
     void messageBox(const QString& text) override;
     void errorBox(QWidget* parent, const QString& text) override;
 
-private:
+  private:
     // Where the next file dialog opens: the folder of the file chosen last.
     // The workflows move the current directory into the tool folders, which
     // is no place to start looking for a game file.

@@ -15,25 +15,22 @@ namespace screenshot_mode {
 
 namespace {
 
-constexpr int kSettleMs = 700;  // lets the window reach its final layout before the picture
+constexpr int kSettleMs = 700; // lets the window reach its final layout before the picture
 
 class ScreenshotPrompts : public QtPrompts {
-public:
+  public:
     explicit ScreenshotPrompts(QString file) : file_(std::move(file)) {}
 
-    std::optional<QString> openFile(QWidget*, const QString&) override
-    {
-        return std::exchange(file_, QString());
-    }
+    std::optional<QString> openFile(QWidget*, const QString&) override { return std::exchange(file_, QString()); }
     bool askLoadUndecrypted(QWidget*) override { return false; }
     void messageBox(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     void errorBox(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
 
-private:
+  private:
     QString file_;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Prompts> MakePrompts()
 {
@@ -57,4 +54,4 @@ void Schedule(TForm1& window)
     });
 }
 
-}  // namespace screenshot_mode
+} // namespace screenshot_mode

@@ -8,7 +8,7 @@
 #include <QString>
 
 class SingleInstance {
-public:
+  public:
     // Tries to take the lock at `lockFile` without waiting.
     explicit SingleInstance(const QString& lockFile);
 
@@ -20,7 +20,7 @@ public:
     // The lock file in the user's runtime directory.
     static QString DefaultLockFile();
 
-private:
+  private:
     QLockFile lock_;
     bool first_ = true;
 };

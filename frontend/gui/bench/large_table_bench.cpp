@@ -31,8 +31,8 @@ std::string MakeTable(std::size_t bytes)
         table += std::to_string(row) + "\tItem of the realm " + std::to_string(random() % 100000) + "\t" +
                  std::to_string(random() % 100) + "\t" + std::to_string(random() % 1000000) + "\t" +
                  std::to_string(random() % 1000) + ".25\t0x" + std::to_string(random() % 65536) +
-                 "\tmodels/items/weapon_" + std::to_string(row % 977) + ".msh\ttextures/w" +
-                 std::to_string(row % 311) + ".dds\n";
+                 "\tmodels/items/weapon_" + std::to_string(row % 977) + ".msh\ttextures/w" + std::to_string(row % 311) +
+                 ".dds\n";
     }
     return table;
 }
@@ -42,7 +42,7 @@ double Ms(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

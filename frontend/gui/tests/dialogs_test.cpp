@@ -30,11 +30,11 @@ QPushButton* Button(const QWidget* dialog, const QString& text)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 class DialogsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void warningAsksWithFourLines();
     void warningAnswers_data();
     void warningAnswers();
@@ -92,8 +92,11 @@ void DialogsTest::aboutShowsItsTexts()
         QVERIFY(label->alignment() & Qt::AlignHCenter);
     }
     const QString home = QString::fromLatin1(quillory::kHomePage.data(), qsizetype(quillory::kHomePage.size()));
-    QStringList expected{"Qx Quillory special GUI program for", "qxencdec and qxasm-disasm",
-                         "The latest version of qxencdec and qxasm-disasm", "you can find at:", home,
+    QStringList expected{"Qx Quillory special GUI program for",
+                         "qxencdec and qxasm-disasm",
+                         "The latest version of qxencdec and qxasm-disasm",
+                         "you can find at:",
+                         home,
                          "Version 6.5 - 12/06/2007"};
     plain.sort();
     expected.sort();
@@ -107,7 +110,7 @@ void DialogsTest::aboutLinkOpensTheHomePageOnly()
     TAboutBox about;
     const QString home = QString::fromLatin1(quillory::kHomePage.data(), qsizetype(quillory::kHomePage.size()));
     QVERIFY(about.linkLabel->text().contains(QStringLiteral("href=\"%1\"").arg(home)));
-    QVERIFY(!about.linkLabel->openExternalLinks());  // opened by our own handler, with the desktop's browser
+    QVERIFY(!about.linkLabel->openExternalLinks()); // opened by our own handler, with the desktop's browser
     QVERIFY(about.linkLabel->text().contains("underline"));
     QVERIFY(about.versionLabel->text().contains("underline"));
     QVERIFY(!about.versionLabel->text().contains("href"));

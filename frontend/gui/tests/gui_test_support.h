@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "about.h"
+#include "look.h"
 #include "main.h"
 #include "options.h"
 #include "prompts.h"
@@ -25,7 +26,7 @@
 // "message <text>", "error <text>"); answers come from the queues, and an
 // empty queue or a null QString answers as a user cancelling.
 class FakePrompts : public Prompts {
-public:
+  public:
     QStringList asked;
     QStringList openAnswers;
     QStringList saveAnswers;
@@ -61,7 +62,7 @@ public:
     void messageBox(const QString& text) override { asked << QStringLiteral("message ") + text; }
     void errorBox(QWidget*, const QString& text) override { asked << QStringLiteral("error ") + text; }
 
-private:
+  private:
     static std::optional<QString> take(QStringList& answers)
     {
         const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
@@ -82,6 +83,10 @@ struct WindowFixture {
 
     explicit WindowFixture(bool fakePrompts = true)
     {
+        // The program's application-wide look, so that its style sheet and
+        // hint style are in force as they are for a user.
+        static const bool lookInstalled = (look::InstallApplicationLook(), true);
+        (void)lookInstalled;
         TForm1::Environment environment;
         environment.paths = quillory::MakePaths(dir.path().toStdString());
         environment.placementFile = dir.filePath(QStringLiteral("quillory.ini"));
@@ -99,18 +104,14 @@ struct WindowFixture {
         window.reset();
     }
 
-    QAction* action(const char* name) const
-    {
-        return window->findChild<QAction*>(QString::fromLatin1(name));
-    }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
 };
 
 // Answers the modal dialog of type D that the next command opens: once the
 // dialog is up, `answer` runs on it (and closes it, so the command's exec()
 // returns). Stops looking when it goes out of scope, answered or not.
-template <typename D>
-class DialogAnswer {
-public:
+template <typename D> class DialogAnswer {
+  public:
     explicit DialogAnswer(std::function<void(D*)> answer) : answer_(std::move(answer))
     {
         QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] {
@@ -125,7 +126,7 @@ public:
 
     bool answered() const { return answered_; }
 
-private:
+  private:
     std::function<void(D*)> answer_;
     QTimer poll_;
     bool answered_ = false;

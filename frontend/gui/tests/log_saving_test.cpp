@@ -18,11 +18,11 @@ QByteArray ReadAll(const QString& path)
     return file.readAll();
 }
 
-}  // namespace
+} // namespace
 
 class LogSavingTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void savesLinesWithCrLf_data();
     void savesLinesWithCrLf();
     void replacesAnExistingFile();

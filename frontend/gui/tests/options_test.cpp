@@ -2,6 +2,7 @@
 // the look and the default header to the window, "Cancel" keeping its
 // controls but applying nothing, and the Header dialog opening on the default.
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,16 +60,17 @@ QString PreselectedHeader(WindowFixture& fixture)
     return answer.answered() ? shown : QStringLiteral("<not shown>");
 }
 
-}  // namespace
+} // namespace
 
 class OptionsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startsWithInitialValues();
     void okWithoutChangesAppliesTheDefaults();
     void okAppliesChosenLookToEditorAndEveryLog();
     void previewsFollowEachChangeBeforeOk();
     void cancelKeepsControlsAndAppliesNothing();
+    void fontListPreviewsTheSampleWhileChoosing();
     void headerDialogOpensOnDefaultHeader();
     void headerDialogListsNineVersions_data();
     void headerDialogListsNineVersions();
@@ -107,9 +109,8 @@ void OptionsTest::okWithoutChangesAppliesTheDefaults()
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
     // Start from a look that differs everywhere, so that "OK" must set each part.
-    for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{window->RzMemo1, window->RzMemo2,
-                                                                       window->RzMemo3, window->RzMemo4,
-                                                                       window->RzMemo5}) {
+    for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{
+             window->RzMemo1, window->RzMemo2, window->RzMemo3, window->RzMemo4, window->RzMemo5}) {
         look::SetPaneColors(pane, Qt::red, Qt::green);
         pane->setFont(QFont(OtherFamily(fixture.options->RzFontComboBox1), 20));
     }
@@ -121,9 +122,8 @@ void OptionsTest::okWithoutChangesAppliesTheDefaults()
     QCOMPARE(Background(window->RzMemo1), look::SystemWindowColor());
     QCOMPARE(Background(window->RzMemo1, QPalette::Inactive), look::SystemWindowColor());
     QCOMPARE(TextColor(window->RzMemo1), QColor(Qt::black));
-    for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{window->RzMemo1, window->RzMemo2,
-                                                                       window->RzMemo3, window->RzMemo4,
-                                                                       window->RzMemo5}) {
+    for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{
+             window->RzMemo1, window->RzMemo2, window->RzMemo3, window->RzMemo4, window->RzMemo5}) {
         QCOMPARE(pane->font().family(), look::DefaultFamily());
         QCOMPARE(pane->font().pointSize(), 8);
         QVERIFY(!pane->font().bold() && !pane->font().italic());
@@ -219,9 +219,28 @@ void OptionsTest::cancelKeepsControlsAndAppliesNothing()
     QCOMPARE(Background(window->RzMemo1), QColor(0, 0, 128));
 }
 
+void OptionsTest::fontListPreviewsTheSampleWhileChoosing()
+{
+    WindowFixture fixture;
+    fixture.options->show();
+    FontList* list = fixture.options->RzFontComboBox1;
+    list->showPopup();
+    const int other = list->findText(OtherFamily(list));
+    emit list->highlighted(other);
+    QVERIFY(list->preview() && list->preview()->isVisible());
+    QCOMPARE(list->preview()->text(), QStringLiteral("Elderwyn. Best MMORPG!"));
+    QCOMPARE(list->preview()->font().family(), list->itemText(other));
+    list->hidePopup();
+    QVERIFY(!list->preview()->isVisible());
+    // The "Log" list has no preview of its own; its pane preview shows the choice.
+    fixture.options->RzFontComboBox2->showPopup();
+    QVERIFY(!fixture.options->RzFontComboBox2->preview());
+    fixture.options->RzFontComboBox2->hidePopup();
+}
+
 void OptionsTest::headerDialogOpensOnDefaultHeader()
 {
-    WindowFixture fixture(false);  // the real dialogs
+    WindowFixture fixture(false); // the real dialogs
     QCOMPARE(PreselectedHeader(fixture), QStringLiteral("414"));
 
     RunOptions(fixture, true, [](TForm4* dialog) { dialog->RzComboBox1->setCurrentText(QStringLiteral("111")); });
@@ -245,10 +264,14 @@ void OptionsTest::headerDialogListsNineVersions_data()
 {
     QTest::addColumn<QString>("preselected");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("first") << "414" << "414";
-    QTest::newRow("middle") << "111" << "111";
-    QTest::newRow("last") << "212" << "212";
-    QTest::newRow("unknown") << "999" << "414";
+    QTest::newRow("first") << "414"
+                           << "414";
+    QTest::newRow("middle") << "111"
+                            << "111";
+    QTest::newRow("last") << "212"
+                          << "212";
+    QTest::newRow("unknown") << "999"
+                             << "414";
 }
 
 void OptionsTest::headerDialogListsNineVersions()

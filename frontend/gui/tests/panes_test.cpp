@@ -19,11 +19,11 @@ std::string AllBytes()
     return line;
 }
 
-}  // namespace
+} // namespace
 
 class PanesTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void editorReturnsItsBytes_data();
     void editorReturnsItsBytes();
     void logPanesKeepTheirLines_data();
@@ -39,9 +39,11 @@ void PanesTest::editorReturnsItsBytes_data()
     QTest::newRow("empty") << std::vector<std::string>{} << std::string();
     QTest::newRow("rows") << std::vector<std::string>{"id\tname", "1\tsword"} << std::string("id\tname\n1\tsword");
     QTest::newRow("empty line kept") << std::vector<std::string>{"a", "", "b"} << std::string("a\n\nb");
-    QTest::newRow("no-break space") << std::vector<std::string>{"a\xa0" "b"} << std::string("a\xa0" "b");
-    QTest::newRow("every byte") << std::vector<std::string>{AllBytes(), AllBytes()}
-                                << AllBytes() + "\n" + AllBytes();
+    QTest::newRow("no-break space") << std::vector<std::string>{"a\xa0"
+                                                                "b"}
+                                    << std::string("a\xa0"
+                                                   "b");
+    QTest::newRow("every byte") << std::vector<std::string>{AllBytes(), AllBytes()} << AllBytes() + "\n" + AllBytes();
 }
 
 void PanesTest::editorReturnsItsBytes()
@@ -58,9 +60,9 @@ void PanesTest::logPanesKeepTheirLines_data()
 {
     QTest::addColumn<int>("pane");
     QTest::addColumn<std::vector<std::string>>("lines");
-    for (auto [pane, name] : {std::pair{quillory::Pane::EncDecLog, "qxencdec"},
-                              std::pair{quillory::Pane::ConverterLog, "converter"},
-                              std::pair{quillory::Pane::ErrorLog, "error"}}) {
+    for (auto [pane, name] :
+         {std::pair{quillory::Pane::EncDecLog, "qxencdec"}, std::pair{quillory::Pane::ConverterLog, "converter"},
+          std::pair{quillory::Pane::ErrorLog, "error"}}) {
         QTest::addRow("%s empty", name) << int(pane) << std::vector<std::string>{};
         QTest::addRow("%s lines", name) << int(pane) << std::vector<std::string>{"one", "", "three"};
         QTest::addRow("%s bytes", name) << int(pane) << std::vector<std::string>{AllBytes()};

@@ -32,11 +32,11 @@ void Show(TForm1* window)
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }
 
-}  // namespace
+} // namespace
 
 class PlacementTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fileIsNamedAfterTheProgram_data();
     void fileIsNamedAfterTheProgram();
     void writesTheStatedKeysInOrder();
@@ -54,10 +54,14 @@ void PlacementTest::fileIsNamedAfterTheProgram_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("ini");
-    QTest::newRow("no extension") << "/opt/qx/quillory" << "/opt/qx/quillory.ini";
-    QTest::newRow("exe") << "C:/Tools/quillory.exe" << "C:/Tools/quillory.ini";
-    QTest::newRow("dotted name") << "/opt/qx/my.quillory.exe" << "/opt/qx/my.quillory.ini";
-    QTest::newRow("space in folder") << "/opt/Qx Tools/quillory" << "/opt/Qx Tools/quillory.ini";
+    QTest::newRow("no extension") << "/opt/qx/quillory"
+                                  << "/opt/qx/quillory.ini";
+    QTest::newRow("exe") << "C:/Tools/quillory.exe"
+                         << "C:/Tools/quillory.ini";
+    QTest::newRow("dotted name") << "/opt/qx/my.quillory.exe"
+                                 << "/opt/qx/my.quillory.ini";
+    QTest::newRow("space in folder") << "/opt/Qx Tools/quillory"
+                                     << "/opt/Qx Tools/quillory.ini";
 }
 
 void PlacementTest::fileIsNamedAfterTheProgram()
@@ -179,7 +183,7 @@ void PlacementTest::offScreenCornerMovesToOrigin()
     const QPoint away = screens.bottomRight() + QPoint(1000, 1000);
     WindowFixture fixture;
     WriteAll(fixture.dir.filePath("quillory.ini"), QStringLiteral("[Form1FormState]\r\nLeft=%1\r\nTop=%2\r\n"
-                                                                   "Right=%3\r\nBottom=%4\r\n")
+                                                                  "Right=%3\r\nBottom=%4\r\n")
                                                        .arg(away.x())
                                                        .arg(away.y())
                                                        .arg(away.x() + 640)

@@ -39,11 +39,11 @@ struct Installed {
     }
 };
 
-}  // namespace
+} // namespace
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void lockIsHeldUntilReleased();
     void secondStartEndsSilently();
     void lockOfAKilledInstanceIsFree();
@@ -98,7 +98,7 @@ void SingleInstanceTest::lockOfAKilledInstanceIsFree()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installed.lockFile()), kStartTimeoutMs);
     crashed.kill();
     QVERIFY(crashed.waitForFinished());
-    QVERIFY(QFile::exists(installed.lockFile()));  // left behind
+    QVERIFY(QFile::exists(installed.lockFile())); // left behind
 
     QVERIFY(SingleInstance(installed.lockFile()).isFirst());
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -63,11 +64,11 @@ void Use(WindowFixture& fixture, const QString& name)
     action->trigger();
 }
 
-}  // namespace
+} // namespace
 
 class WindowCommandsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void menusHoldTheirEntriesInOrder_data();
     void menusHoldTheirEntriesInOrder();
     void commandBarHoldsThreeGroups();
@@ -97,9 +98,8 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
     QTest::newRow("Chronicle") << "Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};
     QTest::newRow("Options") << "Options" << QStringList{"Global"};
     QTest::newRow("About") << "About" << QStringList{"Info"};
-    QTest::newRow("editor") << "EditorMenu"
-                            << QStringList{"Undo", "-", "Cut", "Copy", "Past", "Delete", "-", "Select All", "-",
-                                           "Save TXT file"};
+    QTest::newRow("editor") << "EditorMenu" << QStringList{"Undo",   "-", "Cut",        "Copy", "Past",
+                                                           "Delete", "-", "Select All", "-",    "Save TXT file"};
     QTest::newRow("qxencdec log") << "EncDecLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
     QTest::newRow("converter log") << "ConverterLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
     QTest::newRow("error log") << "ErrorLogMenu" << QStringList{"Copy", "-", "Select All"};
@@ -210,19 +210,49 @@ void WindowCommandsTest::editEntriesActOnTheEditor_data()
     // Editor "alpha beta gamma" with "beta" selected; clipboard "CLIP";
     // "typed" was typed before, so undo removes it.
     const QString text = QStringLiteral("alpha beta gamma");
-    QTest::newRow("bar Undo") << "RzGroup2Items0" << text << "CLIP" << "";
-    QTest::newRow("menu Undo") << "N121" << text << "CLIP" << "";
-    QTest::newRow("bar Cut") << "RzGroup2Items1" << "alpha  gammatyped" << "beta" << "";
-    QTest::newRow("menu Cut") << "N1232" << "alpha  gammatyped" << "beta" << "";
-    QTest::newRow("bar Copy") << "RzGroup2Items2" << "alpha beta gammatyped" << "beta" << "beta";
-    QTest::newRow("menu Copy") << "Past1" << "alpha beta gammatyped" << "beta" << "beta";
-    QTest::newRow("bar Past") << "RzGroup2Items3" << "alpha CLIP gammatyped" << "CLIP" << "";
-    QTest::newRow("menu Past") << "Past2" << "alpha CLIP gammatyped" << "CLIP" << "";
-    QTest::newRow("bar Delete") << "RzGroup2Items4" << "alpha  gammatyped" << "CLIP" << "";
-    QTest::newRow("menu Delete") << "Delete1" << "alpha  gammatyped" << "CLIP" << "";
-    QTest::newRow("bar Select All") << "RzGroup2Items5" << "alpha beta gammatyped" << "CLIP"
+    QTest::newRow("bar Undo") << "RzGroup2Items0" << text << "CLIP"
+                              << "";
+    QTest::newRow("menu Undo") << "N121" << text << "CLIP"
+                               << "";
+    QTest::newRow("bar Cut") << "RzGroup2Items1"
+                             << "alpha  gammatyped"
+                             << "beta"
+                             << "";
+    QTest::newRow("menu Cut") << "N1232"
+                              << "alpha  gammatyped"
+                              << "beta"
+                              << "";
+    QTest::newRow("bar Copy") << "RzGroup2Items2"
+                              << "alpha beta gammatyped"
+                              << "beta"
+                              << "beta";
+    QTest::newRow("menu Copy") << "Past1"
+                               << "alpha beta gammatyped"
+                               << "beta"
+                               << "beta";
+    QTest::newRow("bar Past") << "RzGroup2Items3"
+                              << "alpha CLIP gammatyped"
+                              << "CLIP"
+                              << "";
+    QTest::newRow("menu Past") << "Past2"
+                               << "alpha CLIP gammatyped"
+                               << "CLIP"
+                               << "";
+    QTest::newRow("bar Delete") << "RzGroup2Items4"
+                                << "alpha  gammatyped"
+                                << "CLIP"
+                                << "";
+    QTest::newRow("menu Delete") << "Delete1"
+                                 << "alpha  gammatyped"
+                                 << "CLIP"
+                                 << "";
+    QTest::newRow("bar Select All") << "RzGroup2Items5"
+                                    << "alpha beta gammatyped"
+                                    << "CLIP"
                                     << "alpha beta gammatyped";
-    QTest::newRow("menu Select All") << "SelectAll1" << "alpha beta gammatyped" << "CLIP"
+    QTest::newRow("menu Select All") << "SelectAll1"
+                                     << "alpha beta gammatyped"
+                                     << "CLIP"
                                      << "alpha beta gammatyped";
 }
 
@@ -260,7 +290,7 @@ void WindowCommandsTest::editEntriesActOnTheEditor()
 void WindowCommandsTest::logEntriesActOnTheirPaneOnly_data()
 {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<int>("pane");  // 2 to 5: RzMemo2 to RzMemo5
+    QTest::addColumn<int>("pane"); // 2 to 5: RzMemo2 to RzMemo5
     QTest::addColumn<bool>("copies");
     QTest::newRow("qxencdec Copy") << "Copy1" << 2 << true;
     QTest::newRow("qxencdec Select All") << "SelectAll2" << 2 << false;
@@ -278,8 +308,8 @@ void WindowCommandsTest::logEntriesActOnTheirPaneOnly()
     QFETCH(int, pane);
     QFETCH(bool, copies);
     WindowFixture fixture;
-    const std::array<LogPane*, 4> panes = {fixture.window->RzMemo2, fixture.window->RzMemo3,
-                                           fixture.window->RzMemo4, fixture.window->RzMemo5};
+    const std::array<LogPane*, 4> panes = {fixture.window->RzMemo2, fixture.window->RzMemo3, fixture.window->RzMemo4,
+                                           fixture.window->RzMemo5};
     for (LogPane* log : panes) {
         log->setLines({"first " + log->objectName().toStdString(), "second"});
         QTextCursor cursor = log->textCursor();
@@ -308,8 +338,10 @@ void WindowCommandsTest::optionsAndAboutEntriesShowTheirDialogs_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Options") << "Glo1" << "Options > Global";
-    QTest::newRow("About") << "NFO1" << "About";
+    QTest::newRow("Options") << "Glo1"
+                             << "Options > Global";
+    QTest::newRow("About") << "NFO1"
+                           << "About";
 }
 
 void WindowCommandsTest::optionsAndAboutEntriesShowTheirDialogs()
@@ -339,7 +371,7 @@ void WindowCommandsTest::chronicleEntriesAreARadioPair()
     QVERIFY(!c5->isChecked() && c6->isChecked());
     QCOMPARE(fixture.window->CheckedChronicle(), quillory::Chronicle::C6);
 
-    c6->trigger();  // already checked: nothing changes
+    c6->trigger(); // already checked: nothing changes
     QVERIFY(!c5->isChecked() && c6->isChecked());
     QCOMPARE(fixture.window->CheckedChronicle(), quillory::Chronicle::C6);
 
@@ -359,11 +391,16 @@ void WindowCommandsTest::contextMenusPopUpOnTheirPane_data()
 {
     QTest::addColumn<QString>("pane");
     QTest::addColumn<QString>("menu");
-    QTest::newRow("editor") << "RzMemo1" << "EditorMenu";
-    QTest::newRow("qxencdec log") << "RzMemo2" << "EncDecLogMenu";
-    QTest::newRow("converter log") << "RzMemo3" << "ConverterLogMenu";
-    QTest::newRow("error log") << "RzMemo4" << "ErrorLogMenu";
-    QTest::newRow("program log") << "RzMemo5" << "ProgramLogMenu";
+    QTest::newRow("editor") << "RzMemo1"
+                            << "EditorMenu";
+    QTest::newRow("qxencdec log") << "RzMemo2"
+                                  << "EncDecLogMenu";
+    QTest::newRow("converter log") << "RzMemo3"
+                                   << "ConverterLogMenu";
+    QTest::newRow("error log") << "RzMemo4"
+                               << "ErrorLogMenu";
+    QTest::newRow("program log") << "RzMemo5"
+                                 << "ProgramLogMenu";
 }
 
 void WindowCommandsTest::contextMenusPopUpOnTheirPane()
@@ -418,11 +455,33 @@ void WindowCommandsTest::startsWithDesignedLayout()
     for (const auto& [log, hint] : logs) {
         QVERIFY(log->isReadOnly());
         QCOMPARE(log->toolTip(), hint);
+        QCOMPARE(log->font().family(), look::DefaultFamily());
+        QCOMPARE(log->font().pointSize(), 8);
         for (auto group : {QPalette::Active, QPalette::Inactive})
             QCOMPARE(log->palette().color(group, QPalette::Base), look::SystemTooltipColor());
     }
     QCOMPARE(window->RzMemo1->font().family(), look::DefaultFamily());
     QCOMPARE(window->RzMemo1->font().pointSize(), 8);
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* outer = window->findChild<QSplitter*>("RzSplitter1");
+    auto* inner = window->findChild<QSplitter*>("RzSplitter2");
+    QCOMPARE(outer->handleWidth(), 7);
+    QCOMPARE(inner->handleWidth(), 2);
+    QVERIFY(outer->opaqueResize() && inner->opaqueResize());
+    QCOMPARE(outer->sizes().at(0), 159);
+    // The editor's 70 per cent (336 pixels where the menu bar leaves 482).
+    const double editorShare = double(inner->sizes().at(0)) / (inner->sizes().at(0) + inner->sizes().at(1));
+    QVERIFY2(editorShare > 0.69 && editorShare < 0.71, qPrintable(QString::number(editorShare)));
+    QCOMPARE(inner->widget(1)->findChild<QTabWidget*>(), tabs);
+
+    // The menu button beside the tabs lists them and switches to the one chosen.
+    auto* list = qobject_cast<QToolButton*>(tabs->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(list && list->menu());
+    QCOMPARE(Captions(list->menu()), captions);
+    list->menu()->actions().at(3)->trigger();
+    QCOMPARE(tabs->currentIndex(), 3);
 }
 
 void WindowCommandsTest::commandBarMarksOneEntry()

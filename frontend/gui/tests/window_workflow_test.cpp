@@ -40,8 +40,8 @@ std::pair<std::string, std::string> Decode(const QString& path)
 // A program directory P holding the staged tools and samples, and a window on it.
 struct StagedWindow {
     QTemporaryDir scratch;
-    QString home;   // P
-    QString games;  // the user's game files (copies of the samples)
+    QString home;  // P
+    QString games; // the user's game files (copies of the samples)
     std::unique_ptr<WindowFixture> fixture;
 
     StagedWindow()
@@ -83,11 +83,11 @@ struct StagedWindow {
     }
 };
 
-}  // namespace
+} // namespace
 
 class WindowWorkflowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void openFillsThePanesAndSaveWritesTheSameFile();
@@ -95,7 +95,7 @@ private slots:
     void chronicleChoosesTheDefinitionDirectory();
     void textFilesAndPlainFiles();
 
-private:
+  private:
     QString savedCwd_;
 };
 
@@ -106,7 +106,7 @@ void WindowWorkflowTest::init()
 
 void WindowWorkflowTest::cleanup()
 {
-    QDir::setCurrent(savedCwd_);  // the workflows move into the tool folders
+    QDir::setCurrent(savedCwd_); // the workflows move into the tool folders
 }
 
 void WindowWorkflowTest::openFillsThePanesAndSaveWritesTheSameFile()
