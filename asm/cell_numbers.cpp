@@ -3,6 +3,7 @@
 // normalised) here first, since from_chars takes no '+', white space or d/D.
 #include "cell_numbers.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,6 +12,9 @@
 namespace qxasm {
 
 namespace {
+
+// Decimal digits that a 32-bit magnitude holds without any overflow check.
+constexpr std::size_t max_short_digits = 9;
 
 // Decimal exponents are saturated here; anything beyond lies far outside
 // double precision either way.
@@ -29,7 +33,7 @@ inline bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-inline int hex_value(char c)
+constexpr int hex_value(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -53,8 +57,50 @@ std::size_t skip_blanks(std::string_view t)
     return i;
 }
 
-// Reads the sign, then the digits; fills the magnitude and whether it went
-// above 32 bits. Returns -1 when no digit follows or bytes are left over.
+constexpr std::array<std::int8_t, 256> make_hex_digits()
+{
+    std::array<std::int8_t, 256> h{};
+    for (int c = 0; c < 256; ++c)
+        h[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(hex_value(static_cast<char>(c)));
+    return h;
+}
+
+constexpr std::array<std::int8_t, 256> hex_digits = make_hex_digits();  // -1 for other bytes
+
+// Accumulates digits of one base from t[i] on, stopping at the first byte
+// that is not one; too_big once the value passed 32 bits (the value is then
+// held just above 32 bits, so it cannot overflow).
+template <bool hex>
+std::size_t digits_of(std::string_view t, std::size_t i, std::uint64_t& mag, bool& too_big)
+{
+    std::uint64_t m = 0;
+    bool big = false;
+    for (; i < t.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(t[i]);
+        if constexpr (hex) {
+            int h = hex_digits[c];
+            if (h < 0)
+                break;
+            m = m * 16 + static_cast<unsigned>(h);
+        } else {
+            unsigned d = c - static_cast<unsigned>('0');
+            if (d > 9)
+                break;
+            m = m * 10 + d;
+        }
+        if (m > 0xFFFFFFFFull) {
+            big = true;
+            m = 0x100000000ull;
+        }
+    }
+    mag = m;
+    too_big = big;
+    return i;
+}
+
+// Reads white space, the sign, then the digits; fills the magnitude and
+// whether it went above 32 bits. Returns -1 when no digit follows or bytes
+// are left over.
 int magnitude_of(std::string_view t, bool hex, bool& negative, std::uint64_t& mag, bool& too_big)
 {
     std::size_t i = skip_blanks(t);
@@ -67,25 +113,15 @@ int magnitude_of(std::string_view t, bool hex, bool& negative, std::uint64_t& ma
     // number and the x is left over.
     if (hex && i + 2 < t.size() && t[i] == '0' && lower(t[i + 1]) == 'x' && hex_value(t[i + 2]) >= 0)
         i += 2;
-    const unsigned base = hex ? 16 : 10;
     std::size_t first = i;
-    mag = 0;
-    too_big = false;
-    for (; i < t.size(); ++i) {
-        int d = hex ? hex_value(t[i]) : (is_digit(t[i]) ? t[i] - '0' : -1);
-        if (d < 0)
-            break;
-        if (!too_big) {
-            mag = mag * base + static_cast<unsigned>(d);
-            too_big = mag > 0xFFFFFFFFull;
-        }
-    }
+    i = hex ? digits_of<true>(t, i, mag, too_big) : digits_of<false>(t, i, mag, too_big);
     if (i == first || i != t.size())
         return -1;
     return 0;
 }
 
-// Parsed shape of a decimal float, for telling overflow from underflow.
+// Parsed shape of a decimal float: what from_chars needs, what tells
+// overflow from underflow, and the digits for the exact fast path.
 struct float_shape {
     bool negative = false;
     std::size_t number_begin = 0;  // first byte after white space and '+'
@@ -93,6 +129,9 @@ struct float_shape {
     bool d_exponent = false;
     long magnitude = 0;  // decimal exponent of the first significant digit
     bool all_zero = true;
+    std::uint64_t mantissa = 0;  // the significant digits, while at most 19
+    int significant = 0;         // significant digits seen
+    long scale = 0;              // decimal exponent to apply to the mantissa
 };
 
 // Checks the float grammar: sign, digits with an optional point (at least one
@@ -113,13 +152,19 @@ int shape_of(std::string_view t, float_shape& s)
     long int_digits = 0;
     long first_nonzero = -1;  // index among all mantissa digits
     long digits = 0;
-    for (; i < t.size() && is_digit(t[i]); ++i, ++int_digits, ++digits)
-        if (first_nonzero < 0 && t[i] != '0')
+    long frac_digits = 0;
+    auto digit = [&](unsigned d) {
+        if (first_nonzero < 0 && d != 0)
             first_nonzero = digits;
+        if (first_nonzero >= 0 && ++s.significant <= 19)
+            s.mantissa = s.mantissa * 10 + d;
+        ++digits;
+    };
+    for (; i < t.size() && is_digit(t[i]); ++i, ++int_digits)
+        digit(static_cast<unsigned>(t[i] - '0'));
     if (i < t.size() && t[i] == '.') {
-        for (++i; i < t.size() && is_digit(t[i]); ++i, ++digits)
-            if (first_nonzero < 0 && t[i] != '0')
-                first_nonzero = digits;
+        for (++i; i < t.size() && is_digit(t[i]); ++i, ++frac_digits)
+            digit(static_cast<unsigned>(t[i] - '0'));
     }
     if (digits == 0)
         return -1;
@@ -146,7 +191,73 @@ int shape_of(std::string_view t, float_shape& s)
         return -1;
     s.all_zero = first_nonzero < 0;
     s.magnitude = int_digits - first_nonzero - 1 + exponent;
+    s.scale = exponent - frac_digits;
     return 0;
+}
+
+// Powers of ten that a double holds exactly.
+constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr long max_exact_power = 22;
+constexpr std::uint64_t max_exact_mantissa = 1ull << 53;
+constexpr std::size_t max_fast_float_digits = 15;  // digits below 2^53
+
+// When the digits and the power of ten are both exact doubles, one IEEE
+// multiplication or division rounds correctly, so it gives strtod's result.
+bool exact_double(const float_shape& s, double& d)
+{
+    if (s.all_zero) {
+        d = s.negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (s.significant > 19 || s.mantissa > max_exact_mantissa || s.scale < -max_exact_power ||
+        s.scale > max_exact_power)
+        return false;
+    double m = static_cast<double>(s.mantissa);
+    d = s.scale < 0 ? m / exact_powers[-s.scale] : m * exact_powers[s.scale];
+    if (s.negative)
+        d = -d;
+    return true;
+}
+
+// The form the disassembler writes: an optional minus, digits, an optional
+// point and digits, no more than fit a double exactly. One pass, and one
+// exact division (see exact_double). Returns false for anything else.
+inline bool fixed_point_double(std::string_view t, double& d)
+{
+    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    std::uint64_t m = 0;
+    std::size_t digits = 0;
+    std::size_t point = std::string_view::npos;
+    for (; i < t.size(); ++i) {
+        unsigned c = static_cast<unsigned char>(t[i]) - static_cast<unsigned>('0');
+        if (c <= 9) {
+            m = m * 10 + c;
+            ++digits;
+        } else if (t[i] == '.' && point == std::string_view::npos) {
+            point = digits;
+        } else {
+            return false;
+        }
+    }
+    // At most 15 digits keep the mantissa below 2^53 and the power exact.
+    if (digits == 0 || digits > max_fast_float_digits)
+        return false;
+    std::size_t scale = point == std::string_view::npos ? 0 : digits - point;
+    d = static_cast<double>(m) / exact_powers[scale];
+    if (negative)
+        d = -d;
+    return true;
+}
+
+// A double rounded to single precision the way the hardware rounds, without
+// the undefined cast of a value beyond float's range.
+float to_float(double d)
+{
+    if (std::fabs(d) >= float_overflow_edge)
+        return d < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
 }
 
 // inf, infinity or nan after white space and an optional sign, any case.
@@ -178,12 +289,37 @@ int special_of(std::string_view t, float& out)
     return -1;
 }
 
+// Plain decimal digits after an optional minus, at most 9 of them, which
+// cannot overflow: most cells of a table. Returns false for anything else.
+inline bool short_decimal(std::string_view t, bool& negative, std::uint32_t& mag)
+{
+    negative = !t.empty() && t[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    if (t.size() - i - 1 >= max_short_digits)  // also catches no digits at all
+        return false;
+    std::uint32_t m = 0;
+    for (; i < t.size(); ++i) {
+        unsigned d = static_cast<unsigned char>(t[i]) - static_cast<unsigned>('0');
+        if (d > 9)
+            return false;
+        m = m * 10 + d;
+    }
+    mag = m;
+    return true;
+}
+
 }  // namespace
 
 int parse_unsigned(std::string_view text, bool hex, std::uint32_t& out)
 {
     if (text.empty()) {
         out = 0;
+        return 0;
+    }
+    bool neg;
+    std::uint32_t small;
+    if (!hex && short_decimal(text, neg, small)) {
+        out = neg ? 0u - small : small;
         return 0;
     }
     bool negative, too_big;
@@ -199,6 +335,12 @@ int parse_signed(std::string_view text, std::int32_t& out)
 {
     if (text.empty()) {
         out = 0;
+        return 0;
+    }
+    bool neg;
+    std::uint32_t small;
+    if (short_decimal(text, neg, small)) {
+        out = neg ? -static_cast<std::int32_t>(small) : static_cast<std::int32_t>(small);
         return 0;
     }
     bool negative, too_big;
@@ -218,9 +360,18 @@ int parse_float(std::string_view text, float& out)
         out = 0.0f;
         return 0;
     }
+    double d = 0.0;
+    if (fixed_point_double(text, d)) {
+        out = to_float(d);
+        return 0;
+    }
     float_shape s;
     if (shape_of(text, s) != 0)
         return special_of(text, out);
+    if (exact_double(s, d)) {
+        out = to_float(d);
+        return 0;
+    }
     std::string_view number = text.substr(s.number_begin);
     // from_chars knows only e and E; the rare d exponent is rewritten in a
     // scratch copy that keeps its capacity from call to call.
@@ -230,7 +381,6 @@ int parse_float(std::string_view text, float& out)
         scratch[s.exponent_mark - s.number_begin] = 'e';
         number = scratch;
     }
-    double d = 0.0;
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), d, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Out of range either way: above double's largest value (a failure)
@@ -241,10 +391,7 @@ int parse_float(std::string_view text, float& out)
     } else if (ec != std::errc() || end != number.data() + number.size()) {
         return -1;
     }
-    if (std::fabs(d) >= float_overflow_edge)
-        out = d < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-    else
-        out = static_cast<float>(d);
+    out = to_float(d);
     return 0;
 }
 

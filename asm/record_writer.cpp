@@ -1,6 +1,9 @@
 // The DAT record writer: element encodings by type.
 #include "record_writer.h"
 
+#include <bit>
+#include <cstring>
+
 #include "field_rules.h"
 #include "field_table.h"
 #include "value_store.h"
@@ -24,7 +27,18 @@ void write_unicode(dat_output& out, const ddf::string_element& s)
     while (n > 0) {
         std::size_t slice = n < out_buffer_size / 2 ? n : out_buffer_size / 2;
         unsigned char* dst = out.room(2 * slice);
-        for (std::size_t k = 0; k < slice; ++k) {
+        std::size_t k = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four bytes become four units with one store.
+            for (; slice - k >= 4; k += 4) {
+                std::uint32_t w;
+                std::memcpy(&w, src + k, sizeof w);
+                std::uint64_t units = (w & 0xFFull) | (w & 0xFF00ull) << 8 | (w & 0xFF0000ull) << 16 |
+                                      (w & 0xFF000000ull) << 24;
+                std::memcpy(dst + 2 * k, &units, sizeof units);
+            }
+        }
+        for (; k < slice; ++k) {
             dst[2 * k] = src[k];
             dst[2 * k + 1] = 0;
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "byte_words.h"
 #include "cell_numbers.h"
 #include "char_maps.h"
 #include "field_rules.h"
@@ -94,10 +95,49 @@ int read_float(text_scanner& sc, float& v)
     return 0;
 }
 
-// Copies the text through the byte map, which is its own inverse: the bytes
-// 187, 171 and 172 that stood for tab, CR and LF become those again. Tab, CR
-// and LF themselves never reach a value token, so any changed byte is one of
-// the three.
+// One byte through the byte map, which is its own inverse: the bytes 187,
+// 171 and 172 that stood for tab, CR and LF become those again, and are
+// counted. (Tab, CR and LF themselves never reach a value token.)
+inline unsigned char restore(unsigned char b)
+{
+    unsigned char m = ddf::byte_map[b];
+    if (m != b) {
+        if (m == '\t')
+            ++back_subst.tabs;
+        else if (m == '\r')
+            ++back_subst.crs;
+        else if (m == '\n')
+            ++back_subst.nls;
+    }
+    return m;
+}
+
+// Copies n bytes through the byte map into dst; false when one is a NUL.
+// Words holding none of the four bytes that need a look are copied whole.
+bool copy_text(const unsigned char* src, std::size_t n, unsigned char* dst)
+{
+    std::size_t k = 0;
+    for (; n - k >= 8; k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, src + k, sizeof w);
+        if ((zero_bytes(w) | bytes_equal(w, 171) | bytes_equal(w, 172) | bytes_equal(w, 187)) == 0) {
+            std::memcpy(dst + k, &w, sizeof w);
+            continue;
+        }
+        for (std::size_t j = k; j < k + 8; ++j) {
+            if (src[j] == 0)
+                return false;
+            dst[j] = restore(src[j]);
+        }
+    }
+    for (; k < n; ++k) {
+        if (src[k] == 0)
+            return false;
+        dst[k] = restore(src[k]);
+    }
+    return true;
+}
+
 int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s)
 {
     cell c;
@@ -107,28 +147,14 @@ int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s)
         ddf::msg_line("String's size too big.");
         return -1;
     }
+    std::size_t n = c.text.size();  // at most limit, below the buffer size
     // A NUL would end the text early when it is read back, and the writer
     // would write a length that the text does not have.
-    if (!c.text.empty() && std::memchr(c.text.data(), 0, c.text.size())) {
+    if (!copy_text(reinterpret_cast<const unsigned char*>(c.text.data()), n, reinterpret_cast<unsigned char*>(s.text))) {
         ddf::msg_line("Text cell holds a NUL byte.");
         return -1;
     }
-    const unsigned char* src = reinterpret_cast<const unsigned char*>(c.text.data());
-    unsigned char* dst = reinterpret_cast<unsigned char*>(s.text);
-    std::size_t n = c.text.size();  // at most limit, below the buffer size
-    for (std::size_t k = 0; k < n; ++k) {
-        unsigned char m = ddf::byte_map[src[k]];
-        dst[k] = m;
-        if (m != src[k]) {
-            if (m == '\t')
-                ++back_subst.tabs;
-            else if (m == '\r')
-                ++back_subst.crs;
-            else if (m == '\n')
-                ++back_subst.nls;
-        }
-    }
-    dst[n] = '\0';
+    s.text[n] = '\0';
     s.count = static_cast<std::int32_t>(n);
     return 0;
 }

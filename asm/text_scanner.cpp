@@ -2,7 +2,11 @@
 #include "text_scanner.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+
+#include "byte_words.h"
 
 namespace qxasm {
 
@@ -27,8 +31,20 @@ inline std::uint8_t class_of(char c)
 }
 
 // First index at or after pos in [pos, len) that is not a value byte, or len.
+// Eight bytes at a time where the byte order lets the lowest mark give the
+// first byte in memory.
 inline std::size_t value_run_end(const char* p, std::size_t pos, std::size_t len)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (len - pos >= 8) {  // pos <= len always holds here
+            std::uint64_t w;
+            std::memcpy(&w, p + pos, sizeof w);
+            std::uint64_t ends = bytes_equal(w, '\t') | bytes_equal(w, '\n') | bytes_equal(w, '\r');
+            if (ends)
+                return pos + static_cast<std::size_t>(std::countr_zero(ends) / 8);
+            pos += 8;
+        }
+    }
     while (pos < len && class_of(p[pos]) == bc_value)
         ++pos;
     return pos;
@@ -89,17 +105,6 @@ bool text_scanner::fill()
             read_error_ = true;
     }
     return len_ > 0;
-}
-
-int text_scanner::next()
-{
-    if (pushed_back_) {
-        pushed_back_ = false;
-        return last_;
-    }
-    last_ = fresh();
-    at_end_ = last_ == tok_end;
-    return last_;
 }
 
 void text_scanner::keep_part(const char* bytes, std::size_t n)

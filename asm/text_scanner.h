@@ -36,7 +36,22 @@ public:
     // when the file cannot be opened.
     int open(const char* path, bool skip_header);
     // Returns the put-back token again, or reads a fresh one.
-    int next();
+    int next()
+    {
+        if (pushed_back_) {
+            pushed_back_ = false;  // the end-of-input flag stays as it is
+            return last_;
+        }
+        // Every other token is a tab; it takes no call.
+        if (pos_ < len_ && block_[pos_] == '\t') {
+            ++pos_;
+            last_ = tok_separator;
+        } else {
+            last_ = fresh();
+        }
+        at_end_ = last_ == tok_end;
+        return last_;
+    }
     // Only the last token read can be put back, and only once.
     void put_back() { pushed_back_ = true; }
     // Set when the last fresh token was the end of input.

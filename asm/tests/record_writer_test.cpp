@@ -113,6 +113,26 @@ TEST_F(record_writer_test, unicode_texts_widen_each_byte_without_terminator)
                                0x00, 0x00, 0xE9, 0x00}));
 }
 
+TEST_F(record_writer_test, long_unicode_texts_widen_every_byte)
+{
+    // Lengths around the four bytes widened at a time.
+    setup({{T_UNICODE, "u"}});
+    for (std::size_t n : {4u, 5u, 7u, 8u, 13u, 511u}) {
+        SCOPED_TRACE(n);
+        std::string text;
+        std::string expected = std::string(1, static_cast<char>(2 * n)) + std::string(1, static_cast<char>((2 * n) >> 8)) +
+                               std::string(2, '\0');
+        for (std::size_t k = 0; k < n; ++k) {
+            char b = static_cast<char>(0x80 + (k * 37) % 127);
+            text.push_back(b);
+            expected.push_back(b);
+            expected.push_back('\0');
+        }
+        set_text(string_store(field(0))[0], text.c_str());
+        EXPECT_EQ(record(), expected);
+    }
+}
+
 TEST_F(record_writer_test, mtx_and_mat_write_only_their_counts_worth)
 {
     setup({{T_MTX, "m", 1, -1, -1, 2, 2}, {T_MAT, "p", 1, -1, -1, 3}});

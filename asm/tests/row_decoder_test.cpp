@@ -159,6 +159,24 @@ TEST_F(row_decoder_test, texts_get_their_control_characters_back)
     // The counters run over the whole run.
     ASSERT_EQ(first_row("\xBB\t\n"), qxasm::row_read);
     EXPECT_EQ(qxasm::back_subst.tabs, 4);
+
+    // Long texts are copied a word at a time: stand-ins at every position of
+    // a word and in the tail are all found.
+    for (std::size_t at = 0; at < 19; ++at) {
+        SCOPED_TRACE(at);
+        std::string in(19, 'q');
+        std::string expected = in;
+        in[at] = '\xAC';
+        expected[at] = '\n';
+        in[18 - at] = '\xAB';
+        expected[18 - at] = '\r';
+        if (at == 9) {  // the middle byte takes both: the second one wins
+            expected[9] = '\r';
+        }
+        ASSERT_EQ(first_row(in + "\t" + in + "\n"), qxasm::row_read);
+        EXPECT_EQ(text(0), expected);
+        EXPECT_EQ(text(1), expected);
+    }
 }
 
 TEST_F(row_decoder_test, text_length_limits)
@@ -171,7 +189,11 @@ TEST_F(row_decoder_test, text_length_limits)
     run_cases({{"UNICODE of 512 bytes", std::string(512, 'u') + "\t\n", qxasm::row_failed, 0, big},
               {"ASCF of 65536 bytes", "\t" + std::string(65536, 'a') + "\n", qxasm::row_failed, 1, big},
               {"a runaway cell", "\t" + std::string(3 << 20, 'a') + "\n", qxasm::row_failed, 1, big},
-              {"a NUL in a text", std::string("a\0b\t\n", 5), qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"}});
+              {"a NUL in a text", std::string("a\0b\t\n", 5), qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"},
+              {"a NUL in a long text", "\t" + std::string(9, 'a') + std::string(1, '\0') + std::string(9, 'a') + "\n",
+               qxasm::row_failed, 1, "Text cell holds a NUL byte.\n"},
+              {"a NUL in the tail of a long text", std::string(17, 'a') + std::string(1, '\0') + "\t\n",
+               qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"}});
 }
 
 TEST_F(row_decoder_test, disabled_fields_take_only_empty_cells)
