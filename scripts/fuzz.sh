@@ -6,9 +6,9 @@
 #
 #   scripts/fuzz.sh [--seconds N] [--parallel P] [target ...]
 #
-# The README's test command runs "scripts/fuzz.sh --seconds 60" (about two
-# minutes for all four targets on two cores). A longer search, half an hour a
-# target:  scripts/fuzz.sh --seconds 1800
+# The README's test command runs "scripts/fuzz.sh --seconds 60": three
+# minutes for the five targets on two cores, plus the build. A longer search,
+# half an hour a target:  scripts/fuzz.sh --seconds 1800
 # Reproduce a crash:  build-fuzz/fuzz/<target> build-fuzz/artifacts/<target>-crash-...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +26,7 @@ while [[ $# -gt 0 ]]; do
         *) targets+=("$1"); shift ;;
     esac
 done
-[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_definition fuzz_disasm fuzz_asm fuzz_roundtrip)
+[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_definition fuzz_disasm fuzz_asm fuzz_roundtrip fuzz_pipeline)
 
 for tool in clang clang++ cmake ninja; do
     command -v "$tool" > /dev/null || { echo "fuzz.sh: '$tool' not found (scripts/deps.sh test installs it)" >&2; exit 1; }
@@ -48,7 +48,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 run_target() {  # target
     local t="$1" work="fuzz/corpus-run/$1" seeds="fuzz/corpus/$1" dict=()
     mkdir -p "$work" "$seeds"
-    [[ -f "fuzz/${t#fuzz_}.dict" ]] && dict=(-dict="fuzz/${t#fuzz_}.dict")
+    # Inputs that hold a definition mutate faster with its keywords at hand.
+    case "$t" in fuzz_definition|fuzz_pipeline) dict=(-dict=fuzz/definition.dict) ;; esac
     # -timeout: one input running longer than 10 s is a hang, since no input
     # should take more than linear time. Memory: libFuzzer's defaults (2 GiB
     # RSS, the same for one allocation); the fixed definitions stay far below.

@@ -1,0 +1,97 @@
+// Fuzz target for both converters under arbitrary definitions: the input is a
+// definition and a DAT file (two little-endian bytes give the definition's
+// length). Definitions whose value stores would take more than a small budget
+// are skipped, since their cost is the allocator's, not the converters'. A
+// table that qxdisasm wrote then goes through qxasm with the export.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "asm/driver.h"
+#include "definition_loader.h"
+#include "disasm/driver.h"
+#include "field_table.h"
+#include "in_process.h"
+#include "messages.h"
+#include "pooler.h"
+#include "run_checks.h"
+#include "value_store.h"
+
+namespace {
+
+const std::string asm_banner = "\nQx asm 0.98 by Norvik.\n\n";
+const std::string disasm_banner = "\nQx disasm 0.98 by Norvik.\n\n";
+
+constexpr std::size_t store_budget = 48u << 20;  // bytes of value stores a definition may ask for
+
+std::size_t element_bytes(const ddf::field_def& f)
+{
+    switch (f.type) {
+    case ddf::T_UCHAR:
+    case ddf::T_CHAR:
+    case ddf::T_CHEX:
+        return 1;
+    case ddf::T_UNICODE:
+        return sizeof(ddf::string_element) + ddf::unicode_buffer_size;
+    case ddf::T_ASCF:
+        return sizeof(ddf::string_element) + ddf::ascf_buffer_size;
+    case ddf::T_MTX:
+        return sizeof(ddf::mtx_element) + 2 * ddf::max_mtx_names * ddf::unicode_buffer_size;
+    case ddf::T_MAT:
+        return sizeof(ddf::mat_element);
+    default:
+        return 4;
+    }
+}
+
+// Loads the definition as the converters will and tells whether its stores
+// fit the budget; false also when it does not load.
+bool loads_within_budget(const std::string& path)
+{
+    ddf::message_capture quiet;
+    ddf::capture_messages(&quiet);
+    bool ok = ddf::pooler_setup() == 0 && ddf::load_definition(path.c_str(), false) == 0;
+    std::size_t total = 0;
+    for (int i = 0; ok && i < ddf::field_table.count; ++i) {
+        const ddf::field_def& f = ddf::field_table.fields[i];
+        total += static_cast<std::size_t>(ddf::store_capacity(f)) * element_bytes(f);
+    }
+    ddf::pooler_report_and_release();
+    ddf::capture_messages(nullptr);
+    return ok && total <= store_budget;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    std::size_t ddf_size = static_cast<std::size_t>(data[0] | data[1] << 8);
+    if (ddf_size > size - 2)
+        return 0;
+    const char* bytes = reinterpret_cast<const char*>(data) + 2;
+    static const std::string ddf = fuzz::scratch_path("def.ddf");
+    static const std::string dat = fuzz::scratch_path("in.dat");
+    static const std::string table = fuzz::scratch_path("out.txt");
+    static const std::string exported = fuzz::scratch_path("export.ddf");
+    static const std::string dat2 = fuzz::scratch_path("back.dat");
+    fuzz::write_file(ddf, std::string_view(bytes, ddf_size));
+    if (!loads_within_budget(ddf))
+        return 0;
+    fuzz::write_file(dat, std::string_view(bytes + ddf_size, size - 2 - ddf_size));
+
+    fuzz::remove_file(table);
+    fuzz::remove_file(exported);
+    fuzz::run_result run = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", {"-d", ddf, "-e", exported, dat, table});
+    fuzz::check_run_ending(run, disasm_banner, table);
+    if (run.status != 0)
+        return 0;
+
+    // Whether the table can go back depends on the definition (FS, ORD,
+    // SKIPIF, the count columns); only the run's ending is checked here.
+    fuzz::remove_file(dat2);
+    fuzz::run_result back = fuzz::run_main(qxasm::qxasm_main, "qxasm", {"-d", exported, table, dat2});
+    fuzz::check_run_ending(back, asm_banner, dat2);
+    return 0;
+}
