@@ -38,6 +38,7 @@ struct column {
 };
 
 column columns[ddf::max_fields];
+bool columns_settled = false;  // the soft limits may still rise until the first line is written
 
 void put_fs(text_out& out)
 {
@@ -221,6 +222,7 @@ void build_column_order()
         ++placed;
     }
     order_count = 0;
+    columns_settled = false;
     for (std::int32_t k = 0; k < placed; ++k) {
         if (field_table.fields[sorted[k]].ord >= 0)
             order[order_count++] = sorted[k];
@@ -243,6 +245,8 @@ std::int32_t value_width(const field_def& f)
 
 void write_header(text_out& out)
 {
+    if (!columns_settled)
+        settle_columns();
     for (std::int32_t c = 0; c < order_count; ++c) {
         const field_def& f = field_table.fields[order[c]];
         if (c > 0)
@@ -265,10 +269,13 @@ void settle_columns()
         const field_def& f = field_table.fields[order[c]];
         columns[c] = {&f, f.store, order[c], f.type, f.soft, value_width(f), f.skipif_count > 0};
     }
+    columns_settled = true;
 }
 
 void write_row(text_out& out, const std::int32_t* counts)
 {
+    if (!columns_settled)
+        settle_columns();
     for (std::int32_t c = 0; c < order_count; ++c) {
         const column& col = columns[c];
         if (c > 0)

@@ -25,8 +25,9 @@ std::int32_t value_width(const ddf::field_def& f);
 // Appends the header line, line feed included.
 void write_header(text_out& out);
 
-// Takes the soft limits, widths and stores of the columns as they stand;
-// call after the sizing pass has settled them and before the first row.
+// Takes the soft limits, widths and stores of the columns as they stand.
+// The first header or row after build_column_order does it by itself, so
+// the sizing pass must be over by then; from then on the limits are fixed.
 void settle_columns();
 
 // Appends the row of the record just read; counts[i] is field i's element
