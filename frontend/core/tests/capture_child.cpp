@@ -1,9 +1,7 @@
-// A child program for the tool-runner tests. Each argument is one action, run
-// in order: "out=HEX" / "err=HEX" write the hex-coded bytes to standard output
-// or standard error; "flood-err=N" writes N bytes of text lines to standard
-// error; "args" prints every later argument as "[arg]" on its own line and
-// stops; "stdin" reports what reading standard input gives; "cwd" prints the
-// current directory.
+// A child program for the tool-runner tests; each argument is one action, run
+// in order: "out=HEX", "err=HEX" (write bytes), "flood-err=N" (N bytes of lines
+// to standard error), "args" (print each later argument as "[arg]" and stop),
+// "stdin" (what reading standard input gives), "cwd" (the current directory).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
