@@ -1,7 +1,8 @@
-// getopt-driven command line of the converters. getopt is run in "stop at the
-// first non-option" order on every platform and each file name is taken out
-// by hand before getopt is resumed, so options after file names work the same
-// whether or not the platform's getopt permutes (or POSIXLY_CORRECT is set).
+// getopt-driven command line of the converters. getopt is made to stop at the
+// first file name where it knows how; each file name found is taken out and
+// getopt restarts on the arguments after it, so options may follow file names
+// whether or not the platform's getopt permutes and whatever POSIXLY_CORRECT
+// says (a permuting getopt simply hands over all file names at the end).
 #include "converter_cli.h"
 
 #include <unistd.h>
@@ -42,7 +43,7 @@ void reset_getopt()
 // getopt would otherwise permute.
 std::string ordered_options(const char* options)
 {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) || defined(__MINGW32__)
     return std::string("+") + options;
 #else
     return options;
@@ -66,22 +67,25 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
     const std::string optstring = ordered_options(options);
     const char* files[2] = {nullptr, nullptr};
     int file_count = 0;
+    int base = 0;  // argv[base] stands in for the program name in getopt's view
     reset_getopt();
     for (;;) {
         const int before = optind > 0 ? optind : 1;
-        const int c = getopt(argc, argv, optstring.c_str());
+        const int c = getopt(argc - base, argv + base, optstring.c_str());
         if (c == -1) {
-            if (optind >= argc)
+            const int at = base + optind;  // first argument getopt left
+            if (at >= argc)
                 break;
-            if (optind == before + 1 && std::strcmp(argv[before], "--") == 0) {
+            if (optind == before + 1 && std::strcmp(argv[at - 1], "--") == 0) {
                 // "--": everything after it is a file name
-                for (int i = optind; i < argc && file_count < 2; ++i)
+                for (int i = at; i < argc && file_count < 2; ++i)
                     files[file_count++] = argv[i];
                 break;
             }
             if (file_count < 2)
-                files[file_count++] = argv[optind];
-            optind = optind + 1;
+                files[file_count++] = argv[at];
+            base = at;
+            reset_getopt();
             continue;
         }
         switch (c) {

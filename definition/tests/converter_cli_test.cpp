@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       good_case{{"-d", "w", "in", "out", "extra", "-q", "more"}, "w", "-", "in", "out", false},
                       // an option's argument may look like an option
                       good_case{{"-d", "-q", "in", "out"}, "-q", "-", "in", "out", true},
+                      good_case{{"-d", "--", "in", "out", "-q"}, "--", "-", "in", "out", false},
                       // after "--" everything is a file name
                       good_case{{"-d", "w", "--", "-q", "out"}, "w", "-", "-q", "out", true},
                       good_case{{"-d", "w", "-", "out"}, "w", "-", "-", "out", true},
@@ -145,13 +146,31 @@ TEST(cli, assembler_options_know_no_export)
     EXPECT_EQ(run({"-d", "w", "in", "out", "-q"}, ":qd:").rc, 0);
 }
 
+void set_env(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
+void unset_env(const char* name)
+{
+#ifdef _WIN32
+    _putenv_s(name, "");
+#else
+    unsetenv(name);
+#endif
+}
+
 // POSIXLY_CORRECT makes glibc's getopt stop at the first file name; options
 // after the file names must still be read.
 TEST(cli, options_after_file_names_with_posixly_correct)
 {
-    ASSERT_EQ(setenv("POSIXLY_CORRECT", "1", 1), 0);
+    set_env("POSIXLY_CORRECT", "1");
     parsed p = run({"in", "out", "-q", "-d", "w.ddf"});
-    unsetenv("POSIXLY_CORRECT");
+    unset_env("POSIXLY_CORRECT");
     EXPECT_EQ(p.rc, 0);
     EXPECT_EQ(p.ddf, "w.ddf");
     EXPECT_EQ(p.in, "in");
