@@ -152,16 +152,27 @@ bool read_ascf(dat_cursor& in, ddf::string_element& s)
 
 bool read_mtx(dat_cursor& in, ddf::mtx_element& m)
 {
+    // The writer shows every name below the counts, so a name that could
+    // not be read is left empty rather than holding an earlier record's text.
+    auto read_names = [&in](ddf::string_element* names, std::uint32_t count, bool ok) {
+        for (std::uint32_t k = 0; k < count && k < ddf::max_mtx_names; ++k) {
+            if (ok) {
+                ok = read_unicode(in, names[k]);
+            } else {
+                names[k].count = 0;
+                names[k].text[0] = '\0';
+            }
+        }
+        return ok;
+    };
     std::uint32_t meshes = 0;
     std::uint32_t textures = 0;
     bool ok = in.read_u32(meshes);
     m.mesh_count = static_cast<std::int32_t>(meshes);
-    for (std::uint32_t k = 0; ok && k < meshes && k < ddf::max_mtx_names; ++k)
-        ok = read_unicode(in, m.mesh[k]);
+    ok = read_names(m.mesh, meshes, ok);
     ok = ok && in.read_u32(textures);
     m.tex_count = static_cast<std::int32_t>(textures);
-    for (std::uint32_t k = 0; ok && k < textures && k < ddf::max_mtx_names; ++k)
-        ok = read_unicode(in, m.tex[k]);
+    ok = read_names(m.tex, textures, ok);
     raise(counters.max_mesh, m.mesh_count);
     raise(counters.max_tex, m.tex_count);
     return ok;

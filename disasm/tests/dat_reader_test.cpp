@@ -248,6 +248,21 @@ TEST_F(reader_test, mtx_value_reads_both_name_lists_and_raises_the_maxima)
     EXPECT_EQ(counters.wide_strings, 3);
 }
 
+TEST_F(reader_test, mtx_names_that_cannot_be_read_are_left_empty)
+{
+    ddf::field_def& f = add(ddf::T_MTX, "model");
+    ASSERT_EQ(ddf::create_store(f), 0);
+    ddf::mtx_element& m = ddf::mtx_store(f)[0];
+    dat_cursor first = cursor(dat_bytes().u32(3).unicode("a").unicode("b").unicode("c").u32(0));
+    EXPECT_TRUE(disasm::read_mtx(first, m));
+    dat_cursor cut = cursor(dat_bytes().u32(3).unicode("x").u32(50));
+    EXPECT_FALSE(disasm::read_mtx(cut, m));
+    EXPECT_EQ(m.mesh_count, 3);
+    EXPECT_STREQ(m.mesh[0].text, "x");
+    EXPECT_STREQ(m.mesh[1].text, "");
+    EXPECT_STREQ(m.mesh[2].text, "");
+}
+
 TEST_F(reader_test, mat_value_reads_its_pairs)
 {
     ddf::field_def& f = add(ddf::T_MAT, "mats");
