@@ -23,7 +23,7 @@ namespace {
 
 using ddf::field_table;
 
-constexpr std::size_t count_word_size = 4;       // bytes of the record count at offset 0
+constexpr std::size_t count_word_size = 4;        // bytes of the record count at offset 0
 constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
 
 // Element counts of the record last read, per field; -1: disabled.

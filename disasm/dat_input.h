@@ -46,7 +46,7 @@ private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t released_ = 0;  // bytes at the start already given back in this pass
-    void* mapping_ = nullptr;  // set when data_ is a mapping of size_ bytes
+    void* mapping_ = nullptr;   // set when data_ is a mapping of size_ bytes
     std::vector<std::uint8_t> copy_;
 };
 

@@ -82,7 +82,8 @@ int output_file::open(const char* path)
     struct stat st;
     // What could not be opened for writing is refused now, not after the work.
     bool exists = ::stat(path, &st) == 0;
-    if (path_.empty() || directory_prefix(path_).size() == path_.size() || (exists && (S_ISDIR(st.st_mode) || ::access(path, W_OK) != 0))) {
+    if (path_.empty() || directory_prefix(path_).size() == path_.size() ||
+        (exists && (S_ISDIR(st.st_mode) || ::access(path, W_OK) != 0))) {
         ddf::msg("Cannot open output file '%s'.\n", path);
         return -1;
     }

@@ -32,7 +32,7 @@ void text_out::put_hex(std::uint32_t v)
 namespace {
 
 constexpr std::uint64_t micro = 1000000;  // 10^6: six decimals
-constexpr int max_fast_shift = 19;         // larger exponents go to to_chars: (2^24 << 19) * 10^6 < 2^63
+constexpr int max_fast_shift = 19;        // larger exponents go to to_chars: (2^24 << 19) * 10^6 < 2^63
 
 }  // namespace
 

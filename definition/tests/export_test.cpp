@@ -31,8 +31,7 @@ protected:
     }
     void TearDown() override { ddf::capture_messages(nullptr); }
 
-    static ddf::field_def& add(ddf::field_type type, const char* name, std::int32_t count = 1,
-                               std::int32_t cntby = -1)
+    static ddf::field_def& add(ddf::field_type type, const char* name, std::int32_t count = 1, std::int32_t cntby = -1)
     {
         ddf::field_def& f = field_table.fields[field_table.count];
         f.index = field_table.count;
@@ -52,8 +51,7 @@ protected:
         for (const ddf::enbby_slot& s : slots)
             list.slots[list.slot_count++] = s;
     }
-    static void skip(ddf::field_def& f, std::int32_t lo_index, std::int32_t hi_index, std::int32_t lo,
-                     std::int32_t hi)
+    static void skip(ddf::field_def& f, std::int32_t lo_index, std::int32_t hi_index, std::int32_t lo, std::int32_t hi)
     {
         ddf::skipif_entry& e = f.skipif[f.skipif_count++];
         e = {lo_index, hi_index, {}, {}};
@@ -170,18 +168,18 @@ TEST_F(export_test, fs_escapes_what_the_scanner_would_read_otherwise)
 TEST_F(export_test, counts_and_soft_lines_by_kind_of_field)
 {
     add(ddf::T_UCHAR, "n");
-    add(ddf::T_UINT, "one");                  // count 1: no brackets
-    add(ddf::T_UINT, "fixed", 5).soft = 9;    // a fixed count gets no SOFT line
+    add(ddf::T_UINT, "one");                // count 1: no brackets
+    add(ddf::T_UINT, "fixed", 5).soft = 9;  // a fixed count gets no SOFT line
     add(ddf::T_ASCF, "counted", -1, 0).soft = 7;
     ddf::field_def& unset = add(ddf::T_UINT, "unset", -1, 0);
-    unset.soft = -1;                          // nothing to write
+    unset.soft = -1;  // nothing to write
     ddf::field_def& m = add(ddf::T_MTX, "m");
     m.softm = 1;
     m.softt = 8;
     ddf::field_def& mat = add(ddf::T_MAT, "mat");
     mat.softm = 128;
-    mat.softt = 3;                            // no meaning for MAT
-    add(ddf::T_UINT, "other").softm = 4;      // no meaning for UINT
+    mat.softt = 3;                        // no meaning for MAT
+    add(ddf::T_UINT, "other").softm = 4;  // no meaning for UINT
     EXPECT_EQ(fields_text(), "\tUCHAR n;\n"
                              "\tUINT one;\n"
                              "\tUINT fixed[5];\n"

@@ -59,7 +59,7 @@ TEST_F(char_stats_test, each_code_unit_maps_to_its_byte_and_unknown_ones_are_cou
 TEST_F(char_stats_test, control_characters_are_counted_but_their_swapped_partners_are_not)
 {
     EXPECT_EQ(wide({0x61, 0x09, 0x62}), "a\xBB"
-                                         "b");
+                                        "b");
     EXPECT_EQ(counters.tabs, 1);
     wide({0x0D, 0x0A, 0x0A, 0xBB, 0xAC, 0xAB});
     EXPECT_EQ(counters.tabs, 1);

@@ -73,13 +73,13 @@ struct stats {
 
     std::string text() const
     {
-        std::string s = "Record reg soft:  " + std::to_string(reg) + "\n" + "Record M/T soft:  " +
-                        std::to_string(mesh) + " / " + std::to_string(tex) + "\n" + "Record MAT soft:  " +
-                        std::to_string(mat) + "\n" + "Record ASCF len:  " + std::to_string(ascf) + "\n" +
-                        "Record UNI len:   " + std::to_string(uni) + "\n\n" + "Tabs subst. :  " +
-                        std::to_string(tabs) + "\n" + "CRs subst.  :  " + std::to_string(crs) + "\n" +
-                        "NLs subst.  :  " + std::to_string(lfs) + "\n" + "UNK convs.  :  " +
-                        std::to_string(unknown) + "\n" + "UNI convs.  :  " + std::to_string(wide) + "\n\n";
+        std::string s =
+            "Record reg soft:  " + std::to_string(reg) + "\n" + "Record M/T soft:  " + std::to_string(mesh) + " / " +
+            std::to_string(tex) + "\n" + "Record MAT soft:  " + std::to_string(mat) + "\n" +
+            "Record ASCF len:  " + std::to_string(ascf) + "\n" + "Record UNI len:   " + std::to_string(uni) + "\n\n" +
+            "Tabs subst. :  " + std::to_string(tabs) + "\n" + "CRs subst.  :  " + std::to_string(crs) + "\n" +
+            "NLs subst.  :  " + std::to_string(lfs) + "\n" + "UNK convs.  :  " + std::to_string(unknown) + "\n" +
+            "UNI convs.  :  " + std::to_string(wide) + "\n\n";
         if (!report.empty())
             s += "Following unknown unicode characters were found and replaced by '-' :\n\n" + report + "\n";
         return s;
@@ -133,13 +133,13 @@ dat_bytes weapon_records()
 
 std::string weapon_header()
 {
-    std::vector<std::string> c = {"id",       "desc",     "name",     "grade",    "flags[0]", "flags[1]", "flags[2]",
-                                  "flags[3]", "set_count", "set_ids[0]", "set_ids[1]", "set_ids[2]", "set_ids[3]",
-                                  "bonus",    "weight"};
+    std::vector<std::string> c = {"id",         "desc",       "name",       "grade",     "flags[0]",
+                                  "flags[1]",   "flags[2]",   "flags[3]",   "set_count", "set_ids[0]",
+                                  "set_ids[1]", "set_ids[2]", "set_ids[3]", "bonus",     "weight"};
     for (int k = 0; k < 8; ++k)
         c.push_back("stats[" + std::to_string(k) + "]");
-    c = c + std::vector<std::string>{"model_cntm", "model_m[0]", "model_m[1]", "model_cntt",
-                                     "model_t[0]", "model_t[1]", "model_t[2]", "model_t[3]", "mats_cnt"};
+    c = c + std::vector<std::string>{"model_cntm", "model_m[0]", "model_m[1]", "model_cntt", "model_t[0]",
+                                     "model_t[1]", "model_t[2]", "model_t[3]", "mats_cnt"};
     for (int k = 0; k < 16; ++k) {
         c.push_back("mats_m[" + std::to_string(k) + "]_id");
         c.push_back("mats_m[" + std::to_string(k) + "]_cnt");
@@ -152,15 +152,15 @@ std::string weapon_rows()
 {
     return line(std::vector<std::string>{"1", "S-x", "Axe\xBBOne", "2", "1", "2", "3", "255", "0"} + empties(4) +
                 std::vector<std::string>{"77", "", "", "5", "", "0", "4", "", "9", "-1"} +
-                std::vector<std::string>{"1", "blade", "", "0"} + empties(4) +
-                std::vector<std::string>{"1", "7", "3"} + empties(30) + std::vector<std::string>{"8325"}) +
+                std::vector<std::string>{"1", "blade", "", "0"} + empties(4) + std::vector<std::string>{"1", "7", "3"} +
+                empties(30) + std::vector<std::string>{"8325"}) +
            line(std::vector<std::string>{"2", "", "", "3", "0", "0", "0", "0", "4", "10", "20", "30", "40", "500",
                                          "1.500000"} +
                 std::vector<std::string>(8, "11") +
                 std::vector<std::string>{"2", "m1", "m2", "4", "t1", "t2", "t3", "t4", "0"} + empties(32) +
                 std::vector<std::string>{"0"}) +
-           line(std::vector<std::string>{"3", "a-b", "Wid", "1", "9", "8", "7", "6", "1", "99", "", "", "", "",
-                                         "-2.250000", "0", "1", "2", "3", "4", "", "6", "7"} +
+           line(std::vector<std::string>{"3", "a-b", "Wid",       "1", "9", "8", "7", "6", "1", "99", "", "",
+                                         "",  "",    "-2.250000", "0", "1", "2", "3", "4", "",  "6",  "7"} +
                 std::vector<std::string>{"0", "", "", "1", "only", "", "", ""} +
                 std::vector<std::string>{"2", "1", "2", "-3", "4"} + empties(28) + std::vector<std::string>{"63"});
 }
@@ -283,7 +283,8 @@ TEST_F(conversion_cli, long_strings_are_truncated_with_a_line_each)
     s.ascf = 65535;
     s.uni = 1023;
     s.wide = 1;
-    EXPECT_EQ(r.out, banner + "Found too large unicode string. Truncating.\nFound too large ASCF string. Truncating.\n" +
+    EXPECT_EQ(r.out, banner +
+                         "Found too large unicode string. Truncating.\nFound too large ASCF string. Truncating.\n" +
                          s.text() + pooler_line);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(read_file(out), "u\ta\ttail\n" + std::string(1023, 'u') + "\t" + std::string(65535, 'a') + "\t9\n");
@@ -324,9 +325,7 @@ struct failure_case {
 
 std::vector<failure_case> scan_failures()
 {
-    auto good = [](dat_bytes& d, std::uint32_t key) {
-        d.u32(1).u32(key).u8(1).u32(5).u32(0).u32(0).u32(0).ascf("ok");
-    };
+    auto good = [](dat_bytes& d, std::uint32_t key) { d.u32(1).u32(key).u8(1).u32(5).u32(0).u32(0).u32(0).ascf("ok"); };
     std::vector<failure_case> cases;
     {
         dat_bytes d;
@@ -364,8 +363,8 @@ std::vector<failure_case> scan_failures()
     {
         dat_bytes d;
         d.u32(1).u32(1).u32(0xFFFFFFFF).u8(3).u32(1).u32(2);
-        cases.push_back({"short fixed read", d,
-                         "File scan error:\n  record: 0 (id: FFFFFFFFh) / 0\n  field: 3 / 6 (name: v)\n\n"});
+        cases.push_back(
+            {"short fixed read", d, "File scan error:\n  record: 0 (id: FFFFFFFFh) / 0\n  field: 3 / 6 (name: v)\n\n"});
     }
     return cases;
 }

@@ -153,11 +153,11 @@ TEST_F(writer_test, skipif_entries_empty_the_values_they_cover)
 
 TEST_F(writer_test, ord_sorts_stably_and_off_fields_have_no_columns)
 {
-    add(ddf::T_UINT, "a");           // no ORD: after all numbered fields
+    add(ddf::T_UINT, "a");  // no ORD: after all numbered fields
     add(ddf::T_UINT, "b").ord = 5;
     add(ddf::T_UINT, "c").ord = -1;  // OFF: read, not written
     add(ddf::T_UINT, "d").ord = 1;
-    add(ddf::T_UINT, "e").ord = 5;   // equal to b: stays after it
+    add(ddf::T_UINT, "e").ord = 5;  // equal to b: stays after it
     add(ddf::T_UINT, "f");
     EXPECT_EQ(prepare(), "d\tb\te\ta\tf\n");
     EXPECT_EQ(order(), (std::vector<std::int32_t>{3, 1, 4, 0, 5}));
@@ -236,8 +236,16 @@ TEST_F(writer_test, non_finite_floats_have_fixed_spellings)
 TEST(float_format, matches_printf_fixed_six_digits)
 {
     std::mt19937 rng(20261222);
-    std::vector<float> values = {0.0f, 1.0f, 0.1f, 0.0000005f, 0.0000015f, 2.5e-6f, 123456.789f, 16777217.0f,
-                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+    std::vector<float> values = {0.0f,
+                                 1.0f,
+                                 0.1f,
+                                 0.0000005f,
+                                 0.0000015f,
+                                 2.5e-6f,
+                                 123456.789f,
+                                 16777217.0f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::denorm_min(),
                                  -std::numeric_limits<float>::max()};
     // Multiples of small powers of two: many fall exactly halfway between two
     // six-decimal results, where printf rounds to even.

@@ -79,7 +79,7 @@ struct dat_writer {
 };
 
 const char* const names[] = {"Short Sword", "Long Bow", "Great Axe", "Dagger", "War Hammer",
-                             "Spear", "Crossbow", "Halberd", "Rapier", "Club"};
+                             "Spear",       "Crossbow", "Halberd",   "Rapier", "Club"};
 const char* const materials[] = {"iron", "steel", "oak", "mithril", "bronze"};
 const char* const meshes[] = {"sword.mesh", "bow.mesh", "axe.mesh", "hilt.mesh"};
 const char* const textures[] = {"metal.tex", "wood.tex", "leather.tex", "gem.tex", "rust.tex"};
@@ -120,8 +120,8 @@ void write_record(dat_writer& w, lcg& rng, std::uint32_t i)
     }
     const std::uint32_t extras[] = {0, 63, 64, 8191, 8192, 2097151};
     w.compact(extras[i % 6] + (i % 6 == 0 ? rng.below(60) : 0));
-    std::string desc = i % 5 == 4 ? std::string() : "A " + std::string(material) + " weapon, grade " +
-                                                         std::to_string(grade) + ".";
+    std::string desc =
+        i % 5 == 4 ? std::string() : "A " + std::string(material) + " weapon, grade " + std::to_string(grade) + ".";
     w.unicode(desc);
 }
 
