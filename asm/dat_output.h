@@ -13,7 +13,7 @@
 namespace qxasm {
 
 inline constexpr std::size_t out_buffer_size = 1 << 20;  // bytes buffered before a write
-inline constexpr int max_temp_attempts = 100;           // temporary names tried beside the output
+inline constexpr int max_temp_attempts = 100;            // temporary names tried beside the output
 
 class dat_output {
 public:

@@ -31,6 +31,14 @@ int init_field(ddf::field_def& f)
         ddf::msg("MAT field '%s' must have both soft limit set (%d).\n", f.name, f.softm);
         return -1;
     }
+    // The sanity check keeps these within what a value holds; the decoder
+    // indexes the slots with them, so they are held to it here as well.
+    if (f.soft > ddf::max_element_count ||
+        (f.type == ddf::T_MTX && (f.softm > ddf::max_mtx_names || f.softt > ddf::max_mtx_names)) ||
+        (f.type == ddf::T_MAT && f.softm > ddf::max_mat_pairs)) {
+        ddf::msg("Soft limits of field '%s' exceed what its values hold.\n", f.name);
+        return -1;
+    }
     // The row decoder reads SOFT elements but the writer writes the fixed
     // count; a record would take elements that no row filled.
     if (f.fixed_count > f.soft) {

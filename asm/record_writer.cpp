@@ -33,8 +33,8 @@ void write_unicode(dat_output& out, const ddf::string_element& s)
             for (; slice - k >= 4; k += 4) {
                 std::uint32_t w;
                 std::memcpy(&w, src + k, sizeof w);
-                std::uint64_t units = (w & 0xFFull) | (w & 0xFF00ull) << 8 | (w & 0xFF0000ull) << 16 |
-                                      (w & 0xFF000000ull) << 24;
+                std::uint64_t units =
+                    (w & 0xFFull) | (w & 0xFF00ull) << 8 | (w & 0xFF0000ull) << 16 | (w & 0xFF000000ull) << 24;
                 std::memcpy(dst + 2 * k, &units, sizeof units);
             }
         }

@@ -150,7 +150,8 @@ int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s)
     std::size_t n = c.text.size();  // at most limit, below the buffer size
     // A NUL would end the text early when it is read back, and the writer
     // would write a length that the text does not have.
-    if (!copy_text(reinterpret_cast<const unsigned char*>(c.text.data()), n, reinterpret_cast<unsigned char*>(s.text))) {
+    if (!copy_text(reinterpret_cast<const unsigned char*>(c.text.data()), n,
+                   reinterpret_cast<unsigned char*>(s.text))) {
         ddf::msg_line("Text cell holds a NUL byte.");
         return -1;
     }
@@ -170,8 +171,8 @@ int read_slot_count(text_scanner& sc, const ddf::field_def& f, const char* what,
         return -1;
     count = static_cast<std::int32_t>(v);
     if (count < 0 || count > slots) {
-        ddf::msg("%s count %d of %s field '%s' is out of range (0 to %d).\n", what, count,
-                 ddf::type_names[f.type], f.name, slots);
+        ddf::msg("%s count %d of %s field '%s' is out of range (0 to %d).\n", what, count, ddf::type_names[f.type],
+                 f.name, slots);
         return -1;
     }
     return 0;

@@ -79,7 +79,7 @@ TEST(cell_numbers, a_nul_inside_the_text_is_left_over)
     std::uint32_t u;
     std::int32_t s;
     float f;
-    EXPECT_EQ(parse_unsigned(std::string_view("12\0" "3", 4), false, u), -1);
+    EXPECT_EQ(parse_unsigned(std::string_view("12\0003", 4), false, u), -1);
     EXPECT_EQ(parse_signed(std::string_view("12\0", 3), s), -1);
     EXPECT_EQ(parse_float(std::string_view("1.5\0", 4), f), -1);
 }
@@ -223,8 +223,8 @@ TEST(cell_numbers, float_matches_strtod_then_cast)
         ASSERT_EQ(parse_float(text, v), 0);
         // A cast of a double beyond float's range is undefined in C++;
         // IEEE rounding makes it an infinity from this midpoint on.
-        float expected = std::fabs(d) >= 0x1.ffffffp+127 ? std::copysign(INFINITY, static_cast<float>(d))
-                                                         : static_cast<float>(d);
+        float expected =
+            std::fabs(d) >= 0x1.ffffffp+127 ? std::copysign(INFINITY, static_cast<float>(d)) : static_cast<float>(d);
         ASSERT_EQ(bits_of(v), bits_of(expected));
     }
 }

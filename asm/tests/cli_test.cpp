@@ -26,11 +26,10 @@ using test_support::scratch_dir;
 
 const std::string banner = "\nQx asm 0.98 by Norvik.\n\n";
 const std::string pooler = "Total allocated by pooler: 4198400\n";
-const std::string usage =
-    "qxasm <-d ddf_file> [-q] input_file output_file\n\n"
-    "-d <file>   : DAT definition file\n"
-    "-q          : assume no header\n\n";
-const std::string trailer("\x0C" "SafePackage\0", 13);
+const std::string usage = "qxasm <-d ddf_file> [-q] input_file output_file\n\n"
+                          "-d <file>   : DAT definition file\n"
+                          "-q          : assume no header\n\n";
+const std::string trailer("\014SafePackage\0", 13);
 constexpr int failed = 255;  // -1 as a process exit status
 
 std::string report(int tabs, int crs, int nls)
@@ -57,7 +56,10 @@ const char* const simple_ddf = "{\n\tUINT a;\n\tINT b;\n\tASCF c;\n}\n";
 
 class qxasm_cli : public ::testing::Test {
 protected:
-    program_result run(const std::vector<std::string>& args) { return run_program(test_support::qxasm_path(), args, dir.path()); }
+    program_result run(const std::vector<std::string>& args)
+    {
+        return run_program(test_support::qxasm_path(), args, dir.path());
+    }
     std::optional<std::string> output(const char* name = "out.dat") { return read_file(dir.file(name)); }
 
     scratch_dir dir;
@@ -175,9 +177,16 @@ TEST_F(qxasm_cli, record_count_trailer_and_header)
         {"empty text", simple_ddf, {}, "", zero + trailer},
         {"header without line end", simple_ddf, {}, "a\tb\tc", zero + trailer},
         {"fixed RECCNT: no count word", "RECCNT = 5;\n{ UCHAR a; }\n", {}, "a\n", trailer},
-        {"fixed RECCNT: rows are not counted against it", "RECCNT = 5;\n{ UCHAR a; }\n", {},
-         "a\n1\n2\n3\n4\n5\n6\n7\n", "\x01\x02\x03\x04\x05\x06\x07" + trailer},
-        {"-q: the first line is data", "HEADER = YES;\n{ UCHAR a; }\n", {"-q"}, "9\n8\n", le32(2) + "\x09\x08" + trailer},
+        {"fixed RECCNT: rows are not counted against it",
+         "RECCNT = 5;\n{ UCHAR a; }\n",
+         {},
+         "a\n1\n2\n3\n4\n5\n6\n7\n",
+         "\x01\x02\x03\x04\x05\x06\x07" + trailer},
+        {"-q: the first line is data",
+         "HEADER = YES;\n{ UCHAR a; }\n",
+         {"-q"},
+         "9\n8\n",
+         le32(2) + "\x09\x08" + trailer},
         {"HEADER = NO", "HEADER = NO;\n{ UCHAR a; }\n", {}, "9\n8\n", le32(2) + "\x09\x08" + trailer},
         {"HEADER = OFF still skips", "HEADER = OFF;\n{ UCHAR a; }\n", {}, "9\n8\n", le32(1) + "\x08" + trailer},
         {"CR LF and empty lines", "{ UCHAR a; }\n", {}, "a\r\n1\r\n\r\n\r\n2\r\n", le32(2) + "\x01\x02" + trailer},
@@ -198,19 +207,17 @@ TEST_F(qxasm_cli, record_count_trailer_and_header)
 // Every type in one definition, with a disabled field in the second row.
 TEST_F(qxasm_cli, all_types_to_exact_bytes)
 {
-    dir.write("t.ddf",
-              "{\n\tUINT id;\n\tASCF name;\n\tUCHAR kind;\n\tUINT n;\n\tINT vals[n];\n\t\tSOFT = 2;\n"
-              "\tFLOAT w;\n\tHEX h;\n\tCHEX ch;\n\tCHAR c;\n\tCNTR k;\n\tUNICODE u;\n"
-              "\tMTX m;\n\t\tSOFTM = 1;\n\t\tSOFTT = 1;\n\tMAT p;\n\t\tSOFTM = 1;\n"
-              "\tUINT bonus;\n\t\tENBBY = [(kind, 2)];\n}\n");
-    dir.write("in.txt",
-              "header line\n"
-              "1\ta\xBB" "b\t2\t1\t5\t\t1.5\tFF\t1f\t-2\t200\tAb\t1\tx\t0\t\t1\t7\t3\t9\n"
-              "2\t\t1\t0\t\t\t-0.5\t0\t0\t0\t0\t\t0\t\t0\t\t0\t\t\t\n");
+    dir.write("t.ddf", "{\n\tUINT id;\n\tASCF name;\n\tUCHAR kind;\n\tUINT n;\n\tINT vals[n];\n\t\tSOFT = 2;\n"
+                       "\tFLOAT w;\n\tHEX h;\n\tCHEX ch;\n\tCHAR c;\n\tCNTR k;\n\tUNICODE u;\n"
+                       "\tMTX m;\n\t\tSOFTM = 1;\n\t\tSOFTT = 1;\n\tMAT p;\n\t\tSOFTM = 1;\n"
+                       "\tUINT bonus;\n\t\tENBBY = [(kind, 2)];\n}\n");
+    dir.write("in.txt", "header line\n"
+                        "1\ta\273b\t2\t1\t5\t\t1.5\tFF\t1f\t-2\t200\tAb\t1\tx\t0\t\t1\t7\t3\t9\n"
+                        "2\t\t1\t0\t\t\t-0.5\t0\t0\t0\t0\t\t0\t\t0\t\t0\t\t\t\n");
     program_result r = run({"-d", "t.ddf", "in.txt", "out.dat"});
     EXPECT_EQ(r.out, banner + report(1, 0, 0) + pooler);
     EXPECT_EQ(r.exit_code, 0);
-    std::string row0 = le32(1) + std::string("\x04" "a\tb\0", 5) + "\x02" + le32(1) + le32(5) + le32(0x3FC00000) +
+    std::string row0 = le32(1) + std::string("\004a\tb\0", 5) + "\x02" + le32(1) + le32(5) + le32(0x3FC00000) +
                        le32(0xFF) + "\x1F\xFE\x48\x03" + le32(4) + std::string("A\0b\0", 4) + le32(1) + le32(2) +
                        std::string("x\0", 2) + le32(0) + le32(1) + le32(7) + le32(3) + le32(9);
     std::string row1 = le32(2) + std::string("\0\x01", 2) + le32(0) + le32(0xBF000000) + le32(0) +
@@ -225,12 +232,22 @@ TEST_F(qxasm_cli, row_error_reports)
     const table_case cases[] = {
         {"one cell too few", nullptr, {}, "7\t-3\n", row_error(0, 2, 2, "c")},
         {"one cell too many", nullptr, {}, "7\t-3\tx\ty\n", row_error(0, 3, 2, "")},
-        {"bad number", nullptr, {}, std::string(ok) + "7\tz\tx\n",
+        {"bad number",
+         nullptr,
+         {},
+         std::string(ok) + "7\tz\tx\n",
          "Decimal conversion unsuccesful.\n" + row_error(1, 1, 2, "b")},
-        {"too-long text", nullptr, {}, "7\t-3\t" + std::string(65536, 't') + "\n",
+        {"too-long text",
+         nullptr,
+         {},
+         "7\t-3\t" + std::string(65536, 't') + "\n",
          "String's size too big.\n" + row_error(0, 2, 2, "c")},
         {"missing last line end", nullptr, {}, std::string(ok) + ok + "7\t-3\tx", row_error(2, 3, 2, "")},
-        {"input ends inside the row", nullptr, {}, std::string(ok) + "7\t", "Unexpected token.\n" + row_error(1, 1, 2, "b")},
+        {"input ends inside the row",
+         nullptr,
+         {},
+         std::string(ok) + "7\t",
+         "Unexpected token.\n" + row_error(1, 1, 2, "b")},
     };
     for (const table_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,13 +274,25 @@ TEST_F(qxasm_cli, rows_that_cannot_be_written_faithfully)
     dir.write("t.ddf", "{\n\tUCHAR n;\n\tUINT v[n];\n\t\tSOFT = 2;\n\tCNTR k;\n\tMTX m;\n\t\tSOFTM = 1;\n"
                        "\t\tSOFTT = 1;\n\tMAT p;\n\t\tSOFTM = 1;\n}\n");
     const table_case cases[] = {
-        {"count above SOFT", nullptr, {}, "3\t1\t2\t0\t0\t\t0\t\t0\t\t\n",
+        {"count above SOFT",
+         nullptr,
+         {},
+         "3\t1\t2\t0\t0\t\t0\t\t0\t\t\n",
          "Count 3 of field 'v' is above its soft limit (2).\n" + row_error(0, 1, 4, "v")},
-        {"CNTR beyond 21 bits", nullptr, {}, "0\t\t\t2097152\t0\t\t0\t\t0\t\t\n",
+        {"CNTR beyond 21 bits",
+         nullptr,
+         {},
+         "0\t\t\t2097152\t0\t\t0\t\t0\t\t\n",
          "CNTR value 2097152 of field 'k' is out of range (0 to 2097151).\n" + row_error(0, 2, 4, "k")},
-        {"MTX count above its slots", nullptr, {}, "0\t\t\t0\t2\ta\t0\t\t0\t\t\n",
+        {"MTX count above its slots",
+         nullptr,
+         {},
+         "0\t\t\t0\t2\ta\t0\t\t0\t\t\n",
          "Mesh count 2 of MTX field 'm' is out of range (0 to 1).\n" + row_error(0, 3, 4, "m")},
-        {"negative MAT count", nullptr, {}, "0\t\t\t0\t0\t\t0\t\t-1\t\t\n",
+        {"negative MAT count",
+         nullptr,
+         {},
+         "0\t\t\t0\t0\t\t0\t\t-1\t\t\n",
          "Pair count -1 of MAT field 'p' is out of range (0 to 1).\n" + row_error(0, 4, 4, "p")},
     };
     for (const table_case& c : cases) {

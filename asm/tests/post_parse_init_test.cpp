@@ -16,8 +16,12 @@ class post_parse_init_test : public table_fixture {};
 
 TEST_F(post_parse_init_test, settles_soft_from_fixed_count_and_creates_stores)
 {
-    declare({{T_UINT, "id"}, {T_INT, "stats", 5}, {T_INT, "wide", 2, -1, 4}, {T_UINT, "n"},
-             {T_UNICODE, "names", -1, 3, 2}, {T_MAT, "mat", 1, -1, -1, 3}});
+    declare({{T_UINT, "id"},
+             {T_INT, "stats", 5},
+             {T_INT, "wide", 2, -1, 4},
+             {T_UINT, "n"},
+             {T_UNICODE, "names", -1, 3, 2},
+             {T_MAT, "mat", 1, -1, -1, 3}});
     ASSERT_EQ(qxasm::post_parse_init(), 0);
     EXPECT_EQ(messages.out, "");
     EXPECT_EQ(field(0).soft, 1);
@@ -42,12 +46,21 @@ TEST_F(post_parse_init_test, refusals_print_their_message)
     const refusal_case cases[] = {
         {"counted without SOFT", {T_UINT, "v", -1, 0}, "Field 'v' has no soft limit but is cntby.\n"},
         {"MTX without SOFTT", {T_MTX, "m", 1, -1, -1, 4}, "MTX field 'm' must have both soft limits set (4 / -1).\n"},
-        {"MTX without SOFTM", {T_MTX, "m", 1, -1, -1, -1, 2},
+        {"MTX without SOFTM",
+         {T_MTX, "m", 1, -1, -1, -1, 2},
          "MTX field 'm' must have both soft limits set (-1 / 2).\n"},
         {"MAT without SOFTM", {T_MAT, "p", 1, -1, -1, -1, 3}, "MAT field 'p' must have both soft limit set (-1).\n"},
         {"fixed count above SOFT", {T_INT, "s", 8, -1, 3}, "Field 's' has 8 elements but a soft limit of only 3.\n"},
-        {"negative count in brackets", {T_INT, "s", -3}, "Field 's' has neither an element count nor a counting "
-                                                         "field (-3).\n"},
+        {"MTX slots beyond a value's",
+         {T_MTX, "m", 1, -1, -1, 9, 1},
+         "Soft limits of field 'm' exceed what its values hold.\n"},
+        {"MAT slots beyond a value's",
+         {T_MAT, "p", 1, -1, -1, 129},
+         "Soft limits of field 'p' exceed what its values hold.\n"},
+        {"negative count in brackets",
+         {T_INT, "s", -3},
+         "Field 's' has neither an element count nor a counting "
+         "field (-3).\n"},
     };
     for (const refusal_case& c : cases) {
         SCOPED_TRACE(c.what);

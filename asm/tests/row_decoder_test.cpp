@@ -94,22 +94,28 @@ TEST_F(row_decoder_test, row_layout_failures)
 {
     setup({{T_UINT, "a"}, {T_INT, "b"}, {T_ASCF, "c"}});
     run_cases({{"one cell too few", "7\t-3\n", qxasm::row_failed, 2, ""},
-              {"two cells too few", "7\n", qxasm::row_failed, 1, ""},
-              {"one cell too many", "7\t-3\tx\ty\n", qxasm::row_failed, 3, ""},
-              {"an empty extra cell", "7\t-3\tx\t\n", qxasm::row_failed, 3, ""},
-              {"no line end after the last row", "7\t-3\tx", qxasm::row_failed, 3, ""},
-              {"input ends at a cell", "7\t-3\t", qxasm::row_failed, 2, "Unexpected token.\n"},
-              {"a bad number", "7\tz\tx\n", qxasm::row_failed, 1, "Decimal conversion unsuccesful.\n"},
-              {"a line that is one tab", "\t\n", qxasm::row_failed, 2, ""},
-              // Only the header skip drops a first line: without it, a
-              // leading empty line is a row of empty cells cut short.
-              {"a leading empty line", "\n7\t-3\tx\n", qxasm::row_failed, 1, ""}});
+               {"two cells too few", "7\n", qxasm::row_failed, 1, ""},
+               {"one cell too many", "7\t-3\tx\ty\n", qxasm::row_failed, 3, ""},
+               {"an empty extra cell", "7\t-3\tx\t\n", qxasm::row_failed, 3, ""},
+               {"no line end after the last row", "7\t-3\tx", qxasm::row_failed, 3, ""},
+               {"input ends at a cell", "7\t-3\t", qxasm::row_failed, 2, "Unexpected token.\n"},
+               {"a bad number", "7\tz\tx\n", qxasm::row_failed, 1, "Decimal conversion unsuccesful.\n"},
+               {"a line that is one tab", "\t\n", qxasm::row_failed, 2, ""},
+               // Only the header skip drops a first line: without it, a
+               // leading empty line is a row of empty cells cut short.
+               {"a leading empty line", "\n7\t-3\tx\n", qxasm::row_failed, 1, ""}});
 }
 
 TEST_F(row_decoder_test, number_cells_by_type)
 {
-    setup({{T_UINT, "u"}, {T_INT, "i"}, {T_UCHAR, "uc"}, {T_CHAR, "c"}, {T_HEX, "h"}, {T_CHEX, "ch"},
-           {T_FLOAT, "f"}, {T_CNTR, "n"}});
+    setup({{T_UINT, "u"},
+           {T_INT, "i"},
+           {T_UCHAR, "uc"},
+           {T_CHAR, "c"},
+           {T_HEX, "h"},
+           {T_CHEX, "ch"},
+           {T_FLOAT, "f"},
+           {T_CNTR, "n"}});
     ASSERT_EQ(first_row("-1\t-2147483648\t256\t200\t0x1F\tff\t1.500000\t2097151\n"), qxasm::row_read);
     EXPECT_EQ(u32(0), 4294967295u);
     EXPECT_EQ(i32(1), -2147483647 - 1);
@@ -135,16 +141,16 @@ TEST_F(row_decoder_test, number_cells_by_type)
     const char* bad = "Decimal conversion unsuccesful.\n";
     const char* cntr = "CNTR value 2097152 of field 'n' is out of range (0 to 2097151).\n";
     run_cases({{"trailing space", "12 \t0\t0\t0\t0\t0\t0\t0\n", qxasm::row_failed, 0, bad},
-              {"UINT above 32 bits", "4294967296\t0\t0\t0\t0\t0\t0\t0\n", qxasm::row_failed, 0, bad},
-              {"INT above its range", "0\t2147483648\t0\t0\t0\t0\t0\t0\n", qxasm::row_failed, 1, bad},
-              {"UCHAR above 32 bits", "0\t0\t4294967296\t0\t0\t0\t0\t0\n", qxasm::row_failed, 2, bad},
-              {"HEX letter out of range", "0\t0\t0\t0\tg\t0\t0\t0\n", qxasm::row_failed, 4, bad},
-              {"FLOAT beyond double", "0\t0\t0\t0\t0\t0\t1e400\t0\n", qxasm::row_failed, 6, bad},
-              {"FLOAT with a comma", "0\t0\t0\t0\t0\t0\t1,5\t0\n", qxasm::row_failed, 6, bad},
-              {"CNTR above 21 bits", "0\t0\t0\t0\t0\t0\t0\t2097152\n", qxasm::row_failed, 7, cntr},
-              {"CNTR negative", "0\t0\t0\t0\t0\t0\t0\t-1\n", qxasm::row_failed, 7,
-               "CNTR value 4294967295 of field 'n' is out of range (0 to 2097151).\n"},
-              {"a NUL in a number", std::string("1\0" "2\t0\t0\t0\t0\t0\t0\t0\n", 17), qxasm::row_failed, 0, bad}});
+               {"UINT above 32 bits", "4294967296\t0\t0\t0\t0\t0\t0\t0\n", qxasm::row_failed, 0, bad},
+               {"INT above its range", "0\t2147483648\t0\t0\t0\t0\t0\t0\n", qxasm::row_failed, 1, bad},
+               {"UCHAR above 32 bits", "0\t0\t4294967296\t0\t0\t0\t0\t0\n", qxasm::row_failed, 2, bad},
+               {"HEX letter out of range", "0\t0\t0\t0\tg\t0\t0\t0\n", qxasm::row_failed, 4, bad},
+               {"FLOAT beyond double", "0\t0\t0\t0\t0\t0\t1e400\t0\n", qxasm::row_failed, 6, bad},
+               {"FLOAT with a comma", "0\t0\t0\t0\t0\t0\t1,5\t0\n", qxasm::row_failed, 6, bad},
+               {"CNTR above 21 bits", "0\t0\t0\t0\t0\t0\t0\t2097152\n", qxasm::row_failed, 7, cntr},
+               {"CNTR negative", "0\t0\t0\t0\t0\t0\t0\t-1\n", qxasm::row_failed, 7,
+                "CNTR value 4294967295 of field 'n' is out of range (0 to 2097151).\n"},
+               {"a NUL in a number", std::string("1\0002\t0\t0\t0\t0\t0\t0\t0\n", 17), qxasm::row_failed, 0, bad}});
 }
 
 TEST_F(row_decoder_test, texts_get_their_control_characters_back)
@@ -187,13 +193,13 @@ TEST_F(row_decoder_test, text_length_limits)
     EXPECT_EQ(text(1).size(), 65535u);
     const char* big = "String's size too big.\n";
     run_cases({{"UNICODE of 512 bytes", std::string(512, 'u') + "\t\n", qxasm::row_failed, 0, big},
-              {"ASCF of 65536 bytes", "\t" + std::string(65536, 'a') + "\n", qxasm::row_failed, 1, big},
-              {"a runaway cell", "\t" + std::string(3 << 20, 'a') + "\n", qxasm::row_failed, 1, big},
-              {"a NUL in a text", std::string("a\0b\t\n", 5), qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"},
-              {"a NUL in a long text", "\t" + std::string(9, 'a') + std::string(1, '\0') + std::string(9, 'a') + "\n",
-               qxasm::row_failed, 1, "Text cell holds a NUL byte.\n"},
-              {"a NUL in the tail of a long text", std::string(17, 'a') + std::string(1, '\0') + "\t\n",
-               qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"}});
+               {"ASCF of 65536 bytes", "\t" + std::string(65536, 'a') + "\n", qxasm::row_failed, 1, big},
+               {"a runaway cell", "\t" + std::string(3 << 20, 'a') + "\n", qxasm::row_failed, 1, big},
+               {"a NUL in a text", std::string("a\0b\t\n", 5), qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"},
+               {"a NUL in a long text", "\t" + std::string(9, 'a') + std::string(1, '\0') + std::string(9, 'a') + "\n",
+                qxasm::row_failed, 1, "Text cell holds a NUL byte.\n"},
+               {"a NUL in the tail of a long text", std::string(17, 'a') + std::string(1, '\0') + "\t\n",
+                qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"}});
 }
 
 TEST_F(row_decoder_test, disabled_fields_take_only_empty_cells)
@@ -209,8 +215,8 @@ TEST_F(row_decoder_test, disabled_fields_take_only_empty_cells)
     EXPECT_EQ(u32(1), 5u);  // the store keeps the earlier row's value
     EXPECT_EQ(u32(3), 8u);
     run_cases({{"a value in a one-column disabled field", "1\t5\t\t\t\t8\n", qxasm::row_failed, 2, ""},
-              {"a value inside a disabled field", "1\t\t\t7\t\t8\n", qxasm::row_failed, 2, ""},
-              {"a value in its last cell", "1\t\t\t\t7\t8\n", qxasm::row_failed, 3, ""}});
+               {"a value inside a disabled field", "1\t\t\t7\t\t8\n", qxasm::row_failed, 2, ""},
+               {"a value in its last cell", "1\t\t\t\t7\t8\n", qxasm::row_failed, 3, ""}});
 }
 
 TEST_F(row_decoder_test, enabling_by_values_of_the_same_row)
@@ -235,18 +241,18 @@ TEST_F(row_decoder_test, counted_fields)
     EXPECT_EQ(text(3), "one");
     // A CHAR counter of -1 counts 255: above the 4 and 2 columns read.
     run_cases({{"a value beyond the count", "2\t10\t11\t12\t\t0\t\t\n", qxasm::row_failed, 1, ""},
-              {"a value in the last column beyond the count", "2\t10\t11\t\t12\t0\t\t\n", qxasm::row_failed, 2, ""},
-              {"count at SOFT", "4\t1\t2\t3\t4\t0\t\t\n", qxasm::row_read, 0, ""},
-              {"count above SOFT", "5\t1\t2\t3\t4\t0\t\t\n", qxasm::row_failed, 1,
-               "Count 5 of field 'v' is above its soft limit (4).\n"},
-              {"count of 1024", "1024\t\t\t\t\t0\t\t\n", qxasm::row_failed, 1,
-               "Count 1024 of field 'v' is above its soft limit (4).\n"},
-              {"count of 1025", "1025\t\t\t\t\t0\t\t\n", qxasm::row_failed, 1,
-               "Counting field 'n' referenced by 'v' is inappropriate (1025).\n"},
-              {"count of -1", "-1\t\t\t\t\t0\t\t\n", qxasm::row_failed, 1,
-               "Counting field 'n' referenced by 'v' is inappropriate (-1).\n"},
-              {"CHAR counter -1 is 255", "0\t\t\t\t\t-1\t\t\n", qxasm::row_failed, 3,
-               "Count 255 of field 't' is above its soft limit (2).\n"}});
+               {"a value in the last column beyond the count", "2\t10\t11\t\t12\t0\t\t\n", qxasm::row_failed, 2, ""},
+               {"count at SOFT", "4\t1\t2\t3\t4\t0\t\t\n", qxasm::row_read, 0, ""},
+               {"count above SOFT", "5\t1\t2\t3\t4\t0\t\t\n", qxasm::row_failed, 1,
+                "Count 5 of field 'v' is above its soft limit (4).\n"},
+               {"count of 1024", "1024\t\t\t\t\t0\t\t\n", qxasm::row_failed, 1,
+                "Count 1024 of field 'v' is above its soft limit (4).\n"},
+               {"count of 1025", "1025\t\t\t\t\t0\t\t\n", qxasm::row_failed, 1,
+                "Counting field 'n' referenced by 'v' is inappropriate (1025).\n"},
+               {"count of -1", "-1\t\t\t\t\t0\t\t\n", qxasm::row_failed, 1,
+                "Counting field 'n' referenced by 'v' is inappropriate (-1).\n"},
+               {"CHAR counter -1 is 255", "0\t\t\t\t\t-1\t\t\n", qxasm::row_failed, 3,
+                "Count 255 of field 't' is above its soft limit (2).\n"}});
 }
 
 TEST_F(row_decoder_test, mtx_columns)
@@ -266,16 +272,15 @@ TEST_F(row_decoder_test, mtx_columns)
     EXPECT_EQ(m1.mesh_count, 0);
     // Count 0: each column is five empty cells.
     ASSERT_EQ(first_row("0\t\t\t\t\t\t\t\t\t\t\t1\n"), qxasm::row_read);
-    run_cases({
-        {"a name beyond the mesh count", "1\t1\ta\tb\t0\t\t\t\t\t\t\t9\n", qxasm::row_failed, 1, ""},
-        {"a name beyond the texture count", "1\t1\ta\t\t0\tt\t\t\t\t\t\t9\n", qxasm::row_failed, 1, ""},
-        {"a mesh count above its slots", "1\t3\ta\tb\t0\t\t\t\t\t\t\t9\n", qxasm::row_failed, 1,
-         "Mesh count 3 of MTX field 'm' is out of range (0 to 2).\n"},
-        {"a negative texture count", "1\t0\t\t\t-1\t\t\t\t\t\t\t9\n", qxasm::row_failed, 1,
-         "Texture count -1 of MTX field 'm' is out of range (0 to 1).\n"},
-        {"a name of 512 bytes", "1\t1\t" + std::string(512, 'n') + "\t\t0\t\t\t\t\t\t\t9\n", qxasm::row_failed, 1,
-         "String's size too big.\n"},
-        {"a value in the counted-out column", "1\t0\t\t\t0\t\t\t\t\t\tx\t9\n", qxasm::row_failed, 2, ""}});
+    run_cases({{"a name beyond the mesh count", "1\t1\ta\tb\t0\t\t\t\t\t\t\t9\n", qxasm::row_failed, 1, ""},
+               {"a name beyond the texture count", "1\t1\ta\t\t0\tt\t\t\t\t\t\t9\n", qxasm::row_failed, 1, ""},
+               {"a mesh count above its slots", "1\t3\ta\tb\t0\t\t\t\t\t\t\t9\n", qxasm::row_failed, 1,
+                "Mesh count 3 of MTX field 'm' is out of range (0 to 2).\n"},
+               {"a negative texture count", "1\t0\t\t\t-1\t\t\t\t\t\t\t9\n", qxasm::row_failed, 1,
+                "Texture count -1 of MTX field 'm' is out of range (0 to 1).\n"},
+               {"a name of 512 bytes", "1\t1\t" + std::string(512, 'n') + "\t\t0\t\t\t\t\t\t\t9\n", qxasm::row_failed,
+                1, "String's size too big.\n"},
+               {"a value in the counted-out column", "1\t0\t\t\t0\t\t\t\t\t\tx\t9\n", qxasm::row_failed, 2, ""}});
 }
 
 TEST_F(row_decoder_test, mat_columns)
@@ -288,14 +293,14 @@ TEST_F(row_decoder_test, mat_columns)
     EXPECT_EQ(p.pairs[0].cnt, 9);
     ASSERT_EQ(first_row("2\t1\t2\t3\t-1\t3\n"), qxasm::row_read);
     EXPECT_EQ(p.pairs[1].cnt, -1);  // cnt by the UINT rules, stored as its bits
-    run_cases({{"a pair beyond the count", "1\t-5\t9\t4\t\t3\n", qxasm::row_failed, 0, ""},
-              {"a pair count above its slots", "3\t1\t1\t2\t2\t3\n", qxasm::row_failed, 0,
-               "Pair count 3 of MAT field 'p' is out of range (0 to 2).\n"},
-              {"a negative pair count", "-1\t\t\t\t\t3\n", qxasm::row_failed, 0,
-               "Pair count -1 of MAT field 'p' is out of range (0 to 2).\n"},
-              {"an id outside INT", "1\t2147483648\t9\t\t\t3\n", qxasm::row_failed, 0,
-               "Decimal conversion unsuccesful.\n"},
-              {"a column short of a cell", "1\t-5\t9\t\t3\n", qxasm::row_failed, 1, ""}});
+    run_cases(
+        {{"a pair beyond the count", "1\t-5\t9\t4\t\t3\n", qxasm::row_failed, 0, ""},
+         {"a pair count above its slots", "3\t1\t1\t2\t2\t3\n", qxasm::row_failed, 0,
+          "Pair count 3 of MAT field 'p' is out of range (0 to 2).\n"},
+         {"a negative pair count", "-1\t\t\t\t\t3\n", qxasm::row_failed, 0,
+          "Pair count -1 of MAT field 'p' is out of range (0 to 2).\n"},
+         {"an id outside INT", "1\t2147483648\t9\t\t\t3\n", qxasm::row_failed, 0, "Decimal conversion unsuccesful.\n"},
+         {"a column short of a cell", "1\t-5\t9\t\t3\n", qxasm::row_failed, 1, ""}});
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ TEST_F(text_scanner_test, splits_into_tokens)
         {"runs of line ends", "a\r\n\r\n\nb", false, {"V:a", "L", "V:b", "E"}},
         {"a lone CR", "a\rb", false, {"V:a", "L", "V:b", "E"}},
         {"spaces belong to values", "a b", false, {"V:a b", "E"}},
-        {"high bytes and NUL are value bytes", std::string("\xAB\xAC\xBB\0x", 5), false,
+        {"high bytes and NUL are value bytes",
+         std::string("\xAB\xAC\xBB\0x", 5),
+         false,
          {std::string("V:\xAB\xAC\xBB\0x", 7), "E"}},
         {"empty input", "", false, {"E"}},
         {"header dropped", "id\tname\nrow\n", true, {"V:row", "L", "E"}},
@@ -132,8 +134,8 @@ TEST_F(text_scanner_test, missing_file_fails_silently)
 // the boundary.
 TEST_F(text_scanner_test, tokens_across_block_boundaries)
 {
-    for (std::size_t before : {std::size_t{1000}, scan_block_size - 3, scan_block_size - 1, scan_block_size,
-                               scan_block_size + 1}) {
+    for (std::size_t before :
+         {std::size_t{1000}, scan_block_size - 3, scan_block_size - 1, scan_block_size, scan_block_size + 1}) {
         SCOPED_TRACE(before);
         std::string input(before, 'a');
         input += "\r\n\r\n";

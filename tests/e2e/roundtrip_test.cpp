@@ -23,15 +23,15 @@ using test_support::read_file;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-constexpr int definitions_per_run = 120;    // random definitions tried
-constexpr int max_fields = 10;              // fields of one definition
-constexpr int max_records = 12;             // records of one DAT file
+constexpr int definitions_per_run = 120;       // random definitions tried
+constexpr int max_fields = 10;                 // fields of one definition
+constexpr int max_records = 12;                // records of one DAT file
 constexpr std::uint32_t seed_base = 20250101;  // first seed; QX_ROUNDTRIP_SEED overrides
 
 enum type : int { UINT, INT, UCHAR, CHAR, HEX, CHEX, FLOAT, UNICODE, ASCF, MTX, MAT, CNTR, type_count };
 
-const char* const type_names[type_count] = {"UINT", "INT",   "UCHAR", "CHAR", "HEX", "CHEX",
-                                            "FLOAT", "UNICODE", "ASCF", "MTX",  "MAT", "CNTR"};
+const char* const type_names[type_count] = {"UINT",  "INT",     "UCHAR", "CHAR", "HEX", "CHEX",
+                                            "FLOAT", "UNICODE", "ASCF",  "MTX",  "MAT", "CNTR"};
 
 bool is_enabling(int t)
 {
@@ -56,9 +56,9 @@ struct slot {
 struct field {
     int t = UINT;
     std::string name;
-    int fixed = 1;   // -1 when counted
+    int fixed = 1;  // -1 when counted
     int cntby = -1;
-    int soft = -1;   // written only for counted fields
+    int soft = -1;  // written only for counted fields
     int softm = -1;
     int softt = -1;
     bool small = false;  // holds 0 to 4 only, so it can count or enable
@@ -181,8 +181,8 @@ public:
             std::uint32_t exponent = 144 + bits() % (254 - 144 + 1);
             return (bits() & 0x807FFFFFu) | (exponent << 23);
         }
-        static const std::uint32_t specials[] = {0x00000000, 0x80000000, 0x7F800000, 0xFF800000, 0x7FC00000,
-                                                 0xFFC00000};
+        static const std::uint32_t specials[] = {0x00000000, 0x80000000, 0x7F800000,
+                                                 0xFF800000, 0x7FC00000, 0xFFC00000};
         return specials[pick(6)];
     }
 
@@ -370,7 +370,7 @@ std::string make_dat(const definition& d, generator& g, int records)
             }
         }
     }
-    out += std::string("\x0C" "SafePackage\0", 13);
+    out += std::string("\014SafePackage\0", 13);
     return out;
 }
 
@@ -404,8 +404,8 @@ std::string round_trip(std::uint32_t seed)
     std::string exported = dir.file("export.ddf");
     std::string out_dat = dir.file("out.dat");
     std::string table2 = dir.file("table2.txt");
-    std::string context = "\ndefinition:\n" + ddf_text(d) + "records: " + std::to_string(records) +
-                          (quiet ? ", -q" : "") + "\n";
+    std::string context =
+        "\ndefinition:\n" + ddf_text(d) + "records: " + std::to_string(records) + (quiet ? ", -q" : "") + "\n";
 
     std::vector<std::string> args = {"-d", ddf, "-e", exported, in_dat, table};
     if (quiet)
