@@ -30,7 +30,7 @@ int expect(text_scanner& sc, int kind)
     return sc.next() == kind ? 0 : -1;
 }
 
-// count separators, nothing else: the cells between them stay empty.
+// Reads count separators and nothing else: the cells between them are empty.
 int skip_empty(text_scanner& sc, std::int32_t count)
 {
     for (std::int32_t k = 0; k < count; ++k)
@@ -183,8 +183,9 @@ int read_name_slots(text_scanner& sc, std::int32_t slots, std::int32_t count, dd
     for (std::int32_t k = 0; k < slots; ++k) {
         if (expect(sc, tok_separator) != 0)
             return -1;
-        // A slot beyond the count is left unread; a value there makes the
-        // next separator check fail.
+        // count is at most slots, at most the 8 names of a value. A slot
+        // beyond the count is left unread; a value there makes the next
+        // separator check fail.
         if (k < count && read_text(sc, max_unicode_text, names[k]) != 0)
             return -1;
     }
@@ -310,7 +311,7 @@ int read_field(text_scanner& sc, const ddf::field_def& f)
     for (std::int32_t j = 0; j < f.soft; ++j) {
         if (j > 0 && expect(sc, tok_separator) != 0)
             return -1;
-        if (j < n) {
+        if (j < n) {  // n is at most the fixed count or 1024: within the store
             if (read_element(sc, f, j) != 0)
                 return -1;
         } else if (skip_empty(sc, width - 1) != 0) {
