@@ -14,6 +14,7 @@
 #include "field_table.h"
 #include "messages.h"
 #include "pooler.h"
+#include "scratch_dir.h"
 
 namespace ddf_test {
 
@@ -22,15 +23,17 @@ struct file_closer {
 };
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
-// A temporary file holding the bytes, positioned at its start.
+// A file holding the bytes, open for binary reading. The files live in one
+// scratch directory for the whole test program (std::tmpfile is unreliable
+// on some platforms when test programs run side by side).
 inline file_ptr file_with(std::string_view bytes)
 {
-    file_ptr f(std::tmpfile());
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f.get());
-        std::rewind(f.get());
-    }
-    return f;
+    static test_support::scratch_dir dir;
+    static int serial = 0;
+    std::string path = dir.file("input" + std::to_string(serial++) + ".ddf");
+    if (!test_support::write_file(path, bytes))
+        return nullptr;
+    return file_ptr(std::fopen(path.c_str(), "rb"));
 }
 
 // A fresh pooler for each test, released (report captured and dropped) after it.
