@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <sys/resource.h>
+#define QX_LIMITED_MEMORY_TESTS 1
+#endif
+
 #include "ddf_test_util.h"
 #include "scratch_dir.h"
 
@@ -229,8 +234,14 @@ using scanner_death = scanner;
 TEST_F(scanner_death, read_error_ends_the_program_with_status_2)
 {
     test_support::scratch_dir dir;
-    // A directory opens as a FILE* on this platform, but reading it fails.
+#ifdef _WIN32
+    // No directory opens as a FILE* here; a stream open for writing only
+    // fails to read just the same.
+    std::FILE* f = std::fopen(dir.file("write-only").c_str(), "wb");
+#else
+    // A directory opens as a FILE* here, but reading it fails.
     std::FILE* f = std::fopen(dir.path().c_str(), "rb");
+#endif
     ASSERT_NE(f, nullptr);
     EXPECT_EXIT(
         {
@@ -240,5 +251,39 @@ TEST_F(scanner_death, read_error_ends_the_program_with_status_2)
         ::testing::ExitedWithCode(2), "^Definition scanner: read error on the definition file.\n$");
     std::fclose(f);
 }
+
+#ifdef QX_LIMITED_MEMORY_TESTS
+// An endless name from a stream that never ends: the buffer holding the token
+// grows until the platform refuses memory, which ends the program cleanly.
+ssize_t endless_name(void*, char* buf, size_t size)
+{
+    std::memset(buf, 'n', size);
+    return static_cast<ssize_t>(size);
+}
+
+// Limits the address space to what the process uses now and 64 MiB, then
+// scans the endless name.
+void scan_endless_name_in_limited_memory()
+{
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20);
+    rlimit lim{limit, limit};
+    setrlimit(RLIMIT_AS, &lim);
+    cookie_io_functions_t io{endless_name, nullptr, nullptr, nullptr};
+    scanner_start(fopencookie(nullptr, "r", io));
+    next_token();
+}
+
+TEST_F(scanner_death, memory_refused_for_the_buffer_ends_with_status_2)
+{
+    EXPECT_EXIT(scan_endless_name_in_limited_memory(), ::testing::ExitedWithCode(2),
+                "^Definition scanner: out of memory for the input buffer.\n$");
+}
+#endif
 
 }  // namespace
