@@ -8,6 +8,13 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#define QX_LIMITED_MEMORY_TESTS 1
+#endif
+
 #include "driver.h"
 #include "messages.h"
 #include "run_program.h"
@@ -210,5 +217,45 @@ TEST(qxdisasm, driver_runs_repeatedly_in_one_process)
     EXPECT_EQ(run({in, out, "-d", ddf}), good);
     EXPECT_EQ(run({"-d", ddf, in, out}), good);
 }
+
+#ifdef QX_LIMITED_MEMORY_TESTS
+// With the address space limited to what the process uses now (and a little
+// more), the pooler gets no block: the run ends with the pooler's message,
+// the report and status -1 rather than a crash. The captured output goes to
+// standard error, where the death test can see it.
+void run_with_no_memory_for_the_pooler()
+{
+    // Blocks must come from new mappings, not from heap memory that earlier
+    // tests freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    malloc_trim(0);
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 20);
+    ddf::message_capture cap;
+    cap.out.reserve(4096);
+    ddf::capture_messages(&cap);
+    rlimit lim{limit, limit};
+    setrlimit(RLIMIT_AS, &lim);
+    char name[] = "qxdisasm";
+    char* argv[] = {name, nullptr};
+    int rc = disasm::qxdisasm_main(1, argv);
+    ddf::capture_messages(nullptr);
+    std::fprintf(stderr, "rc=%d\n%s", rc, cap.out.c_str());
+    std::fflush(stderr);
+    _exit(0);
+}
+
+TEST(qxdisasm_death, no_memory_for_the_pooler_fails_cleanly)
+{
+    EXPECT_EXIT(run_with_no_memory_for_the_pooler(), ::testing::ExitedWithCode(0),
+                "^rc=-1\nOut of memory: the pooler could not get a block from the system\\.\n"
+                "Total allocated by pooler: [0-9]+\n$");
+}
+#endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include <direct.h>
+#include <process.h>
 
 #include <cerrno>
 #include <cstring>
@@ -49,9 +50,18 @@ char* mkdtemp(char* pattern)
 }
 #endif
 
+int current_process()
+{
+#ifdef _WIN32
+    return _getpid();
+#else
+    return static_cast<int>(getpid());
+#endif
+}
+
 }  // namespace
 
-scratch_dir::scratch_dir()
+scratch_dir::scratch_dir() : owner_(current_process())
 {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/quillory-test-XXXXXX";
@@ -64,6 +74,10 @@ scratch_dir::scratch_dir()
 
 scratch_dir::~scratch_dir()
 {
+    // A forked child (a death test) that exits runs this too; the directory
+    // is still its parent's.
+    if (current_process() != owner_)
+        return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -11,6 +11,7 @@ namespace test_support {
 class scratch_dir {
 public:
     // Creates a fresh directory under $TMPDIR (or /tmp); throws on failure.
+    // Only the creating process removes it.
     scratch_dir();
     ~scratch_dir();
     scratch_dir(const scratch_dir&) = delete;
@@ -24,6 +25,7 @@ public:
 
 private:
     std::string path_;
+    int owner_;  // process that created the directory and removes it
 };
 
 // Writes the bytes to path (created or truncated); false on failure.
