@@ -33,6 +33,7 @@ const fixed_definition fixed_definitions[fixed_definition_count] = {
 		SOFTT = 1;
 	MAT mats;
 		SOFTM = 2;
+	CNTR extra[2];
 }
 )",
      true, true},
