@@ -32,10 +32,14 @@ int replace_file(const char* from, const char* to);
 #if defined(_WIN32)
 // What a line feed becomes in a file written in text mode.
 inline constexpr char text_line_end[] = "\r\n";
+// Whether reading in text mode ends at a Ctrl-Z (byte 26), as if the file
+// ended there.
+inline constexpr bool text_mode_ends_at_ctrl_z = true;
 // Appended to a program's name to give its file name.
 inline constexpr char exe_suffix[] = ".exe";
 #else
 inline constexpr char text_line_end[] = "\n";
+inline constexpr bool text_mode_ends_at_ctrl_z = false;
 inline constexpr char exe_suffix[] = "";
 #endif
 
