@@ -32,6 +32,7 @@ protected:
         return {rc, cap.out, cap.err};
     }
 
+#ifndef _WIN32
     static std::size_t open_descriptors()
     {
         std::size_t n = 0;
@@ -39,6 +40,7 @@ protected:
             ++n;
         return n;
     }
+#endif
 };
 
 struct load_case {
@@ -115,11 +117,19 @@ TEST_F(definition_loader, file_is_closed_in_every_case)
     std::string bad = dir.write("bad.ddf", "{ UINT a; } x");
     std::string refused = dir.write("refused.ddf", "{ UINT a; ENBBY = [(a, 1)]; }");
     std::string insane = dir.write("insane.ddf", "{ UINT a; SOFT = 0; }");
+#ifdef _WIN32
+    // An open file cannot be removed here: removing each one shows it was closed.
+    for (const std::string& p : {good, bad, refused, insane}) {
+        load(p);
+        EXPECT_TRUE(std::filesystem::remove(p)) << p;
+    }
+#else
     std::size_t before = open_descriptors();
     for (int i = 0; i < 3; ++i)
         for (const std::string& p : {good, bad, refused, insane})
             load(p);
     EXPECT_EQ(open_descriptors(), before);
+#endif
 }
 
 // Text mode and binary mode read the same bytes here; a carriage return is

@@ -12,6 +12,10 @@
 #define QX_LIMITED_MEMORY_TESTS 1
 #endif
 
+#ifdef _WIN32
+#include <io.h>
+#endif
+
 #include "ddf_test_util.h"
 #include "scratch_dir.h"
 
@@ -235,9 +239,11 @@ TEST_F(scanner_death, read_error_ends_the_program_with_status_2)
 {
     test_support::scratch_dir dir;
 #ifdef _WIN32
-    // No directory opens as a FILE* here; a stream open for writing only
-    // fails to read just the same.
-    std::FILE* f = std::fopen(dir.file("write-only").c_str(), "wb");
+    // No directory opens as a FILE* here; a stream whose descriptor has been
+    // closed fails to read just the same.
+    std::FILE* f = std::fopen(dir.write("closed", "UINT").c_str(), "rb");
+    if (f)
+        _close(_fileno(f));
 #else
     // A directory opens as a FILE* here, but reading it fails.
     std::FILE* f = std::fopen(dir.path().c_str(), "rb");
