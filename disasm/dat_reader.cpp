@@ -146,6 +146,13 @@ bool read_ascf(dat_cursor& in, ddf::string_element& s)
     else
         convert_bytes(s.text, src, chars);
     s.text[chars] = '\0';
+    if (length == keep && chars < static_cast<std::size_t>(keep) && std::strlen(s.text) == chars) {
+        // The dropped character was shown text, not the NUL: say so as for
+        // longer values (which have had their line above).
+        const std::uint8_t* dropped = src + unit * chars;
+        if (dropped[0] != 0 || (wide && dropped[1] != 0))
+            ddf::msg_line("Found too large ASCF string. Truncating.");
+    }
     raise(counters.max_ascf_len, keep - 1);
     return true;
 }

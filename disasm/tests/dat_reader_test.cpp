@@ -210,15 +210,46 @@ TEST_F(reader_test, ascf_above_65536_characters_is_truncated_and_skipped_whole)
     }
 }
 
-TEST_F(reader_test, ascf_of_exactly_65536_characters_without_nul_stays_inside_its_buffer)
+struct full_buffer_case {
+    const char* what;
+    bool wide;
+    std::size_t nul_at;  // 65536: no NUL
+    const char* message;
+    std::size_t text_length;
+};
+
+// 65536 characters fill the whole buffer, so the last one gives way to the
+// NUL; losing shown text is announced like the truncation of longer values.
+TEST_F(reader_test, ascf_of_exactly_65536_characters_stays_inside_its_buffer)
 {
-    ddf::string_element s = element(ddf::ascf_buffer_size);
-    dat_cursor in = cursor(dat_bytes().compact(65536).raw(std::string(65536, 'z')));
-    EXPECT_TRUE(disasm::read_ascf(in, s));
-    EXPECT_EQ(cap.out, "");
-    EXPECT_EQ(s.text[65535], '\0');
-    EXPECT_EQ(std::strlen(s.text), 65535u);
-    EXPECT_EQ(in.left(), 0u);
+    const full_buffer_case cases[] = {
+        {"nul last", false, 65535, "", 65535},
+        {"no nul", false, 65536, "Found too large ASCF string. Truncating.\n", 65535},
+        {"no nul, wide", true, 65536, "Found too large ASCF string. Truncating.\n", 65535},
+        {"nul earlier", false, 100, "", 100},
+        {"nul last, wide", true, 65535, "", 65535},
+    };
+    for (const full_buffer_case& c : cases) {
+        cap.out.clear();
+        ddf::string_element s = element(ddf::ascf_buffer_size);
+        std::string chars(65536, 'z');
+        if (c.nul_at < chars.size())
+            chars[c.nul_at] = '\0';
+        dat_bytes d;
+        d.compact(65536, c.wide);
+        for (char ch : chars) {
+            if (c.wide)
+                d.units({static_cast<std::uint16_t>(static_cast<unsigned char>(ch))});
+            else
+                d.u8(static_cast<unsigned char>(ch));
+        }
+        dat_cursor in = cursor(d);
+        EXPECT_TRUE(disasm::read_ascf(in, s)) << c.what;
+        EXPECT_EQ(cap.out, c.message) << c.what;
+        EXPECT_EQ(s.text[65535], '\0') << c.what;
+        EXPECT_EQ(std::strlen(s.text), c.text_length) << c.what;
+        EXPECT_EQ(in.left(), 0u) << c.what;
+    }
 }
 
 TEST_F(reader_test, ascf_with_missing_data_fails)
