@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,6 +116,12 @@ run_result run_program(const std::string& path, const std::vector<std::string>& 
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    // A rebuild that relinks the program while the fuzzer runs leaves it
+    // missing or busy for a moment; that is no fault of the program.
+    for (int tries = 0; (rc == ENOENT || rc == ETXTBSY) && tries < 100; ++tries) {
+        usleep(100000);
+        rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         fail("cannot start " + path);
