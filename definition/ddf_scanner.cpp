@@ -68,6 +68,7 @@ struct scanner_state {
     std::size_t block = scanner_block_size;
     bool at_eof = false;
     token_value value;
+    std::size_t tokens_read = 0;
 };
 
 scanner_state sc;
@@ -325,6 +326,7 @@ void scanner_start(std::FILE* in, std::size_t block)
 
 int next_token()
 {
+    ++sc.tokens_read;
     for (;;) {
         sc.value = token_value{};
         int c = peek(0);
@@ -367,6 +369,11 @@ int next_token()
 const token_value& scanned_value()
 {
     return sc.value;
+}
+
+std::size_t scanner_tokens_read()
+{
+    return sc.tokens_read;
 }
 
 void scanner_finish()

@@ -28,6 +28,9 @@ int next_token();
 
 const token_value& scanned_value();
 
+// Number of next_token calls since scanner_start: how far a parse has read.
+std::size_t scanner_tokens_read();
+
 // Frees the input buffer. The FILE* stays open.
 void scanner_finish();
 
