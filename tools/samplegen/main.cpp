@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::uint32_t default_records = 24;
 constexpr std::uint32_t max_records = 10000000;  // keeps a mistyped count from filling the disk
-constexpr std::string_view trailer = "DuzoZodirav";
+// The ASCF value that qxasm writes after the last record (13 bytes with its
+// length byte and NUL); game files and their readers rely on these bytes.
+constexpr std::string_view trailer = "SafePackage";
 
 // Deterministic numbers: a 32-bit linear congruential generator.
 struct lcg {

@@ -59,9 +59,8 @@ TEST(samplegen, sample_converts_to_a_table_and_back)
     ASSERT_EQ(as.exit_code, 0) << as.out;
     std::string original = *read_file(dat);
     std::string again = *read_file(back);
-    // The trailer's own bytes are the record writer's business and its tests'.
-    ASSERT_EQ(again.size(), original.size());
-    EXPECT_EQ(again.substr(0, again.size() - trailer_size), original.substr(0, original.size() - trailer_size));
+    // samplegen writes the same trailer as qxasm, so the whole file comes back.
+    EXPECT_EQ(again, original);
 }
 
 }  // namespace
