@@ -31,8 +31,7 @@ void reset_getopt()
     optind = 0;
 #else
     optind = 1;
-#if defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || \
-    defined(__DragonFly__)
+#if defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || defined(__DragonFly__)
     optreset = 1;
 #endif
 #endif
@@ -58,7 +57,7 @@ int fail(std::string_view message, std::span<const std::string_view> usage, bool
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
                        command_line& out)
@@ -67,13 +66,13 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
     const std::string optstring = ordered_options(options);
     const char* files[2] = {nullptr, nullptr};
     int file_count = 0;
-    int base = 0;  // argv[base] stands in for the program name in getopt's view
+    int base = 0; // argv[base] stands in for the program name in getopt's view
     reset_getopt();
     for (;;) {
         const int before = optind > 0 ? optind : 1;
         const int c = getopt(argc - base, argv + base, optstring.c_str());
         if (c == -1) {
-            const int at = base + optind;  // first argument getopt left
+            const int at = base + optind; // first argument getopt left
             if (at >= argc)
                 break;
             if (optind == before + 1 && std::strcmp(argv[at - 1], "--") == 0) {
@@ -117,4 +116,4 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
     return 0;
 }
 
-}  // namespace ddf
+} // namespace ddf

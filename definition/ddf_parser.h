@@ -6,12 +6,12 @@
 namespace ddf {
 
 inline constexpr int parse_ok = 0;
-inline constexpr int parse_refused = 1;         // syntax error, or an action refused the definition
-inline constexpr int parse_stack_overflow = 2;  // kept for the callers' sake: no definition nests deep enough
+inline constexpr int parse_refused = 1;        // syntax error, or an action refused the definition
+inline constexpr int parse_stack_overflow = 2; // kept for the callers' sake: no definition nests deep enough
 
 // Parses one definition. On a syntax error prints "Bison parser error: syntax
 // error.\n" on standard error; the first error or refusal ends the parse and
 // no further token is read.
 int parse_definition();
 
-}  // namespace ddf
+} // namespace ddf

@@ -61,17 +61,18 @@ inline constexpr int last_keyword_token = TK_YES;
 
 // Spelling of each named kind, indexed by kind - first_named_token: a
 // keyword's own text, or the kind's name for the others.
+// clang-format off
 inline constexpr std::string_view token_spellings[] = {
     "UINT", "INT", "UCHAR", "CHAR", "HEX", "CHEX", "FLOAT", "UNICODE", "ASCF", "MTX", "MAT", "CNTR",
     "ORD", "SKIPIF", "ENBBY", "SOFT", "SOFTM", "SOFTT", "MTXCNT_OUT", "MATCNT_OUT", "RECCNT", "FS",
     "ORD_IGNORE", "HEADER", "OFF", "NO", "YES",
     "..", "DEC_NUMBER", "HEX_NUMBER", "FLOAT_NUMBER", "STRING", "IDENTIFIER", "CHAR_LITERAL", "COMMENT_EOF",
 };
+// clang-format on
 
 static_assert(std::size(token_spellings) == TK_LAST_PLUS_ONE - first_named_token,
               "one spelling for every named token kind");
-static_assert(last_type_token - first_type_token + 1 == field_type_count,
-              "one type keyword for every field type");
+static_assert(last_type_token - first_type_token + 1 == field_type_count, "one type keyword for every field type");
 static_assert(token_spellings[TK_CNTR - first_named_token] == "CNTR" &&
                   token_spellings[TK_YES - first_named_token] == "YES" &&
                   token_spellings[TK_COMMENT_EOF - first_named_token] == "COMMENT_EOF",
@@ -100,4 +101,4 @@ struct token_value {
     const char* text = nullptr;
 };
 
-}  // namespace ddf
+} // namespace ddf

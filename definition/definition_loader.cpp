@@ -19,7 +19,7 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-}  // namespace
+} // namespace
 
 int load_definition(const char* path, bool text_mode)
 {
@@ -43,4 +43,4 @@ int load_definition(const char* path, bool text_mode)
     return 0;
 }
 
-}  // namespace ddf
+} // namespace ddf

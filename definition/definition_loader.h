@@ -9,4 +9,4 @@ namespace ddf {
 // this step's own line. The file is closed in every case.
 int load_definition(const char* path, bool text_mode);
 
-}  // namespace ddf
+} // namespace ddf

@@ -12,8 +12,8 @@ namespace ddf {
 
 namespace {
 
-constexpr std::int32_t max_mat_soft = max_mat_pairs;   // SOFTM of a MAT field: 1 to 128
-constexpr std::int32_t max_mtx_soft = max_mtx_names;   // SOFTM and SOFTT of an MTX field: 1 to 8
+constexpr std::int32_t max_mat_soft = max_mat_pairs; // SOFTM of a MAT field: 1 to 128
+constexpr std::int32_t max_mtx_soft = max_mtx_names; // SOFTM and SOFTT of an MTX field: 1 to 8
 constexpr std::int32_t reccnt_off = -1;
 
 bool above_or_zero(std::int32_t v, std::int32_t limit)
@@ -45,8 +45,7 @@ int check_field(const field_def& f)
         return -1;
     }
     if (f.cntby >= 0 && !is_counting_type(field_table.fields[f.cntby].type)) {
-        msg("CNTBY field '%s' for field '%s' is of an inappropriate type.\n", field_table.fields[f.cntby].name,
-            f.name);
+        msg("CNTBY field '%s' for field '%s' is of an inappropriate type.\n", field_table.fields[f.cntby].name, f.name);
         return -1;
     }
     if (above_or_zero(f.soft, max_element_count)) {
@@ -54,8 +53,8 @@ int check_field(const field_def& f)
         return -1;
     }
     if (f.type == T_MTX && (above_or_zero(f.softm, max_mtx_soft) || above_or_zero(f.softt, max_mtx_soft))) {
-        msg("Internal soft mesh or tex limit for MTX field '%s' set too high or to zero (%d / %d).\n", f.name,
-            f.softm, f.softt);
+        msg("Internal soft mesh or tex limit for MTX field '%s' set too high or to zero (%d / %d).\n", f.name, f.softm,
+            f.softt);
         return -1;
     }
     if (f.type == T_MAT && above_or_zero(f.softm, max_mat_soft)) {
@@ -69,7 +68,7 @@ int check_field(const field_def& f)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int sanity_check()
 {
@@ -79,4 +78,4 @@ int sanity_check()
     return 0;
 }
 
-}  // namespace ddf
+} // namespace ddf

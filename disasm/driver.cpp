@@ -44,7 +44,7 @@ int run_steps(int argc, char** argv)
     return run_conversion(options);
 }
 
-}  // namespace
+} // namespace
 
 int qxdisasm_main(int argc, char** argv)
 {
@@ -64,4 +64,4 @@ int qxdisasm_main(int argc, char** argv)
     return status;
 }
 
-}  // namespace disasm
+} // namespace disasm

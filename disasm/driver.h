@@ -9,4 +9,4 @@ namespace disasm {
 // shell). Resets the global state it uses, so it may be called repeatedly.
 int qxdisasm_main(int argc, char** argv);
 
-}  // namespace disasm
+} // namespace disasm

@@ -28,7 +28,7 @@ const std::string usage_text = "qxdisasm <-d ddf_file> [-e <file>] [-q] input_fi
 struct parsed {
     int rc;
     std::string out;
-    std::string ddf, exp, in, outp;  // "-" for a null pointer
+    std::string ddf, exp, in, outp; // "-" for a null pointer
     bool header;
 };
 
@@ -194,4 +194,4 @@ TEST(cli, repeated_calls_start_afresh)
     EXPECT_EQ(again.ddf, "v");
 }
 
-}  // namespace
+} // namespace

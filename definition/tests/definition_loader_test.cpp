@@ -15,7 +15,7 @@ namespace {
 using namespace ddf;
 
 class definition_loader : public ddf_test::pooler_fixture {
-protected:
+  protected:
     test_support::scratch_dir dir;
 
     struct loaded {
@@ -47,7 +47,7 @@ struct load_case {
     const char* label;
     std::string text;
     int rc;
-    std::string out;  // with PATH standing for the file's path
+    std::string out; // with PATH standing for the file's path
     std::string err;
 };
 
@@ -78,9 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         load_case{"good", "RECCNT = 3; { UINT a; ASCF b[a]; }", 0, "", ""},
         load_case{"syntax_error", "{ }", -1, "An error occured during parsing - please check ddf file 'PATH'\n",
                   ddf_test::syntax_error},
-        load_case{"refused",
-                  "{ FLOAT f; SKIPIF = [(1)]; }",
-                  -1,
+        load_case{"refused", "{ FLOAT f; SKIPIF = [(1)]; }", -1,
                   "Field 'f' has SKIPIF int property while being non-int field.\n"
                   "An error occured during parsing - please check ddf file 'PATH'\n",
                   ""},
@@ -142,4 +140,4 @@ TEST_F(definition_loader, carriage_returns_are_white_space)
     EXPECT_EQ(field_table.settings.header, 0);
 }
 
-}  // namespace
+} // namespace

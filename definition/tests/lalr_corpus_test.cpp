@@ -17,7 +17,7 @@ using namespace ddf;
 
 struct corpus_case {
     std::string text;
-    std::string trace;  // OUT/ERR lines, then "RESULT r READS n COUNT c"
+    std::string trace; // OUT/ERR lines, then "RESULT r READS n COUNT c"
 };
 
 std::vector<corpus_case> load_corpus()
@@ -72,12 +72,11 @@ TEST_F(lalr_corpus, parser_matches_the_model)
         // A parse prints on one stream only: refusals on standard output,
         // syntax errors on standard error.
         std::string trace = tagged(cap.out, "OUT") + tagged(cap.err, "ERR") + "RESULT " + std::to_string(result) +
-                            " READS " + std::to_string(reads) + " COUNT " + std::to_string(field_table.count) +
-                            "\n";
+                            " READS " + std::to_string(reads) + " COUNT " + std::to_string(field_table.count) + "\n";
         EXPECT_EQ(trace, c.trace) << "definition: " << c.text;
         if (trace != c.trace && ++mismatches == 10)
             break;
     }
 }
 
-}  // namespace
+} // namespace

@@ -19,8 +19,8 @@ struct parse_case {
     const char* label;
     std::string text;
     int result;
-    std::string out;  // standard output
-    std::string err;  // standard error
+    std::string out; // standard output
+    std::string err; // standard error
 };
 
 void PrintTo(const parse_case& c, std::ostream* os)
@@ -50,67 +50,69 @@ const std::string problematic_b = "Please check your ddf file. Problematic field
 
 INSTANTIATE_TEST_SUITE_P(
     syntax_errors, parser_table,
-    ::testing::Values(
-        parse_case{"empty_input", "", 1, "", syntax_error}, parse_case{"no_fields", "{ }", 1, "", syntax_error},
-        parse_case{"no_braces", "UINT a;", 1, "", syntax_error},
-        parse_case{"settings_only", "HEADER = YES;", 1, "", syntax_error},
-        parse_case{"property_before_first_field", "{ SOFT = 1; UINT a; }", 1, "", syntax_error},
-        parse_case{"setting_inside_block", "{ UINT a; HEADER = NO; }", 1, "", syntax_error},
-        parse_case{"setting_without_semicolon", "HEADER = YES { UINT a; }", 1, "", syntax_error},
-        parse_case{"field_without_semicolon", "{ UINT a SOFT = 1; }", 1, "", syntax_error},
-        parse_case{"property_without_semicolon", "{ UINT a; SOFT = 1 }", 1, "", syntax_error},
-        parse_case{"two_semicolons_after_field", "{ UINT a;; }", 1, "", syntax_error},
-        parse_case{"two_semicolons_after_setting", "HEADER = NO;; { UINT a; }", 1, "", syntax_error},
-        parse_case{"fs_number", "FS = 5; { UINT a; }", 1, "", syntax_error},
-        parse_case{"fs_char_literal", "FS = ','; { UINT a; }", 1, "", syntax_error},
-        parse_case{"fs_empty_string", "FS = \"\"; { UINT a; }", 1, "", syntax_error},
-        parse_case{"setting_takes_no_string", "HEADER = \"x\"; { UINT a; }", 1, "", syntax_error},
-        parse_case{"ord_float", "{ UINT a; ORD = 1.5; }", 1, "", syntax_error},
-        parse_case{"count_float", "{ UINT a[1.5]; }", 1, "", syntax_error},
-        parse_case{"count_string", "{ UINT a[\"n\"]; }", 1, "", syntax_error},
-        parse_case{"count_without_bracket", "{ UINT a[4; }", 1, "", syntax_error},
-        parse_case{"enbby_float", "{ UINT a; UINT b; ENBBY = [(a, 1.0)]; }", 1, "", syntax_error},
-        parse_case{"enbby_empty_list", "{ UINT a; UINT b; ENBBY = [ ]; }", 1, "", syntax_error},
-        parse_case{"enbby_without_brackets", "{ UINT a; UINT b; ENBBY = (a, 1); }", 1, "", syntax_error},
-        parse_case{"skipif_empty_list", "{ UINT a; SKIPIF = [ ]; }", 1, "", syntax_error},
-        parse_case{"skipif_empty_entry", "{ UINT a; SKIPIF = [()]; }", 1, "", syntax_error},
-        parse_case{"mixed_range", "{ FLOAT f; SKIPIF = [(1.5 .. 2)]; }", 1, "", syntax_error},
-        parse_case{"float_index_range", "{ FLOAT f; SKIPIF = [(1.5 .. 2.5, 1.0)]; }", 1, "", syntax_error},
-        parse_case{"range_without_spaces", "{ FLOAT f; SKIPIF = [(1..5)]; }", 1, "", syntax_error},
-        parse_case{"comment_glued_to_type", "{ UINT/* */a; }", 1, "", syntax_error},
-        parse_case{"field_name_keyword", "{ UINT SOFT; }", 1, "", syntax_error},
-        parse_case{"lower_case_type", "{ uint a; }", 1, "", syntax_error},
-        parse_case{"char_literal", "{ UINT a; } 'x'", 1, "", syntax_error},
-        parse_case{"unterminated_comment", "{ UINT a; } /* end", 1, "", syntax_error},
-        parse_case{"unterminated_comment_inside", "{ UINT a; /* }", 1, "", syntax_error},
-        parse_case{"unsupported_character", "{ UINT a; # }", 1, "", syntax_error},
-        parse_case{"missing_closing_brace", "{ UINT a;", 1, "", syntax_error},
-        parse_case{"token_after_block", "{ UINT a; } x", 1, "", syntax_error},
-        parse_case{"second_block", "{ UINT a; } { UINT b; }", 1, "", syntax_error},
-        parse_case{"byte_order_mark", "\xEF\xBB\xBF{ UINT a; }", 1, "", syntax_error},
-        parse_case{"high_byte_inside_block", "{ UINT a; \x80 }", 1, "", syntax_error},
-        parse_case{"nul_inside_block", std::string("{ UINT a; \0 }", 13), 1, "", syntax_error}),
+    ::testing::Values(parse_case{"empty_input", "", 1, "", syntax_error},
+                      parse_case{"no_fields", "{ }", 1, "", syntax_error},
+                      parse_case{"no_braces", "UINT a;", 1, "", syntax_error},
+                      parse_case{"settings_only", "HEADER = YES;", 1, "", syntax_error},
+                      parse_case{"property_before_first_field", "{ SOFT = 1; UINT a; }", 1, "", syntax_error},
+                      parse_case{"setting_inside_block", "{ UINT a; HEADER = NO; }", 1, "", syntax_error},
+                      parse_case{"setting_without_semicolon", "HEADER = YES { UINT a; }", 1, "", syntax_error},
+                      parse_case{"field_without_semicolon", "{ UINT a SOFT = 1; }", 1, "", syntax_error},
+                      parse_case{"property_without_semicolon", "{ UINT a; SOFT = 1 }", 1, "", syntax_error},
+                      parse_case{"two_semicolons_after_field", "{ UINT a;; }", 1, "", syntax_error},
+                      parse_case{"two_semicolons_after_setting", "HEADER = NO;; { UINT a; }", 1, "", syntax_error},
+                      parse_case{"fs_number", "FS = 5; { UINT a; }", 1, "", syntax_error},
+                      parse_case{"fs_char_literal", "FS = ','; { UINT a; }", 1, "", syntax_error},
+                      parse_case{"fs_empty_string", "FS = \"\"; { UINT a; }", 1, "", syntax_error},
+                      parse_case{"setting_takes_no_string", "HEADER = \"x\"; { UINT a; }", 1, "", syntax_error},
+                      parse_case{"ord_float", "{ UINT a; ORD = 1.5; }", 1, "", syntax_error},
+                      parse_case{"count_float", "{ UINT a[1.5]; }", 1, "", syntax_error},
+                      parse_case{"count_string", "{ UINT a[\"n\"]; }", 1, "", syntax_error},
+                      parse_case{"count_without_bracket", "{ UINT a[4; }", 1, "", syntax_error},
+                      parse_case{"enbby_float", "{ UINT a; UINT b; ENBBY = [(a, 1.0)]; }", 1, "", syntax_error},
+                      parse_case{"enbby_empty_list", "{ UINT a; UINT b; ENBBY = [ ]; }", 1, "", syntax_error},
+                      parse_case{"enbby_without_brackets", "{ UINT a; UINT b; ENBBY = (a, 1); }", 1, "", syntax_error},
+                      parse_case{"skipif_empty_list", "{ UINT a; SKIPIF = [ ]; }", 1, "", syntax_error},
+                      parse_case{"skipif_empty_entry", "{ UINT a; SKIPIF = [()]; }", 1, "", syntax_error},
+                      parse_case{"mixed_range", "{ FLOAT f; SKIPIF = [(1.5 .. 2)]; }", 1, "", syntax_error},
+                      parse_case{"float_index_range", "{ FLOAT f; SKIPIF = [(1.5 .. 2.5, 1.0)]; }", 1, "",
+                                 syntax_error},
+                      parse_case{"range_without_spaces", "{ FLOAT f; SKIPIF = [(1..5)]; }", 1, "", syntax_error},
+                      parse_case{"comment_glued_to_type", "{ UINT/* */a; }", 1, "", syntax_error},
+                      parse_case{"field_name_keyword", "{ UINT SOFT; }", 1, "", syntax_error},
+                      parse_case{"lower_case_type", "{ uint a; }", 1, "", syntax_error},
+                      parse_case{"char_literal", "{ UINT a; } 'x'", 1, "", syntax_error},
+                      parse_case{"unterminated_comment", "{ UINT a; } /* end", 1, "", syntax_error},
+                      parse_case{"unterminated_comment_inside", "{ UINT a; /* }", 1, "", syntax_error},
+                      parse_case{"unsupported_character", "{ UINT a; # }", 1, "", syntax_error},
+                      parse_case{"missing_closing_brace", "{ UINT a;", 1, "", syntax_error},
+                      parse_case{"token_after_block", "{ UINT a; } x", 1, "", syntax_error},
+                      parse_case{"second_block", "{ UINT a; } { UINT b; }", 1, "", syntax_error},
+                      parse_case{"byte_order_mark", "\xEF\xBB\xBF{ UINT a; }", 1, "", syntax_error},
+                      parse_case{"high_byte_inside_block", "{ UINT a; \x80 }", 1, "", syntax_error},
+                      parse_case{"nul_inside_block", std::string("{ UINT a; \0 }", 13), 1, "", syntax_error}),
     label_name);
 
 INSTANTIATE_TEST_SUITE_P(
     accepted, parser_table,
-    ::testing::Values(
-        parse_case{"one_field", "{ UINT a; }", 0, "", ""},
-        parse_case{"high_byte_after_block", "{ UINT a; } \x80 anything ; at all", 0, "", ""},
-        parse_case{"nul_after_block", std::string("{ UINT a; }\0junk", 16), 0, "", ""},
-        parse_case{"line_comment_at_end", "{ UINT a; } // end", 0, "", ""},
-        parse_case{"comments_everywhere", "/*x*/HEADER /**/=//c\nNO;{UINT /* */a;}", 0, "", ""},
-        // a comment right after a name is part of the name
-        parse_case{"comment_glued_to_name", "{ UINT a/**/; }", 0, "", ""},
-        parse_case{"spaced_range", "{ INT s; SKIPIF = [(5, 0 .. 3)]; }", 0, "", ""},
-        parse_case{"float_skip", "{ FLOAT f; SKIPIF = [(0.0), (1. .. 2.5), (0 .. 3, 1.5)]; }", 0, "", ""},
-        parse_case{"counts_off_and_yes", "{ UINT a[OFF]; UINT b[YES]; UINT c[0x10]; }", 0, "", ""},
-        parse_case{"every_type", "{ UINT a; INT b; UCHAR c; CHAR d; HEX e; CHEX f; FLOAT g; UNICODE h; ASCF i; "
+    ::testing::Values(parse_case{"one_field", "{ UINT a; }", 0, "", ""},
+                      parse_case{"high_byte_after_block", "{ UINT a; } \x80 anything ; at all", 0, "", ""},
+                      parse_case{"nul_after_block", std::string("{ UINT a; }\0junk", 16), 0, "", ""},
+                      parse_case{"line_comment_at_end", "{ UINT a; } // end", 0, "", ""},
+                      parse_case{"comments_everywhere", "/*x*/HEADER /**/=//c\nNO;{UINT /* */a;}", 0, "", ""},
+                      // a comment right after a name is part of the name
+                      parse_case{"comment_glued_to_name", "{ UINT a/**/; }", 0, "", ""},
+                      parse_case{"spaced_range", "{ INT s; SKIPIF = [(5, 0 .. 3)]; }", 0, "", ""},
+                      parse_case{"float_skip", "{ FLOAT f; SKIPIF = [(0.0), (1. .. 2.5), (0 .. 3, 1.5)]; }", 0, "", ""},
+                      parse_case{"counts_off_and_yes", "{ UINT a[OFF]; UINT b[YES]; UINT c[0x10]; }", 0, "", ""},
+                      parse_case{"every_type",
+                                 "{ UINT a; INT b; UCHAR c; CHAR d; HEX e; CHEX f; FLOAT g; UNICODE h; ASCF i; "
                                  "MTX j; MAT k; CNTR l; }",
-                   0, "", ""},
-        parse_case{"every_setting", "HEADER = NO; MTXCNT_OUT = 0; MATCNT_OUT = OFF; RECCNT = 7; ORD_IGNORE = YES; "
-                                    "FS = \";\"; { UINT a; }",
-                   0, "", ""}),
+                                 0, "", ""},
+                      parse_case{"every_setting",
+                                 "HEADER = NO; MTXCNT_OUT = 0; MATCNT_OUT = OFF; RECCNT = 7; ORD_IGNORE = YES; "
+                                 "FS = \";\"; { UINT a; }",
+                                 0, "", ""}),
     label_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,11 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         parse_case{"slot_unknown_name", "{ UINT a; UINT b; ENBBY = [(a, 1), (zz, 2)]; }", 1,
                    "ENBBY list's entry #1 of field 'b' requires field 'zz', but it doesn't exist in already parsed "
-                   "data - aborting.\n" + problematic_b,
+                   "data - aborting.\n" +
+                       problematic_b,
                    ""},
         parse_case{"slot_names_own_field", "{ UINT a; UINT b; ENBBY = [(b, 1)]; }", 1,
                    "ENBBY list's entry #0 of field 'b' requires field 'b', but it doesn't exist in already parsed "
-                   "data - aborting.\n" + problematic_b,
+                   "data - aborting.\n" +
+                       problematic_b,
                    ""},
         parse_case{"slot_names_float", "{ FLOAT f; UINT b; ENBBY = [(f, 1)]; }", 1,
                    "Enabling field 'f' for field 'b' is of an inappropriate type - aborting.\n" + problematic_b, ""},
@@ -153,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the slot's action runs after its ")" and before the next token is read
         parse_case{"slot_refused_before_syntax_error", "{ UINT b; ENBBY = [(q, 1) junk", 1,
                    "ENBBY list's entry #0 of field 'b' requires field 'q', but it doesn't exist in already parsed "
-                   "data - aborting.\n" + problematic_b,
+                   "data - aborting.\n" +
+                       problematic_b,
                    ""}),
     label_name);
 
@@ -234,9 +239,9 @@ TEST_F(parser, example_definition_fills_the_table)
 
 TEST_F(parser, bounds_are_stored_lowest_first)
 {
-    ASSERT_EQ(parse_text("{ INT a; SKIPIF = [(3 .. -1, 9 .. 2), (0xFFFFFFFF)]; FLOAT f; SKIPIF = [(2.5 .. -1.0)]; }")
-                  .result,
-              0);
+    ASSERT_EQ(
+        parse_text("{ INT a; SKIPIF = [(3 .. -1, 9 .. 2), (0xFFFFFFFF)]; FLOAT f; SKIPIF = [(2.5 .. -1.0)]; }").result,
+        0);
     const skipif_entry& e = field_table.fields[0].skipif[0];
     EXPECT_EQ(e.lo_index, -1);
     EXPECT_EQ(e.hi_index, 3);
@@ -260,8 +265,8 @@ TEST_F(parser, counts_and_counting_fields)
     const field_def* f = field_table.fields;
     EXPECT_EQ(f[1].cntby, 0);
     EXPECT_EQ(f[1].fixed_count, -1);
-    EXPECT_EQ(f[2].cntby, 2);  // unresolved: the field's own index
-    EXPECT_EQ(f[4].cntby, 0);  // two fields named n: the first one counts
+    EXPECT_EQ(f[2].cntby, 2); // unresolved: the field's own index
+    EXPECT_EQ(f[4].cntby, 0); // two fields named n: the first one counts
     EXPECT_EQ(f[5].fixed_count, -1);
     EXPECT_EQ(f[5].cntby, -1);
     EXPECT_EQ(f[6].fixed_count, 1);
@@ -300,7 +305,7 @@ TEST_F(parser, long_names_and_separators_are_cut_to_127_bytes)
               0);
     EXPECT_EQ(std::string(field_table.settings.fs), std::string(127, ','));
     EXPECT_EQ(std::string(field_table.fields[0].name), std::string(127, 'n'));
-    EXPECT_EQ(field_table.fields[1].cntby, 0);  // the cut names are equal
+    EXPECT_EQ(field_table.fields[1].cntby, 0); // the cut names are equal
 }
 
 // Builds "{ UINT f0; ... }" with n fields, the last one followed by tail.
@@ -414,7 +419,7 @@ TEST_F(parser, skipif_entries_beyond_32_are_counted_not_stored)
 // has scanned shows where it stopped reading.
 struct pooler_case {
     const char* label;
-    int spare;  // pieces of block 0 left for the block after the FS settings
+    int spare; // pieces of block 0 left for the block after the FS settings
     std::string block;
     std::int32_t total;
     std::string err;
@@ -443,8 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // the stray ";" ends the parse: b behind it is never scanned
                       pooler_case{"stops_at_a_syntax_error", 1, "{ UINT a; ; b }", 4198400, syntax_error},
                       // a, b and q take the last pieces; the slot is refused before zz is read
-                      pooler_case{"stops_at_a_refusal", 3, "{ UINT a; UINT b; ENBBY = [(q, 1), zz] ; }", 4198400,
-                                  ""}),
+                      pooler_case{"stops_at_a_refusal", 3, "{ UINT a; UINT b; ENBBY = [(q, 1), zz] ; }", 4198400, ""}),
     [](const ::testing::TestParamInfo<pooler_case>& p) { return std::string(p.param.label); });
 
-}  // namespace
+} // namespace

@@ -14,8 +14,8 @@ using namespace ddf;
 
 struct sanity_case {
     const char* label;
-    std::string text;  // a definition that parses
-    std::string out;   // empty: the check passes
+    std::string text; // a definition that parses
+    std::string out;  // empty: the check passes
 };
 
 class sanity_table : public ddf_test::pooler_fixture, public ::testing::WithParamInterface<sanity_case> {};
@@ -25,7 +25,7 @@ TEST_P(sanity_table, first_failure_only)
     const sanity_case& c = GetParam();
     ddf_test::parse_outcome parsed = ddf_test::parse_text(c.text);
     ASSERT_EQ(parsed.result, 0) << parsed.out << parsed.err;
-    static field_table_t before;  // over a megabyte: not on the stack
+    static field_table_t before; // over a megabyte: not on the stack
     before = field_table;
     ddf::message_capture cap;
     ddf::capture_messages(&cap);
@@ -46,8 +46,7 @@ const std::string mtx_limit = "Internal soft mesh or tex limit for MTX field 'm'
 
 INSTANTIATE_TEST_SUITE_P(
     passes, sanity_table,
-    ::testing::Values(sanity_case{"plain", "{ UINT a; }", ""},
-                      sanity_case{"count_1024", "{ UINT a[1024]; }", ""},
+    ::testing::Values(sanity_case{"plain", "{ UINT a; }", ""}, sanity_case{"count_1024", "{ UINT a[1024]; }", ""},
                       sanity_case{"counted", "{ UINT n; UINT v[n]; }", ""},
                       sanity_case{"counted_by_cntr", "{ CNTR n; ASCF v[n]; }", ""},
                       sanity_case{"counted_by_every_integer_type",
@@ -61,9 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                       sanity_case{"soft_limits_of_other_types_ignored", "{ UINT a; SOFTM = 0; SOFTT = 999; }", ""},
                       sanity_case{"reccnt_positive", "RECCNT = 5; { UINT a; }", ""},
                       sanity_case{"reccnt_off", "RECCNT = OFF; { UINT a; }", ""},
-                      sanity_case{"skipif_32", "{ INT a; SKIPIF = [(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),"
-                                               "(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),"
-                                               "(1),(1),(1),(1),(1),(1)]; }",
+                      sanity_case{"skipif_32",
+                                  "{ INT a; SKIPIF = [(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),"
+                                  "(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),"
+                                  "(1),(1),(1),(1),(1),(1)]; }",
                                   ""}),
     label_name);
 
@@ -74,15 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         sanity_case{"reccnt_no", "RECCNT = NO; { UINT a; }", "RECCNT may not be 0.\n"},
         // the RECCNT test runs with the first field, before its own tests
         sanity_case{"reccnt_before_field", "RECCNT = 0; { UINT a[0]; }", "RECCNT may not be 0.\n"},
-        sanity_case{"reccnt_below_off", "RECCNT = -2; { UINT a; }",
-                    "RECCNT may not be negative except OFF (-2).\n"},
+        sanity_case{"reccnt_below_off", "RECCNT = -2; { UINT a; }", "RECCNT may not be negative except OFF (-2).\n"},
         sanity_case{"count_1025", "{ UINT a[1025]; }", "Counter for field 'a' too high or to zero (1025).\n"},
         sanity_case{"count_zero", "{ UINT a[0]; }", "Counter for field 'a' too high or to zero (0).\n"},
         sanity_case{"count_no", "{ UINT a[NO]; }", "Counter for field 'a' too high or to zero (0).\n"},
         sanity_case{"count_huge_hex", "{ UINT a[0x7FFFFFFF]; }",
                     "Counter for field 'a' too high or to zero (2147483647).\n"},
-        sanity_case{"count_off", "{ UINT a[OFF]; }",
-                    "Counter for field 'a' negative without a counting field (-1).\n"},
+        sanity_case{"count_off", "{ UINT a[OFF]; }", "Counter for field 'a' negative without a counting field (-1).\n"},
         sanity_case{"count_negative", "{ UINT a[-3]; }",
                     "Counter for field 'a' negative without a counting field (-3).\n"},
         sanity_case{"cntby_self", "{ UINT v[v]; }", "CNTBY field for field 'v' not found.\n"},
@@ -106,9 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Internal soft limit for MAT field 'm' set too high or to zero (129).\n"},
         sanity_case{"mat_zero", "{ MAT m; SOFTM = 0; }",
                     "Internal soft limit for MAT field 'm' set too high or to zero (0).\n"},
-        sanity_case{"skipif_33", "{ INT a; SKIPIF = [(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),"
-                                 "(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),"
-                                 "(1),(1),(1),(1),(1),(1),(1)]; }",
+        sanity_case{"skipif_33",
+                    "{ INT a; SKIPIF = [(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),"
+                    "(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),(1),"
+                    "(1),(1),(1),(1),(1),(1),(1)]; }",
                     "SKIPIF tab field 'a' has used all available entries (max: 32).\n"},
         // order within a field: counter, then CNTBY, then SOFT, then MTX/MAT, then SKIPIF
         sanity_case{"counter_before_soft", "{ UINT a[0]; SOFT = 0; }",
@@ -128,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(sanity_check_empty, table_without_fields_passes)
 {
     clear_field_table();
-    field_table.settings.reccnt = 0;  // tested with each field, so not at all here
+    field_table.settings.reccnt = 0; // tested with each field, so not at all here
     EXPECT_EQ(sanity_check(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
     ranges_and_floats, scanner_table,
     ::testing::Values(scan_case{"1..5", "FLOAT(1) '.' DEC(5)"}, scan_case{"1 .. 5", "DEC(1) .. DEC(5)"},
                       scan_case{"(5,0..3)", "'(' DEC(5) ',' FLOAT(0) '.' DEC(3) ')'"},
-                      scan_case{"(5, 0 .. 3)", "'(' DEC(5) ',' DEC(0) .. DEC(3) ')'"},
-                      scan_case{"1.", "FLOAT(1)"}, scan_case{"1.5", "FLOAT(1.5)"}, scan_case{".5", "'.' DEC(5)"},
-                      scan_case{"...", ".. '.'"}, scan_case{"12e5", "DEC(12) ID(e5)"},
+                      scan_case{"(5, 0 .. 3)", "'(' DEC(5) ',' DEC(0) .. DEC(3) ')'"}, scan_case{"1.", "FLOAT(1)"},
+                      scan_case{"1.5", "FLOAT(1.5)"}, scan_case{".5", "'.' DEC(5)"}, scan_case{"...", ".. '.'"},
+                      scan_case{"12e5", "DEC(12) ID(e5)"},
                       scan_case{"+1.25 -0.5 -0.", "FLOAT(1.25) FLOAT(-0.5) FLOAT(-0)"},
                       scan_case{"1.5.3", "FLOAT(1.5) '.' DEC(3)"},
                       // rounded to the nearest single-precision value
@@ -106,21 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
                       scan_case{"0." + std::string(60, '0') + "1", "FLOAT(0)"},
                       scan_case{std::string(50, '9') + ".", "FLOAT(inf)"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    integers, scanner_table,
-    ::testing::Values(scan_case{"0x1g", "HEX(1) ID(g)"}, scan_case{"0x", "DEC(0) ID(x)"},
-                      scan_case{"-0x10", "DEC(0) ID(x10)"}, scan_case{"0X1f", "HEX(31)"},
-                      scan_case{"00x1", "DEC(0) ID(x1)"}, scan_case{"-1", "DEC(-1)"},
-                      scan_case{"4294967295", "DEC(-1)"}, scan_case{"0xFFFFFFFF", "HEX(-1)"},
-                      scan_case{"+7", "DEC(7)"}, scan_case{"2147483648", "DEC(-2147483648)"},
-                      // beyond 32 bits: 4294967295, whatever the sign
-                      scan_case{"4294967296", "DEC(-1)"}, scan_case{"-4294967296", "DEC(-1)"},
-                      scan_case{"0x100000000", "HEX(-1)"}, scan_case{"99999999999999999999999", "DEC(-1)"},
-                      // in range: the minus negates modulo 2^32
-                      scan_case{"-4294967295", "DEC(1)"}, scan_case{"-2147483649", "DEC(2147483647)"},
-                      scan_case{"0000000000000000000000000012", "DEC(12)"}, scan_case{"0x0000000000000000000A", "HEX(10)"},
-                      scan_case{"+", "'+'"}, scan_case{"- 5", "'-' DEC(5)"}, scan_case{"-.5", "'-' '.' DEC(5)"},
-                      scan_case{"+-1", "'+' DEC(-1)"}, scan_case{"5-3", "DEC(5) DEC(-3)"}));
+INSTANTIATE_TEST_SUITE_P(integers, scanner_table,
+                         ::testing::Values(scan_case{"0x1g", "HEX(1) ID(g)"}, scan_case{"0x", "DEC(0) ID(x)"},
+                                           scan_case{"-0x10", "DEC(0) ID(x10)"}, scan_case{"0X1f", "HEX(31)"},
+                                           scan_case{"00x1", "DEC(0) ID(x1)"}, scan_case{"-1", "DEC(-1)"},
+                                           scan_case{"4294967295", "DEC(-1)"}, scan_case{"0xFFFFFFFF", "HEX(-1)"},
+                                           scan_case{"+7", "DEC(7)"}, scan_case{"2147483648", "DEC(-2147483648)"},
+                                           // beyond 32 bits: 4294967295, whatever the sign
+                                           scan_case{"4294967296", "DEC(-1)"}, scan_case{"-4294967296", "DEC(-1)"},
+                                           scan_case{"0x100000000", "HEX(-1)"},
+                                           scan_case{"99999999999999999999999", "DEC(-1)"},
+                                           // in range: the minus negates modulo 2^32
+                                           scan_case{"-4294967295", "DEC(1)"},
+                                           scan_case{"-2147483649", "DEC(2147483647)"},
+                                           scan_case{"0000000000000000000000000012", "DEC(12)"},
+                                           scan_case{"0x0000000000000000000A", "HEX(10)"}, scan_case{"+", "'+'"},
+                                           scan_case{"- 5", "'-' DEC(5)"}, scan_case{"-.5", "'-' '.' DEC(5)"},
+                                           scan_case{"+-1", "'+' DEC(-1)"}, scan_case{"5-3", "DEC(5) DEC(-3)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     keywords_and_names, scanner_table,
@@ -132,47 +134,43 @@ INSTANTIATE_TEST_SUITE_P(
         scan_case{"SOFTMAX ORD_ uint Yes UINT8 _ _x", "ID(SOFTMAX) ID(ORD_) ID(uint) ID(Yes) ID(UINT8) ID(_) ID(_x)"},
         scan_case{"UINT;INT[", "UINT ';' INT '['"},
         scan_case{"item.id a-b x/*c*/ a'b a\"b", "ID(item.id) ID(a-b) ID(x/*c*/) ID(a'b) ID(a\"b)"},
-        scan_case{"x// note", "ID(x//) ID(note)"},
-        scan_case{"a\xE9\x80z b", "ID(a\xE9\x80z) ID(b)"},
+        scan_case{"x// note", "ID(x//) ID(note)"}, scan_case{"a\xE9\x80z b", "ID(a\xE9\x80z) ID(b)"},
         scan_case{std::string(200, 'a') + " b", "ID(" + a127 + ") ID(b)"},
-        scan_case{std::string(127, 'a') + ";", "ID(" + a127 + ") ';'"},
-        scan_case{std::string("a\0b", 3), "ID(a)"}));
+        scan_case{std::string(127, 'a') + ";", "ID(" + a127 + ") ';'"}, scan_case{std::string("a\0b", 3), "ID(a)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     strings, scanner_table,
-    ::testing::Values(
-        scan_case{"\"abc\"", "STR(abc)"}, scan_case{"\"\"", "'\"' '\"'"},
-        scan_case{"\"\" x\"", "'\"' STR( x)"}, scan_case{"\"a\\tb\"", "STR(a" + tab + "b)"},
-        scan_case{"\"a\\nb\"", "STR(anb)"}, scan_case{"\"\\\"\"", "STR(\")"}, scan_case{"\"\\\\\"", "STR(\\)"},
-        scan_case{"\"a\\\tb\"", "STR(a" + tab + "b)"}, scan_case{"\"a\\\rb\"", "STR(a\rb)"},
-        // raw tab, carriage return and line feed end the attempt: the quote stands alone
-        scan_case{"\"a\tb\"", "'\"' ID(a) ID(b\")"}, scan_case{"\"a\nb\"", "'\"' ID(a) ID(b\")"},
-        scan_case{"\"a\rb\"", "'\"' ID(a) ID(b\")"}, scan_case{"\"a\\\nb\"", "'\"' ID(a\\) ID(b\")"},
-        scan_case{"\"abc", "'\"' ID(abc)"}, scan_case{"\"a\\\"", "'\"' ID(a\\\")"},
-        scan_case{"\"a;b\"", "STR(a;b)"}, scan_case{"\"/* x */\"", "STR(/* x */)"},
-        scan_case{"\"" + std::string(200, 'x') + "\"", "STR(" + x127 + ")"},
-        scan_case{"\"" + std::string(127, 'x') + "\\tyz\"", "STR(" + x127 + ")"},
-        scan_case{"\"" + std::string(126, 'x') + "\\\"yz\"", "STR(" + std::string(126, 'x') + "\")"}));
+    ::testing::Values(scan_case{"\"abc\"", "STR(abc)"}, scan_case{"\"\"", "'\"' '\"'"},
+                      scan_case{"\"\" x\"", "'\"' STR( x)"}, scan_case{"\"a\\tb\"", "STR(a" + tab + "b)"},
+                      scan_case{"\"a\\nb\"", "STR(anb)"}, scan_case{"\"\\\"\"", "STR(\")"},
+                      scan_case{"\"\\\\\"", "STR(\\)"}, scan_case{"\"a\\\tb\"", "STR(a" + tab + "b)"},
+                      scan_case{"\"a\\\rb\"", "STR(a\rb)"},
+                      // raw tab, carriage return and line feed end the attempt: the quote stands alone
+                      scan_case{"\"a\tb\"", "'\"' ID(a) ID(b\")"}, scan_case{"\"a\nb\"", "'\"' ID(a) ID(b\")"},
+                      scan_case{"\"a\rb\"", "'\"' ID(a) ID(b\")"}, scan_case{"\"a\\\nb\"", "'\"' ID(a\\) ID(b\")"},
+                      scan_case{"\"abc", "'\"' ID(abc)"}, scan_case{"\"a\\\"", "'\"' ID(a\\\")"},
+                      scan_case{"\"a;b\"", "STR(a;b)"}, scan_case{"\"/* x */\"", "STR(/* x */)"},
+                      scan_case{"\"" + std::string(200, 'x') + "\"", "STR(" + x127 + ")"},
+                      scan_case{"\"" + std::string(127, 'x') + "\\tyz\"", "STR(" + x127 + ")"},
+                      scan_case{"\"" + std::string(126, 'x') + "\\\"yz\"", "STR(" + std::string(126, 'x') + "\")"}));
 
 INSTANTIATE_TEST_SUITE_P(
     comments_and_literals, scanner_table,
-    ::testing::Values(
-        scan_case{"// c\nUINT", "UINT"}, scan_case{"UINT // c", "UINT"}, scan_case{"/* a */UINT", "UINT"},
-        scan_case{"/* a **/ X", "ID(X)"}, scan_case{"/* a", "COMMENT_EOF"}, scan_case{"/* a *", "COMMENT_EOF"},
-        scan_case{"/* /* */ */", "'*' '/'"}, scan_case{"/*/ */x", "ID(x)"}, scan_case{"/**/x", "ID(x)"},
-        scan_case{"/ /", "'/' '/'"}, scan_case{"//\n//x\n1", "DEC(1)"},
-        scan_case{"'a'", "CHR(97)"}, scan_case{"'\\\\'", "CHR(92)"}, scan_case{"'\\t'", "CHR(9)"},
-        scan_case{"'\n'", "CHR(10)"}, scan_case{"'\\n'", "''' '\\' ID(n')"}, scan_case{"''", "''' '''"},
-        scan_case{"'ab'", "''' ID(ab')"}, scan_case{"'\\'", "''' '\\' '''"}));
+    ::testing::Values(scan_case{"// c\nUINT", "UINT"}, scan_case{"UINT // c", "UINT"}, scan_case{"/* a */UINT", "UINT"},
+                      scan_case{"/* a **/ X", "ID(X)"}, scan_case{"/* a", "COMMENT_EOF"},
+                      scan_case{"/* a *", "COMMENT_EOF"}, scan_case{"/* /* */ */", "'*' '/'"},
+                      scan_case{"/*/ */x", "ID(x)"}, scan_case{"/**/x", "ID(x)"}, scan_case{"/ /", "'/' '/'"},
+                      scan_case{"//\n//x\n1", "DEC(1)"}, scan_case{"'a'", "CHR(97)"}, scan_case{"'\\\\'", "CHR(92)"},
+                      scan_case{"'\\t'", "CHR(9)"}, scan_case{"'\n'", "CHR(10)"}, scan_case{"'\\n'", "''' '\\' ID(n')"},
+                      scan_case{"''", "''' '''"}, scan_case{"'ab'", "''' ID(ab')"}, scan_case{"'\\'", "''' '\\' '''"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    characters_and_bytes, scanner_table,
-    ::testing::Values(scan_case{"()[]{},;=", "'(' ')' '[' ']' '{' '}' ',' ';' '='"},
-                      scan_case{" \t\r\n@#", "'@' '#'"},
-                      scan_case{"\x80\xFF", "byte(-128) byte(-1)"},
-                      scan_case{"\xEF\xBB\xBF{", "byte(-17) byte(-69) byte(-65) '{'"},
-                      // a NUL byte is delivered as code 0, the end of input
-                      scan_case{std::string("{\0}", 3), "'{'"}));
+INSTANTIATE_TEST_SUITE_P(characters_and_bytes, scanner_table,
+                         ::testing::Values(scan_case{"()[]{},;=", "'(' ')' '[' ']' '{' '}' ',' ';' '='"},
+                                           scan_case{" \t\r\n@#", "'@' '#'"},
+                                           scan_case{"\x80\xFF", "byte(-128) byte(-1)"},
+                                           scan_case{"\xEF\xBB\xBF{", "byte(-17) byte(-69) byte(-65) '{'"},
+                                           // a NUL byte is delivered as code 0, the end of input
+                                           scan_case{std::string("{\0}", 3), "'{'"}));
 
 class scanner : public ddf_test::pooler_fixture {};
 
@@ -187,7 +185,7 @@ TEST_F(scanner, keyword_values_carry_types_and_flags)
         EXPECT_EQ(scanned_value().i, value);
     }
     EXPECT_EQ(next_token(), TK_EOF);
-    EXPECT_EQ(next_token(), TK_EOF);  // and again after the end
+    EXPECT_EQ(next_token(), TK_EOF); // and again after the end
     scanner_finish();
 }
 
@@ -292,4 +290,4 @@ TEST_F(scanner_death, memory_refused_for_the_buffer_ends_with_status_2)
 }
 #endif
 
-}  // namespace
+} // namespace

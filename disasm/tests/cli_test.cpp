@@ -26,7 +26,7 @@ using test_support::program_result;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-#ifndef _WIN32  // these use POSIX programs; support/tests has the runner's tests for every platform
+#ifndef _WIN32 // these use POSIX programs; support/tests has the runner's tests for every platform
 // The runner itself: both streams are drained together (a child that fills
 // one pipe while the other is read must not hang), the exit status and the
 // working directory are passed through.
@@ -57,7 +57,7 @@ TEST(run_program, applies_environment_changes)
     program_result r = run_program("/bin/sh", {"-c", "echo \"$QX_A-${HOME+set}\""}, {}, {"QX_A=1", "HOME"});
     EXPECT_EQ(r.out, "1-\n");
 }
-#endif  // !_WIN32
+#endif // !_WIN32
 
 const std::string banner = "\nQx disasm 0.98 by Norvik.\n\n";
 const std::string report = "Total allocated by pooler: 4198400\n";
@@ -87,7 +87,7 @@ const std::string one_record_dat = std::string("\x01\x00\x00\x00\x07\x00\x00\x00
 
 struct golden_case {
     const char* label;
-    std::vector<std::pair<std::string, std::string>> files;  // written into the run's directory
+    std::vector<std::pair<std::string, std::string>> files; // written into the run's directory
     std::vector<std::string> args;
     std::string out;
     std::string err;
@@ -117,27 +117,55 @@ std::string label_name(const ::testing::TestParamInfo<golden_case>& p)
 INSTANTIATE_TEST_SUITE_P(
     command_line, qxdisasm_golden,
     ::testing::Values(
-        golden_case{"no_arguments", {}, {}, banner + "You haven't specified the ddf file.\n\n" + usage + report, "", 255},
-        golden_case{"missing_option_argument", {}, {"in", "out", "-d"},
-                    banner + "Missing required argument.\n\n" + usage + report, "", 255},
-        golden_case{"unknown_option", {}, {"-d", "w.ddf", "-x", "in", "out"},
-                    banner + "Unknown option.\n\n" + usage + report, "", 255},
-        golden_case{"no_definition_option", {}, {"-q", "in", "out"},
-                    banner + "You haven't specified the ddf file.\n\n" + usage + report, "", 255},
-        golden_case{"one_file_name", {}, {"-d", "w.ddf", "in"},
-                    banner + "Missing output and/or input filename.\n\n" + usage + report, "", 255},
-        golden_case{"equal_file_names", {{"same", "keep me"}}, {"-d", "w.ddf", "same", "same"},
-                    banner + "Please use different file names.\n\n" + report, "", 255}),
+        golden_case{
+            "no_arguments", {}, {}, banner + "You haven't specified the ddf file.\n\n" + usage + report, "", 255},
+        golden_case{"missing_option_argument",
+                    {},
+                    {"in", "out", "-d"},
+                    banner + "Missing required argument.\n\n" + usage + report,
+                    "",
+                    255},
+        golden_case{"unknown_option",
+                    {},
+                    {"-d", "w.ddf", "-x", "in", "out"},
+                    banner + "Unknown option.\n\n" + usage + report,
+                    "",
+                    255},
+        golden_case{"no_definition_option",
+                    {},
+                    {"-q", "in", "out"},
+                    banner + "You haven't specified the ddf file.\n\n" + usage + report,
+                    "",
+                    255},
+        golden_case{"one_file_name",
+                    {},
+                    {"-d", "w.ddf", "in"},
+                    banner + "Missing output and/or input filename.\n\n" + usage + report,
+                    "",
+                    255},
+        golden_case{"equal_file_names",
+                    {{"same", "keep me"}},
+                    {"-d", "w.ddf", "same", "same"},
+                    banner + "Please use different file names.\n\n" + report,
+                    "",
+                    255}),
     label_name);
 
 INSTANTIATE_TEST_SUITE_P(
     definition, qxdisasm_golden,
     ::testing::Values(
-        golden_case{"missing_definition", {}, {"-d", "none.ddf", "in", "out"},
-                    banner + "Cannot open definition file 'none.ddf'.\n" + report, "", 255},
-        golden_case{"syntax_error", {{"bad.ddf", "{ }"}}, {"-d", "bad.ddf", "in", "out"},
+        golden_case{"missing_definition",
+                    {},
+                    {"-d", "none.ddf", "in", "out"},
+                    banner + "Cannot open definition file 'none.ddf'.\n" + report,
+                    "",
+                    255},
+        golden_case{"syntax_error",
+                    {{"bad.ddf", "{ }"}},
+                    {"-d", "bad.ddf", "in", "out"},
                     banner + "An error occured during parsing - please check ddf file 'bad.ddf'\n" + report,
-                    "Bison parser error: syntax error.\n", 255},
+                    "Bison parser error: syntax error.\n",
+                    255},
         golden_case{"refused_definition",
                     {{"refused.ddf", "{ UINT a; UINT b; ENBBY = [(c, 1)]; }"}},
                     {"-d", "refused.ddf", "in", "out"},
@@ -146,22 +174,37 @@ INSTANTIATE_TEST_SUITE_P(
                         "data - aborting.\nPlease check your ddf file. Problematic field: 'b'\n"
                         "An error occured during parsing - please check ddf file 'refused.ddf'\n" +
                         report,
-                    "", 255},
+                    "",
+                    255},
         golden_case{"failing_sanity_check",
                     {{"insane.ddf", "RECCNT = 5; { UINT a; MAT m; SOFTM = 129; }"}},
                     {"-d", "insane.ddf", "in", "out"},
-                    banner + "Internal soft limit for MAT field 'm' set too high or to zero (129).\n"
-                             "Sanity check failed (check ddf file 'insane.ddf').\n" +
+                    banner +
+                        "Internal soft limit for MAT field 'm' set too high or to zero (129).\n"
+                        "Sanity check failed (check ddf file 'insane.ddf').\n" +
                         report,
-                    "", 255},
-        golden_case{"good_definition", {{"w.ddf", good_ddf}, {"in.dat", one_record_dat}},
-                    {"-d", "w.ddf", "in.dat", "out.txt"}, banner + one_record_statistics + report, "", 0},
+                    "",
+                    255},
+        golden_case{"good_definition",
+                    {{"w.ddf", good_ddf}, {"in.dat", one_record_dat}},
+                    {"-d", "w.ddf", "in.dat", "out.txt"},
+                    banner + one_record_statistics + report,
+                    "",
+                    0},
         // options after the file names work as before them
-        golden_case{"options_after_file_names", {{"w.ddf", good_ddf}, {"in.dat", one_record_dat}},
-                    {"in.dat", "out.txt", "-q", "-d", "w.ddf"}, banner + one_record_statistics + report, "", 0},
+        golden_case{"options_after_file_names",
+                    {{"w.ddf", good_ddf}, {"in.dat", one_record_dat}},
+                    {"in.dat", "out.txt", "-q", "-d", "w.ddf"},
+                    banner + one_record_statistics + report,
+                    "",
+                    0},
         // a byte above 127 after the block reads as the end of the definition
-        golden_case{"high_byte_after_block", {{"w.ddf", good_ddf + "\x80 not read"}, {"in.dat", one_record_dat}},
-                    {"-d", "w.ddf", "in.dat", "out.txt"}, banner + one_record_statistics + report, "", 0}),
+        golden_case{"high_byte_after_block",
+                    {{"w.ddf", good_ddf + "\x80 not read"}, {"in.dat", one_record_dat}},
+                    {"-d", "w.ddf", "in.dat", "out.txt"},
+                    banner + one_record_statistics + report,
+                    "",
+                    0}),
     label_name);
 
 #ifndef _WIN32
@@ -209,8 +252,10 @@ TEST(qxdisasm, driver_runs_repeatedly_in_one_process)
         return std::make_pair(rc, cap.out + cap.err);
     };
     auto good = std::make_pair(0, banner + one_record_statistics + report);
-    auto refused = std::make_pair(-1, banner + "Counter for field 'a' too high or to zero (0).\n"
-                                               "Sanity check failed (check ddf file '" + bad + "').\n" + report);
+    auto refused = std::make_pair(-1, banner +
+                                          "Counter for field 'a' too high or to zero (0).\n"
+                                          "Sanity check failed (check ddf file '" +
+                                          bad + "').\n" + report);
     EXPECT_EQ(run({"-d", ddf, in, out}), good);
     EXPECT_EQ(run({"-qz"}), std::make_pair(-1, banner + "Unknown option.\n\n" + usage + report));
     EXPECT_EQ(run({"-d", bad, in, out}), refused);
@@ -258,4 +303,4 @@ TEST(qxdisasm_death, no_memory_for_the_pooler_fails_cleanly)
 }
 #endif
 
-}  // namespace
+} // namespace
