@@ -91,7 +91,10 @@ void append_field(std::string& out, const field_def& f)
     else
         out += ";\n";
 
-    if (counted && f.soft > 0)
+    // A fixed-count field whose SOFT differs from its count has SOFT columns in
+    // the table, so its SOFT must travel with it or the table does not read back.
+    bool soft_differs = f.fixed_count > 0 && f.soft > 0 && f.soft != f.fixed_count;
+    if ((counted && f.soft > 0) || soft_differs)
         append(out, "\t\t%s = %d;\n", "SOFT", f.soft);
     if (f.type == T_MTX) {
         if (f.softt > 0)

@@ -169,7 +169,9 @@ TEST_F(export_test, counts_and_soft_lines_by_kind_of_field)
 {
     add(ddf::T_UCHAR, "n");
     add(ddf::T_UINT, "one");                // count 1: no brackets
-    add(ddf::T_UINT, "fixed", 5).soft = 9;  // a fixed count gets no SOFT line
+    add(ddf::T_UINT, "fixed", 5);           // SOFT equal to the count: no SOFT line
+    add(ddf::T_UINT, "wide", 5).soft = 9;   // more columns than elements: SOFT travels
+    add(ddf::T_UINT, "single").soft = 3;
     add(ddf::T_ASCF, "counted", -1, 0).soft = 7;
     ddf::field_def& unset = add(ddf::T_UINT, "unset", -1, 0);
     unset.soft = -1;  // nothing to write
@@ -183,6 +185,10 @@ TEST_F(export_test, counts_and_soft_lines_by_kind_of_field)
     EXPECT_EQ(fields_text(), "\tUCHAR n;\n"
                              "\tUINT one;\n"
                              "\tUINT fixed[5];\n"
+                             "\tUINT wide[5];\n"
+                             "\t\tSOFT = 9;\n"
+                             "\tUINT single;\n"
+                             "\t\tSOFT = 3;\n"
                              "\tASCF counted[n];\n"
                              "\t\tSOFT = 7;\n"
                              "\tUINT unset[n];\n"
