@@ -13,10 +13,10 @@
 
 #if defined(_WIN32)
 #include <io.h>
-#include <windows.h>
 #endif
 
 #include "messages.h"
+#include "platform.h"
 
 namespace disasm {
 
@@ -56,16 +56,6 @@ void set_output_mode(int fd, const std::string& path)
         mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
-#endif
-}
-
-// Puts the finished file in place of whatever stood at the output path.
-int replace_file(const std::string& from, const std::string& to)
-{
-#if defined(_WIN32)
-    return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
-#else
-    return std::rename(from.c_str(), to.c_str());
 #endif
 }
 
@@ -136,7 +126,7 @@ int output_file::commit()
         write_failed();
         return -1;
     }
-    if (replace_file(temp_path_, path_) != 0) {
+    if (platform::replace_file(temp_path_.c_str(), path_.c_str()) != 0) {
         write_failed();
         return -1;
     }
