@@ -1,7 +1,7 @@
 // What differs between the platforms the converters are built for, kept here
 // (and in platform.cpp): the printf dialect that format checks assume,
-// exclusive creation and replacing renames of files, and the platform's text
-// line end and program-file suffix (which tests use to state expectations).
+// exclusive creation and replacing renames of files, and what text mode does
+// to line ends and Ctrl-Z (which tests use to state their expectations).
 #pragma once
 
 #include <cstdio>
@@ -35,12 +35,9 @@ inline constexpr char text_line_end[] = "\r\n";
 // Whether reading in text mode ends at a Ctrl-Z (byte 26), as if the file
 // ended there.
 inline constexpr bool text_mode_ends_at_ctrl_z = true;
-// Appended to a program's name to give its file name.
-inline constexpr char exe_suffix[] = ".exe";
 #else
 inline constexpr char text_line_end[] = "\n";
 inline constexpr bool text_mode_ends_at_ctrl_z = false;
-inline constexpr char exe_suffix[] = "";
 #endif
 
 }  // namespace platform
