@@ -37,7 +37,7 @@ TEST_F(post_parse_init_test, settles_soft_from_fixed_count_and_creates_stores)
 
 struct refusal_case {
     const char* what;
-    field_spec spec;
+    field_spec field;
     const char* message;
 };
 
@@ -67,7 +67,7 @@ TEST_F(post_parse_init_test, refusals_print_their_message)
         messages.out.clear();
         // The refused field comes second: the first keeps its store, the
         // third gets none.
-        declare({{T_UINT, "n"}, c.spec, {T_ASCF, "after"}});
+        declare({{T_UINT, "n"}, c.field, {T_ASCF, "after"}});
         EXPECT_EQ(qxasm::post_parse_init(), -1);
         EXPECT_EQ(messages.out, c.message);
         EXPECT_NE(field(0).store, nullptr);
