@@ -35,7 +35,7 @@ int open_block(std::size_t size)
         std::memset(blocks + capacity, 0, pooler_list_step * sizeof *blocks);
         capacity = grown;
     }
-    blocks[next] = static_cast<char*>(std::malloc(size));
+    blocks[next] = static_cast<char*>(std::calloc(1, size));
     if (!blocks[next]) {
         out_of_memory();
         return -1;
@@ -57,7 +57,7 @@ int pooler_setup()
     capacity = pooler_list_step;
     current = 0;
     offset = 0;
-    blocks[0] = static_cast<char*>(std::malloc(pooler_block_size));
+    blocks[0] = static_cast<char*>(std::calloc(1, pooler_block_size));
     if (!blocks[0]) {
         out_of_memory();
         return -1;

@@ -54,7 +54,10 @@ int give_buffer(string_element& s, std::size_t size)
 void empty_text(string_element& s)
 {
     s.count = 0;
-    s.text[0] = '\0';
+    // Pooler memory starts zero-filled; writing only where a text is not
+    // empty keeps the untouched pages of a fresh store uncommitted.
+    if (s.text[0] != '\0')
+        s.text[0] = '\0';
 }
 
 }  // namespace
