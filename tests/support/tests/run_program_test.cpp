@@ -29,6 +29,15 @@ TEST(run_program_anywhere, takes_a_flood_on_standard_error_before_any_output)
     EXPECT_EQ(r.err.find_first_not_of('e'), std::string::npos);
 }
 
+// Line ends arrive as the program wrote them: on Windows the child's text-mode
+// streams turn each LF into CR LF, which the runner turns back.
+TEST(run_program_anywhere, gives_text_as_the_program_wrote_it)
+{
+    const std::string text = "a\nb\r\nc\rd\n\n\r\r\ne";
+    program_result r = run_program(child, {"out=" + text});
+    EXPECT_EQ(r.out, text);
+}
+
 TEST(run_program_anywhere, passes_every_argument_whole)
 {
     const std::vector<std::string> args = {
