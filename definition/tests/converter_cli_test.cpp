@@ -194,4 +194,28 @@ TEST(cli, repeated_calls_start_afresh)
     EXPECT_EQ(again.ddf, "v");
 }
 
+// getopt may keep a pointer into the last argument it read; a new call must
+// not look at it, even when that memory now holds other text (as it does once
+// the caller's argument strings are freed and reused).
+TEST(cli, a_new_call_ignores_the_memory_of_the_last_arguments)
+{
+    char program[] = "qxdisasm";
+    char bad[] = "-x\0z";  // getopt stops on x, at the NUL after it
+    char in[] = "in";
+    char out[] = "out";
+    char* first[] = {program, bad, in, out, nullptr};
+    command_line cl;
+    message_capture cap;
+    capture_messages(&cap);
+    EXPECT_EQ(parse_command_line(4, first, ":qd:e:", usage, cl), -1);
+    bad[2] = 'z';  // what a stale pointer would now read
+    char d[] = "-d";
+    char w[] = "w";
+    char* second[] = {program, d, w, in, out, nullptr};
+    cap.out.clear();
+    EXPECT_EQ(parse_command_line(5, second, ":qd:e:", usage, cl), 0);
+    capture_messages(nullptr);
+    EXPECT_EQ(cap.out, "");
+}
+
 } // namespace
