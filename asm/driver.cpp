@@ -5,21 +5,19 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <new>
 #include <string_view>
 
 #include "char_maps.h"
 #include "converter_cli.h"
+#include "converter_run.h"
 #include "dat_output.h"
 #include "definition_loader.h"
 #include "field_table.h"
 #include "messages.h"
-#include "pooler.h"
 #include "post_parse_init.h"
 #include "record_writer.h"
 #include "row_decoder.h"
 #include "text_scanner.h"
-#include "value_store.h"
 
 namespace qxasm {
 
@@ -114,21 +112,8 @@ int run_steps(int argc, char** argv)
 
 int qxasm_main(int argc, char** argv)
 {
-    ddf::clear_field_table();
     back_subst = {};
-    int status = -1;
-    if (ddf::pooler_setup() == 0) {
-        try {
-            status = run_steps(argc, argv);
-        } catch (const std::bad_alloc&) {
-            ddf::msg_line("Out of memory - aborting.");
-            status = -1;
-        }
-    }
-    ddf::pooler_report_and_release();
-    ddf::release_all_stores();
-    std::fflush(stdout);
-    return status;
+    return ddf::run_converter(run_steps, argc, argv);
 }
 
 }  // namespace qxasm

@@ -2,17 +2,13 @@
 // pooler report is the last line of every run.
 #include "driver.h"
 
-#include <cstdio>
-#include <new>
 #include <string_view>
 
 #include "conversion.h"
 #include "converter_cli.h"
+#include "converter_run.h"
 #include "definition_loader.h"
-#include "field_table.h"
 #include "messages.h"
-#include "pooler.h"
-#include "value_store.h"
 
 namespace disasm {
 
@@ -48,20 +44,7 @@ int run_steps(int argc, char** argv)
 
 int qxdisasm_main(int argc, char** argv)
 {
-    ddf::clear_field_table();
-    int status = -1;
-    if (ddf::pooler_setup() == 0) {
-        try {
-            status = run_steps(argc, argv);
-        } catch (const std::bad_alloc&) {
-            ddf::msg_line("Out of memory - aborting.");
-            status = -1;
-        }
-    }
-    ddf::pooler_report_and_release();
-    ddf::release_all_stores();
-    std::fflush(stdout);
-    return status;
+    return ddf::run_converter(run_steps, argc, argv);
 }
 
 } // namespace disasm
