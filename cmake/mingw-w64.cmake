@@ -19,11 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# GCC 12 reports -Wrestrict inside libstdc++'s std::string code when it
-# inlines it at -O2 and above for this target (GCC bug 105329, a false
-# positive); it would fail every -Werror build.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
-
 # Static executables: no libstdc++, libgcc or winpthread DLLs to ship or to
 # put on Wine's path.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
