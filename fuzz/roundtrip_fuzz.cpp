@@ -7,9 +7,13 @@
 #include <string_view>
 
 #include "asm/driver.h"
+#include "definition_loader.h"
 #include "disasm/driver.h"
+#include "field_table.h"
 #include "fixed_definitions.h"
 #include "in_process.h"
+#include "messages.h"
+#include "pooler.h"
 #include "run_checks.h"
 
 namespace {
@@ -27,16 +31,43 @@ std::vector<const fuzz::fixed_definition*> round_trip_definitions()
     return defs;
 }
 
-// True when every line of the table has the same number of tab-separated
+// Cells in every line of a table written under the definition at path (with
+// the default FS and count columns and no ORD, as the round-trip definitions
+// have them): each field's SOFT values, MTX and MAT values several cells wide.
+std::size_t cells_per_line(const std::string& path)
+{
+    ddf::message_capture quiet;
+    ddf::capture_messages(&quiet);
+    bool loaded = ddf::pooler_setup() == 0 && ddf::load_definition(path.c_str(), false) == 0;
+    std::size_t cells = 0;
+    for (int i = 0; loaded && i < ddf::field_table.count; ++i) {
+        const ddf::field_def& f = ddf::field_table.fields[i];
+        std::size_t width = 1;
+        if (f.type == ddf::T_MTX)
+            width = 2 + static_cast<std::size_t>(f.softm + f.softt);
+        else if (f.type == ddf::T_MAT)
+            width = 1 + 2 * static_cast<std::size_t>(f.softm);
+        // The export gives SOFT for counted fields only; a fixed-count field
+        // shows its count.
+        std::int32_t values = f.soft > 0 ? f.soft : f.fixed_count > 0 ? f.fixed_count : 1;
+        cells += static_cast<std::size_t>(values) * width;
+    }
+    ddf::pooler_report_and_release();
+    ddf::capture_messages(nullptr);
+    if (!loaded)
+        fuzz::fail("the export of a successful run does not load:\n" + quiet.out + quiet.err);
+    return cells;
+}
+
+// True when every line of the table has the given number of tab-separated
 // cells and ends with a line feed, and no carriage return stands anywhere.
 // A text whose characters the table writes as tab, LF or CR (U+00BB, U+00AC,
 // U+00AB, or their bytes in an 8-bit ASCF value) breaks its line; such a
 // table cannot go back, by the table's design.
-bool columns_line_up(std::string_view table)
+bool columns_line_up(std::string_view table, std::size_t cells)
 {
     if (table.find('\r') != std::string_view::npos || (!table.empty() && table.back() != '\n'))
         return false;
-    std::size_t cells = 0;
     std::size_t start = 0;
     while (start < table.size()) {
         std::size_t end = table.find('\n', start);
@@ -44,8 +75,6 @@ bool columns_line_up(std::string_view table)
         std::size_t n = 1;
         for (char c : line)
             n += c == '\t';
-        if (cells == 0)
-            cells = n;
         if (n != cells)
             return false;
         start = end + 1;
@@ -78,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.status != 0)
         return 0;
     std::string text = *fuzz::read_file(table);
-    if (!columns_line_up(text))
+    if (!columns_line_up(text, cells_per_line(exported)))
         return 0;
 
     fuzz::remove_file(dat2);
