@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace fuzz {
 
@@ -98,8 +98,31 @@ run_result run_main(main_function main_fn, const char* program, const std::vecto
     return r;
 }
 
-run_result run_program(const std::string& path, const std::vector<std::string>& args)
+namespace {
+
+// A private copy of the program at path, made on first use: a rebuild that
+// relinks the program while the fuzzer runs then cannot get in the way.
+const std::string& program_copy(const std::string& path)
 {
+    static std::map<std::string, std::string> copies;
+    auto it = copies.find(path);
+    if (it == copies.end()) {
+        std::string copy = scratch_path("program-" + std::to_string(copies.size()));
+        std::error_code ec;
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            fail("cannot copy " + path);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all, ec);
+        it = copies.emplace(path, copy).first;
+    }
+    return it->second;
+}
+
+}  // namespace
+
+run_result run_program(const std::string& original, const std::vector<std::string>& args)
+{
+    const std::string& path = program_copy(original);
     static const std::string out_path = scratch_path("program.out");
     static const std::string err_path = scratch_path("program.err");
     std::vector<std::string> storage = {path};
@@ -116,12 +139,6 @@ run_result run_program(const std::string& path, const std::vector<std::string>& 
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    // A rebuild that relinks the program while the fuzzer runs leaves it
-    // missing or busy for a moment; that is no fault of the program.
-    for (int tries = 0; (rc == ENOENT || rc == ETXTBSY) && tries < 100; ++tries) {
-        usleep(100000);
-        rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    }
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         fail("cannot start " + path);

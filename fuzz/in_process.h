@@ -38,7 +38,8 @@ using main_function = int (*)(int, char**);
 // into the result instead of the real streams.
 run_result run_main(main_function main_fn, const char* program, const std::vector<std::string>& args);
 
-// Runs the built program at path with the same arguments in a child process
+// Runs (a private copy of) the built program at path with the same arguments
+// in a child process
 // (its standard output and standard error captured, as the in-process run
 // captures its messages), for comparing a fresh process with a run in this
 // one. A status of 0-255 becomes -1 for 255, as main's -1 does.
