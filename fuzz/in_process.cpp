@@ -2,10 +2,12 @@
 #include "in_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,13 +19,31 @@ namespace fuzz {
 
 namespace {
 
+constexpr std::string_view scratch_prefix = "quillory-fuzz-";
+
+// A target that crashed aborts without its exit handlers, so its directory
+// stays; the next target removes those whose process has gone.
+void remove_stale_dirs(const std::filesystem::path& base)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.compare(0, scratch_prefix.size(), scratch_prefix) != 0)
+            continue;
+        long pid = std::strtol(name.c_str() + scratch_prefix.size(), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+}
+
 std::string make_scratch_dir()
 {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                      ? std::filesystem::path("/dev/shm")
                                      : std::filesystem::temp_directory_path();
-    std::filesystem::path dir = base / ("quillory-fuzz-" + std::to_string(getpid()));
+    remove_stale_dirs(base);
+    std::filesystem::path dir = base / (std::string(scratch_prefix) + std::to_string(getpid()));
     std::filesystem::remove_all(dir, ec);
     if (!std::filesystem::create_directories(dir, ec)) {
         std::fprintf(stderr, "fuzz: cannot create scratch directory %s\n", dir.c_str());
