@@ -49,7 +49,10 @@ run_target() {  # target
     local t="$1" work="fuzz/corpus-run/$1" seeds="fuzz/corpus/$1" dict=()
     mkdir -p "$work" "$seeds"
     # Inputs that hold a definition mutate faster with its keywords at hand.
-    case "$t" in fuzz_definition|fuzz_pipeline) dict=(-dict=fuzz/definition.dict) ;; esac
+    case "$t" in
+        fuzz_definition|fuzz_pipeline) dict=(-dict=fuzz/definition.dict) ;;
+        fuzz_asm) dict=(-dict=fuzz/asm.dict) ;;
+    esac
     # -timeout: one input running longer than 10 s is a hang, since no input
     # should take more than linear time. Memory: libFuzzer's defaults (2 GiB
     # RSS, the same for one allocation); the fixed definitions stay far below.
