@@ -1,10 +1,11 @@
-// DeleteFileIfExists, CopyFileKeepDate and the directory queries and changes
-// of the workflows. Every failure becomes a FileError with the platform's
-// message; nothing here retries or asks.
+// DeleteFileIfExists, CopyFileKeepDate, ReplaceFileContents and the directory
+// queries and changes of the workflows. Every failure becomes a FileError with
+// the platform's message; nothing here retries or asks.
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -110,6 +111,23 @@ int create_temp_beside(const std::string& target, std::string& temp_path)
     return -1;
 }
 
+// Writes all `size` bytes, in as many writes as the system needs.
+void write_all(int to, const char* data, std::size_t size, const std::string& temp)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        // At most one chunk per call: Windows takes an unsigned count.
+        std::size_t piece = size - done < kCopyChunk ? size - done : kCopyChunk;
+        long long put = write_some(to, data + done, piece);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot write file", temp, last_errno());
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
 void copy_bytes(int from, int to, const std::string& source, const std::string& temp)
 {
     char buffer[kCopyChunk];
@@ -122,17 +140,7 @@ void copy_bytes(int from, int to, const std::string& source, const std::string& 
         }
         if (got == 0)
             return;
-        // got <= sizeof buffer: write out exactly the bytes just read.
-        std::size_t done = 0;
-        while (done < static_cast<std::size_t>(got)) {
-            long long put = write_some(to, buffer + done, static_cast<std::size_t>(got) - done);
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw FileError("Cannot write file", temp, last_errno());
-            }
-            done += static_cast<std::size_t>(put);
-        }
+        write_all(to, buffer, static_cast<std::size_t>(got), temp);  // got <= sizeof buffer
     }
 }
 
@@ -177,6 +185,27 @@ void CopyFileKeepDate(const std::string& source, const std::string& target)
         ec = replace_file(temp, target);
         if (ec)
             throw FileError("Cannot replace file", target, ec);
+    } catch (...) {
+        if (out.get() >= 0)
+            out.close();
+        std::remove(temp.c_str());
+        throw;
+    }
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes)
+{
+    std::string temp;
+    Descriptor out(create_temp_beside(path, temp));
+    if (out.get() < 0)
+        throw FileError("Cannot create file", temp, last_errno());
+    try {
+        write_all(out.get(), bytes.data(), bytes.size(), temp);
+        if (!out.close())
+            throw FileError("Cannot write file", temp, last_errno());
+        std::error_code ec = replace_file(temp, path);
+        if (ec)
+            throw FileError("Cannot replace file", path, ec);
     } catch (...) {
         if (out.get() >= 0)
             out.close();

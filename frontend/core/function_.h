@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_error.h"
@@ -21,6 +22,11 @@ void DeleteFileIfExists(const std::string& path);
 // when complete, so any failure (a missing source included) raises FileError
 // and leaves the target exactly as it was.
 void CopyFileKeepDate(const std::string& source, const std::string& target);
+
+// Creates or replaces `path` with `bytes`, by way of a new file beside it that
+// replaces it only when complete: any failure raises FileError and leaves an
+// existing file exactly as it was.
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // Runs command[0] with the arguments command[1..], each passed whole, in the
 // current directory, with no standard input; waits for it without a time limit

@@ -47,7 +47,7 @@ private:
     void SavePlain()
     {
         work_.Log(kCommandRule);
-        WriteTextLines(target_, EditorLines(ui_));
+        ReplaceTextLines(target_, EditorLines(ui_));
         work_.Log("File " + target_ + " saved!");
         work_.Log(kCommandRule);
         for (Pane pane : {Pane::Editor, Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog})
@@ -174,7 +174,7 @@ void SaveTXTfile1Click(UI& ui, const Session& session)
     if (!chosen)
         return;
     try {
-        WriteTextLines(*chosen, EditorLines(ui));
+        ReplaceTextLines(*chosen, EditorLines(ui));
     } catch (const FileError& error) {
         ui.ShowFileError(error.what());
     }

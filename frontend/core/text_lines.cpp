@@ -7,6 +7,7 @@
 #include <string>
 
 #include "file_error.h"
+#include "function_.h"
 #include "text_lines.h"
 
 namespace quillory {
@@ -89,6 +90,14 @@ void WriteTextLines(const std::string& path, const LineList& lines)
     std::FILE* raw = file.release();
     if (std::fclose(raw) != 0)
         throw FileError("Cannot write file", path, last_errno());
+}
+
+void ReplaceTextLines(const std::string& path, const LineList& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    ReplaceFileContents(path, bytes);
 }
 
 }  // namespace quillory

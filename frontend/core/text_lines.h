@@ -26,4 +26,9 @@ LineList ReadTextLines(const std::string& path);
 // any failure, a short write or a failed close included.
 void WriteTextLines(const std::string& path, const LineList& lines);
 
+// As WriteTextLines, for a file the user chose: the lines go into a new file
+// beside `path` that replaces it only when complete, so a failed write leaves
+// an existing file as it was.
+void ReplaceTextLines(const std::string& path, const LineList& lines);
+
 }  // namespace quillory

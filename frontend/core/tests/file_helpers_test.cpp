@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "function_.h"
 #include "scratch_dir.h"
 #include "text_lines.h"
@@ -132,6 +133,32 @@ TEST_F(FileHelpers, CopyOntoItselfKeepsContent)
     CopyFileKeepDate(source, source);
     EXPECT_EQ(test_support::read_file(source), "same");
 }
+
+TEST_F(FileHelpers, ReplaceCreatesOrReplacesAndLeavesNoTemporary)
+{
+    std::string target = dir_.file("t.txt");
+    ReplaceFileContents(target, "first");
+    EXPECT_EQ(test_support::read_file(target), "first");
+    ReplaceFileContents(target, "");
+    EXPECT_EQ(test_support::read_file(target), "");
+    ReplaceTextLines(target, {"a", "", "b"});
+    EXPECT_EQ(test_support::read_file(target), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(entries(), 1u);
+    EXPECT_THROW(ReplaceFileContents(dir_.file("no/such/dir/t.txt"), "x"), FileError);
+}
+
+#ifndef _WIN32
+TEST_F(FileHelpers, ReplaceFailingMidwayLeavesTargetUntouched)
+{
+    std::string target = dir_.write("target.txt", "precious");
+    {
+        testing_ui::FileSizeLimit limit(4096);
+        EXPECT_THROW(ReplaceTextLines(target, {std::string(10000, 'x')}), FileError);
+    }
+    EXPECT_EQ(test_support::read_file(target), "precious");
+    EXPECT_EQ(entries(), 1u) << "the temporary file was not removed";
+}
+#endif
 
 TEST_F(FileHelpers, DirectoryHelpers)
 {

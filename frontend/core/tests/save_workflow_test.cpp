@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "workflow_fixture.h"
 
 namespace quillory::testing_ui {
@@ -254,6 +255,46 @@ TEST_F(SaveWorkflow, PlainLoadIsWrittenBackUnencrypted)
     save(target, "414");
     EXPECT_EQ(file(target), "");
 }
+
+#ifndef _WIN32
+TEST_F(SaveWorkflow, FailedWriteOfTheEditorTextLeavesTheTargetAsItWas)
+{
+    // Both commands write the editor's text straight to a file the user chose,
+    // often the very file that was opened: a write that fails part-way must
+    // not leave it truncated.
+    struct Case {
+        const char* name;
+        bool plain_loaded;
+        void (*run)(FakeUI&, const Paths&, Session&);
+    };
+    const Case cases[] = {
+        {"Save && encrypt file after a plain load", true,
+         [](FakeUI& ui, const Paths& paths, Session& session) { SaveFile1Click(ui, paths, session); }},
+        {"Save TXT file", false,
+         [](FakeUI& ui, const Paths&, Session& session) { SaveTXTfile1Click(ui, session); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_ = FakeUI();
+        session_.PlainLoaded = c.plain_loaded;
+        const std::string original = "[General]\r\nLanguage=en\r\n";
+        std::string target = game_file("plain.ini", original);
+        ui_.editor = {"[General]", std::string(10000, 'x')};
+        ui_.save_answer = target;
+        {
+            FileSizeLimit limit(4096);
+            c.run(ui_, paths_, session_);
+        }
+        EXPECT_EQ(ui_.file_errors.size(), 1u);
+        EXPECT_EQ(file(target), original);
+        EXPECT_EQ(ui_.editor.size(), 2u) << "the editor keeps the text for another try";
+        std::set<std::string> games;
+        for (const fs::directory_entry& entry : fs::directory_iterator(games_))
+            games.insert(entry.path().filename().string());
+        EXPECT_EQ(games, std::set<std::string>{"plain.ini"}) << "a temporary file was left beside the target";
+    }
+}
+#endif
 
 TEST_F(SaveWorkflow, CancelledOpenAfterPlainLoadStillSavesThePlainText)
 {
