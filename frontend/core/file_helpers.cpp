@@ -226,6 +226,15 @@ bool DirectoryExists(const std::string& path)
     return fs::is_directory(path, ec);
 }
 
+bool LiesInDirectory(const std::string& path, const std::string& directory)
+{
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty())
+        parent = ".";
+    std::error_code ec;
+    return fs::equivalent(parent, directory, ec) && !ec;
+}
+
 void CreateDirectories(const std::string& path)
 {
     std::error_code ec;

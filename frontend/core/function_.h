@@ -39,6 +39,11 @@ void RunCaptured(const std::vector<std::string>& command, LineList& output, Line
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 
+// True when the directory part of `path` is `directory` itself, however either
+// is spelled (links, "..", case where the file system ignores it); the file
+// itself need not exist. False when the directory part does not exist.
+bool LiesInDirectory(const std::string& path, const std::string& directory);
+
 // Creates `path` with any missing parents; FileError on failure.
 void CreateDirectories(const std::string& path);
 

@@ -94,6 +94,57 @@ TEST_F(OpenWorkflow, CancelledDialogOnlyClearsPlainLoaded)
     EXPECT_TRUE(work_files().empty());
 }
 
+TEST_F(OpenWorkflow, FileInTheWorkDirectoryIsRefusedUntouched)
+{
+    // Its copy into W would be the file itself, which the command deletes at
+    // the end; it is refused before anything changes, however W is spelled.
+    struct Case {
+        const char* name;
+        std::string file_name;
+        std::string chosen;
+    };
+    std::vector<Case> cases = {
+        {"DAT file", "items.dat", work("items.dat")},
+        {"text file", "system.ini", work("system.ini")},
+        {"through a tool directory", "items.dat", paths_.encdec + native("../temp/items.dat")},
+    };
+#ifndef _WIN32
+    fs::create_directory_symlink(paths_.work, games_ + "work link");
+    cases.push_back({"through a link", "items.dat", games_ + native("work link/items.dat")});
+#endif
+    const std::string bytes = qxencdec::encode("414", items_dat());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_ = FakeUI();
+        session_ = Session();
+        ui_.program_log = {"kept"};
+        ASSERT_TRUE(test_support::write_file(work(c.file_name), bytes));
+        open(c.chosen);
+        EXPECT_EQ(ui_.message_boxes, std::vector<std::string>{
+                                         "File " + c.chosen + " lies in the temp directory!\r"
+                                         "The temp directory is for work files only.\r\r"
+                                         "Please move this file to another directory and try again."});
+        EXPECT_EQ(test_support::read_file(work(c.file_name)), bytes);
+        EXPECT_EQ(work_files(), std::set<std::string>{c.file_name});
+        EXPECT_TRUE(ui_.cleared.empty());
+        EXPECT_EQ(ui_.program_log, LineList{"kept"});
+        EXPECT_EQ(session_.CurrentFileName, "");
+        EXPECT_TRUE(ui_.file_errors.empty());
+        fs::remove(work(c.file_name));
+    }
+}
+
+TEST_F(OpenWorkflow, FileBelowTheWorkDirectoryOpensAsAnyOther)
+{
+    ASSERT_TRUE(fs::create_directory(work("kept")));
+    std::string chosen = work(native("kept/items.dat"));
+    ASSERT_TRUE(test_support::write_file(chosen, qxencdec::encode("414", items_dat())));
+    open(chosen);
+    EXPECT_TRUE(ui_.message_boxes.empty());
+    EXPECT_EQ(ui_.editor, items_table());
+    EXPECT_TRUE(fs::exists(chosen));
+}
+
 TEST_F(OpenWorkflow, ChronicleC5LooksInItsOwnDirectory)
 {
     definition(Chronicle::C5, "items.ddf", kItemsDefinition);
