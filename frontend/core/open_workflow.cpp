@@ -32,13 +32,6 @@ std::string MissingDefinitionText(const std::string& stem)
            "Download latest version qxasm-disasm from " + std::string(kHomePage) + "\r" + "and try again.";
 }
 
-std::string WorkDirectoryFileText(const std::string& path)
-{
-    return "File " + path + " lies in the temp directory!" + "\r" +
-           "The temp directory is for work files only." + "\r" + "" + "\r" +
-           "Please move this file to another directory and try again.";
-}
-
 class OpenCommand {
 public:
     OpenCommand(UI& ui, const Paths& paths, Session& session)
@@ -56,7 +49,8 @@ public:
         // The command copies the file into W and deletes W + N at the end: a
         // file that lies in W already would be the copy and so be lost.
         if (LiesInDirectory(path, paths_.work)) {
-            ui_.ShowMessageBox(WorkDirectoryFileText(path));
+            ui_.ShowMessageBox(
+                InWorkDirectoryText(path, "Please move this file to another directory and try again."));
             return;
         }
         for (Pane pane : {Pane::Editor, Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog, Pane::ProgramLog})

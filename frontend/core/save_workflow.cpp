@@ -31,6 +31,13 @@ public:
         if (!chosen)
             return;
         target_ = *chosen;
+        // Both encrypting saves delete their work files in W after the copy
+        // onto the target, and a target in W may be one of them. A plain save
+        // deletes nothing.
+        if (!session_.PlainLoaded && LiesInDirectory(target_, paths_.work)) {
+            ui_.ShowMessageBox(InWorkDirectoryText(target_, "Please save to another directory."));
+            return;
+        }
         for (Pane pane : {Pane::EncDecLog, Pane::ConverterLog, Pane::ProgramLog, Pane::ErrorLog})
             ui_.ClearPane(pane);
 

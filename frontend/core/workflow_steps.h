@@ -1,6 +1,7 @@
 // Pieces that the open and the save workflows share: the program-log
-// separators, the file filter of the game-file dialogs, and a step helper that
-// deletes a work file and writes its program-log line.
+// separators, the file filter of the game-file dialogs, the message about a
+// user's file in W, and a step helper that deletes a work file and writes its
+// program-log line.
 #pragma once
 
 #include <string>
@@ -24,6 +25,14 @@ inline constexpr std::string_view kGameFileFilter =
 // encryption tool's two banner lines, the converters' empty line before theirs.
 inline constexpr std::size_t kEncDecHiddenLines = 2;
 inline constexpr std::size_t kConverterHiddenLines = 1;
+
+// The message box for a user's file that lies in W, where the commands would
+// take it for one of their work files and delete it.
+inline std::string InWorkDirectoryText(const std::string& path, std::string_view advice)
+{
+    return "File " + path + " lies in the temp directory!" + "\r" + "The temp directory is for work files only." +
+           "\r" + "" + "\r" + std::string(advice);
+}
 
 // Work files are named relative to W; the program log shows them as
 // P + "temp" + separator + name.

@@ -135,6 +135,45 @@ TEST_F(SaveWorkflow, CancelledSaveDialogChangesNothing)
     EXPECT_EQ(work_files(), std::set<std::string>{"new-items.ddf"});
 }
 
+TEST_F(SaveWorkflow, EncryptedSaveIntoTheWorkDirectoryIsRefused)
+{
+    // A target in W may be one of the work files that the save deletes after
+    // copying onto the target: the saved file would be gone.
+    struct Case {
+        const char* target;
+        bool dat;  // opened items.dat, else system.ini
+    };
+    const Case cases[] = {
+        {"new-items.dat", true},
+        {"new-dec-items.txt", true},
+        {"new-enc-system.dat", false},
+        {"new-system.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ui_ = FakeUI();
+        if (c.dat)
+            open_items();
+        else
+            open(encoded_game_file("system.ini", "a=1\r\n"));
+        std::set<std::string> before = work_files();
+        LineList editor = ui_.editor;
+        ui_.cleared.clear();
+        save(work(c.target), "414");
+        EXPECT_EQ(ui_.message_boxes, std::vector<std::string>{
+                                         "File " + work(c.target) + " lies in the temp directory!\r"
+                                         "The temp directory is for work files only.\r\r"
+                                         "Please save to another directory."});
+        EXPECT_TRUE(ui_.cleared.empty());
+        EXPECT_TRUE(ui_.program_log.empty());
+        EXPECT_TRUE(ui_.header_preselected.empty());
+        EXPECT_EQ(ui_.editor, editor);
+        EXPECT_EQ(work_files(), before);
+        for (const std::string& name : before)
+            fs::remove(work(name));
+    }
+}
+
 TEST_F(SaveWorkflow, SavingOntoTheOpenedFileReplacesIt)
 {
     std::string opened = encoded_game_file("items.dat", items_dat());
