@@ -51,7 +51,13 @@ EditorPane::EditorPane(QWidget* parent) : QPlainTextEdit(parent)
 
 void EditorPane::setLines(const quillory::LineList& lines)
 {
-    setPlainText(JoinLatin1(lines));
+    QString text = JoinLatin1(lines);
+    // bytes() ends the text where the last line ends, and a text that ends
+    // in a break has no empty line after it: a last line that is empty needs
+    // a break of its own, or it would be gone when the text is read back.
+    if (!lines.empty() && lines.back().empty())
+        text += u'\n';
+    setPlainText(text);
 }
 
 std::string EditorPane::bytes() const

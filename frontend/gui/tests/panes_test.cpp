@@ -5,6 +5,7 @@
 
 #include "gui_test_support.h"
 #include "panes.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ class PanesTest : public QObject {
   private slots:
     void editorReturnsItsBytes_data();
     void editorReturnsItsBytes();
+    void editorKeepsALastEmptyLine_data();
+    void editorKeepsALastEmptyLine();
     void logPanesKeepTheirLines_data();
     void logPanesKeepTheirLines();
     void programLogAppendsLines();
@@ -54,6 +57,26 @@ void PanesTest::editorReturnsItsBytes()
     fixture.window->SetEditorLines(lines);
     QCOMPARE(fixture.window->EditorText(), text);
     QCOMPARE(fixture.window->RzMemo1->blockCount(), std::max<int>(1, int(lines.size())));
+}
+
+void PanesTest::editorKeepsALastEmptyLine_data()
+{
+    // What the core makes of the editor's text must be the lines it put in:
+    // an empty last line is a table's last row (one text column, an empty
+    // value) or a text file's final blank line.
+    QTest::addColumn<std::vector<std::string>>("lines");
+    QTest::newRow("empty last row") << std::vector<std::string>{"first", ""};
+    QTest::newRow("two empty last lines") << std::vector<std::string>{"[General]", "", ""};
+    QTest::newRow("one empty line") << std::vector<std::string>{""};
+    QTest::newRow("no empty line") << std::vector<std::string>{"a", "b"};
+}
+
+void PanesTest::editorKeepsALastEmptyLine()
+{
+    QFETCH(std::vector<std::string>, lines);
+    WindowFixture fixture;
+    fixture.window->SetEditorLines(lines);
+    QCOMPARE(quillory::SplitLines(fixture.window->EditorText()), lines);
 }
 
 void PanesTest::logPanesKeepTheirLines_data()
