@@ -23,8 +23,8 @@ const fixed_definition fixed_definitions[fixed_definition_count] = {
 		ENBBY = [(kind, 2), (id, 0)];
 	CHEX flags[2];
 		SKIPIF = [(0 .. 16)];
-	FLOAT w;
-		SKIPIF = [(-0.5 .. 0.5)];
+	FLOAT w[2];
+		SKIPIF = [(1, -16777216.0 .. 16777216.0)];
 	UNICODE name[kind];
 		SOFT = 2;
 	ASCF text[2];

@@ -15,7 +15,9 @@ struct fixed_definition {
     const char* text;
     // The table goes back into a DAT file unchanged: default FS and count
     // columns, no ORD that reorders, SKIPIF only where 0 is skipped too and
-    // never on a field that enables or counts another.
+    // never on a field that enables or counts another. A FLOAT bound must lie
+    // where "%.6f" is exact (2^24 and beyond): a value just outside a bound
+    // such as 0.5 is written as the bound and would come back inside it.
     bool round_trip;
     // RECCNT is OFF: a DAT file written from any number of rows reads back.
     bool count_word;

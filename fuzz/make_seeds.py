@@ -45,7 +45,7 @@ def every_type(id, kind, delta, vals, mask, flags, w, names, texts, model, mats,
     r = u32(id) + u8(kind) + u8(delta) + compact(len(vals)) + b''.join(u32(v) for v in vals)
     if kind == 1 or (kind == 2 and id == 0):
         r += u32(mask)
-    r += bytes(flags) + f32(w) + b''.join(map(uni, names)) + texts[0] + texts[1] + mtx(*model) + mat(mats)
+    r += bytes(flags) + f32(w[0]) + f32(w[1]) + b''.join(map(uni, names)) + texts[0] + texts[1] + mtx(*model) + mat(mats)
     return r + compact(extra[0]) + compact(extra[1])
 
 
@@ -70,16 +70,16 @@ trailer = ascf('DuzoZodirav')
 # Records that line up in a table (no character the table writes as tab, LF
 # or CR) and records that do not.
 every_clean = [
-    every_type(7, 1, -1, [3, -9, 100], 0xDEADBEEF, [0x10, 0xFF], 0.25, ['sw\tord'], [ascf('x\ty\r\n'), ascf('')],
+    every_type(7, 1, -1, [3, -9, 100], 0xDEADBEEF, [0x10, 0xFF], (0.25, -0.50000006), ['sw\tord'], [ascf('x\ty\r\n'), ascf('')],
                (['m1', 'm2'], ['t1']), [(5, 2), (-3, 4)], (63, 64)),
-    every_type(0, 2, 5, [], 1, [1, 2], -1e10, ['a\u00e9b', '\u4e00\u2014\u00a0'], [ascf_wide('wide\u3001'), ascf('\xa0')],
+    every_type(0, 2, 5, [], 1, [1, 2], (-1e10, 3e7), ['a\u00e9b', '\u4e00\u2014\u00a0'], [ascf_wide('wide\u3001'), ascf('\xa0')],
                ([], []), [], (8191, 8192)),
-    every_type(9, 0, 0, [1] * 5, 0, [0, 0], float('nan'), [], [ascf('a' * 70), ascf('b')], (['x'], []), [(1, 1)],
+    every_type(9, 0, 0, [1] * 5, 0, [0, 0], (float('nan'), float('nan')), [], [ascf('a' * 70), ascf('b')], (['x'], []), [(1, 1)],
                (2097151, 0)),
-    every_type(1, 3, 100, [7], 0, [17, 0], float('inf'), ['', 'q', 'r'], [ascf('z'), ascf('')], ([''], ['']),
+    every_type(1, 3, 100, [7], 0, [17, 0], (float('inf'), -1e-7), ['', 'q', 'r'], [ascf('z'), ascf('')], ([''], ['']),
                [(-1, -1)] * 3, (200, 65536)),
 ]
-every_broken = every_type(0, 2, 5, [], 1, [1, 2], -1e10, ['a\u00bbb', 'c'], [ascf_wide('wide'), ascf('\xbb')],
+every_broken = every_type(0, 2, 5, [], 1, [1, 2], (-1e10, 0.0), ['a\u00bbb', 'c'], [ascf_wide('wide'), ascf('\xbb')],
                           ([], []), [], (1, 2))
 settings_records = [
     settings(['one', 'two', 'three'], [(['a'], ['b', 'c']), ([], [])], 7, [[(1, 2)], [], [(3, 4)]], '', (1.0, 2.5)),
