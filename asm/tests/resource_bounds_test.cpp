@@ -12,83 +12,22 @@
 #endif
 
 #include <cstdio>
-#include <initializer_list>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
+#include "limited_run.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
 namespace {
 
+using test_support::counted_fields;
+using test_support::ends_with_pooler_report;
+using test_support::memory_case;
+using test_support::memory_cases;
 using test_support::program_result;
-
-// Address space the child may use, in KiB (1 GiB).
-constexpr int address_space_kib = 1024 * 1024;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool under_asan = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool under_asan = true;
-#else
-constexpr bool under_asan = false;
-#endif
-#else
-constexpr bool under_asan = false;
-#endif
-
-// A counter and, for each (type, n), n fields of that type counted by it:
-// each gets a store of 1024 elements (a counted ASCF field 64 MiB of text
-// buffers, an MTX field 16 MiB, a UNICODE field 1 MiB).
-std::string counted_fields(std::initializer_list<std::pair<const char*, int>> groups)
-{
-    std::string ddf = "{\n\tUINT n;\n";
-    int index = 0;
-    for (const auto& [type, fields] : groups) {
-        for (int i = 0; i < fields; ++i, ++index) {
-            ddf.append("\t").append(type).append(" f").append(std::to_string(index)).append("[n];\n\t\tSOFT = 1;\n");
-            if (std::string_view(type) == "MTX")
-                ddf.append("\t\tSOFTM = 1;\n\t\tSOFTT = 1;\n");
-        }
-    }
-    ddf.append("}\n");
-    return ddf;
-}
-
-program_result run_limited(const std::vector<std::string>& args)
-{
-    std::vector<std::string> sh_args = {"-c", "ulimit -v " + std::to_string(address_space_kib) + " && exec \"$0\" \"$@\"",
-                                        test_support::qxasm_path()};
-    sh_args.insert(sh_args.end(), args.begin(), args.end());
-    return test_support::run_program("/bin/sh", sh_args);
-}
-
-bool ends_with_pooler_report(std::string_view out)
-{
-    if (out.empty() || out.back() != '\n')
-        return false;
-    std::size_t start = out.find_last_of('\n', out.size() - 2);
-    std::string_view last = out.substr(start == std::string_view::npos ? 0 : start + 1);
-    return last.starts_with("Total allocated by pooler: ");
-}
-
-struct memory_case {
-    const char* name;
-    const char* type;
-    int fields;
-    bool fits;  // the stores fit in the address space
-};
-
-const memory_case memory_cases[] = {
-    {"four counted ASCF fields (256 MiB)", "ASCF", 4, true},
-    {"thirty-two counted ASCF fields (2 GiB)", "ASCF", 32, false},
-    {"a thousand counted ASCF fields (64 GiB)", "ASCF", 1000, false},
-    {"a hundred counted MTX fields (1.6 GiB)", "MTX", 100, false},
-    {"a thousand counted UNICODE fields (1000 MiB and the rest)", "UNICODE", 1023, false},
-};
+using test_support::run_limited;
+using test_support::under_asan;
 
 TEST(ResourceBounds, StoresBeyondTheAddressSpaceEndWithAMessage)
 {
@@ -104,7 +43,7 @@ TEST(ResourceBounds, StoresBeyondTheAddressSpaceEndWithAMessage)
         SCOPED_TRACE(c.name);
         std::string ddf = dir.write("def.ddf", counted_fields({{c.type, c.fields}}));
         std::string out = dir.file("out.dat");
-        program_result r = run_limited({"-d", ddf, text, out});
+        program_result r = run_limited(test_support::qxasm_path(), {"-d", ddf, text, out});
         ASSERT_EQ(r.term_signal, 0) << r.out << r.err;
         EXPECT_TRUE(ends_with_pooler_report(r.out)) << r.out;
         if (c.fits) {

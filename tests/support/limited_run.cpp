@@ -1,0 +1,39 @@
+// Converter runs under an address-space limit and the counted-field
+// definitions that the memory-bound tests give them.
+#include "limited_run.h"
+
+namespace test_support {
+
+std::string counted_fields(std::initializer_list<std::pair<const char*, int>> groups)
+{
+    std::string ddf = "{\n\tUINT n;\n";
+    int index = 0;
+    for (const auto& [type, fields] : groups) {
+        for (int i = 0; i < fields; ++i, ++index) {
+            ddf.append("\t").append(type).append(" f").append(std::to_string(index)).append("[n];\n\t\tSOFT = 1;\n");
+            if (std::string_view(type) == "MTX")
+                ddf.append("\t\tSOFTM = 1;\n\t\tSOFTT = 1;\n");
+        }
+    }
+    ddf.append("}\n");
+    return ddf;
+}
+
+program_result run_limited(const char* program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> sh_args = {"-c", "ulimit -v " + std::to_string(address_space_kib) + " && exec \"$0\" \"$@\"",
+                                        program};
+    sh_args.insert(sh_args.end(), args.begin(), args.end());
+    return run_program("/bin/sh", sh_args);
+}
+
+bool ends_with_pooler_report(std::string_view out)
+{
+    if (out.empty() || out.back() != '\n')
+        return false;
+    std::size_t start = out.find_last_of('\n', out.size() - 2);
+    std::string_view last = out.substr(start == std::string_view::npos ? 0 : start + 1);
+    return last.starts_with("Total allocated by pooler: ");
+}
+
+}  // namespace test_support

@@ -1,0 +1,63 @@
+// Runs a converter under an address-space limit that a POSIX shell sets
+// (ulimit -v), so that the platform's refusal of a large reservation is
+// certain, and builds the definitions whose value stores need more or less of
+// that space than the limit gives.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "run_program.h"
+
+namespace test_support {
+
+// Address space the child may use, in KiB (1 GiB).
+inline constexpr int address_space_kib = 1024 * 1024;
+
+// AddressSanitizer reserves more address space than the limit allows, so runs
+// under the limit are skipped in such builds.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool under_asan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool under_asan = true;
+#else
+inline constexpr bool under_asan = false;
+#endif
+#else
+inline constexpr bool under_asan = false;
+#endif
+
+// A counter and, for each (type, n), n fields of that type counted by it:
+// each gets a store of 1024 elements (a counted ASCF field 64 MiB of text
+// buffers, an MTX field 16 MiB, a UNICODE field 1 MiB).
+std::string counted_fields(std::initializer_list<std::pair<const char*, int>> groups);
+
+// Runs program with args through /bin/sh after lowering the address-space
+// limit to address_space_kib.
+program_result run_limited(const char* program, const std::vector<std::string>& args);
+
+// Whether out ends with the converters' last line, the pooler report: the
+// run reached its one exit path.
+bool ends_with_pooler_report(std::string_view out);
+
+// Definitions of counted fields of one type whose stores fit the limit or not.
+struct memory_case {
+    const char* name;
+    const char* type;
+    int fields;
+    bool fits;  // the stores fit in the address space
+};
+
+inline constexpr memory_case memory_cases[] = {
+    {"four counted ASCF fields (256 MiB)", "ASCF", 4, true},
+    {"thirty-two counted ASCF fields (2 GiB)", "ASCF", 32, false},
+    {"a thousand counted ASCF fields (64 GiB)", "ASCF", 1000, false},
+    {"a hundred counted MTX fields (1.6 GiB)", "MTX", 100, false},
+    {"a thousand counted UNICODE fields (1000 MiB and the rest)", "UNICODE", 1023, false},
+};
+
+}  // namespace test_support
