@@ -3,16 +3,12 @@
 // and the bytes of the DAT file it leaves (or that it leaves none).
 #include <gtest/gtest.h>
 
-#ifndef _WIN32  // file-size limits (a stand-in for a full disk) are POSIX only
-#include <sys/resource.h>
-#endif
-
-#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -315,15 +311,11 @@ TEST_F(qxasm_cli, a_write_error_fails_the_run)
     for (int k = 0; k < 100; ++k)
         input += text + "\n";
     dir.write("in.txt", input);
-    void (*previous_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit lower = previous;
-    lower.rlim_cur = 1 << 20;
-    setrlimit(RLIMIT_FSIZE, &lower);
-    program_result r = run({"-d", "t.ddf", "in.txt", "out.dat"});
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previous_handler);
+    program_result r;
+    {
+        test_support::file_size_limit limit(1 << 20);
+        r = run({"-d", "t.ddf", "in.txt", "out.dat"});
+    }
     EXPECT_EQ(r.out, banner + "Cannot write output DAT file 'out.dat' (disk full?).\n" + pooler);
     EXPECT_EQ(r.exit_code, failed);
     EXPECT_FALSE(output());

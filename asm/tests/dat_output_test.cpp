@@ -3,15 +3,10 @@
 // at offset 0 after everything else was written.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32  // file-size limits (a stand-in for a full disk) are POSIX only
-#include <sys/resource.h>
-#endif
-
-#include <csignal>
-
 #include <string>
 
 #include "dat_output.h"
+#include "file_size_limit.h"
 #include "messages.h"
 #include "scratch_dir.h"
 
@@ -96,33 +91,12 @@ TEST_F(dat_output_test, unopenable_outputs_fail_to_open)
 
 #ifndef _WIN32
 // A file-size limit stands in for a full disk: writes beyond it fail.
-class file_size_limit {
-public:
-    explicit file_size_limit(rlim_t bytes)
-    {
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lower = previous_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~file_size_limit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previous_handler_)(int) = nullptr;
-};
-
 TEST_F(dat_output_test, a_failed_write_fails_the_commit_with_a_message)
 {
     std::string path = dir.write("out.dat", "old content");
     std::string body(3 * qxasm::out_buffer_size, 'w');
     {
-        file_size_limit limit(qxasm::out_buffer_size / 2);
+        test_support::file_size_limit limit(qxasm::out_buffer_size / 2);
         dat_output out;
         ASSERT_EQ(out.open(path.c_str()), 0);
         out.put_u32(0);

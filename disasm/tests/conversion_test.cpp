@@ -10,13 +10,8 @@
 #include <string>
 
 #include "disasm_fixture.h"
+#include "file_size_limit.h"
 #include "scratch_dir.h"
-
-#if !defined(_WIN32)
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
 
 namespace {
 
@@ -50,36 +45,13 @@ protected:
 };
 
 #if !defined(_WIN32)
-// Lowers the file-size limit for the scope; writes beyond it fail with EFBIG
-// instead of raising SIGXFSZ.
-class file_size_limit {
-public:
-    explicit file_size_limit(rlim_t bytes)
-    {
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lower = old_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~file_size_limit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_;
-    void (*old_handler_)(int);
-};
-
 TEST_F(conversion_test, a_write_error_fails_the_run_and_leaves_no_partial_output)
 {
     std::string in = big_input();
     std::string out = dir.file("out.txt");
     int rc;
     {
-        file_size_limit limit(1 << 20);
+        test_support::file_size_limit limit(1 << 20);
         rc = convert(in, out, dir.file("x.ddf").c_str());
     }
     EXPECT_EQ(rc, -1);
@@ -99,7 +71,7 @@ TEST_F(conversion_test, a_write_error_keeps_an_existing_output)
     std::string in = big_input();
     std::string out = dir.write("out.txt", "the old table\n");
     {
-        file_size_limit limit(1 << 20);
+        test_support::file_size_limit limit(1 << 20);
         EXPECT_EQ(convert(in, out), -1);
     }
     EXPECT_EQ(read_file(out), "the old table\n");

@@ -152,7 +152,7 @@ TEST_F(FileHelpers, ReplaceFailingMidwayLeavesTargetUntouched)
 {
     std::string target = dir_.write("target.txt", "precious");
     {
-        testing_ui::FileSizeLimit limit(4096);
+        test_support::file_size_limit limit(4096);
         EXPECT_THROW(ReplaceTextLines(target, {std::string(10000, 'x')}), FileError);
     }
     EXPECT_EQ(test_support::read_file(target), "precious");

@@ -321,7 +321,7 @@ TEST_F(SaveWorkflow, FailedWriteOfTheEditorTextLeavesTheTargetAsItWas)
         ui_.editor = {"[General]", std::string(10000, 'x')};
         ui_.save_answer = target;
         {
-            FileSizeLimit limit(4096);
+            test_support::file_size_limit limit(4096);
             c.run(ui_, paths_, session_);
         }
         EXPECT_EQ(ui_.file_errors.size(), 1u);
