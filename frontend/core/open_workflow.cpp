@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "file_error.h"
 #include "function_.h"
 #include "text_lines.h"
 #include "workflow_steps.h"
@@ -169,11 +168,7 @@ private:
 
 void OpenFile1Click(UI& ui, const Paths& paths, Session& session)
 {
-    try {
-        OpenCommand(ui, paths, session).Run();
-    } catch (const FileError& error) {
-        ui.ShowFileError(error.what());
-    }
+    ShowingFileErrors(ui, [&] { OpenCommand(ui, paths, session).Run(); });
 }
 
 }  // namespace quillory

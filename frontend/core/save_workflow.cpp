@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "file_error.h"
 #include "function_.h"
 #include "text_lines.h"
 #include "workflow_steps.h"
@@ -167,11 +166,7 @@ private:
 
 void SaveFile1Click(UI& ui, const Paths& paths, Session& session)
 {
-    try {
-        SaveCommand(ui, paths, session).Run();
-    } catch (const FileError& error) {
-        ui.ShowFileError(error.what());
-    }
+    ShowingFileErrors(ui, [&] { SaveCommand(ui, paths, session).Run(); });
 }
 
 void SaveTXTfile1Click(UI& ui, const Session& session)
@@ -180,11 +175,7 @@ void SaveTXTfile1Click(UI& ui, const Session& session)
         ui.ChooseSaveFile({session.CurrentFileName, "Save TXT File", "TXT File|*.txt", "txt"});
     if (!chosen)
         return;
-    try {
-        ReplaceTextLines(*chosen, EditorLines(ui));
-    } catch (const FileError& error) {
-        ui.ShowFileError(error.what());
-    }
+    ShowingFileErrors(ui, [&] { ReplaceTextLines(*chosen, EditorLines(ui)); });
 }
 
 }  // namespace quillory

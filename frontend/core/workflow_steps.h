@@ -1,12 +1,13 @@
 // Pieces that the open and the save workflows share: the program-log
 // separators, the file filter of the game-file dialogs, the message about a
-// user's file in W, and a step helper that deletes a work file and writes its
-// program-log line.
+// user's file in W, a step helper that deletes a work file and writes its
+// program-log line, and the way a failed file step ends a command.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "file_error.h"
 #include "function_.h"
 #include "paths.h"
 #include "ui.h"
@@ -58,5 +59,17 @@ private:
     UI& ui_;
     const Paths& paths_;
 };
+
+// Runs a command; a file step that fails ends it there and its error is
+// shown, with the log lines and work files of the steps before left as they are.
+template <typename Command>
+void ShowingFileErrors(UI& ui, Command&& command)
+{
+    try {
+        command();
+    } catch (const FileError& error) {
+        ui.ShowFileError(error.what());
+    }
+}
 
 }  // namespace quillory
