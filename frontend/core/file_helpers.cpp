@@ -3,6 +3,7 @@
 // the platform's message; nothing here retries or asks.
 #include <cerrno>
 #include <cstdio>
+#include <cwctype>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -231,8 +232,38 @@ bool LiesInDirectory(const std::string& path, const std::string& directory)
     fs::path parent = fs::path(path).parent_path();
     if (parent.empty())
         parent = ".";
+#ifndef _WIN32
     std::error_code ec;
-    return fs::equivalent(parent, directory, ec) && !ec;
+    bool same = fs::equivalent(parent, directory, ec);
+    if (!ec)
+        return same;
+#endif
+    // Windows' file identities do not tell directories apart reliably here, and
+    // a path that does not exist has none: compare canonical spellings instead.
+    std::error_code ec_parent, ec_directory;
+    fs::path a = fs::weakly_canonical(fs::absolute(parent), ec_parent);
+    fs::path b = fs::weakly_canonical(fs::absolute(directory), ec_directory);
+    if (ec_parent || ec_directory)
+        return false;
+    a = a.lexically_normal();
+    b = b.lexically_normal();
+    // A directory given with its trailing separator has an empty last element.
+    if (!a.has_filename())
+        a = a.parent_path();
+    if (!b.has_filename())
+        b = b.parent_path();
+#ifdef _WIN32
+    // Windows file names are compared without regard to case.
+    auto folded = [](const fs::path& p) {
+        std::wstring w = p.wstring();
+        for (wchar_t& c : w)
+            c = static_cast<wchar_t>(std::towlower(c));
+        return w;
+    };
+    return folded(a) == folded(b);
+#else
+    return a == b;
+#endif
 }
 
 void CreateDirectories(const std::string& path)
