@@ -45,6 +45,8 @@ while [ $# -gt 0 ]; do
     shift
 done
 
+# A fresh machine gets what the suite needs (as root; otherwise the apt-get line).
+"$root/scripts/deps.sh" bench
 for tool in hyperfine /usr/bin/time cmp python3; do
     command -v "$tool" >/dev/null || { echo "run.sh: '$tool' is needed" >&2; exit 2; }
 done
