@@ -126,12 +126,6 @@ void zero_store(field_def& f)
     }
 }
 
-void zero_all_stores()
-{
-    for (int i = 0; i < field_table.count; ++i)
-        zero_store(field_table.fields[i]);
-}
-
 void release_all_stores()
 {
     for (int i = 0; i < max_fields; ++i) {

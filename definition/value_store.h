@@ -63,9 +63,6 @@ int create_store(field_def& f);
 // MTX and MAT counts 0. Touches one byte of each text buffer.
 void zero_store(field_def& f);
 
-// zero_store for every field of the table.
-void zero_all_stores();
-
 // Releases the element arrays of every store (text buffers belong to the
 // pooler). For in-process runs that reset between inputs.
 void release_all_stores();
