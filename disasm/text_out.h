@@ -39,12 +39,6 @@ public:
         *room(1) = c;
         ++used_;
     }
-    // s written count times.
-    void repeat(std::string_view s, std::size_t count)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            put(s);
-    }
 
     void put_u32(std::uint32_t v) { put_int(v); }
     void put_i32(std::int32_t v) { put_int(v); }
