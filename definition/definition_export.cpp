@@ -13,8 +13,7 @@ namespace ddf {
 
 namespace {
 
-constexpr std::int32_t index_lowest = -2147483647 - 1;  // index bound of an entry without range
-constexpr std::int32_t index_highest = 2147483647;
+constexpr std::int32_t index_highest = 2147483647;  // upper index bound of an entry without range
 
 void append(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
