@@ -4,7 +4,6 @@
 #include "driver.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "char_maps.h"

@@ -3,7 +3,6 @@
 // SKIPIF coverage, and the per-type order of compare_element.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
