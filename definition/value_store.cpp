@@ -24,8 +24,6 @@ std::int32_t store_capacity(const field_def& f)
     return f.fixed_count > 0 ? f.fixed_count : max_element_count;
 }
 
-namespace {
-
 std::size_t element_size(field_type t)
 {
     switch (t) {
@@ -44,6 +42,8 @@ std::size_t element_size(field_type t)
         return 4;
     }
 }
+
+namespace {
 
 int give_buffer(string_element& s, std::size_t size)
 {

@@ -44,6 +44,8 @@ struct mat_element {
 //   MAT                           mat_element
 bool is_32bit_type(field_type t);  // UINT, INT, HEX, FLOAT, CNTR
 bool is_8bit_type(field_type t);   // UCHAR, CHAR, CHEX
+// Bytes of one element in the form above; text buffers not included.
+std::size_t element_size(field_type t);
 
 inline std::uint32_t* u32_store(const field_def& f) { return static_cast<std::uint32_t*>(f.store); }
 inline std::uint8_t* u8_store(const field_def& f) { return static_cast<std::uint8_t*>(f.store); }

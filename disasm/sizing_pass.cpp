@@ -20,25 +20,6 @@ namespace {
 using ddf::field_def;
 using ddf::field_table;
 
-std::size_t element_size(ddf::field_type t)
-{
-    switch (t) {
-    case ddf::T_UCHAR:
-    case ddf::T_CHAR:
-    case ddf::T_CHEX:
-        return 1;
-    case ddf::T_UNICODE:
-    case ddf::T_ASCF:
-        return sizeof(ddf::string_element);
-    case ddf::T_MTX:
-        return sizeof(ddf::mtx_element);
-    case ddf::T_MAT:
-        return sizeof(ddf::mat_element);
-    default:
-        return 4;
-    }
-}
-
 // Points s at a fresh pooler buffer without writing to it: every reader
 // empties the text before anything reads it.
 int give_buffer(ddf::string_element& s, std::size_t size)
@@ -52,7 +33,7 @@ int make_store(field_def& f)
 {
     std::free(f.store);
     std::size_t n = static_cast<std::size_t>(ddf::store_capacity(f));
-    f.store = std::calloc(n, element_size(f.type));
+    f.store = std::calloc(n, ddf::element_size(f.type));
     if (!f.store) {
         ddf::msg("Out of memory: no value store for field '%s'.\n", f.name);
         return -1;
