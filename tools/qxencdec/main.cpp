@@ -10,10 +10,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 void usage()
 {
     std::fputs("usage: qxencdec -s <encoded_in> <decoded_out>\n"
