@@ -11,11 +11,6 @@
 
 namespace {
 
-QString FromSystem(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
 std::optional<std::string> PathBytes(const std::optional<QString>& path)
 {
     if (!path)

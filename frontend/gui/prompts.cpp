@@ -14,11 +14,6 @@
 
 namespace {
 
-QString FromBytes(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
 std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory, const QString& proposed = {})
 {
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -33,6 +28,11 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory
 }
 
 } // namespace
+
+QString FromSystem(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
 
 QString QtNameFilters(const QString& filter)
 {
@@ -58,12 +58,12 @@ std::optional<QString> QtPrompts::openFile(QWidget* parent, const QString& filte
 
 std::optional<QString> QtPrompts::saveFile(QWidget* parent, const quillory::SaveDialogRequest& request)
 {
-    QFileDialog dialog(parent, FromBytes(request.title));
+    QFileDialog dialog(parent, FromSystem(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QtNameFilters(FromBytes(request.filter)));
-    dialog.setDefaultSuffix(FromBytes(request.default_extension));
+    dialog.setNameFilter(QtNameFilters(FromSystem(request.filter)));
+    dialog.setDefaultSuffix(FromSystem(request.default_extension));
     dialog.setSizeGripEnabled(true);
-    return RunFileDialog(dialog, lastDirectory_, FromBytes(request.proposed_name));
+    return RunFileDialog(dialog, lastDirectory_, FromSystem(request.proposed_name));
 }
 
 bool QtPrompts::askLoadUndecrypted(QWidget* parent)

@@ -6,10 +6,14 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 #include "ui.h"
 
 class QWidget;
+
+// A text of the core (file names, messages) in the system's 8-bit encoding.
+QString FromSystem(const std::string& text);
 
 // "Caption|*.a;*.b|Caption|*.c" as Qt's "Caption (*.a *.b);;Caption (*.c)".
 QString QtNameFilters(const QString& filter);
