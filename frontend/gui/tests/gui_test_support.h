@@ -1,11 +1,12 @@
 // Shared by the window's tests: prompts that answer in place of a user and
 // record what was asked, a main window set up in a scratch directory (its own
-// placement file and lock), and a way to answer a modal dialog that a command
-// is about to open.
+// placement file and lock), a way to answer a modal dialog that a command is
+// about to open, and a whole-file read.
 #pragma once
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -71,6 +72,13 @@ class FakePrompts : public Prompts {
         return answer;
     }
 };
+
+// The whole file, or "<missing>" when it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 // A main window with the About and Options dialogs, as the program makes
 // them, whose files live in a scratch directory.

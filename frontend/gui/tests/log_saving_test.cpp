@@ -8,18 +8,6 @@
 #include "gui_test_support.h"
 #include "panes.h"
 
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-} // namespace
-
 class LogSavingTest : public QObject {
     Q_OBJECT
   private slots:

@@ -12,12 +12,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 void WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
