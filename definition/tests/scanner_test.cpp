@@ -17,6 +17,7 @@
 #endif
 
 #include "ddf_test_util.h"
+#include "limited_run.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -269,13 +270,7 @@ ssize_t endless_name(void*, char* buf, size_t size)
 // scans the endless name.
 void scan_endless_name_in_limited_memory()
 {
-    long pages = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20);
+    rlim_t limit = static_cast<rlim_t>(test_support::address_space_in_use()) + (rlim_t{64} << 20);
     rlimit lim{limit, limit};
     setrlimit(RLIMIT_AS, &lim);
     cookie_io_functions_t io{endless_name, nullptr, nullptr, nullptr};

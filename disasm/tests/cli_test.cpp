@@ -16,6 +16,7 @@
 #endif
 
 #include "driver.h"
+#include "limited_run.h"
 #include "messages.h"
 #include "run_program.h"
 #include "scratch_dir.h"
@@ -274,13 +275,7 @@ void run_with_no_memory_for_the_pooler()
     // tests freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     malloc_trim(0);
-    long pages = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 20);
+    rlim_t limit = static_cast<rlim_t>(test_support::address_space_in_use()) + (rlim_t{1} << 20);
     ddf::message_capture cap;
     cap.out.reserve(4096);
     ddf::capture_messages(&cap);

@@ -2,6 +2,12 @@
 // definitions that the memory-bound tests give them.
 #include "limited_run.h"
 
+#include <cstdio>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace test_support {
 
 std::string counted_fields(std::initializer_list<std::pair<const char*, int>> groups)
@@ -34,6 +40,21 @@ bool ends_with_pooler_report(std::string_view out)
     std::size_t start = out.find_last_of('\n', out.size() - 2);
     std::string_view last = out.substr(start == std::string_view::npos ? 0 : start + 1);
     return last.starts_with("Total allocated by pooler: ");
+}
+
+std::uint64_t address_space_in_use()
+{
+#ifdef _WIN32
+    return 0;
+#else
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+#endif
 }
 
 }  // namespace test_support

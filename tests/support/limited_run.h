@@ -1,9 +1,10 @@
-// Runs a converter under an address-space limit that a POSIX shell sets
-// (ulimit -v), so that the platform's refusal of a large reservation is
-// certain, and builds the definitions whose value stores need more or less of
-// that space than the limit gives.
+// Address-space limits for the memory-bound tests: a converter run under a
+// limit that a POSIX shell sets (ulimit -v), so that the platform's refusal of
+// a large reservation is certain; the definitions whose stores need more or
+// less than that limit gives; and the space a process uses now.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ program_result run_limited(const char* program, const std::vector<std::string>& 
 // Whether out ends with the converters' last line, the pooler report: the
 // run reached its one exit path.
 bool ends_with_pooler_report(std::string_view out);
+
+// Bytes of address space this process uses now, for tests that lower its own
+// limit a little above that; 0 where /proc/self/statm cannot be read.
+std::uint64_t address_space_in_use();
 
 // Definitions of counted fields of one type whose stores fit the limit or not.
 struct memory_case {
