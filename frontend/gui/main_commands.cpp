@@ -72,7 +72,7 @@ void TForm1::saveLog(LogPane* pane, const char* title, const char* proposedName)
     try {
         quillory::WriteTextLines(QFile::encodeName(*path).toStdString(), pane->lines());
     } catch (const quillory::FileError& error) {
-        prompts_->errorBox(this, QString::fromLocal8Bit(error.what()));
+        ShowFileError(error.what());
     }
 }
 
