@@ -15,8 +15,10 @@ inline constexpr std::size_t pooler_list_step = 1024;      // block-list entries
 // the platform refuses the memory.
 int pooler_setup();
 
-// Returns n bytes aligned to 4 that stay valid until release, or nullptr after
-// a one-line message when the platform refuses memory. A request above the
+// Returns n zero-filled bytes aligned to 4, valid until release, or nullptr
+// after a one-line message when the platform refuses memory. Blocks come from
+// calloc, which costs nothing for fresh pages; the value stores rely on their
+// texts starting empty. A request above the
 // block size prints "POOLER !" and is served from a block of its own size.
 void* pooler_alloc(std::size_t n);
 

@@ -62,7 +62,9 @@ std::int32_t store_capacity(const field_def& f);
 int create_store(field_def& f);
 
 // Puts the store back to its state after creation: numbers 0, texts empty,
-// MTX and MAT counts 0. Touches one byte of each text buffer.
+// MTX and MAT counts 0. Reads the first byte of each text buffer and writes
+// it only when the text is not already empty, so untouched pages stay
+// uncommitted (the pooler hands out zero-filled memory).
 void zero_store(field_def& f);
 
 // Releases the element arrays of every store (text buffers belong to the
