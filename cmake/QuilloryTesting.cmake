@@ -15,8 +15,12 @@ function(quillory_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    # NO_PRETTY_VALUES: a case without a printer is shown as its raw bytes,
+    # pointers and unused string space included, which would give the same
+    # case another CTest name in every build; the index is stable.
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
 

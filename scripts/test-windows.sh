@@ -31,5 +31,9 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmak
 cmake --build "$dir" -j "$jobs"
 
 echo "=== $dir: tests under Wine"
-(cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+# Wine now and then fails to start a program at all: the test ends at once,
+# failed, without a line of output. A failing test gets two more runs here, so
+# such a start does not fail the suite; a test that fails for a reason of its
+# own fails all three runs. The native suites run each test once.
+(cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3)
 echo "=== $dir: passed in $((SECONDS - start)) s"
