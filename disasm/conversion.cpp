@@ -48,7 +48,7 @@ void scan_error_report(std::int64_t record, std::int64_t records, std::int32_t f
              field_table.count - 1, field_table.fields[field].name);
 }
 
-int convert(const run_options& o)
+int convert(const ddf::command_line& o)
 {
     ddf::definition_settings& settings = field_table.settings;
     if (!o.header_wanted)
@@ -115,14 +115,14 @@ int convert(const run_options& o)
 
 }  // namespace
 
-int run_conversion(const run_options& options)
+int run_conversion(const ddf::command_line& cli)
 {
     reset_char_conversion();
-    if (convert(options) != 0)
+    if (convert(cli) != 0)
         return -1;
     ddf::msg("Record reg soft:  %d\n", record_reg_soft);
     print_char_statistics();
-    ddf::export_definition(options.export_path);
+    ddf::export_definition(cli.export_path);
     return 0;
 }
 

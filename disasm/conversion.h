@@ -3,18 +3,13 @@
 // statistics and the export.
 #pragma once
 
+#include "converter_cli.h"
+
 namespace disasm {
 
-struct run_options {
-    const char* ddf_path = nullptr;
-    const char* export_path = nullptr;  // nullptr: no export
-    bool header_wanted = true;          // false after -q
-    const char* input_path = nullptr;
-    const char* output_path = nullptr;
-};
-
-// Runs the steps from building the character maps up to the export. Returns 0,
-// or -1 after the failing step's message. Prints no pooler report.
-int run_conversion(const run_options& options);
+// Runs the steps from building the character maps up to the export (none when
+// cli.export_path is null). Returns 0, or -1 after the failing step's message.
+// Prints no pooler report.
+int run_conversion(const ddf::command_line& cli);
 
 }  // namespace disasm

@@ -31,13 +31,7 @@ int run_steps(int argc, char** argv)
         return -1;
     if (ddf::load_definition(cli.ddf_path, false) != 0)
         return -1;
-    run_options options;
-    options.ddf_path = cli.ddf_path;
-    options.export_path = cli.export_path;
-    options.header_wanted = cli.header_wanted;
-    options.input_path = cli.input_path;
-    options.output_path = cli.output_path;
-    return run_conversion(options);
+    return run_conversion(cli);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ class conversion_test : public disasm_test::table_fixture {
 protected:
     int convert(const std::string& in, const std::string& out, const char* export_path = nullptr)
     {
-        disasm::run_options o;
+        ddf::command_line o;
         o.input_path = in.c_str();
         o.output_path = out.c_str();
         o.export_path = export_path;
