@@ -15,13 +15,6 @@
 #include "in_process.h"
 #include "run_checks.h"
 
-namespace {
-
-const std::string asm_banner = "\nQx asm 0.98 by Norvik.\n\n";
-const std::string disasm_banner = "\nQx disasm 0.98 by Norvik.\n\n";
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
@@ -38,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (quiet)
         args.push_back("-q");
     fuzz::run_result run = fuzz::run_main(qxasm::qxasm_main, "qxasm", args);
-    fuzz::check_run_ending(run, asm_banner, dat);
+    fuzz::check_run_ending(run, fuzz::asm_banner, dat);
     if ((data[0] & 0x38) == 0x38) {
         // A fresh process: whatever an earlier run in this one left behind
         // must not change the result.
@@ -56,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::remove_file(table);
     fuzz::run_result back = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", {"-d", fuzz::definition_path(def), dat, table});
-    fuzz::check_run_ending(back, disasm_banner, table);
+    fuzz::check_run_ending(back, fuzz::disasm_banner, table);
     if (back.status != 0)
         fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &back);
     return 0;

@@ -13,12 +13,6 @@
 #include "in_process.h"
 #include "run_checks.h"
 
-namespace {
-
-const std::string banner = "\nQx disasm 0.98 by Norvik.\n\n";
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
@@ -37,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (quiet)
         args.push_back("-q");
     fuzz::run_result run = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", args);
-    fuzz::check_run_ending(run, banner, table);
+    fuzz::check_run_ending(run, fuzz::disasm_banner, table);
     if ((data[0] & 0x38) == 0x38) {
         // A fresh process: whatever an earlier run in this one left behind
         // must not change the result.
@@ -59,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("success without the export file", &run);
     fuzz::remove_file(again);
     fuzz::run_result rerun = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", {"-d", exported, dat, again});
-    fuzz::check_run_ending(rerun, banner, again);
+    fuzz::check_run_ending(rerun, fuzz::disasm_banner, again);
     if (rerun.status != 0)
         fuzz::fail("the exported definition does not convert the same DAT file", &rerun);
     if (fuzz::read_file(again) != fuzz::read_file(table))

@@ -19,9 +19,6 @@
 
 namespace {
 
-const std::string asm_banner = "\nQx asm 0.98 by Norvik.\n\n";
-const std::string disasm_banner = "\nQx disasm 0.98 by Norvik.\n\n";
-
 constexpr std::size_t store_budget = 48u << 20;  // bytes of value stores a definition may ask for
 
 std::size_t element_bytes(const ddf::field_def& f)
@@ -84,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::remove_file(table);
     fuzz::remove_file(exported);
     fuzz::run_result run = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", {"-d", ddf, "-e", exported, dat, table});
-    fuzz::check_run_ending(run, disasm_banner, table);
+    fuzz::check_run_ending(run, fuzz::disasm_banner, table);
     if (run.status != 0)
         return 0;
 
@@ -92,6 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // SKIPIF, the count columns); only the run's ending is checked here.
     fuzz::remove_file(dat2);
     fuzz::run_result back = fuzz::run_main(qxasm::qxasm_main, "qxasm", {"-d", exported, table, dat2});
-    fuzz::check_run_ending(back, asm_banner, dat2);
+    fuzz::check_run_ending(back, fuzz::asm_banner, dat2);
     return 0;
 }

@@ -18,9 +18,6 @@
 
 namespace {
 
-const std::string asm_banner = "\nQx asm 0.98 by Norvik.\n\n";
-const std::string disasm_banner = "\nQx disasm 0.98 by Norvik.\n\n";
-
 // The round-trip definitions, in the order of fixed_definitions.
 std::vector<const fuzz::fixed_definition*> round_trip_definitions()
 {
@@ -103,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (quiet)
         args.push_back("-q");
     fuzz::run_result first = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", args);
-    fuzz::check_run_ending(first, disasm_banner, table);
+    fuzz::check_run_ending(first, fuzz::disasm_banner, table);
     if (first.status != 0)
         return 0;
     std::string text = *fuzz::read_file(table);
@@ -112,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::remove_file(dat2);
     fuzz::run_result assembled = fuzz::run_main(qxasm::qxasm_main, "qxasm", {"-d", exported, table, dat2});
-    fuzz::check_run_ending(assembled, asm_banner, dat2);
+    fuzz::check_run_ending(assembled, fuzz::asm_banner, dat2);
     if (assembled.status != 0) {
         // qxdisasm writes UNICODE texts and MTX names of up to 1023
         // characters; qxasm takes 511. Every other refusal is a fault.
@@ -123,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::remove_file(table2);
     fuzz::run_result second = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", {"-d", exported, dat2, table2});
-    fuzz::check_run_ending(second, disasm_banner, table2);
+    fuzz::check_run_ending(second, fuzz::disasm_banner, table2);
     if (second.status != 0)
         fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &second);
     if (*fuzz::read_file(table2) != text)

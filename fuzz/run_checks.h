@@ -9,6 +9,10 @@
 
 namespace fuzz {
 
+// What each program prints first.
+inline const std::string asm_banner = "\nQx asm 0.98 by Norvik.\n\n";
+inline const std::string disasm_banner = "\nQx disasm 0.98 by Norvik.\n\n";
+
 // Fails (aborts) unless run ended as described above. banner is the text the
 // program prints first; output the path of the file the run was to write.
 void check_run_ending(const run_result& run, const std::string& banner, const std::string& output);
