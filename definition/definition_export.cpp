@@ -1,7 +1,6 @@
 // DDF text of the field table and the export file.
 #include "definition_export.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -13,19 +12,6 @@ namespace ddf {
 namespace {
 
 constexpr std::int32_t index_highest = 2147483647;  // upper index bound of an entry without range
-
-void append(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-
-void append(std::string& out, const char* fmt, ...)
-{
-    char buf[256];  // every format here is a few numbers or one name of at most 127 bytes
-    std::va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    if (n > 0)
-        out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
-}
 
 const char* flag_word(std::int32_t v)
 {
@@ -58,19 +44,19 @@ void append_skip_entry(std::string& out, const field_def& f, const skipif_entry&
 {
     out += '(';
     if (e.lo_index == e.hi_index)
-        append(out, "%d, ", e.lo_index);
+        append_format(out, "%d, ", e.lo_index);
     else if (!(e.lo_index <= 0 && e.hi_index == index_highest))
-        append(out, "%d .. %d, ", e.lo_index, e.hi_index);
+        append_format(out, "%d .. %d, ", e.lo_index, e.hi_index);
     if (f.type == T_FLOAT) {
         if (e.lo_value.f == e.hi_value.f)
-            append(out, "%.3f", static_cast<double>(e.lo_value.f));
+            append_format(out, "%.3f", static_cast<double>(e.lo_value.f));
         else
-            append(out, "%.3f .. %.3f", static_cast<double>(e.lo_value.f), static_cast<double>(e.hi_value.f));
+            append_format(out, "%.3f .. %.3f", static_cast<double>(e.lo_value.f), static_cast<double>(e.hi_value.f));
     } else {
         if (e.lo_value.i == e.hi_value.i)
-            append(out, "%d", e.lo_value.i);
+            append_format(out, "%d", e.lo_value.i);
         else
-            append(out, "%d .. %d", e.lo_value.i, e.hi_value.i);
+            append_format(out, "%d .. %d", e.lo_value.i, e.hi_value.i);
     }
     out += ')';
 }
@@ -83,9 +69,9 @@ void append_field(std::string& out, const field_def& f)
     out += f.name;
     bool counted = f.cntby >= 0 && f.cntby < field_table.count;
     if (f.fixed_count > 1)
-        append(out, "[%d];\n", f.fixed_count);
+        append_format(out, "[%d];\n", f.fixed_count);
     else if (counted)
-        append(out, "[%s];\n", field_table.fields[f.cntby].name);
+        append_format(out, "[%s];\n", field_table.fields[f.cntby].name);
     else
         out += ";\n";
 
@@ -93,21 +79,21 @@ void append_field(std::string& out, const field_def& f)
     // the table, so its SOFT must travel with it or the table does not read back.
     bool soft_differs = f.fixed_count > 0 && f.soft > 0 && f.soft != f.fixed_count;
     if ((counted && f.soft > 0) || soft_differs)
-        append(out, "\t\t%s = %d;\n", "SOFT", f.soft);
+        append_format(out, "\t\t%s = %d;\n", "SOFT", f.soft);
     if (f.type == T_MTX) {
         if (f.softt > 0)
-            append(out, "\t\t%s = %d;\n", "SOFTT", f.softt);
+            append_format(out, "\t\t%s = %d;\n", "SOFTT", f.softt);
         if (f.softm > 0)
-            append(out, "\t\t%s = %d;\n", "SOFTM", f.softm);
+            append_format(out, "\t\t%s = %d;\n", "SOFTM", f.softm);
     } else if (f.type == T_MAT) {
         if (f.softm > 0)
-            append(out, "\t\t%s = %d;\n", "SOFTM", f.softm);
+            append_format(out, "\t\t%s = %d;\n", "SOFTM", f.softm);
     }
     if (f.ord != ord_unset) {
         if (f.ord < 0)
             out += "\t\tORD = OFF;\n";
         else
-            append(out, "\t\tORD = %d;\n", f.ord);
+            append_format(out, "\t\tORD = %d;\n", f.ord);
     }
     for (std::int32_t k = 0; k < f.enbby_count && k < max_enbby_lists; ++k) {
         const enbby_list& list = f.enbby[k];
@@ -115,7 +101,7 @@ void append_field(std::string& out, const field_def& f)
         for (std::int32_t s = 0; s < list.slot_count && s < max_enbby_slots; ++s) {
             if (s > 0)
                 out += ", ";
-            append(out, "(%s, %d)", field_table.fields[list.slots[s].field].name, list.slots[s].value);
+            append_format(out, "(%s, %d)", field_table.fields[list.slots[s].field].name, list.slots[s].value);
         }
         out += "];\n";
     }
@@ -141,11 +127,11 @@ std::string definition_export_text()
     if (s.reccnt < 0)
         out += "\nRECCNT = OFF;\n";
     else
-        append(out, "\nRECCNT = %d;\n", s.reccnt);
-    append(out, "HEADER = %s;\n", flag_word(s.header));
-    append(out, "MTXCNT_OUT = %s;\n", flag_word(s.mtxcnt_out));
-    append(out, "MATCNT_OUT = %s;\n", flag_word(s.matcnt_out));
-    append(out, "ORD_IGNORE = %s;\n\n{\n", flag_word(s.ord_ignore));
+        append_format(out, "\nRECCNT = %d;\n", s.reccnt);
+    append_format(out, "HEADER = %s;\n", flag_word(s.header));
+    append_format(out, "MTXCNT_OUT = %s;\n", flag_word(s.mtxcnt_out));
+    append_format(out, "MATCNT_OUT = %s;\n", flag_word(s.matcnt_out));
+    append_format(out, "ORD_IGNORE = %s;\n\n{\n", flag_word(s.ord_ignore));
     for (std::int32_t i = 0; i < field_table.count && i < max_fields; ++i)
         append_field(out, field_table.fields[i]);
     out += "}\n";

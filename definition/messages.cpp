@@ -11,26 +11,30 @@ namespace {
 
 message_capture* capture = nullptr;
 
-void vput(std::FILE* stream, std::string* sink, const char* fmt, std::va_list ap)
+// The formatted text, in small when it fits (every message but the longest)
+// and in big otherwise; empty on a format error.
+std::string_view vformat(char (&small)[512], std::vector<char>& big, const char* fmt, std::va_list ap)
 {
-    char small[512];
     std::va_list again;
     va_copy(again, ap);
     int n = std::vsnprintf(small, sizeof small, fmt, ap);
-    if (n < 0) {
-        va_end(again);
-        return;
-    }
     std::string_view text;
-    std::vector<char> big;
-    if (static_cast<std::size_t>(n) < sizeof small) {
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
         text = std::string_view(small, static_cast<std::size_t>(n));
-    } else {
+    } else if (n >= 0) {
         big.resize(static_cast<std::size_t>(n) + 1);
         std::vsnprintf(big.data(), big.size(), fmt, again);
         text = std::string_view(big.data(), static_cast<std::size_t>(n));
     }
     va_end(again);
+    return text;
+}
+
+void vput(std::FILE* stream, std::string* sink, const char* fmt, std::va_list ap)
+{
+    char small[512];
+    std::vector<char> big;
+    std::string_view text = vformat(small, big, fmt, ap);
     if (sink)
         sink->append(text);
     else
@@ -67,6 +71,16 @@ void msg_err(const char* fmt, ...)
     std::va_list ap;
     va_start(ap, fmt);
     vput(stderr, capture ? &capture->err : nullptr, fmt, ap);
+    va_end(ap);
+}
+
+void append_format(std::string& out, const char* fmt, ...)
+{
+    char small[512];
+    std::vector<char> big;
+    std::va_list ap;
+    va_start(ap, fmt);
+    out.append(vformat(small, big, fmt, ap));
     va_end(ap);
 }
 

@@ -16,6 +16,8 @@ void msg(const char* fmt, ...) QX_PRINTF_LIKE(1, 2);
 void msg_line(std::string_view text);
 // Prints a formatted message on standard error.
 void msg_err(const char* fmt, ...) QX_PRINTF_LIKE(1, 2);
+// Appends the formatted text to out, as msg would print it, whatever its length.
+void append_format(std::string& out, const char* fmt, ...) QX_PRINTF_LIKE(2, 3);
 
 struct message_capture {
     std::string out;

@@ -36,18 +36,6 @@ bool in_range_or_unset(std::int32_t v, std::int32_t hi)
     return v < 0 || (v >= 1 && v <= hi);
 }
 
-void appendf(std::string& s, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string& s, const char* fmt, ...)
-{
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    if (n > 0)
-        s.append(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n) : sizeof buf - 1);
-}
-
 // The export writes a flag as OFF, NO or YES; each reads back as -1, 0, 1.
 const char* flag(std::int32_t v)
 {
@@ -61,16 +49,16 @@ void describe_skipif(std::string& s, const field_def& f)
         // An entry reaching either end of the index range is written without
         // its index part and so reads back covering every index.
         if (e.lo_index == e.hi_index)
-            appendf(s, " skip(%d", e.lo_index);
+            ddf::append_format(s, " skip(%d", e.lo_index);
         else if (e.lo_index != INT_MIN && e.hi_index != INT_MAX)
-            appendf(s, " skip(%d..%d", e.lo_index, e.hi_index);
+            ddf::append_format(s, " skip(%d..%d", e.lo_index, e.hi_index);
         else
             s += " skip(all";
         // Float bounds are written with three decimals.
         if (f.type == ddf::T_FLOAT)
-            appendf(s, ", %.3f..%.3f)", static_cast<double>(e.lo_value.f), static_cast<double>(e.hi_value.f));
+            ddf::append_format(s, ", %.3f..%.3f)", static_cast<double>(e.lo_value.f), static_cast<double>(e.hi_value.f));
         else
-            appendf(s, ", %d..%d)", e.lo_value.i, e.hi_value.i);
+            ddf::append_format(s, ", %d..%d)", e.lo_value.i, e.hi_value.i);
     }
 }
 
@@ -128,26 +116,26 @@ std::string describe_table()
 {
     const ddf::definition_settings& st = field_table.settings;
     std::string s;
-    appendf(s, "FS '%s' RECCNT %d HEADER %s MTXCNT_OUT %s MATCNT_OUT %s ORD_IGNORE %s\n", st.fs,
+    ddf::append_format(s, "FS '%s' RECCNT %d HEADER %s MTXCNT_OUT %s MATCNT_OUT %s ORD_IGNORE %s\n", st.fs,
             st.reccnt < 0 ? -1 : st.reccnt, flag(st.header), flag(st.mtxcnt_out), flag(st.matcnt_out),
             flag(st.ord_ignore));
     for (int i = 0; i < field_table.count; ++i) {
         const field_def& f = field_table.fields[i];
-        appendf(s, "%s %s", ddf::type_names[f.type], f.name);
+        ddf::append_format(s, "%s %s", ddf::type_names[f.type], f.name);
         if (f.cntby >= 0)
-            appendf(s, " [by %d] soft %d", f.cntby, f.soft > 0 ? f.soft : -1);
+            ddf::append_format(s, " [by %d] soft %d", f.cntby, f.soft > 0 ? f.soft : -1);
         else
-            appendf(s, " [%d]", f.fixed_count);
+            ddf::append_format(s, " [%d]", f.fixed_count);
         if (f.type == ddf::T_MTX)
-            appendf(s, " softm %d softt %d", f.softm > 0 ? f.softm : -1, f.softt > 0 ? f.softt : -1);
+            ddf::append_format(s, " softm %d softt %d", f.softm > 0 ? f.softm : -1, f.softt > 0 ? f.softt : -1);
         if (f.type == ddf::T_MAT)
-            appendf(s, " softm %d", f.softm > 0 ? f.softm : -1);
+            ddf::append_format(s, " softm %d", f.softm > 0 ? f.softm : -1);
         if (f.ord != ddf::ord_unset)
-            appendf(s, " ord %d", f.ord < 0 ? -1 : f.ord);
+            ddf::append_format(s, " ord %d", f.ord < 0 ? -1 : f.ord);
         for (int k = 0; k < f.enbby_count; ++k) {
             s += " enbby[";
             for (int j = 0; j < f.enbby[k].slot_count; ++j)
-                appendf(s, "(%d,%d)", f.enbby[k].slots[j].field, f.enbby[k].slots[j].value);
+                ddf::append_format(s, "(%d,%d)", f.enbby[k].slots[j].field, f.enbby[k].slots[j].value);
             s += "]";
         }
         describe_skipif(s, f);
