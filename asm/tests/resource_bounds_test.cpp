@@ -11,7 +11,6 @@
 #include <unistd.h>
 #endif
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,11 +21,7 @@
 namespace {
 
 using test_support::counted_fields;
-using test_support::ends_with_pooler_report;
-using test_support::memory_case;
-using test_support::memory_cases;
 using test_support::program_result;
-using test_support::run_limited;
 using test_support::under_asan;
 
 TEST(ResourceBounds, StoresBeyondTheAddressSpaceEndWithAMessage)
@@ -39,24 +34,8 @@ TEST(ResourceBounds, StoresBeyondTheAddressSpaceEndWithAMessage)
     test_support::scratch_dir dir;
     // An empty table: only the stores' set-up asks for memory.
     std::string text = dir.write("in.txt", "");
-    for (const memory_case& c : memory_cases) {
-        SCOPED_TRACE(c.name);
-        std::string ddf = dir.write("def.ddf", counted_fields({{c.type, c.fields}}));
-        std::string out = dir.file("out.dat");
-        program_result r = run_limited(test_support::qxasm_path(), {"-d", ddf, text, out});
-        ASSERT_EQ(r.term_signal, 0) << r.out << r.err;
-        EXPECT_TRUE(ends_with_pooler_report(r.out)) << r.out;
-        if (c.fits) {
-            EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-            EXPECT_TRUE(test_support::file_exists(out));
-        } else {
-            EXPECT_EQ(r.exit_code, 255) << r.out << r.err;
-            EXPECT_NE(r.out.find("Out of memory"), std::string::npos) << r.out;
-            EXPECT_NE(r.out.find("Post-parse init failed"), std::string::npos) << r.out;
-            EXPECT_FALSE(test_support::file_exists(out));
-        }
-        std::remove(out.c_str());
-    }
+    test_support::expect_store_limits(test_support::qxasm_path(), dir.path(), text, dir.file("out.dat"),
+                                      {"Post-parse init failed"});
 }
 
 #ifndef _WIN32

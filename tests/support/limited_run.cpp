@@ -2,7 +2,11 @@
 // definitions that the memory-bound tests give them.
 #include "limited_run.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+
+#include "scratch_dir.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -23,6 +27,30 @@ std::string counted_fields(std::initializer_list<std::pair<const char*, int>> gr
     }
     ddf.append("}\n");
     return ddf;
+}
+
+void expect_store_limits(const char* program, const std::string& dir_path, const std::string& input,
+                         const std::string& output, std::initializer_list<std::string_view> refusal_lines)
+{
+    const std::string ddf = dir_path + "/def.ddf";
+    for (const memory_case& c : memory_cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write_file(ddf, counted_fields({{c.type, c.fields}})));
+        program_result r = run_limited(program, {"-d", ddf, input, output});
+        ASSERT_EQ(r.term_signal, 0) << r.out << r.err;
+        EXPECT_TRUE(ends_with_pooler_report(r.out)) << r.out;
+        if (c.fits) {
+            EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+            EXPECT_TRUE(file_exists(output));
+        } else {
+            EXPECT_EQ(r.exit_code, 255) << r.out << r.err;
+            EXPECT_NE(r.out.find("Out of memory"), std::string::npos) << r.out;
+            for (std::string_view line : refusal_lines)
+                EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+            EXPECT_FALSE(file_exists(output));
+        }
+        std::remove(output.c_str());
+    }
 }
 
 program_result run_limited(const char* program, const std::vector<std::string>& args)

@@ -65,4 +65,11 @@ inline constexpr memory_case memory_cases[] = {
     {"a thousand counted UNICODE fields (1000 MiB and the rest)", "UNICODE", 1023, false},
 };
 
+// Runs program -d <definition> input output under the limit for each of
+// memory_cases, the files in dir_path: every run ends with the pooler report;
+// one whose stores fit succeeds and writes output, any other ends with status
+// 255, "Out of memory", each of refusal_lines, and no output file.
+void expect_store_limits(const char* program, const std::string& dir_path, const std::string& input,
+                         const std::string& output, std::initializer_list<std::string_view> refusal_lines);
+
 }  // namespace test_support
