@@ -15,6 +15,9 @@
 #include <iterator>
 #include <map>
 
+#include "definition_loader.h"
+#include "pooler.h"
+
 namespace fuzz {
 
 namespace {
@@ -192,6 +195,18 @@ void fail(std::string_view what, const run_result* run)
                      run->messages.out.c_str(), run->messages.err.c_str());
     }
     std::abort();
+}
+
+bool for_each_loaded_field(const std::string& path, ddf::message_capture& messages,
+                           const std::function<void(const ddf::field_def&)>& each)
+{
+    ddf::capture_messages(&messages);
+    bool loaded = ddf::pooler_setup() == 0 && ddf::load_definition(path.c_str(), false) == 0;
+    for (int i = 0; loaded && i < ddf::field_table.count; ++i)
+        each(ddf::field_table.fields[i]);
+    ddf::pooler_report_and_release();
+    ddf::capture_messages(nullptr);
+    return loaded;
 }
 
 }  // namespace fuzz

@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "field_table.h"
 #include "messages.h"
 
 namespace fuzz {
@@ -48,6 +50,12 @@ run_result run_program(const std::string& path, const std::vector<std::string>& 
 // Fails unless the child run gave the same status and messages as the
 // in-process one.
 void check_same_as_program(const run_result& in_process, const run_result& program);
+
+// Loads the definition at path as the converters do, with its messages going
+// into messages, calls each for every field, and releases the definition
+// again; false (and no call) when it does not load.
+bool for_each_loaded_field(const std::string& path, ddf::message_capture& messages,
+                           const std::function<void(const ddf::field_def&)>& each);
 
 // Prints what went wrong and the run's messages on standard error, then
 // aborts, so that libFuzzer keeps the input as a crash.

@@ -8,12 +8,10 @@
 #include <string_view>
 
 #include "asm/driver.h"
-#include "definition_loader.h"
 #include "disasm/driver.h"
 #include "field_table.h"
 #include "in_process.h"
 #include "messages.h"
-#include "pooler.h"
 #include "run_checks.h"
 #include "value_store.h"
 
@@ -21,24 +19,17 @@ namespace {
 
 constexpr std::size_t store_budget = 48u << 20;  // bytes of value stores a definition may ask for
 
+// Bytes of one element with the text buffers it is given.
 std::size_t element_bytes(const ddf::field_def& f)
 {
-    switch (f.type) {
-    case ddf::T_UCHAR:
-    case ddf::T_CHAR:
-    case ddf::T_CHEX:
-        return 1;
-    case ddf::T_UNICODE:
-        return sizeof(ddf::string_element) + ddf::unicode_buffer_size;
-    case ddf::T_ASCF:
-        return sizeof(ddf::string_element) + ddf::ascf_buffer_size;
-    case ddf::T_MTX:
-        return sizeof(ddf::mtx_element) + 2 * ddf::max_mtx_names * ddf::unicode_buffer_size;
-    case ddf::T_MAT:
-        return sizeof(ddf::mat_element);
-    default:
-        return 4;
-    }
+    std::size_t texts = 0;
+    if (f.type == ddf::T_UNICODE)
+        texts = ddf::unicode_buffer_size;
+    else if (f.type == ddf::T_ASCF)
+        texts = ddf::ascf_buffer_size;
+    else if (f.type == ddf::T_MTX)
+        texts = 2 * ddf::max_mtx_names * ddf::unicode_buffer_size;
+    return ddf::element_size(f.type) + texts;
 }
 
 // Loads the definition as the converters will and tells whether its stores
@@ -46,15 +37,10 @@ std::size_t element_bytes(const ddf::field_def& f)
 bool loads_within_budget(const std::string& path)
 {
     ddf::message_capture quiet;
-    ddf::capture_messages(&quiet);
-    bool ok = ddf::pooler_setup() == 0 && ddf::load_definition(path.c_str(), false) == 0;
     std::size_t total = 0;
-    for (int i = 0; ok && i < ddf::field_table.count; ++i) {
-        const ddf::field_def& f = ddf::field_table.fields[i];
+    bool ok = fuzz::for_each_loaded_field(path, quiet, [&](const ddf::field_def& f) {
         total += static_cast<std::size_t>(ddf::store_capacity(f)) * element_bytes(f);
-    }
-    ddf::pooler_report_and_release();
-    ddf::capture_messages(nullptr);
+    });
     return ok && total <= store_budget;
 }
 

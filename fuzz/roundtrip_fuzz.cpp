@@ -7,13 +7,11 @@
 #include <string_view>
 
 #include "asm/driver.h"
-#include "definition_loader.h"
 #include "disasm/driver.h"
 #include "field_table.h"
 #include "fixed_definitions.h"
 #include "in_process.h"
 #include "messages.h"
-#include "pooler.h"
 #include "run_checks.h"
 
 namespace {
@@ -34,11 +32,8 @@ std::vector<const fuzz::fixed_definition*> round_trip_definitions()
 std::size_t cells_per_line(const std::string& path)
 {
     ddf::message_capture quiet;
-    ddf::capture_messages(&quiet);
-    bool loaded = ddf::pooler_setup() == 0 && ddf::load_definition(path.c_str(), false) == 0;
     std::size_t cells = 0;
-    for (int i = 0; loaded && i < ddf::field_table.count; ++i) {
-        const ddf::field_def& f = ddf::field_table.fields[i];
+    bool loaded = fuzz::for_each_loaded_field(path, quiet, [&](const ddf::field_def& f) {
         std::size_t width = 1;
         if (f.type == ddf::T_MTX)
             width = 2 + static_cast<std::size_t>(f.softm + f.softt);
@@ -48,9 +43,7 @@ std::size_t cells_per_line(const std::string& path)
         // shows its count.
         std::int32_t values = f.soft > 0 ? f.soft : f.fixed_count > 0 ? f.fixed_count : 1;
         cells += static_cast<std::size_t>(values) * width;
-    }
-    ddf::pooler_report_and_release();
-    ddf::capture_messages(nullptr);
+    });
     if (!loaded)
         fuzz::fail("the export of a successful run does not load:\n" + quiet.out + quiet.err);
     return cells;
