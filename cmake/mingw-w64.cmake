@@ -1,23 +1,11 @@
-# Toolchain for the Windows build: Debian's mingw-w64 cross compilers with the
-# posix thread model (the win32 model has no std::thread), static executables,
-# and Wine as the emulator so CTest and test discovery run the .exe files.
+# Toolchain for the Windows build: the mingw-w64 cross compilers, static
+# executables, and Wine as the emulator so CTest and test discovery run the
+# .exe files.
 #   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(mingw_prefix x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${mingw_prefix}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${mingw_prefix}-g++-posix)
-set(CMAKE_RC_COMPILER ${mingw_prefix}-windres)
-set(CMAKE_AR ${mingw_prefix}-ar CACHE FILEPATH "Archiver")
-set(CMAKE_RANLIB ${mingw_prefix}-ranlib CACHE FILEPATH "Ranlib")
-
-# Headers and libraries only from the cross sysroot; programs from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_prefix})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# With the Windows Qt, its toolchain comes first and loads this one:
+#   -DCMAKE_TOOLCHAIN_FILE=<qt>/lib/cmake/Qt6/qt.toolchain.cmake
+#   -DQT_CHAINLOAD_TOOLCHAIN_FILE=<checkout>/cmake/mingw-w64.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-compilers.cmake)
 
 # Static executables: no libstdc++, libgcc or winpthread DLLs to ship or to
 # put on Wine's path.

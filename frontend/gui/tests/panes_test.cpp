@@ -109,11 +109,13 @@ void PanesTest::programLogAppendsLines()
 {
     WindowFixture fixture;
     QCOMPARE(fixture.window->RzMemo5->lines(), quillory::LineList{});
+    // The core's paths are in the system's 8-bit encoding: UTF-8 on Linux, the
+    // ANSI code page on Windows.
+    const std::string saved = "File /tmp/" + QStringLiteral("t\u00e9mp").toLocal8Bit().toStdString() + "/weapons.dat saved!";
     fixture.window->AppendProgramLog("------------------------------");
-    fixture.window->AppendProgramLog("File /tmp/t\xc3\xa9mp/weapons.dat saved!");
-    QCOMPARE(fixture.window->RzMemo5->lines(),
-             (quillory::LineList{"------------------------------", "File /tmp/t\xc3\xa9mp/weapons.dat saved!"}));
-    // Paths are shown in the system's encoding (UTF-8 here), not byte by byte.
+    fixture.window->AppendProgramLog(saved);
+    QCOMPARE(fixture.window->RzMemo5->lines(), (quillory::LineList{"------------------------------", saved}));
+    // Shown decoded from that encoding, not byte by byte.
     QVERIFY(fixture.window->RzMemo5->toPlainText().contains(QStringLiteral("t\u00e9mp")));
 }
 

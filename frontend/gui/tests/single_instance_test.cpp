@@ -2,6 +2,7 @@
 // output, nothing saved) while the first one runs on; the lock is free again
 // once the first instance ends, also when it was killed.
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,26 +14,32 @@ namespace {
 constexpr int kStartTimeoutMs = 15000;
 
 // The program copied into a folder of its own (its placement file lands
-// there) and a runtime folder of its own (for its lock).
+// there) and a runtime folder of its own for its lock, where the platform
+// lets the environment choose that folder (not on Windows: the lock is in
+// the user's profile there, as the program itself finds it).
 struct Installed {
     QTemporaryDir programDir;
     QTemporaryDir runtimeDir;
     QString program;
+    QString lock;
 
     Installed()
     {
-        program = programDir.filePath("quillory");
+        program = programDir.filePath(QFileInfo(QStringLiteral(QUILLORY_PROGRAM)).fileName());
         if (!QFile::copy(QStringLiteral(QUILLORY_PROGRAM), program))
             program.clear();
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+        lock = SingleInstance::DefaultLockFile();
+        // One left by an earlier killed run would look taken before the first start.
+        QFile::remove(lock);
     }
 
-    QString lockFile() const { return runtimeDir.filePath("quillory.lock"); }
+    QString lockFile() const { return lock; }
 
     void start(QProcess& process) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(programDir.path());
         process.start(program, {});

@@ -11,6 +11,7 @@
 
 #include "gui_test_support.h"
 #include "panes.h"
+#include "paths.h"
 #include "stand_in_format.h"
 
 namespace {
@@ -192,7 +193,7 @@ void WindowWorkflowTest::chronicleChoosesTheDefinitionDirectory()
     staged.fixture->action("C51")->trigger();
     staged.open(staged.game("skills.dat"), "RzGroup1Items0");
 
-    QCOMPARE(window->session().ChronicleDir, std::string("C5/"));
+    QCOMPARE(window->session().ChronicleDir, "C5" + std::string(quillory::kSeparator));
     QCOMPARE(window->EditorText(), std::string());
     QCOMPARE(staged.prompts().asked.size(), 2);
     QVERIFY2(staged.prompts().asked[1].startsWith("message skills.ddf not found!\nPlease check File.\n"),
@@ -203,7 +204,7 @@ void WindowWorkflowTest::chronicleChoosesTheDefinitionDirectory()
     staged.fixture->action("C61")->trigger();
     staged.open(staged.game("skills.dat"));
 
-    QCOMPARE(window->session().ChronicleDir, std::string("C6/"));
+    QCOMPARE(window->session().ChronicleDir, "C6" + std::string(quillory::kSeparator));
     QVERIFY(window->EditorText().rfind("id\tname", 0) == 0);
     const quillory::LineList opened = window->RzMemo5->lines();
     QVERIFY(std::find(opened.begin(), opened.end(), "Selected Chronicle: Duskmere") != opened.end());
