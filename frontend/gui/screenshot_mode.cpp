@@ -44,11 +44,23 @@ void Schedule(TForm1& window)
     const QString picture = qEnvironmentVariable("QUILLORY_SCREENSHOT");
     const bool open = !qEnvironmentVariableIsEmpty("QUILLORY_SCREENSHOT_OPEN");
     QTimer::singleShot(kSettleMs, &window, [&window, picture, open] {
-        if (open)
+        if (open) {
             window.OpenFile1Click();
+            // A picture of a failed open shows nothing worth showing; the run
+            // fails, so that the scripts that start it notice.
+            if (window.EditorText().empty()) {
+                std::fprintf(stderr, "the editor is empty after opening %s\n",
+                             qPrintable(qEnvironmentVariable("QUILLORY_SCREENSHOT_OPEN")));
+                QApplication::exit(1);
+                return;
+            }
+        }
         QTimer::singleShot(kSettleMs, &window, [&window, picture] {
-            if (!window.grab().save(picture, "PNG"))
+            if (!window.grab().save(picture, "PNG")) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(picture));
+                QApplication::exit(1);
+                return;
+            }
             window.close();
         });
     });
