@@ -8,8 +8,9 @@
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-compilers.cmake)
 
 # Static executables: no libstdc++, libgcc or winpthread DLLs to ship or to
-# put on Wine's path.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# put on Wine's path. Without the link time in the headers, the same sources
+# give the same bytes (the Windows zip is reproducible).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 find_program(QUILLORY_WINE NAMES wine wine64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLORY_WINE})

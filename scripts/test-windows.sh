@@ -19,25 +19,10 @@ fi
 
 dir=${QUILLORY_WIN_BUILD:-build/win}
 jobs=$(nproc)
-mkdir -p "$dir"
-dir=$(cd "$dir" && pwd)
 start=$SECONDS
 
-if ! scripts/build-qt-windows.sh --check; then
-    echo "=== Windows Qt is not in the cache: building it once (about 30 min on 2 cores)"
-fi
-scripts/build-qt-windows.sh
-qt=$(scripts/build-qt-windows.sh --prefix)
-
-echo "=== $dir: Wine prefix"
-source scripts/wine-env.sh "$dir"
-
-echo "=== $dir: configure and build"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DQUILLORY_WERROR=ON -DQUILLORY_FRONTEND=ON > "$dir.configure.log" 2>&1 ||
-    { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j "$jobs"
+source scripts/windows-build.sh "$dir" -DQUILLORY_WERROR=ON
+dir=$windows_build_dir
 
 echo "=== $dir: tests under Wine"
 # Wine now and then fails to start a program at all: the test ends at once,

@@ -1,50 +1,76 @@
 #!/usr/bin/env bash
-# Makes the Windows zip of the console programs for users who do not build:
-# qxdisasm.exe, qxasm.exe and the qxencdec stand-in, static (no DLLs to add),
-# in the directory layout that the front end expects, with the sample
-# definitions and game files.
+# Makes the Windows zip for users who do not build: the whole program
+# directory, static programs (no DLLs to add, nothing to install):
+#   quillory.exe                         the window
+#   QxEncDec281\qxencdec.exe             the stand-in for the outside tool
+#   Qx Asm & Dis-Asm 0981\qxdisasm.exe, qxasm.exe, C5\, C6\ (definitions)
+#   samples\                             sample game files
+#   README.txt
 #   scripts/windows-zip.sh [output.zip]   (default: build/quillory-<version>-windows-x64.zip)
-# Cross-compiles in build/win-zip (no tests); Wine runs the sample generator.
+# Cross-compiles in build/win-zip (no tests) against the Windows Qt; Wine runs
+# the sample generators. The same commit gives the same bytes: fixed times
+# (the commit's), modes and order.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-scripts/deps.sh wine
-dir="$root/build/win-zip"
-mkdir -p "$dir"
-source scripts/wine-env.sh "$dir"
-
-cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=OFF \
-    -DQUILLORY_FRONTEND=OFF -DQUILLORY_FRONTEND_CORE=OFF > "$dir.configure.log" 2>&1 ||
-    { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j "$(nproc)"
+scripts/deps.sh wine qt-windows
+source scripts/windows-build.sh build/win-zip -DQUILLORY_TESTS=OFF
+dir=$windows_build_dir
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 name="quillory-$version-windows-x64"
 zip_path=$(realpath -m "${1:-build/$name.zip}")
 tree="$dir/zip/$name"
 rm -rf "$dir/zip"
-cmake --install "$dir" --prefix "$tree" --strip > /dev/null
+# Same bytes for the same commit: the commit's time wherever a time is kept,
+# also in the headers that strip writes anew.
+epoch=$(git log -1 --format=%ct 2> /dev/null || echo 315532800)
+SOURCE_DATE_EPOCH=$epoch cmake --install "$dir" --prefix "$tree" --strip > /dev/null
 
 # A note for the user, with Windows line ends so that every editor shows it.
 sed 's/$/\r/' > "$tree/README.txt" <<EOF
-Quillory $version: the console converters for Windows (64-bit)
+Quillory $version for Windows (64-bit)
 
-Qx Asm & Dis-Asm 0981\\qxdisasm.exe  DAT file to text table
-Qx Asm & Dis-Asm 0981\\qxasm.exe     text table back to a DAT file
-Qx Asm & Dis-Asm 0981\\C5, C6        sample definitions (.ddf)
-QxEncDec281\\qxencdec.exe            a stand-in for the outside encryption tool
-samples\\                            sample game files encoded with the stand-in
+Unzip the folder anywhere and start quillory.exe; nothing is installed and
+nothing is written to the registry. Quillory keeps its work files in the
+"temp" folder beside quillory.exe and the window's place and size in
+quillory.ini there.
 
-The sample skills table there and back, in the "Qx Asm & Dis-Asm 0981" folder:
+quillory.exe                           the editor: "Open && decrypt file" turns a
+                                       game file into a table in the editor,
+                                       "Save && encrypt file" turns it back
+QxEncDec281\\qxencdec.exe               a STAND-IN for the outside encryption tool:
+                                       it protects nothing and its files are of no
+                                       use to a game. Put the real qxencdec.exe
+                                       here in its place.
+Qx Asm & Dis-Asm 0981\\qxdisasm.exe     DAT file to text table
+Qx Asm & Dis-Asm 0981\\qxasm.exe        text table back to a DAT file
+Qx Asm & Dis-Asm 0981\\C5, C6           definitions (.ddf) for the two chronicles;
+                                       "Chronicle" in the menu picks one
+samples\\                               sample game files encoded with the stand-in
+
+Try it: start quillory.exe, choose "Open && decrypt file" and open
+samples\\skills.dat.
+
+The sample skills table there and back by hand, in the "Qx Asm & Dis-Asm 0981"
+folder:
   ..\\QxEncDec281\\qxencdec -s ..\\samples\\skills.dat dec-skills.dat
   qxdisasm -d C6\\skills.ddf -e new-skills.ddf dec-skills.dat skills.txt
   qxasm -d new-skills.ddf skills.txt new-dec-skills.dat
   ..\\QxEncDec281\\qxencdec -h 414 new-dec-skills.dat new-skills.dat
 EOF
 
-rm -f "$zip_path"
-(cd "$dir/zip" && zip -qr -X "$zip_path" "$name")
+# Every entry with that time, fixed modes, listed in one order, without the
+# extra Unix fields (owner, times).
+find "$tree" -type d -exec chmod 755 {} +
+find "$tree" -type f -exec chmod 644 {} +
+find "$tree" -type f -name '*.exe' -exec chmod 755 {} +
+find "$tree" -exec touch -h -d "@$epoch" {} +
+# Written beside the old zip, which it replaces only once complete.
+partial="$zip_path.partial"
+rm -f "$partial"
+(cd "$dir/zip" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$partial")
+mv "$partial" "$zip_path"
 echo "=== $zip_path"
 unzip -l "$zip_path" | tail -n +4 | head -n -2

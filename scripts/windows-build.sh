@@ -1,0 +1,24 @@
+# Sourced by the Windows scripts: configures and builds the project for
+# Windows against the static Windows Qt, which is built once into its cache
+# when it is missing (saying so), with the Wine prefix of scripts/wine-env.sh.
+#   source scripts/windows-build.sh <build-dir> [cmake arguments...]
+# Expects $root (the checkout) and the current directory there.
+windows_build_dir=$(mkdir -p "$1" && cd "$1" && pwd)
+shift
+
+if ! scripts/build-qt-windows.sh --check; then
+    echo "=== Windows Qt is not in the cache: building it once (about 30 min on 2 cores)"
+fi
+scripts/build-qt-windows.sh
+windows_qt=$(scripts/build-qt-windows.sh --prefix)
+
+echo "=== $windows_build_dir: Wine prefix"
+source scripts/wine-env.sh "$windows_build_dir"
+
+echo "=== $windows_build_dir: configure and build"
+cmake -S . -B "$windows_build_dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$windows_qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DQUILLORY_FRONTEND=ON "$@" > "$windows_build_dir.configure.log" 2>&1 ||
+    { cat "$windows_build_dir.configure.log"; exit 1; }
+cmake --build "$windows_build_dir" -j "$(nproc)"
