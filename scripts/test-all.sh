@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: an optimised build and an ASan + UBSan build,
-# both with warnings as errors, then the extra suites that exist (fuzzers for
-# a short fixed time, the Windows build under Wine).
+# Builds and runs every test: an optimised build (and its Debian package) and
+# an ASan + UBSan build, both with warnings as errors, then the extra suites
+# that exist (fuzzers for a short fixed time, the Windows build under Wine).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,6 +21,7 @@ run_suite() {  # name, extra cmake arguments...
 
 mkdir -p build
 run_suite release -DCMAKE_BUILD_TYPE=Release
+scripts/test-package.sh build/release
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
     run_suite asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON
