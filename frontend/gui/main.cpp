@@ -29,7 +29,7 @@
 
 namespace {
 
-// Designed placement (frame corner, window size) and proportions.
+// Designed placement (client area, as the placement file keeps it) and proportions.
 constexpr QRect kDesignedGeometry(203, 123, 711, 534);
 constexpr int kOuterHandleWidth = 7;  // pixels
 constexpr int kInnerHandleWidth = 2;  // pixels
@@ -58,8 +58,7 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(app_info::MainCaption());
-    move(kDesignedGeometry.topLeft());
-    resize(kDesignedGeometry.size());
+    setGeometry(kDesignedGeometry);
 
     // FormCreate: the single-instance rule and a fresh PlainLoaded.
     instance_ = std::make_unique<SingleInstance>(environment_.lockFile);
