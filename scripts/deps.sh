@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a job needs, when they are missing.
 #   scripts/deps.sh build|test|bench|wine ...
-# As root it runs apt-get; otherwise it prints the exact apt-get line and fails.
+# As root it runs apt-get; otherwise it prints the exact apt-get line to run as
+# root and fails.
 set -euo pipefail
 
 declare -A groups=(
@@ -28,8 +29,10 @@ recommends=""
 [[ " $* " == *" wine "* ]] && recommends="--no-install-recommends "
 line="apt-get install -y ${recommends}${missing[*]}"
 if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing packages. Run as root:" >&2
+    echo "Missing packages: ${missing[*]}. Run as root, then this command again:" >&2
     echo "  apt-get update && $line" >&2
+    echo "(for example: su -c 'apt-get update && $line'" >&2
+    echo " or, where sudo is installed: sudo sh -c 'apt-get update && $line')" >&2
     exit 1
 fi
 echo "Installing: ${missing[*]}"
