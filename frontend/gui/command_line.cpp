@@ -10,7 +10,7 @@ namespace {
 
 void Describe(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QStringLiteral("Opens FILE as \"Open && decrypt file\" does. "
+    parser.setApplicationDescription(QStringLiteral("Opens FILE as \"Open & decrypt file\" does. "
                                                     "With Quillory already running, its window opens FILE."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the game file to open"),
@@ -28,7 +28,7 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
         return std::nullopt;
     }
     CommandLine line;
-    line.help = parser.isSet(QStringLiteral("help"));
+    line.help = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         *error = QStringLiteral("Only one FILE can be opened; %1 were named.").arg(files.size());

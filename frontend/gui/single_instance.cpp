@@ -123,6 +123,8 @@ void SingleInstance::serve()
             }
             const QByteArray encoded = line.mid(qsizetype(sizeof kRequest - 1)).chopped(1);
             const QString file = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded));
+            // One hand-over a connection: what else it sends is not read.
+            disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
             socket->write(kAnswer);
             socket->disconnectFromServer();
             // After the answer has gone: opening may ask questions in dialogs.

@@ -192,6 +192,19 @@ void SingleInstanceTest::requestsThatAreNoHandOverAreIgnored()
     QTest::qWait(50);
     QCOMPARE(handedOver.size(), 0);
 
+    // Two requests in one connection: the first is answered and taken, the
+    // second is not read.
+    QLocalSocket twice;
+    twice.connectToServer(names.serverName);
+    QVERIFY(twice.waitForConnected(kStartTimeoutMs));
+    twice.write("start\t%2Fa.dat\nstart\t%2Fb.dat\n");
+    QTRY_COMPARE_WITH_TIMEOUT(twice.state(), QLocalSocket::UnconnectedState, kStartTimeoutMs);
+    QCOMPARE(twice.readAll(), QByteArray("ok\n"));
+    QTRY_COMPARE(handedOver.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(handedOver.size(), 1);
+    QCOMPARE(handedOver.takeFirst().front().toString(), QStringLiteral("/a.dat"));
+
     // And the instance still serves a real hand-over.
     HandOver later(names, QStringLiteral("/games/skills.dat"));
     QTRY_VERIFY_WITH_TIMEOUT(later.done, kStartTimeoutMs);

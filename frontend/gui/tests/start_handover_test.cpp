@@ -138,6 +138,7 @@ void StartHandoverTest::commandLine_data()
     QTest::newRow("two files") << QStringList{"quillory", "a.dat", "b.dat"} << "<error>";
     QTest::newRow("unknown option") << QStringList{"quillory", "--frobnicate"} << "<error>";
     QTest::newRow("help") << QStringList{"quillory", "--help"} << "<help>";
+    QTest::newRow("help with Qt's options") << QStringList{"quillory", "--help-all"} << "<help>";
 }
 
 void StartHandoverTest::commandLine()
