@@ -17,10 +17,11 @@ inline constexpr char kSection[] = "Form1FormState";
 // The program file's name with its extension replaced by ".ini", beside it.
 QString PlacementFile(const QString& programFile);
 
-// The window's client rectangle (without its frame) moved and, where it must,
-// shrunk so that the frame around it lies wholly in one of the screens'
-// available areas: the one it overlaps most, or `primary` when it overlaps
-// none. A rectangle that already lies wholly in one comes back unchanged.
+// The window's client rectangle (without its frame) moved by as little as it
+// takes and, where it must, shrunk so that the frame around it lies wholly in
+// one of the screens' available areas: the one it overlaps most. One that
+// overlaps none goes to the top-left corner of `primary`. A rectangle that
+// already lies wholly in one comes back unchanged.
 QRect FitOnScreens(const QRect& client, const QMargins& frame, const QList<QRect>& available, const QRect& primary);
 
 // Makes the stored rectangle the window's normal rectangle (the window's
