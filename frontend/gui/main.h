@@ -35,7 +35,7 @@ class TForm1 : public QMainWindow, public quillory::UI {
         quillory::Paths paths;
         QString placementFile;
         QString lockFile;
-        QString serverName; // where a later start hands over; empty: nowhere
+        QString serverName;         // where a later start hands over; empty: nowhere
         Prompts* prompts = nullptr; // nullptr: ask the user with the real dialogs
 
         static Environment Installed();

@@ -3,6 +3,7 @@
 // dialogs, which all live until the end; the message loop runs until the main
 // window closes. A later start hands its FILE to the running window and ends.
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,7 +46,12 @@ int main(int argc, char** argv)
     if (!form1.isFirstInstance()) {
         if (form1.instance().handOver(line->file, &error))
             return 0;
+        // Said in a box too: started from a desktop, nobody sees the console.
         std::fprintf(stderr, "quillory: %s\n", qPrintable(error));
+        QMessageBox::warning(
+            nullptr, app_info::Title(),
+            QStringLiteral("Quillory already runs from this folder, but could not take over this start: %1.")
+                .arg(error));
         return 1;
     }
 

@@ -30,8 +30,8 @@ namespace {
 constexpr char kRequest[] = "start\t";
 constexpr char kAnswer[] = "ok\n";
 constexpr qsizetype kMaxRequestBytes = 256 * 1024; // bytes: far above the longest path, percent-encoded
-constexpr int kConnectRetryMs = 100;                // milliseconds between attempts to connect
-constexpr int kClientIdleMs = 10000;                // milliseconds a connection may stay silent
+constexpr int kConnectRetryMs = 100;               // milliseconds between attempts to connect
+constexpr int kClientIdleMs = 10000;               // milliseconds a connection may stay silent
 
 QString MeetingFolder()
 {

@@ -39,7 +39,8 @@ constexpr char kScreens[] = R"({"windowFrameMargins": true, "screens": [
 
 QByteArray PlacementIni(const QRect& client)
 {
-    return QStringLiteral("[Form1FormState]\r\nMaximized=0\r\nLeft=%1\r\nTop=%2\r\nRight=%3\r\nBottom=%4\r\nSaved=1\r\n")
+    return QStringLiteral(
+               "[Form1FormState]\r\nMaximized=0\r\nLeft=%1\r\nTop=%2\r\nRight=%3\r\nBottom=%4\r\nSaved=1\r\n")
         .arg(client.x())
         .arg(client.y())
         .arg(client.x() + client.width())
@@ -262,20 +263,17 @@ void PlacementTest::fitOnScreens_data()
     const QList<QRect> two{wide, right};
     QTest::newRow("fits") << QRect(100, 100, 800, 600) << frame << two << QRect(100, 100, 800, 600);
     QTest::newRow("fits on the second") << QRect(2000, 40, 800, 600) << frame << two << QRect(2000, 40, 800, 600);
-    QTest::newRow("frame touches the edges")
-        << QRect(4, 30, 1912, 1016) << frame << two << QRect(4, 30, 1912, 1016);
-    QTest::newRow("title bar above the screen") << QRect(100, 10, 800, 600) << frame << two
-                                                << QRect(100, 30, 800, 600);
-    QTest::newRow("past the bottom edge") << QRect(100, 700, 800, 600) << frame << two
-                                          << QRect(100, 1050 - 4 - 600, 800, 600);
-    QTest::newRow("mostly on the second screen") << QRect(1800, 100, 800, 600) << frame << two
-                                                 << QRect(1924, 100, 800, 600);
-    QTest::newRow("higher than its screen") << QRect(100, 100, 800, 2000) << frame << two
-                                            << QRect(100, 30, 800, 1050 - 34);
-    QTest::newRow("larger than every screen") << QRect(-50, -50, 4000, 3000) << frame << two
-                                              << QRect(4, 30, 1920 - 8, 1050 - 34);
-    QTest::newRow("on no screen: the primary") << QRect(5000, 3000, 800, 600) << frame << two
-                                               << QRect(4, 30, 800, 600);
+    QTest::newRow("frame touches the edges") << QRect(4, 30, 1912, 1016) << frame << two << QRect(4, 30, 1912, 1016);
+    QTest::newRow("title bar above the screen") << QRect(100, 10, 800, 600) << frame << two << QRect(100, 30, 800, 600);
+    QTest::newRow("past the bottom edge")
+        << QRect(100, 700, 800, 600) << frame << two << QRect(100, 1050 - 4 - 600, 800, 600);
+    QTest::newRow("mostly on the second screen")
+        << QRect(1800, 100, 800, 600) << frame << two << QRect(1924, 100, 800, 600);
+    QTest::newRow("higher than its screen")
+        << QRect(100, 100, 800, 2000) << frame << two << QRect(100, 30, 800, 1050 - 34);
+    QTest::newRow("larger than every screen")
+        << QRect(-50, -50, 4000, 3000) << frame << two << QRect(4, 30, 1920 - 8, 1050 - 34);
+    QTest::newRow("on no screen: the primary") << QRect(5000, 3000, 800, 600) << frame << two << QRect(4, 30, 800, 600);
     QTest::newRow("screen left of the primary")
         << QRect(-1000, 200, 800, 600) << frame << QList<QRect>{QRect(-1280, 0, 1280, 1024), wide}
         << QRect(-1000, 200, 800, 600);
@@ -299,10 +297,10 @@ void PlacementTest::tooLargeForEveryScreenIsMovedOnAndShrunk()
     WriteAll(fixture.dir.filePath("quillory.ini"), PlacementIni(QRect(-300, 2000, 9000, 7000)));
     Show(fixture.window.get());
     QVERIFY2(OnOneScreen(fixture.window.get()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                .arg(fixture.window->frameGeometry().x())
-                                                                .arg(fixture.window->frameGeometry().y())
-                                                                .arg(fixture.window->frameGeometry().width())
-                                                                .arg(fixture.window->frameGeometry().height())));
+                                                               .arg(fixture.window->frameGeometry().x())
+                                                               .arg(fixture.window->frameGeometry().y())
+                                                               .arg(fixture.window->frameGeometry().width())
+                                                               .arg(fixture.window->frameGeometry().height())));
     const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(fixture.window->frameGeometry().topLeft(), primary.topLeft());
 }
