@@ -53,6 +53,15 @@ extern "C" void on_interrupt(int sig)
     ::raise(sig);
 }
 
+sigset_t interrupt_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : interrupt_signals)
+        sigaddset(&set, sig);
+    return set;
+}
+
 void install_handlers()
 {
     for (int sig : interrupt_signals) {
@@ -94,6 +103,26 @@ void install_handlers()
 #endif  // _WIN32
 
 }  // namespace
+
+#if !defined(_WIN32)
+
+interrupts_held::interrupts_held()
+{
+    sigset_t set = interrupt_set();
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+}
+
+interrupts_held::~interrupts_held()
+{
+    ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+#else
+
+interrupts_held::interrupts_held() = default;
+interrupts_held::~interrupts_held() = default;
+
+#endif
 
 int watch_temp_file(const char* path)
 {

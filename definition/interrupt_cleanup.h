@@ -4,6 +4,10 @@
 // signal would have ended it. A signal the process ignores stays ignored.
 #pragma once
 
+#if !defined(_WIN32)
+#include <csignal>
+#endif
+
 namespace platform {
 
 // Files watched at once (an output and an export at most, with room).
@@ -15,5 +19,21 @@ inline constexpr int max_watched_files = 4;
 // default state. 0, or -1 when every slot is taken (nothing is watched).
 int watch_temp_file(const char* path);
 void unwatch_temp_file(const char* path);
+
+// Holds the interrupts back in its scope (they arrive when it ends), so that
+// a file created in it is watched before any interrupt can end the process.
+// Nothing on Windows, whose console handler runs on a thread of its own.
+class interrupts_held {
+public:
+    interrupts_held();
+    ~interrupts_held();
+    interrupts_held(const interrupts_held&) = delete;
+    interrupts_held& operator=(const interrupts_held&) = delete;
+
+#if !defined(_WIN32)
+private:
+    sigset_t saved_;  // the signal mask before
+#endif
+};
 
 }  // namespace platform

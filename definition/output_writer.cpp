@@ -44,8 +44,10 @@ int output_writer::open(const char* path, const char* temp_prefix)
     case platform::file_kind::missing:
         break;
     }
-    // Watched from just after its creation: before it, the name might still
-    // be someone else's file, which the handler must never remove.
+    // Created and watched with interrupts held back: before its creation
+    // the name might still be someone else's file, which the handler must
+    // never remove, and after it no interrupt may leave it behind.
+    platform::interrupts_held held;
     int fd = platform::create_temp_beside(target_, temp_prefix, temp_path_);
     if (fd < 0) {
         temp_path_.clear();
