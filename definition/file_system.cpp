@@ -86,6 +86,26 @@ bool names_equal(const std::string& a, const std::string& b)
     return a == b;
 }
 
+int create_exclusive(const char* name)
+{
+    return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+// Bytes written, or -1 with errno; retried on EINTR.
+long long write_some(int fd, const char* p, std::size_t n)
+{
+    ssize_t got;
+    do
+        got = ::write(fd, p, n);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool seek_to(int fd, std::uint64_t offset, int whence)
+{
+    return ::lseek(fd, static_cast<off_t>(offset), whence) >= 0;
+}
+
 }  // namespace
 
 std::string resolve_links(const std::string& path)
@@ -116,54 +136,9 @@ file_facts inspect(const char* path)
     return f;
 }
 
-int create_temp_beside(const std::string& beside, const char* prefix, std::string& temp_path)
-{
-    const std::string base = directory_part(beside) + prefix;
-    for (int k = 0; k < max_temp_attempts; ++k) {
-        std::string name = base + random_suffix();
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            temp_path = name;
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;  // errno EEXIST
-}
-
 int open_for_writing(const char* path)
 {
     return ::open(path, O_WRONLY | O_CLOEXEC);
-}
-
-int write_all(int fd, const void* bytes, std::size_t n)
-{
-    const char* p = static_cast<const char*>(bytes);
-    while (n > 0) {
-        ssize_t got = ::write(fd, p, n < max_write ? n : max_write);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = ENOSPC;
-            return -1;
-        }
-        p += got;
-        n -= static_cast<std::size_t>(got);
-    }
-    return 0;
-}
-
-int write_at(int fd, std::uint64_t offset, const void* bytes, std::size_t n)
-{
-    if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
-        return -1;
-    int rc = write_all(fd, bytes, n);
-    int e = errno;
-    ::lseek(fd, 0, SEEK_END);
-    errno = e;
-    return rc;
 }
 
 int sync_file(int fd)
@@ -249,6 +224,21 @@ bool names_equal(const std::string& a, const std::string& b)
     return _stricmp(a.c_str(), b.c_str()) == 0;
 }
 
+int create_exclusive(const char* name)
+{
+    return _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+long long write_some(int fd, const char* p, std::size_t n)
+{
+    return _write(fd, p, static_cast<unsigned>(n));
+}
+
+bool seek_to(int fd, std::uint64_t offset, int whence)
+{
+    return _lseeki64(fd, static_cast<long long>(offset), whence) >= 0;
+}
+
 void set_errno_from_last_error()
 {
     switch (GetLastError()) {
@@ -298,52 +288,9 @@ file_facts inspect(const char* path)
     return f;
 }
 
-int create_temp_beside(const std::string& beside, const char* prefix, std::string& temp_path)
-{
-    const std::string base = directory_part(beside) + prefix;
-    for (int k = 0; k < max_temp_attempts; ++k) {
-        std::string name = base + random_suffix();
-        int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-        if (fd >= 0) {
-            temp_path = name;
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;
-}
-
 int open_for_writing(const char* path)
 {
     return _open(path, _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-}
-
-int write_all(int fd, const void* bytes, std::size_t n)
-{
-    const char* p = static_cast<const char*>(bytes);
-    while (n > 0) {
-        int got = _write(fd, p, static_cast<unsigned>(n < max_write ? n : max_write));
-        if (got <= 0) {
-            if (got == 0)
-                errno = ENOSPC;
-            return -1;
-        }
-        p += got;
-        n -= static_cast<std::size_t>(got);
-    }
-    return 0;
-}
-
-int write_at(int fd, std::uint64_t offset, const void* bytes, std::size_t n)
-{
-    if (_lseeki64(fd, static_cast<long long>(offset), SEEK_SET) < 0)
-        return -1;
-    int rc = write_all(fd, bytes, n);
-    int e = errno;
-    _lseeki64(fd, 0, SEEK_END);
-    errno = e;
-    return rc;
 }
 
 int sync_file(int fd)
@@ -387,6 +334,49 @@ void remove_file(const char* path)
 }
 
 #endif  // _WIN32
+
+int create_temp_beside(const std::string& beside, const char* prefix, std::string& temp_path)
+{
+    const std::string base = directory_part(beside) + prefix;
+    for (int k = 0; k < max_temp_attempts; ++k) {
+        std::string name = base + random_suffix();
+        int fd = create_exclusive(name.c_str());
+        if (fd >= 0) {
+            temp_path = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;  // errno EEXIST
+}
+
+int write_all(int fd, const void* bytes, std::size_t n)
+{
+    const char* p = static_cast<const char*>(bytes);
+    while (n > 0) {
+        long long got = write_some(fd, p, n < max_write ? n : max_write);
+        if (got <= 0) {
+            if (got == 0)
+                errno = ENOSPC;
+            return -1;
+        }
+        p += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+int write_at(int fd, std::uint64_t offset, const void* bytes, std::size_t n)
+{
+    if (!seek_to(fd, offset, SEEK_SET))
+        return -1;
+    int rc = write_all(fd, bytes, n);
+    int e = errno;
+    seek_to(fd, 0, SEEK_END);
+    errno = e;
+    return rc;
+}
 
 bool same_file(const char* a, const char* b)
 {
