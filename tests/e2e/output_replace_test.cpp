@@ -124,7 +124,7 @@ TEST(output_replace, a_full_disk_keeps_the_old_export)
 
 struct link_case {
     const char* what;
-    const char* link_target;  // as stored in the link, relative to the link's directory
+    const char* link_target; // as stored in the link, relative to the link's directory
     bool target_exists;
 };
 
@@ -178,7 +178,7 @@ TEST(output_replace, a_fifo_is_written_into_and_stays_a_fifo)
 
 struct stat_of {
     explicit stat_of(const std::string& path) { ok = ::stat(path.c_str(), &st) == 0; }
-    struct stat st{};
+    struct stat st {};
     bool ok = false;
 };
 
@@ -234,8 +234,10 @@ TEST(output_replace, the_new_file_reaches_the_disk_before_the_rename)
         SCOPED_TRACE(c.name);
         prepared p(c);
         p.dir.write(c.output, "old");
-        std::vector<std::string> args = {"-f", "-qq", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
-                                          "-o", "trace.log", c.path(), "-d", "t.ddf", c.input, c.output};
+        std::vector<std::string> args = {
+            "-f",    "-qq",       "-e",     "trace=fsync,fdatasync,rename,renameat,renameat2",
+            "-o",    "trace.log", c.path(), "-d",
+            "t.ddf", c.input,     c.output};
         auto r = test_support::run_program("/usr/bin/strace", args, p.dir.path());
         if (r.exit_code != 0 || !file_exists(p.dir.file("trace.log")))
             GTEST_SKIP() << "strace cannot trace here: " << r.err;
@@ -249,6 +251,6 @@ TEST(output_replace, the_new_file_reaches_the_disk_before_the_rename)
     }
 }
 
-#endif  // !_WIN32
+#endif // !_WIN32
 
-}  // namespace
+} // namespace
