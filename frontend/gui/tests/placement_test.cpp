@@ -5,6 +5,7 @@
 // offscreen screens with window frames, at the scale factor the environment
 // sets (CTest runs it at 1 and at 1.5).
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -343,8 +344,11 @@ void PlacementTest::unwritableFileIsReportedAndTheWindowCloses()
 int main(int argc, char** argv)
 {
     // The screen layout is the platform's to give, before the application exists.
-    QTemporaryDir dir;
-    const QString screens = dir.filePath("screens.json");
+    // Colons separate the platform's arguments: the file is named from the
+    // current folder, so no drive letter (Windows) splits its path, and lies
+    // below it, so it is on the same drive.
+    QTemporaryDir dir(QStringLiteral("placement-screens-XXXXXX"));
+    const QString screens = QDir().relativeFilePath(dir.filePath("screens.json"));
     QFile file(screens);
     if (!file.open(QIODevice::WriteOnly) || file.write(kScreens) != qint64(sizeof kScreens - 1))
         return 1;
