@@ -7,7 +7,7 @@ windows_build_dir=$(mkdir -p "$1" && cd "$1" && pwd)
 shift
 
 if ! scripts/build-qt-windows.sh --check; then
-    echo "=== Windows Qt is not in the cache: building it once (about 30 min on 2 cores)"
+    echo "=== Windows Qt is not in the cache: building it once (about 16 min on 2 cores, 5 on 8)"
 fi
 scripts/build-qt-windows.sh
 windows_qt=$(scripts/build-qt-windows.sh --prefix)
