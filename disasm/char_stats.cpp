@@ -28,6 +28,7 @@ struct tally {
     std::int64_t tabs = 0;
     std::int64_t crs = 0;
     std::int64_t lfs = 0;
+    std::int64_t stand_ins = 0;
 
     void control(unsigned c)
     {
@@ -35,11 +36,13 @@ struct tally {
         lfs += c == 10;
         crs += c == 13;
     }
+    void stand_in(unsigned c) { stand_ins += c == 0xAB || c == 0xAC || c == 0xBB; }
     void add_to_counters() const
     {
         counters.tabs += tabs;
         counters.crs += crs;
         counters.lfs += lfs;
+        counters.stand_ins += stand_ins;
     }
 };
 
@@ -132,8 +135,11 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
         for (std::size_t lanes_end = i + chunk_units; i < lanes_end; i += lane_units) {
             int controls = 0;
             int unknown_bits = unknown_lanes(src + 2 * i, &controls);
-            for (std::size_t j = 0; j < lane_units; ++j)
-                dest[i + j] = static_cast<char>(ddf::wide_map[unit_at(i + j)]);
+            for (std::size_t j = 0; j < lane_units; ++j) {
+                unsigned u = unit_at(i + j);
+                dest[i + j] = static_cast<char>(ddf::wide_map[u]);
+                t.stand_in(u);
+            }
             // One bit of the two per unit is enough to find it.
             for (unsigned bits = static_cast<unsigned>(controls) & 0x5555; bits != 0; bits &= bits - 1)
                 t.control(unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
@@ -149,7 +155,9 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
         dest[i] = static_cast<char>(ddf::wide_map[u]);
         if (u < 14) {
             t.control(u);
-        } else if (u > 0xFF && !ddf::is_known_unit(static_cast<std::uint16_t>(u))) {
+        } else if (u <= 0xFF) {
+            t.stand_in(u);
+        } else if (!ddf::is_known_unit(static_cast<std::uint16_t>(u))) {
             ++unknown;
             ++unknown_per_unit[u];
         }
@@ -177,6 +185,8 @@ void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k)
             dest[i] = static_cast<char>(ddf::byte_map[b]);
             if (b < 14)
                 t.control(b);
+            else
+                t.stand_in(b);
         }
     }
     t.add_to_counters();

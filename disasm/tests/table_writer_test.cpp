@@ -198,6 +198,8 @@ TEST_F(writer_test, texts_are_written_unchanged_even_with_the_separator)
     add(ddf::T_UNICODE, "u");
     prepare();
     // 0xBB in 8-bit text and U+00BB become a tab: the line gains columns.
+    // The writer writes what the stores hold; the conversion refuses such a
+    // record before its row is written (field_breaking_row).
     EXPECT_EQ(row(dat_bytes().ascf("x\xBBy").unicode_units({'p', 0xBB, 'q', 0x00AC})), "x\ty\tp\tq\n\n");
 }
 
