@@ -82,6 +82,12 @@ int check_row_texts(std::int64_t record, std::int64_t records, std::int64_t stan
     return -1;
 }
 
+int input_changed(const char* path)
+{
+    ddf::msg("DAT file '%s' changed while it was read; no table is written.\n", path);
+    return -1;
+}
+
 int convert(const ddf::command_line& o)
 {
     ddf::definition_settings& settings = field_table.settings;
@@ -118,12 +124,17 @@ int convert(const ddf::command_line& o)
     dat_cursor in(bytes.subspan(start));
     for (std::int64_t r = 0; r < records; ++r) {
         std::int32_t failed = 0;
-        if (scan_record(in, &failed) != 0) {
+        int scanned = scan_record(in, &failed);
+        if (input.cut_short())
+            return input_changed(o.input_path);
+        if (scanned != 0) {
             scan_error_report(r, records, failed);
             return -1;
         }
         input.done_before(in.pos);
     }
+    if (input.changed())
+        return input_changed(o.input_path);
     input.rewind();
 
     settle_columns();
@@ -135,6 +146,8 @@ int convert(const ddf::command_line& o)
     for (std::int64_t r = 0; r < records; ++r) {
         std::int64_t stand_ins = counters.stand_ins;
         read_record(in, record_counts);
+        if (input.cut_short())
+            return input_changed(o.input_path);
         if (check_row_texts(r, records, stand_ins) != 0)
             return -1;
         write_row(text, record_counts);
@@ -147,6 +160,8 @@ int convert(const ddf::command_line& o)
     }
     if (output.write(text.view()) != 0)
         return -1;
+    if (input.changed())
+        return input_changed(o.input_path);
     return output.commit();
 }
 
