@@ -28,10 +28,17 @@ mkdir -p "$(dirname "$picture")"
 rm -f "$picture"
 
 export WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-# The window needs Wine's desktop on this display: a server left from a run
-# without one (the tests) is stopped first, and this run's is stopped after.
-# (Even winepath would start one without a display, hence the paths by hand:
-# Wine's drive Z: is the root folder.)
+# The prefix has none of the fonts the window asks for (the Windows dialog
+# font, "MS Sans Serif"), and Qt would fall back to the first font Wine lists,
+# a mathematical serif; a sans serif stands in for them, as on Windows.
+for family in "MS Shell Dlg" "MS Shell Dlg 2" "MS Sans Serif"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$family" /d "DejaVu Sans" /f \
+        < /dev/null > /dev/null 2>&1
+done
+# The window needs Wine's desktop on this display: a server started without
+# one (by the tests, or the lines above) is stopped first, and this run's is
+# stopped after. (Even winepath would start one without a display, hence the
+# paths by hand: Wine's drive Z: is the root folder.)
 wineserver -k < /dev/null > /dev/null 2>&1 || true
 windows_path() { local path="Z:$1"; echo "${path//\//\\}"; }
 start=$SECONDS
