@@ -3,7 +3,9 @@
 # and its Qt Test programs included, with mingw-w64 against the static Windows
 # Qt (scripts/build-qt-windows.sh builds it once into a cache when it is
 # missing), runs every test under Wine, then starts quillory.exe under Wine
-# and Xvfb on the staging tree and opens the sample skills table.
+# and Xvfb on the staging tree and opens the sample skills table; last, the
+# Windows zip is built twice (the second time from scratch), must come out
+# the same and hold the program directory.
 #   scripts/test-windows.sh            (build directory: build/win)
 #   QUILLORY_WIN_BUILD=<dir> scripts/test-windows.sh
 # Skipped, with a line saying so, only when the cross toolchain or Wine is
@@ -33,4 +35,30 @@ echo "=== $dir: tests under Wine"
 
 echo "=== $dir: quillory.exe under Wine and Xvfb"
 scripts/screenshot-windows.sh "$dir" "$dir/window-check.png"
+echo "=== Windows zip: the program directory, the same bytes from a fresh build"
+scripts/windows-zip.sh "$dir/zip-first.zip" > /dev/null
+rm -rf build/win-zip
+scripts/windows-zip.sh "$dir/zip-second.zip" > /dev/null
+cmp "$dir/zip-first.zip" "$dir/zip-second.zip" ||
+    { echo "test-windows.sh: two builds of the Windows zip differ" >&2; exit 1; }
+expected='README.txt
+QxEncDec281/README.md
+QxEncDec281/qxencdec.exe
+Qx Asm & Dis-Asm 0981/C5/skills.ddf
+Qx Asm & Dis-Asm 0981/C5/weapons.ddf
+Qx Asm & Dis-Asm 0981/C6/skills.ddf
+Qx Asm & Dis-Asm 0981/C6/weapons.ddf
+Qx Asm & Dis-Asm 0981/qxasm.exe
+Qx Asm & Dis-Asm 0981/qxdisasm.exe
+quillory.exe
+samples/plain.ini
+samples/skills.dat
+samples/system.ini
+samples/weapons.dat'
+actual=$(unzip -Z1 "$dir/zip-second.zip" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort)
+if [[ "$actual" != "$(LC_ALL=C sort <<< "$expected")" ]]; then
+    echo "test-windows.sh: the Windows zip holds other files than expected:" >&2
+    diff <(LC_ALL=C sort <<< "$expected") <(echo "$actual") >&2 || true
+    exit 1
+fi
 echo "=== $dir: passed in $((SECONDS - start)) s"
