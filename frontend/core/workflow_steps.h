@@ -10,6 +10,7 @@
 #include "file_error.h"
 #include "function_.h"
 #include "paths.h"
+#include "tool_steps.h"
 #include "ui.h"
 
 namespace quillory {
@@ -53,6 +54,28 @@ public:
     {
         DeleteFileIfExists(Path(name));
         Log("File " + Shown(name) + " deleted.");
+    }
+    // The clean-up after a failed or cancelled step: removes W + name and
+    // logs it only when there was such a file.
+    void DeleteIfPresentLogged(const std::string& name)
+    {
+        if (FileExists(Path(name)))
+            DeleteLogged(name);
+    }
+
+    // A tool step is done when the tool ended with status 0 and `made` (a
+    // name in W) exists. Otherwise logs "Error: <tool>: <verb> failed
+    // (<reason>)." and raises the step's StepFailed.
+    void CheckTool(const Tool& tool, const std::string& verb, const ToolResult& result,
+                   const std::string& tool_dir, const std::string& made)
+    {
+        std::string reason =
+            FailureReason(result.exit, FileExists(Path(made)), tool_dir + std::string(tool.program), Shown(made));
+        if (reason.empty())
+            return;
+        std::string what = std::string(tool.name) + ": " + LowerFirst(verb) + " failed (" + reason + ").";
+        Log("Error: " + what);
+        throw ToolFailure(tool, what, result);
     }
 
 private:

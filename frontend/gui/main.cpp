@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +27,7 @@
 #include "placement.h"
 #include "prompts.h"
 #include "single_instance.h"
+#include "step_progress.h"
 
 namespace {
 
@@ -111,6 +113,12 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{RzMemo1, RzMemo2, RzMemo3, RzMemo4, RzMemo5})
         pane->setFont(designed);
     setCentralWidget(outer);
+
+    progress_ = new StepProgress(statusBar(), RzMemo1->viewport(), this);
+    for (const char* name : {"OpenFile1", "SaveFile1", "SaveTXTfile1", "RzGroup1Items0", "RzGroup1Items1",
+                             "RzGroup1Items2", "SaveTXTfile2"})
+        workflowCommands_.append(findChild<QAction*>(QString::fromLatin1(name)));
+    connect(RzMemo1->document(), &QTextDocument::modificationChanged, this, &TForm1::updateTitle);
 }
 
 TForm1::~TForm1() = default;
@@ -321,8 +329,19 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closing never asks, not even about unsaved edits; a placement that
-    // cannot be written is reported and the program ends all the same.
+    // A running workflow is cancelled first; the window closes once it has
+    // ended, asking about unsaved edits as it always does.
+    if (workflowRunning()) {
+        closeAfterWorkflow_ = true;
+        progress_->cancel();
+        event->ignore();
+        return;
+    }
+    if (isFirstInstance() && !maySaveChanges()) {
+        event->ignore();
+        return;
+    }
+    // A placement that cannot be written is reported and the program ends all the same.
     QString error;
     if (isFirstInstance() && !placement::Save(this, environment_.placementFile, &error))
         prompts_->errorBox(this, error);

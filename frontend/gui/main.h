@@ -5,10 +5,12 @@
 // core's view of the window in main_ui.cpp.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "paths.h"
 #include "session.h"
@@ -22,6 +24,7 @@ class QAction;
 class QMenu;
 class QTabWidget;
 class SingleInstance;
+class StepProgress;
 class TAboutBox;
 class TForm4;
 
@@ -49,6 +52,14 @@ class TForm1 : public QMainWindow, public quillory::UI {
     // program then ends without showing it.
     bool isFirstInstance() const;
 
+    // Opens `path` as "Open && decrypt file" does, the Open dialog answered
+    // with it (a file named on the command line or dropped on the window).
+    void openGivenFile(const QString& path);
+
+    // True while a workflow runs; the commands that would start another are disabled.
+    bool workflowRunning() const { return workflows_ > 0; }
+    StepProgress* stepProgress() const { return progress_; }
+
     quillory::Session& session() { return session_; }
     const quillory::Paths& paths() const { return environment_.paths; }
 
@@ -71,6 +82,14 @@ class TForm1 : public QMainWindow, public quillory::UI {
     std::optional<std::string> ChooseHeaderVersion(const std::string& preselected) override;
     void ShowMessageBox(const std::string& text) override;
     void ShowFileError(const std::string& text) override;
+    void RunStep(const quillory::Step& step, quillory::Cancellation& cancel,
+                 const std::function<void()>& work) override;
+    void ShowLogPane(quillory::Pane pane) override;
+    void ShowStatus(const std::string& text) override;
+    bool EditorModified() override;
+    void SetEditorUnmodified() override;
+    quillory::SaveChoice AskSaveChanges(const std::string& name) override;
+    bool AskReplaceGameFile(const std::string& path) override;
 
   public slots:
     // menu "&File", "Options", "About"
@@ -144,6 +163,14 @@ class TForm1 : public QMainWindow, public quillory::UI {
     void applyOptions();
     LogPane* logPane(quillory::Pane pane) const;
 
+    // main_commands.cpp: one workflow at a time, the others' commands disabled meanwhile
+    class WorkflowScope;
+    void setWorkflowCommandsEnabled(bool enabled);
+    // "weapons.dat [C6] * - Qx Quillory {Enchanced}"
+    void updateTitle();
+    // "Save changes to NAME?" before the editor's text goes; true to go on.
+    bool maySaveChanges();
+
     Environment environment_;
     std::unique_ptr<Prompts> ownPrompts_;
     Prompts* prompts_ = nullptr;
@@ -152,6 +179,11 @@ class TForm1 : public QMainWindow, public quillory::UI {
     TAboutBox* about_ = nullptr;
     TForm4* options_ = nullptr;
     bool placementRestored_ = false;
+    StepProgress* progress_ = nullptr;
+    int workflows_ = 0;
+    bool closeAfterWorkflow_ = false;
+    std::optional<QString> givenOpenPath_;
+    QList<QAction*> workflowCommands_;
 
     QAction* C51 = nullptr; // "C5 (Cinderveil)"
     QAction* C61 = nullptr; // "C6 (Duskmere)"

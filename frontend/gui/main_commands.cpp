@@ -4,29 +4,107 @@
 // the editor, log commands on their own pane.
 #include "main.h"
 
+#include <QAction>
 #include <QFile>
+#include <QTimer>
 
 #include "about.h"
+#include "app_info.h"
 #include "file_error.h"
 #include "look.h"
 #include "options.h"
 #include "panes.h"
 #include "prompts.h"
+#include "step_progress.h"
 #include "text_lines.h"
 #include "workflows.h"
 
+// While a workflow runs, its steps let the window answer: the commands that
+// would start another one are disabled and the editor takes no edits (its
+// text may be what is being saved, or about to be replaced). The title shows
+// the outcome once the workflow has ended.
+class TForm1::WorkflowScope {
+  public:
+    explicit WorkflowScope(TForm1* window) : window_(window)
+    {
+        if (window_->workflows_++ == 0) {
+            window_->setWorkflowCommandsEnabled(false);
+            window_->RzMemo1->setReadOnly(true);
+        }
+    }
+    ~WorkflowScope()
+    {
+        if (--window_->workflows_ > 0)
+            return;
+        window_->RzMemo1->setReadOnly(false);
+        window_->setWorkflowCommandsEnabled(true);
+        window_->updateTitle();
+        if (std::exchange(window_->closeAfterWorkflow_, false))
+            QTimer::singleShot(0, window_, &QWidget::close);
+    }
+    WorkflowScope(const WorkflowScope&) = delete;
+    WorkflowScope& operator=(const WorkflowScope&) = delete;
+
+  private:
+    TForm1* window_;
+};
+
+void TForm1::setWorkflowCommandsEnabled(bool enabled)
+{
+    for (QAction* action : workflowCommands_)
+        action->setEnabled(enabled);
+}
+
+void TForm1::updateTitle()
+{
+    QString name = FromSystem(session_.CurrentFileName);
+    if (!name.isEmpty() && !session_.ChronicleDir.empty() && !session_.PlainLoaded &&
+        !quillory::IsTextFileName(session_.CurrentFileName)) {
+        QString chronicle = FromSystem(session_.ChronicleDir);
+        chronicle.chop(1); // the separator
+        name += QStringLiteral(" [%1]").arg(chronicle);
+    }
+    if (EditorModified())
+        name += name.isEmpty() ? QStringLiteral("Untitled *") : QStringLiteral(" *");
+    setWindowTitle(name.isEmpty() ? app_info::MainCaption() : name + QStringLiteral(" - ") + app_info::MainCaption());
+}
+
+bool TForm1::maySaveChanges()
+{
+    WorkflowScope scope(this);
+    return quillory::MaybeSaveChanges(*this, environment_.paths, session_);
+}
+
+void TForm1::openGivenFile(const QString& path)
+{
+    if (workflowRunning())
+        return;
+    givenOpenPath_ = path;
+    OpenFile1Click();
+    givenOpenPath_.reset();
+}
+
 void TForm1::OpenFile1Click()
 {
+    if (workflowRunning())
+        return;
+    WorkflowScope scope(this);
     quillory::OpenFile1Click(*this, environment_.paths, session_);
 }
 
 void TForm1::SaveFile1Click()
 {
+    if (workflowRunning())
+        return;
+    WorkflowScope scope(this);
     quillory::SaveFile1Click(*this, environment_.paths, session_);
 }
 
 void TForm1::SaveTXTfile1Click()
 {
+    if (workflowRunning())
+        return;
+    WorkflowScope scope(this);
     quillory::SaveTXTfile1Click(*this, session_);
 }
 

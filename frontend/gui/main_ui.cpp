@@ -5,9 +5,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextDocument>
 
 #include "panes.h"
 #include "prompts.h"
+#include "step_progress.h"
 
 namespace {
 
@@ -39,6 +43,8 @@ LogPane* TForm1::logPane(quillory::Pane pane) const
 
 std::optional<std::string> TForm1::ChooseOpenFile(const std::string& filter)
 {
+    if (givenOpenPath_)
+        return PathBytes(std::exchange(givenOpenPath_, std::nullopt));
     return PathBytes(prompts_->openFile(this, FromSystem(filter)));
 }
 
@@ -104,4 +110,41 @@ void TForm1::ShowMessageBox(const std::string& text)
 void TForm1::ShowFileError(const std::string& text)
 {
     prompts_->errorBox(this, FromSystem(text));
+}
+
+void TForm1::RunStep(const quillory::Step& step, quillory::Cancellation& cancel, const std::function<void()>& work)
+{
+    progress_->run(step, cancel, work);
+}
+
+void TForm1::ShowLogPane(quillory::Pane pane)
+{
+    if (LogPane* log = logPane(pane))
+        RzPageControl1->setCurrentWidget(log);
+}
+
+void TForm1::ShowStatus(const std::string& text)
+{
+    statusBar()->showMessage(FromSystem(text));
+}
+
+bool TForm1::EditorModified()
+{
+    return RzMemo1->document()->isModified();
+}
+
+void TForm1::SetEditorUnmodified()
+{
+    RzMemo1->document()->setModified(false);
+    updateTitle();
+}
+
+quillory::SaveChoice TForm1::AskSaveChanges(const std::string& name)
+{
+    return prompts_->askSaveChanges(this, FromSystem(name));
+}
+
+bool TForm1::AskReplaceGameFile(const std::string& path)
+{
+    return prompts_->askReplaceGameFile(this, FromSystem(path));
 }

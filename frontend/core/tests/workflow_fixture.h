@@ -111,6 +111,17 @@ protected:
     }
     void TearDown() override { fs::current_path(saved_cwd_); }
 
+    // For a table of cases that each need the world as SetUp makes it.
+    void Restart()
+    {
+        TearDown();
+        fs::remove_all(home_);
+        fs::remove_all(games_);
+        ui_ = FakeUI();
+        session_ = Session();
+        SetUp();
+    }
+
     // P + "temp/" + name, as the program log writes work files.
     std::string shown(const std::string& name) const { return home_ + native("temp/") + name; }
     std::string work(const std::string& name) const { return paths_.work + name; }

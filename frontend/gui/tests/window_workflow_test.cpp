@@ -192,7 +192,8 @@ void WindowWorkflowTest::chronicleChoosesTheDefinitionDirectory()
     staged.fixture->action("C51")->trigger();
     staged.open(staged.game("skills.dat"), "RzGroup1Items0");
 
-    QCOMPARE(window->session().ChronicleDir, std::string("C5/"));
+    // Nothing was loaded: the shared values still describe the (empty) editor.
+    QCOMPARE(window->session().ChronicleDir, std::string());
     QCOMPARE(window->EditorText(), std::string());
     QCOMPARE(staged.prompts().asked.size(), 2);
     QVERIFY2(staged.prompts().asked[1].startsWith("message skills.ddf not found!\nPlease check File.\n"),
