@@ -337,7 +337,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (isFirstInstance() && !maySaveChanges()) {
+    if (!maySaveChanges()) {
         event->ignore();
         return;
     }
