@@ -17,6 +17,16 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 }  // namespace
 
+std::string ProgramFile(std::string_view program)
+{
+    std::string file(program);
+#ifdef _WIN32
+    if (file.find('.') == std::string::npos)
+        file += ".exe";
+#endif
+    return file;
+}
+
 Tool EncDecTool() { return {"qxencdec", kEncDecProgram, Pane::EncDecLog, "qxendec", 2, false}; }
 Tool DisasmTool() { return {"qxdisasm", kDisasmProgram, Pane::ConverterLog, "qxasm-disasm", 1, true}; }
 Tool AsmTool() { return {"qxasm", kAsmProgram, Pane::ConverterLog, "qxasm-disasm", 1, true}; }

@@ -27,6 +27,10 @@ struct Tool {
     bool converter;            // its output is banner, messages, statistics, pooler report
 };
 
+// The file name of a tool's program as it lies in its directory (on Windows
+// with ".exe", which the runner adds to a bare name).
+std::string ProgramFile(std::string_view program);
+
 Tool EncDecTool();
 Tool DisasmTool();
 Tool AsmTool();

@@ -70,7 +70,7 @@ public:
                    const std::string& tool_dir, const std::string& made)
     {
         std::string reason =
-            FailureReason(result.exit, FileExists(Path(made)), tool_dir + std::string(tool.program), Shown(made));
+            FailureReason(result.exit, FileExists(Path(made)), tool_dir + ProgramFile(tool.program), Shown(made));
         if (reason.empty())
             return;
         std::string what = std::string(tool.name) + ": " + LowerFirst(verb) + " failed (" + reason + ").";

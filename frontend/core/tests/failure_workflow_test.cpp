@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tool_steps.h"
 #include "workflow_fixture.h"
 
 namespace quillory::testing_ui {
@@ -86,8 +87,8 @@ TEST_F(WorkflowFailure, FailedToolStepStopsTheCommandAndSaysWhy)
         Pane pane;                     // the log brought forward
         std::string not_created;       // no "created..." line for this file
     };
-    const std::string encdec = paths_.encdec + std::string(kEncDecProgram);
-    const std::string disasm = paths_.converter + std::string(kDisasmProgram);
+    const std::string encdec = paths_.encdec + ProgramFile(kEncDecProgram);
+    const std::string disasm = paths_.converter + ProgramFile(kDisasmProgram);
     auto open_other = [this] { open(game_file("other folder/items.dat", "")); };
     auto save_items = [this] { save(target_, "414"); };
     const Case cases[] = {
@@ -97,16 +98,16 @@ TEST_F(WorkflowFailure, FailedToolStepStopsTheCommandAndSaysWhy)
              encoded_game_file("other folder/items.dat", DatBytes().u32(1).u32(7).str());
          },
          [this] { open(games_ + native("other folder/items.dat")); },
-         "Error: qxdisasm: converting items.dat failed (exit status 255).",
+         "Error: qxdisasm: converting items.dat failed (" + kConverterFailed + ").",
          {"File scan error:", "  record: 0 (id: 0h) / 0", "  field: 1 / 5 (name: name)"},
          Pane::ConverterLog, "items.txt"},
         {"qxencdec missing at open",
-         [this] { fs::remove(paths_.encdec + std::string(kEncDecProgram)); }, open_other,
+         [this] { fs::remove(paths_.encdec + ProgramFile(kEncDecProgram)); }, open_other,
          "Error: qxencdec: decrypting items.dat failed (the program " + encdec + " could not be started).", {},
          Pane::EncDecLog, "dec-items.dat"},
         {"qxdisasm missing at open",
          [this] {
-             fs::remove(paths_.converter + std::string(kDisasmProgram));
+             fs::remove(paths_.converter + ProgramFile(kDisasmProgram));
              encoded_game_file("other folder/items.dat", items_dat());
          },
          [this] { open(games_ + native("other folder/items.dat")); },
@@ -114,11 +115,11 @@ TEST_F(WorkflowFailure, FailedToolStepStopsTheCommandAndSaysWhy)
          Pane::ConverterLog, "items.txt"},
         {"bad cell at save",
          [this] { ui_.editor[1] = "abc\tShort Sword\t2\t5\t-7\t1.250000\tPlain steel."; }, save_items,
-         "Error: qxasm: converting the table into items.dat failed (exit status 255).",
+         "Error: qxasm: converting the table into items.dat failed (" + kConverterFailed + ").",
          {"Decimal conversion unsuccesful.", "Reading row error:", "  row: 0", "  field: 0 / 5 (name: id)"},
          Pane::ConverterLog, "new-dec-items.dat"},
         {"qxencdec missing at save",
-         [this] { fs::remove(paths_.encdec + std::string(kEncDecProgram)); }, save_items,
+         [this] { fs::remove(paths_.encdec + ProgramFile(kEncDecProgram)); }, save_items,
          "Error: qxencdec: encrypting items.dat failed (the program " + encdec + " could not be started).", {},
          Pane::EncDecLog, "new-items.dat"},
     };

@@ -211,7 +211,7 @@ TEST_F(SaveWorkflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)
     EXPECT_EQ(ui_.program_log, (LineList{
                                    kRule,
                                    "File " + shown("new-dec-items.txt") + " saved!",
-                                   "Error: qxasm: converting the table into items.dat failed (exit status 255).",
+                                   "Error: qxasm: converting the table into items.dat failed (" + kConverterFailed + ").",
                                    "File " + shown("new-dec-items.txt") + " deleted.",
                                    kRule,
                                }));
@@ -231,7 +231,7 @@ TEST_F(SaveWorkflow, SaveBeforeAnyOpenTakesTheDatPathAndFails)
     EXPECT_EQ(ui_.message_boxes.size(), 1u) << testing::PrintToString(ui_.program_log);
     EXPECT_EQ(file(target_), "old target");
     EXPECT_EQ(ui_.program_log[1], "File " + shown("new-dec-txt") + " saved!");
-    EXPECT_EQ(ui_.program_log[2], "Error: qxasm: converting the table failed (exit status 255).");
+    EXPECT_EQ(ui_.program_log[2], "Error: qxasm: converting the table failed (" + kConverterFailed + ").");
 }
 
 TEST_F(SaveWorkflow, TextFileSaveEncryptsTheEditorText)

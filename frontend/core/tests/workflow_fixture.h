@@ -25,6 +25,13 @@ namespace quillory::testing_ui {
 namespace fs = std::filesystem;
 
 inline const std::string kRule = "------------------------------";
+
+// The exit status of a converter that returns -1, as the platform reports it.
+#ifdef _WIN32
+inline const std::string kConverterFailed = "exit status -1";
+#else
+inline const std::string kConverterFailed = "exit status 255";
+#endif
 inline const std::string kTools = "++++++++++++++++++++++++++++++";
 
 // One record: id, an 8-bit name, a counted list of values, a weight, a note.
