@@ -3,6 +3,7 @@
 // qxdisasm makes of it (DAT files) into the editor, narrating every step in
 // the program log and removing all work files but the exported definition.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "function_.h"
@@ -126,7 +127,7 @@ private:
     {
         LineList lines;
         steps_.Run({"Loading " + name + "...", ""}, [&] { lines = ReadTextLines(work_.Path(name)); });
-        ui_.SetEditorLines(lines);
+        ui_.SetEditorLines(std::move(lines));
         ui_.SetEditorUnmodified();
     }
 

@@ -18,8 +18,6 @@ namespace quillory {
 
 namespace {
 
-LineList EditorLines(UI& ui) { return SplitLines(ui.EditorText()); }
-
 std::string FileNameOf(const std::string& path)
 {
 #ifdef _WIN32
@@ -94,12 +92,13 @@ private:
     // The editor's text, written off the window's thread into `path`.
     void WriteEditorText(const std::string& path, bool replacing)
     {
-        LineList lines = EditorLines(ui_);
+        // Only taking the text needs the window; splitting it may take long too.
+        const std::string text = ui_.EditorText();
         steps_.Run({"Writing " + FileNameOf(path) + "...", replacing ? std::string() : path, !replacing}, [&] {
             if (replacing)
-                ReplaceTextLines(path, lines);
+                ReplaceTextLines(path, SplitLines(text));
             else
-                WriteTextLines(path, lines);
+                WriteTextLines(path, SplitLines(text));
         });
     }
 
@@ -278,9 +277,10 @@ bool SaveText(UI& ui, const Session& session)
         return false;
     Cancellation cancel;
     StepRunner steps(ui, cancel);
-    LineList lines = EditorLines(ui);
+    const std::string text = ui.EditorText();
     try {
-        steps.Run({"Writing " + FileNameOf(*chosen) + "...", "", false}, [&] { ReplaceTextLines(*chosen, lines); });
+        steps.Run({"Writing " + FileNameOf(*chosen) + "...", "", false},
+                  [&] { ReplaceTextLines(*chosen, SplitLines(text)); });
     } catch (const StepCancelled&) {
         ui.ShowStatus("Cancelled.");
         return false;

@@ -151,6 +151,7 @@ int main(int argc, char** argv)
     std::vector<std::string> slow;
     double lastTick = -1;
     bool opening = false;
+    bool lastRound = false; // the open has returned: one more tick counts the wait it ended with
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (!opening)
@@ -180,11 +181,13 @@ int main(int argc, char** argv)
             watch.answered = false;
             ++figures.requests;
         }
-        if (watch.pendingSince < 0) {
+        if (watch.pendingSince < 0 && !lastRound) {
             watch.pendingSince = now;
             viewport->update();
         }
         lastTick = now;
+        if (lastRound && watch.pendingSince < 0)
+            opening = false;
     });
     ticker.start(kRequestEveryMs);
 
@@ -194,7 +197,7 @@ int main(int argc, char** argv)
         const double start = watch.Now();
         window.openGivenFile(game);
         openedIn = watch.Now() - start;
-        opening = false;
+        lastRound = true;
         // One more round, so that a paint held up by the last work is counted.
         QTimer::singleShot(200, &app, &QApplication::quit);
     });

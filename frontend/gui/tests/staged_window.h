@@ -1,7 +1,6 @@
-// A window on a program directory P that holds copies of the staged tools
-// (qxencdec stand-in, both converters, their definitions), with a space in
-// its name, and the user's game files (copies of the samples) beside it; and
-// reading back what the stand-in encoded. Needs QUILLORY_STAGING_DIR.
+// A program directory P holding the staged tools (both converters and the
+// qxencdec stand-in) and copies of the samples as the user's game files, with
+// a main window on it, for the tests that open and save with the real tools.
 #pragma once
 
 #include <QDir>
@@ -16,7 +15,7 @@
 #include "gui_test_support.h"
 #include "stand_in_format.h"
 
-inline std::string ReadBytes(const QString& path)
+std::string ReadBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -25,7 +24,7 @@ inline std::string ReadBytes(const QString& path)
 }
 
 // The plain bytes of a file the stand-in encoded, and its header version.
-inline std::pair<std::string, std::string> Decode(const QString& path)
+std::pair<std::string, std::string> Decode(const QString& path)
 {
     qxencdec::decode_error why{};
     const auto result = qxencdec::decode(ReadBytes(path), why);
@@ -45,12 +44,12 @@ struct StagedWindow {
     {
         home = scratch.filePath("Quillory home");
         games = scratch.filePath("game files");
-        namespace fs = std::filesystem;
-        const fs::path staging(QUILLORY_STAGING_DIR);
-        fs::create_directories(home.toStdString());
+        const std::filesystem::path staging(QUILLORY_STAGING_DIR);
+        std::filesystem::create_directories(home.toStdString());
         for (const char* dir : {"QxEncDec281", "Qx Asm & Dis-Asm 0981"})
-            fs::copy(staging / dir, fs::path(home.toStdString()) / dir, fs::copy_options::recursive);
-        fs::copy(staging / "samples", games.toStdString(), fs::copy_options::recursive);
+            std::filesystem::copy(staging / dir, std::filesystem::path(home.toStdString()) / dir,
+                                  std::filesystem::copy_options::recursive);
+        std::filesystem::copy(staging / "samples", games.toStdString(), std::filesystem::copy_options::recursive);
         fixture = std::make_unique<WindowFixture>();
     }
 
@@ -80,4 +79,3 @@ struct StagedWindow {
         fixture->action(entry)->trigger();
     }
 };
-

@@ -7,8 +7,7 @@
 #include <QFile>
 #include <QTest>
 
-#include <filesystem>
-
+#include "gui_test_support.h"
 #include "panes.h"
 #include "staged_window.h"
 
