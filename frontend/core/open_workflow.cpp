@@ -16,16 +16,6 @@ namespace quillory {
 
 namespace {
 
-std::string FileNameOf(const std::string& path)
-{
-#ifdef _WIN32
-    std::size_t slash = path.find_last_of("\\/:");
-#else
-    std::size_t slash = path.rfind('/');
-#endif
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string MissingDefinitionText(const std::string& stem)
 {
     return stem + "ddf" + " not found!" + "\r" + "Please check File." + "\r" + "" + "\r" +

@@ -18,16 +18,6 @@ namespace quillory {
 
 namespace {
 
-std::string FileNameOf(const std::string& path)
-{
-#ifdef _WIN32
-    std::size_t slash = path.find_last_of("\\/:");
-#else
-    std::size_t slash = path.rfind('/');
-#endif
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // "Saved weapons.dat (1234 bytes)", for the status bar once a save is complete.
 std::string SavedText(const std::string& path)
 {

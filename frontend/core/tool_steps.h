@@ -88,8 +88,6 @@ public:
     // Runs a tool in the current directory as one step.
     ToolResult RunTool(const Step& step, const std::vector<std::string>& command);
 
-    Cancellation& cancel() { return cancel_; }
-
 private:
     UI& ui_;
     Cancellation& cancel_;
