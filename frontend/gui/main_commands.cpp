@@ -75,15 +75,6 @@ bool TForm1::maySaveChanges()
     return quillory::MaybeSaveChanges(*this, environment_.paths, session_);
 }
 
-void TForm1::openGivenFile(const QString& path)
-{
-    if (workflowRunning())
-        return;
-    givenOpenPath_ = path;
-    OpenFile1Click();
-    givenOpenPath_.reset();
-}
-
 void TForm1::OpenFile1Click()
 {
     if (workflowRunning())

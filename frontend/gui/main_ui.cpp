@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTextDocument>
 
+#include <utility>
+
 #include "panes.h"
 #include "prompts.h"
 #include "step_progress.h"
@@ -43,8 +45,8 @@ LogPane* TForm1::logPane(quillory::Pane pane) const
 
 std::optional<std::string> TForm1::ChooseOpenFile(const std::string& filter)
 {
-    if (givenOpenPath_)
-        return PathBytes(std::exchange(givenOpenPath_, std::nullopt));
+    if (givenOpenFile_)
+        return PathBytes(std::exchange(givenOpenFile_, std::nullopt));
     return PathBytes(prompts_->openFile(this, FromSystem(filter)));
 }
 
