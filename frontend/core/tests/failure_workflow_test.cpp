@@ -147,6 +147,24 @@ TEST_F(WorkflowFailure, FailedToolStepStopsTheCommandAndSaysWhy)
     }
 }
 
+TEST_F(WorkflowFailure, FailedEncryptionOfATextFileKeepsItsText)
+{
+    const std::string ini = encoded_game_file("system.ini", "a=1\r\n");
+    open(ini);
+    ui_.editor = {"a=2"};
+    fs::remove(paths_.encdec + ProgramFile(kEncDecProgram));
+    ui_.program_log.clear();
+    save(ini, "414");
+    EXPECT_EQ(error_lines(), std::vector<std::string>{"Error: qxencdec: encrypting system.ini failed (the program " +
+                                                      paths_.encdec + ProgramFile(kEncDecProgram) +
+                                                      " could not be started)."});
+    EXPECT_FALSE(logged("File " + shown("new-enc-system.dat") + " created..."));
+    EXPECT_EQ(ui_.editor, LineList{"a=2"});
+    EXPECT_EQ(test_support::read_file(ini), qxencdec::encode("414", "a=1\r\n"));
+    EXPECT_EQ(work_files(), std::set<std::string>{"new-items.ddf"});
+    EXPECT_EQ(ui_.program_log.back(), kRule);
+}
+
 TEST_F(WorkflowFailure, ExportOfTheLastOpenSurvivesAFailedOpenOfTheSameName)
 {
     // The failed open must not take the definition the edited table needs.
