@@ -12,6 +12,7 @@
 #include "options.h"
 #include "panes.h"
 #include "prompts.h"
+#include "table_editor.h"
 #include "text_lines.h"
 #include "workflows.h"
 
@@ -22,6 +23,8 @@ void TForm1::OpenFile1Click()
 
 void TForm1::SaveFile1Click()
 {
+    if (!checkBeforeSave())
+        return;
     quillory::SaveFile1Click(*this, environment_.paths, session_);
 }
 
@@ -52,7 +55,7 @@ void TForm1::applyOptions()
 {
     const PaneLook editor = options_->editorLook();
     look::SetPaneColors(RzMemo1, editor.text, editor.background);
-    RzMemo1->setFont(look::PaneFont(editor.family));
+    editor_->setEditorFont(look::PaneFont(editor.family));
 
     session_.DefaultHeader = options_->defaultHeader().toStdString();
 
@@ -110,35 +113,32 @@ void TForm1::RzGroup1Items3Click()
 // Command bar, group "Edit", and the editor's context menu.
 void TForm1::RzGroup2Items0Click()
 {
-    RzMemo1->undo();
+    editor_->undo();
 }
 
 void TForm1::RzGroup2Items1Click()
 {
-    RzMemo1->cut();
+    editor_->cut();
 }
 
 void TForm1::RzGroup2Items2Click()
 {
-    RzMemo1->copy();
+    editor_->copy();
 }
 
 void TForm1::RzGroup2Items3Click()
 {
-    RzMemo1->paste();
+    editor_->paste();
 }
 
 void TForm1::RzGroup2Items4Click()
 {
-    // Removes the selection without touching the clipboard, as one undoable step.
-    QTextCursor cursor = RzMemo1->textCursor();
-    cursor.removeSelectedText();
-    RzMemo1->setTextCursor(cursor);
+    editor_->deleteSelection();
 }
 
 void TForm1::RzGroup2Items5Click()
 {
-    RzMemo1->selectAll();
+    editor_->selectAll();
 }
 
 void TForm1::N121Click()

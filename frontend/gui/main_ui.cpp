@@ -8,6 +8,7 @@
 
 #include "panes.h"
 #include "prompts.h"
+#include "table_editor.h"
 
 namespace {
 
@@ -50,19 +51,19 @@ std::optional<std::string> TForm1::ChooseSaveFile(const quillory::SaveDialogRequ
 void TForm1::ClearPane(quillory::Pane pane)
 {
     if (pane == quillory::Pane::Editor)
-        RzMemo1->clear();
+        editor_->clear();
     else
         logPane(pane)->clear();
 }
 
 void TForm1::SetEditorLines(const quillory::LineList& lines)
 {
-    RzMemo1->setLines(lines);
+    editor_->setLines(lines, openedTableLayout());
 }
 
 std::string TForm1::EditorText()
 {
-    return RzMemo1->bytes();
+    return editor_->bytes();
 }
 
 void TForm1::SetLogLines(quillory::Pane pane, const quillory::LineList& lines)
