@@ -117,8 +117,8 @@ std::optional<FindMatch> FindInDocument(const TableDocument& document, const Fin
     return std::nullopt;
 }
 
-std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement,
-                           int* count, int onlyCell)
+std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
+                           int onlyCell)
 {
     const auto needle = MakeNeedle(query);
     if (!needle)

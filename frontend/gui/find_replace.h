@@ -34,8 +34,8 @@ std::optional<FindMatch> FindInDocument(const TableDocument& document, const Fin
 // The block with every match of the query in it replaced by `replacement`
 // (Latin-1 bytes); `count` grows by the number replaced. `onlyCell` >= 0
 // limits it to that cell.
-std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement,
-                           int* count, int onlyCell = -1);
+std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
+                           int onlyCell = -1);
 
 // Every match in blocks [firstBlock, lineCount) replaced, as one undo step;
 // the number replaced.

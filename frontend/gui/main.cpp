@@ -285,7 +285,8 @@ void TForm1::createContextMenus()
     editorMenu_->addSeparator();
     addCommand(editorMenu_, "SaveTXTfile2", QStringLiteral("Save TXT file"),
                ThemeIcon("document-save-as", QStyle::SP_FileIcon), &TForm1::SaveTXTfile2Click);
-    for (QAbstractScrollArea* view : {static_cast<QAbstractScrollArea*>(RzMemo1), static_cast<QAbstractScrollArea*>(editor_->tableView())}) {
+    for (QAbstractScrollArea* view :
+         {static_cast<QAbstractScrollArea*>(RzMemo1), static_cast<QAbstractScrollArea*>(editor_->tableView())}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& at) { editorMenu_->popup(view->viewport()->mapToGlobal(at)); });

@@ -58,10 +58,10 @@ class TForm1 : public QMainWindow, public quillory::UI {
 
     EditorPane* RzMemo1 = nullptr; // editor, Text view
     TableEditor* editor() const { return editor_; }
-    LogPane* RzMemo2 = nullptr;    // qxencdec log
-    LogPane* RzMemo3 = nullptr;    // converter log
-    LogPane* RzMemo4 = nullptr;    // error log
-    LogPane* RzMemo5 = nullptr;    // program log
+    LogPane* RzMemo2 = nullptr; // qxencdec log
+    LogPane* RzMemo3 = nullptr; // converter log
+    LogPane* RzMemo4 = nullptr; // error log
+    LogPane* RzMemo5 = nullptr; // program log
 
     // quillory::UI
     std::optional<std::string> ChooseOpenFile(const std::string& filter) override;

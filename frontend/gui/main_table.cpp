@@ -38,9 +38,8 @@ void TForm1::createTableEditor()
     position_ = new QLabel;
     position_->setObjectName(QStringLiteral("CellPosition"));
     statusBar()->addPermanentWidget(position_);
-    connect(editor_, &TableEditor::message, this, [this](const QString& text) {
-        statusBar()->showMessage(text, kMessageMs);
-    });
+    connect(editor_, &TableEditor::message, this,
+            [this](const QString& text) { statusBar()->showMessage(text, kMessageMs); });
     connect(editor_, &TableEditor::positionChanged, position_, &QLabel::setText);
     find_ = new FindDialog(editor_, this);
 }
@@ -68,8 +67,8 @@ void TForm1::createEditMenus()
     addCommand(edit, "GoTo1", QStringLiteral("&Go to..."), Icon("go-jump", QStyle::SP_ArrowRight), &TForm1::GoToClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     edit->addSeparator();
-    addCommand(edit, "CheckTable1", QStringLiteral("&Check table"), Icon("tools-check-spelling", QStyle::SP_DialogApplyButton),
-               &TForm1::CheckTableClick)
+    addCommand(edit, "CheckTable1", QStringLiteral("&Check table"),
+               Icon("tools-check-spelling", QStyle::SP_DialogApplyButton), &TForm1::CheckTableClick)
         ->setShortcut(QKeySequence(Qt::Key_F7));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -88,7 +87,8 @@ void TForm1::createEditMenus()
     view->addSeparator();
     addCommand(view, "ZoomIn1", QStringLiteral("Zoom &in"), Icon("zoom-in", QStyle::SP_ArrowUp), &TForm1::ZoomInClick)
         ->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    addCommand(view, "ZoomOut1", QStringLiteral("Zoom &out"), Icon("zoom-out", QStyle::SP_ArrowDown), &TForm1::ZoomOutClick)
+    addCommand(view, "ZoomOut1", QStringLiteral("Zoom &out"), Icon("zoom-out", QStyle::SP_ArrowDown),
+               &TForm1::ZoomOutClick)
         ->setShortcut(QKeySequence::ZoomOut);
     addCommand(view, "ZoomReset1", QStringLiteral("&Normal size"), Icon("zoom-original", QStyle::SP_DialogResetButton),
                &TForm1::ZoomResetClick)

@@ -77,8 +77,8 @@ void TableDocument::replaceBlock(int index, std::string text, Origin origin, boo
     // in any text editor, unless the step before was undone or saved.
     if (typing && mayMergeTyping_ && done_ == history_.size() && done_ > 0 && done_ != clean_) {
         Step& last = history_[done_ - 1];
-        if (last.changes.size() == 1 && last.changes[0].first == index &&
-            last.changes[0].removed.size() == 1 && last.changes[0].inserted.size() == 1) {
+        if (last.changes.size() == 1 && last.changes[0].first == index && last.changes[0].removed.size() == 1 &&
+            last.changes[0].inserted.size() == 1) {
             last.changes[0].inserted = std::move(change.inserted);
             return;
         }

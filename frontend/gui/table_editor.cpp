@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kMinZoom = -6;  // points: never below 2-point text
-constexpr int kMaxZoom = 40;  // points
+constexpr int kMinZoom = -6; // points: never below 2-point text
+constexpr int kMaxZoom = 40; // points
 
 QString Latin1(std::string_view bytes)
 {
@@ -370,7 +370,8 @@ bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& st
         for (const std::string& line : check.output)
             if (!line.empty())
                 last = Latin1(line);
-        emit message(QStringLiteral("Check table: qxasm made no table%1").arg(last.isEmpty() ? QString() : ": " + last));
+        emit message(
+            QStringLiteral("Check table: qxasm made no table%1").arg(last.isEmpty() ? QString() : ": " + last));
         return true;
     }
     const quillory::RowError& error = *check.error;
@@ -425,9 +426,8 @@ void TableEditor::showPosition()
         return;
     }
     const QTextCursor cursor = text_->textCursor();
-    emit positionChanged(QStringLiteral("Line %1, column %2")
-                             .arg(cursor.blockNumber() + 1)
-                             .arg(cursor.positionInBlock() + 1));
+    emit positionChanged(
+        QStringLiteral("Line %1, column %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
 }
 
 void TableEditor::setEditorFont(const QFont& font)

@@ -97,7 +97,8 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, TableDoc
     // change in the number of blocks moves everything after it.
     const int rowsBefore = rowCount();
     const int columnsBefore = columns_;
-    if (note_.row >= 0 && blockOfRow(note_.row) >= first && (removed != inserted || blockOfRow(note_.row) < first + removed))
+    if (note_.row >= 0 && blockOfRow(note_.row) >= first &&
+        (removed != inserted || blockOfRow(note_.row) < first + removed))
         note_ = Note();
     emptyBlocks_.erase(std::remove_if(emptyBlocks_.begin(), emptyBlocks_.end(), [&](int b) { return b >= first; }),
                        emptyBlocks_.end());

@@ -107,8 +107,8 @@ void TableView::fitColumns()
     for (int column = 0; column < model_->columnCount(); ++column) {
         int width = header.horizontalAdvance(model_->columnName(column));
         for (int row = firstRow; row <= lastRow; ++row)
-            width = std::max(width, cell.horizontalAdvance(model_->data(model_->index(row, column), Qt::DisplayRole)
-                                                                .toString()));
+            width = std::max(
+                width, cell.horizontalAdvance(model_->data(model_->index(row, column), Qt::DisplayRole).toString()));
         setColumnWidth(column, std::min(width, kMaxFittedWidth) + kCellPadding);
     }
 }
