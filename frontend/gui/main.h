@@ -68,6 +68,7 @@ class TForm1 : public QMainWindow, public quillory::UI {
     std::optional<std::string> ChooseSaveFile(const quillory::SaveDialogRequest& request) override;
     void ClearPane(quillory::Pane pane) override;
     void SetEditorLines(const quillory::LineList& lines) override;
+    void SetEditorLines(quillory::LineList&& lines) override;
     std::string EditorText() override;
     void SetLogLines(quillory::Pane pane, const quillory::LineList& lines) override;
     void AppendProgramLog(const std::string& line) override;

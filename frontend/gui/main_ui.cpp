@@ -58,7 +58,12 @@ void TForm1::ClearPane(quillory::Pane pane)
 
 void TForm1::SetEditorLines(const quillory::LineList& lines)
 {
-    editor_->setLines(lines, openedTableLayout());
+    SetEditorLines(quillory::LineList(lines));
+}
+
+void TForm1::SetEditorLines(quillory::LineList&& lines)
+{
+    editor_->setLines(std::move(lines), openedTableLayout());
 }
 
 std::string TForm1::EditorText()

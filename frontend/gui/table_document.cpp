@@ -12,10 +12,10 @@ TableDocument::TableDocument(QObject* parent) : QObject(parent)
     blocks_.emplace_back();
 }
 
-void TableDocument::setLines(const quillory::LineList& lines)
+void TableDocument::setLines(quillory::LineList lines)
 {
     const bool before = isModified();
-    blocks_.assign(lines.begin(), lines.end());
+    blocks_ = std::move(lines);
     if (blocks_.empty() || blocks_.back().empty())
         blocks_.emplace_back();
     history_.clear();

@@ -29,7 +29,7 @@ class TableDocument : public QObject {
 
     // The core's lines: a last line that is empty gets the empty block after
     // it that keeps it when the text is read back. Clears the history.
-    void setLines(const quillory::LineList& lines);
+    void setLines(quillory::LineList lines);
     // The text as the core reads it back: blocks joined by "\n".
     std::string bytes() const;
     // The Text view's whole text (bytes() as Latin-1).

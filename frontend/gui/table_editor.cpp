@@ -52,7 +52,7 @@ TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(par
 
 TableEditor::~TableEditor() = default;
 
-void TableEditor::setLines(const quillory::LineList& lines, std::optional<quillory::TableLayout> layout)
+void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout)
 {
     tableAvailable_ = layout.has_value();
     // The Text view is filled only when shown: a table opened in the Table
@@ -60,7 +60,7 @@ void TableEditor::setLines(const quillory::LineList& lines, std::optional<quillo
     if (tableAvailable_)
         sync_->drop();
     model_->setLayout(std::move(layout));
-    document_->setLines(lines);
+    document_->setLines(std::move(lines));
     columnsFitted_ = false;
     if (tableAvailable_)
         showTable();

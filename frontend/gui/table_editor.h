@@ -29,7 +29,7 @@ class TableEditor : public QStackedWidget {
 
     // New content. With a layout (the export of a DAT open) the table is
     // shown in the Table view; without, in the Text view only.
-    void setLines(const quillory::LineList& lines, std::optional<quillory::TableLayout> layout);
+    void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout);
     std::string bytes() const;
     void clear();
 
