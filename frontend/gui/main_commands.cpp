@@ -13,6 +13,7 @@
 #include "panes.h"
 #include "prompts.h"
 #include "table_editor.h"
+#include "table_view.h"
 #include "text_lines.h"
 #include "workflows.h"
 
@@ -55,6 +56,7 @@ void TForm1::applyOptions()
 {
     const PaneLook editor = options_->editorLook();
     look::SetPaneColors(RzMemo1, editor.text, editor.background);
+    look::SetPaneColors(editor_->tableView(), editor.text, editor.background);
     editor_->setEditorFont(look::PaneFont(editor.family));
 
     session_.DefaultHeader = options_->defaultHeader().toStdString();

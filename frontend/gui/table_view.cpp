@@ -41,18 +41,41 @@ class CellValidator : public QValidator {
     TableView* view_;
 };
 
+// The editor of one cell. A block pasted into it (text with tabs or line
+// breaks) goes into the table's cells from this one, as a spreadsheet does.
+class CellEditor : public QLineEdit {
+  public:
+    CellEditor(TableView* view, QWidget* parent) : QLineEdit(parent), view_(view)
+    {
+        setObjectName(QStringLiteral("CellEditor"));
+        setFrame(false);
+        setValidator(new CellValidator(view, this));
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Paste)) {
+            const QString text = QApplication::clipboard()->text();
+            if (std::any_of(text.begin(), text.end(), [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; })) {
+                view_->pasteBlockFromEditor(this, text);
+                return;
+            }
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+  private:
+    TableView* view_;
+};
+
 class CellDelegate : public QStyledItemDelegate {
   public:
     explicit CellDelegate(TableView* view) : QStyledItemDelegate(view), view_(view) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->setObjectName(QStringLiteral("CellEditor"));
-            line->setValidator(new CellValidator(view_, line));
-        }
-        return editor;
+        return new CellEditor(view_, parent);
     }
 
   private:
@@ -221,6 +244,14 @@ bool TableView::pasteText(const QString& text)
                                            std::min(model_->columnCount() - 1, left + int(width) - 1));
     selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
     return true;
+}
+
+void TableView::pasteBlockFromEditor(QWidget* editor, const QString& text)
+{
+    // The cell's unfinished edit is dropped: the block replaces it.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    pasteText(text);
+    setFocus();
 }
 
 void TableView::clearSelection()

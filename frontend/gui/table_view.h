@@ -28,6 +28,9 @@ class TableView : public QTableView {
     // Pastes `text` (rows by line breaks, cells by tabs) at the current cell as one undo step.
     bool pasteText(const QString& text);
     void clearSelection();
+    // A block pasted into an open cell editor: the editor closes unchanged
+    // and the block is pasted at its cell.
+    void pasteBlockFromEditor(QWidget* editor, const QString& text);
     bool isEditingCell() const { return state() == EditingState; }
 
   signals:

@@ -457,11 +457,19 @@ void TableEditorTest::unholdableCharactersAreRefusedWhereTheyEnter()
     QLineEdit* cell = OpenCellEditor(editor->tableView());
     QVERIFY(cell);
     QCOMPARE(cell->text(), QStringLiteral("Firebolt"));
-    QApplication::clipboard()->setText(QStringLiteral("a\tb"));
-    window->statusBar()->clearMessage();
+    // A block pasted into the open cell is split into cells from there; the
+    // cell's unfinished edit gives way to it.
+    QApplication::clipboard()->setText(QStringLiteral("Ash\t3\n"));
     QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!editor->tableView()->isEditingCell());
+    QCOMPARE(window->EditorText(), std::string("id\tname\n1\tAsh\t3"));
+    editor->undo();
+    // Text with a break set into the cell editor any other way is refused.
+    TypeIntoCell(editor->tableView(), QStringLiteral("x"), false);
+    cell = OpenCellEditor(editor->tableView());
+    cell->insert(QStringLiteral("a\tb"));
     QVERIFY(StatusText(window).startsWith("Not entered: a cell cannot hold a tab or line break"));
-    QCOMPARE(cell->text(), QStringLiteral("Firebolt"));
+    QCOMPARE(cell->text(), QStringLiteral("x"));
     QTest::keyClick(cell, Qt::Key_Escape);
 
     // Pasted into the table; then in the Text view, typed and pasted.
