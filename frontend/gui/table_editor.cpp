@@ -117,6 +117,10 @@ void TableEditor::showText()
 
 void TableEditor::switchView()
 {
+    if (!tableAvailable_) {
+        emit message(QStringLiteral("This file has the Text view only"));
+        return;
+    }
     if (tableShown())
         showText();
     else

@@ -76,6 +76,18 @@ LineList ItemTable(int rows)
 constexpr char kItemDefinition[] = "RECCNT = OFF;\nHEADER = YES;\n{\n\tUINT id;\n\tASCF name;\n\tHEX code;\n"
                                    "\tFLOAT weight;\n\tINT stats[60];\n\tUCHAR flags[12];\n}\n";
 
+// The window shown and active, holding `lines` as the table of the DAT file `name`.
+TableEditor* ShowTable(WindowFixture& fixture, const char* name, const LineList& lines)
+{
+    TForm1* window = fixture.window.get();
+    window->show();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    window->session().CurrentFileName = name;
+    window->SetEditorLines(lines);
+    return window->editor();
+}
+
 // Key presses that type `text`, any character (QTest::keyClicks knows only ASCII).
 void TypeKeys(QWidget* widget, const QString& text)
 {
@@ -271,12 +283,9 @@ void TableEditorTest::typingInACellChangesOnlyThatCell()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    window->session().CurrentFileName = "items.dat";
     const LineList lines = ItemTable(40);
-    window->SetEditorLines(lines);
-    TableEditor* editor = window->editor();
+    TableEditor* editor = ShowTable(fixture, "items.dat", lines);
+    QVERIFY(editor);
     QVERIFY(editor->tableShown());
     QCOMPARE(editor->model()->columnCount(), 76);
 
@@ -341,12 +350,9 @@ void TableEditorTest::undoAndRedoSpanBothViews()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    window->session().CurrentFileName = "skills.dat";
     const LineList lines = {"id\tname", "1\tFirebolt", "2\tIce"};
-    window->SetEditorLines(lines);
-    TableEditor* editor = window->editor();
+    TableEditor* editor = ShowTable(fixture, "skills.dat", lines);
+    QVERIFY(editor);
     editor->tableView()->setFocus();
     editor->tableView()->goToCell(0, 1);
     TypeIntoCell(editor->tableView(), QStringLiteral("Flame"));
@@ -437,12 +443,9 @@ void TableEditorTest::unholdableCharactersAreRefusedWhereTheyEnter()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    window->session().CurrentFileName = "skills.dat";
     const std::string original = "id\tname\n1\tFirebolt";
-    window->SetEditorLines(quillory::SplitLines(original));
-    TableEditor* editor = window->editor();
+    TableEditor* editor = ShowTable(fixture, "skills.dat", quillory::SplitLines(original));
+    QVERIFY(editor);
     const QString euro =
         QStringLiteral("Not entered: the table's 8-bit text cannot hold the character \"\u20ac\" (U+20AC)");
 
@@ -499,11 +502,9 @@ void TableEditorTest::findAndReplaceInBothViews()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    window->session().CurrentFileName = "skills.dat";
-    window->SetEditorLines({"id\tname\tnote", "1\tFire\tfire bolt", "2\tIce\tFIRE", "3\tfire\tx"});
-    TableEditor* editor = window->editor();
+    TableEditor* editor =
+        ShowTable(fixture, "skills.dat", {"id\tname\tnote", "1\tFire\tfire bolt", "2\tIce\tFIRE", "3\tfire\tx"});
+    QVERIFY(editor);
     TableView* view = editor->tableView();
     view->goToCell(0, 0);
 
@@ -569,11 +570,8 @@ void TableEditorTest::goToRowIdAndLine()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    window->session().CurrentFileName = "skills.dat";
-    window->SetEditorLines({"id\tname", "1000\ta", "", "1001\tb", "1002\tc"});
-    TableEditor* editor = window->editor();
+    TableEditor* editor = ShowTable(fixture, "skills.dat", {"id\tname", "1000\ta", "", "1001\tb", "1002\tc"});
+    QVERIFY(editor);
 
     const auto goTo = [&](const QString& value, int kind) {
         DialogAnswer<GoToDialog> answer([&](GoToDialog* dialog) {
