@@ -14,8 +14,10 @@ TableCheck CheckTable(const Paths& paths, const std::string& stem, const LineLis
     const std::string table = "check-" + stem + "txt";
     const std::string assembled = "check-" + stem + "dat";
     TableCheck check;
-    if (!FileExists(paths.work + definition))
+    if (!FileExists(paths.work + definition)) {
+        check.result = TableCheck::Result::NoDefinition;
         return check;
+    }
     DeleteFileIfExists(paths.work + assembled);
     WriteTextLines(paths.work + table, lines);
     ChangeDirectory(paths.converter);

@@ -369,6 +369,10 @@ bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& st
         emit message(QStringLiteral("Table OK: %1 rows").arg(rows));
         return true;
     }
+    if (check.result == quillory::TableCheck::Result::NoDefinition) {
+        emit message(QStringLiteral("Check table: the definition exported by the open is gone; open the file again"));
+        return true;
+    }
     if (check.result == quillory::TableCheck::Result::Failed) {
         QString last;
         for (const std::string& line : check.output)

@@ -708,6 +708,12 @@ void TableEditorTest::statusBarNamesRowColumnAndType()
     QCOMPARE(position->text(), QStringLiteral("Empty line  |  id  |  UINT"));
     editor->showText();
     QCOMPARE(position->text(), QStringLiteral("Line 3, column 1"));
+
+    // Without the open's export there is nothing to check with: said, and no save is stopped.
+    QVERIFY(exported.remove());
+    QVERIFY(editor->checkTable(window->paths(), "skills."));
+    QCOMPARE(StatusText(window),
+             QStringLiteral("Check table: the definition exported by the open is gone; open the file again"));
 }
 
 void TableEditorTest::samplesRoundTripByteForByte()
