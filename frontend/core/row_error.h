@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui.h"
 
@@ -20,5 +22,11 @@ struct RowError {
 
 // The row-error report in qxasm's output lines, or nothing when it holds none.
 std::optional<RowError> FindRowError(const LineList& output);
+
+// Which of a field's cells (0-based within them) the failure of `message`
+// lies in, for a field of a simple type: the first number cell that does not
+// read as a number of `type`, or the first text cell too long. 0 when no cell
+// shows it (a value out of range, a cell of a disabled field).
+int FailingCellOfField(std::string_view type, const std::vector<std::string_view>& cells, std::string_view message);
 
 }  // namespace quillory

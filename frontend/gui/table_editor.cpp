@@ -394,7 +394,13 @@ bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& st
         int column = 0;
         const auto& layout = model_->layout();
         if (layout && error.field < int(layout->fields.size())) {
-            column = layout->fields[std::size_t(error.field)].first_column;
+            // The field's first cell, or the one of its cells that cannot be read.
+            const quillory::TableField& field = layout->fields[std::size_t(error.field)];
+            const std::string& block = document_->block(model_->blockOfRow(*row));
+            std::vector<std::string_view> cells;
+            for (int cell = field.first_column; cell < field.first_column + field.cells; ++cell)
+                cells.push_back(CellOf(block, cell).value_or(std::string_view()));
+            column = field.first_column + quillory::FailingCellOfField(field.type, cells, error.message);
         } else {
             // The row goes on after its last field, or lacks its end: the first cell too many, or its last.
             const int cells = CellCount(document_->block(model_->blockOfRow(*row)));

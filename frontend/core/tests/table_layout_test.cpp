@@ -75,4 +75,36 @@ TEST(RowErrorTest, ReadsTheReportAndTheMessageBeforeIt)
     EXPECT_FALSE(quillory::FindRowError({"Reading row error:", "  row: x", "  field: 1 / 2 (name: a)"}));
 }
 
+struct CellCase {
+    const char* type;
+    std::vector<std::string_view> cells;
+    const char* message;
+    int failing;
+};
+
+class FailingCellTest : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(FailingCellTest, PointsAtTheCellThatCannotBeRead)
+{
+    const CellCase& c = GetParam();
+    EXPECT_EQ(quillory::FailingCellOfField(c.type, c.cells, c.message), c.failing);
+}
+
+const std::string kLongText(512, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, FailingCellTest,
+    ::testing::Values(CellCase{"INT", {"1", "-2", "", " 3", "abc", "x"}, "Decimal conversion unsuccesful.", 4},
+                      CellCase{"UINT", {"1", "2 "}, "Decimal conversion unsuccesful.", 1},  // a trailing space
+                      CellCase{"UCHAR", {"+7", " "}, "Decimal conversion unsuccesful.", 1},   // blanks alone
+                      CellCase{"HEX", {"7E78", "0x1f", "-FF", "7.00E+78"}, "Decimal conversion unsuccesful.", 3},
+                      CellCase{"CHEX", {"g"}, "Decimal conversion unsuccesful.", 0},
+                      CellCase{"FLOAT", {"1.500000", "-.5", "1e39", "2D3", "1.5.2"}, "Decimal conversion unsuccesful.", 4},
+                      CellCase{"FLOAT", {"1e", "x"}, "Decimal conversion unsuccesful.", 0},  // "1e" fails itself
+                      // Out of range only: no cell shows it, the field's first is given.
+                      CellCase{"UINT", {"1", "4294967296"}, "Decimal conversion unsuccesful.", 0},
+                      CellCase{"UNICODE", {"a", kLongText}, "String's size too big.", 1},
+                      CellCase{"ASCF", {"a", kLongText}, "String's size too big.", 0},
+                      CellCase{"MAT", {"1", "x"}, "Decimal conversion unsuccesful.", 0}));
+
 }  // namespace

@@ -834,8 +834,21 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
     const QDir work(QString::fromStdString(window->paths().work));
     QCOMPARE(work.entryList({"check-*"}, QDir::Files), QStringList());
 
-    // A cell too many at the row's end names no field: the first cell past the definition.
+    // In a field of several cells, the one that cannot be read: stats[5] of data row 7.
     model->setData(model->index(2, 2), QStringLiteral("1"), Qt::EditRole);
+    const int stats5 = [&] {
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->columnName(column) == QStringLiteral("stats[5]"))
+                return column;
+        return -1;
+    }();
+    model->setData(model->index(7, stats5), QStringLiteral("7E+78"), Qt::EditRole);
+    QTest::keyClick(window, Qt::Key_F7);
+    QCOMPARE(editor->tableView()->currentIndex(), model->index(7, stats5));
+    QVERIFY(StatusText(window).endsWith("row: 7, field: 8 / 12 (name: stats)"));
+    editor->undo();
+
+    // A cell too many at the row's end names no field: the first cell past the definition.
     const int cells = CellCount(editor->document()->block(5));
     editor->document()->replaceBlock(5, editor->document()->block(5) + "\tsurplus", TableDocument::Origin::Table);
     QTest::keyClick(window, Qt::Key_F7);
@@ -843,9 +856,8 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
     QVERIFY(StatusText(window).endsWith("field: 13 / 12 (name: )"));
 
     // Mended, the save goes ahead.
-    editor->undo();
-    editor->undo();
-    editor->undo();
+    for (int step = 0; step < 3; ++step)
+        editor->undo();
     QCOMPARE(window->EditorText(), opened);
     QDir(staged.games).mkdir("checked");
     staged.prompts().saveAnswers << staged.game("checked/weapons.dat");
