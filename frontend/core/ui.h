@@ -83,6 +83,9 @@ public:
 
     // Replaces the editor's whole content with these lines (shown one per line).
     virtual void SetEditorLines(const LineList& lines) = 0;
+    // The same for lines the caller gives up, which a window may keep without
+    // a copy: a large table is then never held twice.
+    virtual void SetEditorLines(LineList&& lines) { SetEditorLines(static_cast<const LineList&>(lines)); }
 
     // The editor's whole text, lines separated by "\n" (CR, LF or CR LF are all
     // accepted); the core splits it, so a final line break adds no empty line

@@ -28,6 +28,8 @@
 #include "prompts.h"
 #include "single_instance.h"
 #include "step_progress.h"
+#include "table_editor.h"
+#include "table_view.h"
 
 namespace {
 
@@ -85,14 +87,16 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     RzMemo4->setObjectName(QStringLiteral("RzMemo4"));
     RzMemo5->setObjectName(QStringLiteral("RzMemo5"));
 
+    createTableEditor();
     createMenus();
+    createEditMenus();
     createContextMenus();
 
     auto* right = new QSplitter(Qt::Vertical);
     right->setObjectName(QStringLiteral("RzSplitter2"));
     right->setHandleWidth(kInnerHandleWidth);
     right->setOpaqueResize(true);
-    right->addWidget(RzMemo1);
+    right->addWidget(editor_);
     right->addWidget(createLogGroup());
     right->setStretchFactor(0, 70);
     right->setStretchFactor(1, 30);
@@ -114,6 +118,8 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     outer->setFont(designed);
     for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{RzMemo1, RzMemo2, RzMemo3, RzMemo4, RzMemo5})
         pane->setFont(designed);
+    editor_->setEditorFont(designed);
+    loadZoom();
     setCentralWidget(outer);
     acceptFileDrops();
 
@@ -158,14 +164,18 @@ void TForm1::createMenus()
     const QIcon exit = ThemeIcon("application-exit", QStyle::SP_DialogCloseButton);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommand(file, "OpenFile1", QStringLiteral("Open && decrypt file"), open, &TForm1::OpenFile1Click);
-    addCommand(file, "SaveFile1", QStringLiteral("Save && encrypt file"), save, &TForm1::SaveFile1Click);
-    addCommand(file, "SaveTXTfile1", QStringLiteral("Save TXT file"), saveText, &TForm1::SaveTXTfile1Click);
+    addCommand(file, "OpenFile1", QStringLiteral("Open && decrypt file"), open, &TForm1::OpenFile1Click)
+        ->setShortcut(QKeySequence::Open);
+    addCommand(file, "SaveFile1", QStringLiteral("Save && encrypt file"), save, &TForm1::SaveFile1Click)
+        ->setShortcut(QKeySequence::Save);
+    addCommand(file, "SaveTXTfile1", QStringLiteral("Save TXT file"), saveText, &TForm1::SaveTXTfile1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
-    addCommand(file, "Exit1", QStringLiteral("Exit"), exit, &TForm1::Exit1Click);
+    addCommand(file, "Exit1", QStringLiteral("Exit"), exit, &TForm1::Exit1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // A radio pair: clicking the checked entry leaves it checked.
-    QMenu* chronicle = menuBar()->addMenu(QStringLiteral("Chronicle"));
+    QMenu* chronicle = menuBar()->addMenu(QStringLiteral("&Chronicle"));
     auto* chronicles = new QActionGroup(this);
     chronicles->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     C51 = chronicles->addAction(QStringLiteral("C5 (Cinderveil)"));
@@ -177,13 +187,14 @@ void TForm1::createMenus()
     C61->setChecked(true);
     chronicle->addActions(chronicles->actions());
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     addCommand(options, "Glo1", QStringLiteral("Global"),
                ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView), &TForm1::Glo1Click);
 
-    QMenu* about = menuBar()->addMenu(QStringLiteral("About"));
+    QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
     addCommand(about, "NFO1", QStringLiteral("Info"), ThemeIcon("help-about", QStyle::SP_MessageBoxInformation),
-               &TForm1::NFO1Click);
+               &TForm1::NFO1Click)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 QWidget* TForm1::createCommandBar()
@@ -285,9 +296,12 @@ void TForm1::createContextMenus()
     editorMenu_->addSeparator();
     addCommand(editorMenu_, "SaveTXTfile2", QStringLiteral("Save TXT file"),
                ThemeIcon("document-save-as", QStyle::SP_FileIcon), &TForm1::SaveTXTfile2Click);
-    RzMemo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RzMemo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { editorMenu_->popup(RzMemo1->viewport()->mapToGlobal(at)); });
+    for (QAbstractScrollArea* view :
+         {static_cast<QAbstractScrollArea*>(RzMemo1), static_cast<QAbstractScrollArea*>(editor_->tableView())}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& at) { editorMenu_->popup(view->viewport()->mapToGlobal(at)); });
+    }
 
     createLogMenu(RzMemo2, {"EncDecLogMenu", "Copy1", &TForm1::Copy1Click, "SelectAll2", &TForm1::SelectAll2Click,
                             "Savelog1", &TForm1::Savelog1Click});
@@ -345,6 +359,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     // A placement that cannot be written is reported and the program ends all the same.
+    if (isFirstInstance())
+        saveZoom();
     QString error;
     if (isFirstInstance() && !placement::Save(this, environment_.placementFile, &error))
         prompts_->errorBox(this, error);

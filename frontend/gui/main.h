@@ -14,6 +14,7 @@
 
 #include "paths.h"
 #include "session.h"
+#include "table_layout.h"
 #include "ui.h"
 
 class CommandBar;
@@ -27,6 +28,9 @@ class SingleInstance;
 class StepProgress;
 class TAboutBox;
 class TForm4;
+class TableEditor;
+class QLabel;
+class FindDialog;
 
 class TForm1 : public QMainWindow, public quillory::UI {
     Q_OBJECT
@@ -70,17 +74,19 @@ class TForm1 : public QMainWindow, public quillory::UI {
     quillory::Session& session() { return session_; }
     const quillory::Paths& paths() const { return environment_.paths; }
 
-    EditorPane* RzMemo1 = nullptr; // editor
-    LogPane* RzMemo2 = nullptr;    // qxencdec log
-    LogPane* RzMemo3 = nullptr;    // converter log
-    LogPane* RzMemo4 = nullptr;    // error log
-    LogPane* RzMemo5 = nullptr;    // program log
+    EditorPane* RzMemo1 = nullptr; // editor, Text view
+    TableEditor* editor() const { return editor_; }
+    LogPane* RzMemo2 = nullptr; // qxencdec log
+    LogPane* RzMemo3 = nullptr; // converter log
+    LogPane* RzMemo4 = nullptr; // error log
+    LogPane* RzMemo5 = nullptr; // program log
 
     // quillory::UI
     std::optional<std::string> ChooseOpenFile(const std::string& filter) override;
     std::optional<std::string> ChooseSaveFile(const quillory::SaveDialogRequest& request) override;
     void ClearPane(quillory::Pane pane) override;
     void SetEditorLines(const quillory::LineList& lines) override;
+    void SetEditorLines(quillory::LineList&& lines) override;
     std::string EditorText() override;
     void SetLogLines(quillory::Pane pane, const quillory::LineList& lines) override;
     void AppendProgramLog(const std::string& line) override;
@@ -140,6 +146,21 @@ class TForm1 : public QMainWindow, public quillory::UI {
     void Copy4Click();
     void SelectAll5Click();
 
+    // menu "&Edit" and "&View" (main_table.cpp): the table editor's commands
+    void RedoClick();
+    void FindClick();
+    void FindNextClick();
+    void FindPreviousClick();
+    void ReplaceClick();
+    void GoToClick();
+    void CheckTableClick();
+    void ShowTableClick();
+    void ShowTextClick();
+    void SwitchViewClick();
+    void ZoomInClick();
+    void ZoomOutClick();
+    void ZoomResetClick();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -166,6 +187,16 @@ class TForm1 : public QMainWindow, public quillory::UI {
         Handler save = nullptr; // nullptr: the log cannot be saved
     };
     void createLogMenu(LogPane* pane, const LogMenu& entries);
+
+    // main_table.cpp: the editor area, its menus and the status bar
+    void createTableEditor();
+    void createEditMenus();
+    std::optional<quillory::TableLayout> openedTableLayout() const;
+    // The check before Save && encrypt; false when a row error stops the save.
+    bool checkBeforeSave();
+    void openFindDialog(bool replace);
+    void loadZoom();
+    void saveZoom();
 
     // main_commands.cpp: the commands shared by several entries
     void saveLog(LogPane* pane, const char* title, const char* proposedName);
@@ -200,4 +231,9 @@ class TForm1 : public QMainWindow, public quillory::UI {
     QAction* C61 = nullptr; // "C6 (Duskmere)"
     QMenu* editorMenu_ = nullptr;
     QTabWidget* RzPageControl1 = nullptr;
+    TableEditor* editor_ = nullptr;
+    QLabel* position_ = nullptr;
+    FindDialog* find_ = nullptr;
+    QAction* showTable_ = nullptr;
+    QAction* showText_ = nullptr;
 };

@@ -16,6 +16,8 @@
 #include "panes.h"
 #include "prompts.h"
 #include "step_progress.h"
+#include "table_editor.h"
+#include "table_view.h"
 #include "text_lines.h"
 #include "workflows.h"
 
@@ -88,6 +90,8 @@ void TForm1::SaveFile1Click()
     if (workflowRunning())
         return;
     WorkflowScope scope(this);
+    if (!checkBeforeSave())
+        return;
     quillory::SaveFile1Click(*this, environment_.paths, session_);
 }
 
@@ -121,7 +125,8 @@ void TForm1::applyOptions()
 {
     const PaneLook editor = options_->editorLook();
     look::SetPaneColors(RzMemo1, editor.text, editor.background);
-    RzMemo1->setFont(look::PaneFont(editor.family));
+    look::SetPaneColors(editor_->tableView(), editor.text, editor.background);
+    editor_->setEditorFont(look::PaneFont(editor.family));
 
     session_.DefaultHeader = options_->defaultHeader().toStdString();
 
@@ -179,35 +184,32 @@ void TForm1::RzGroup1Items3Click()
 // Command bar, group "Edit", and the editor's context menu.
 void TForm1::RzGroup2Items0Click()
 {
-    RzMemo1->undo();
+    editor_->undo();
 }
 
 void TForm1::RzGroup2Items1Click()
 {
-    RzMemo1->cut();
+    editor_->cut();
 }
 
 void TForm1::RzGroup2Items2Click()
 {
-    RzMemo1->copy();
+    editor_->copy();
 }
 
 void TForm1::RzGroup2Items3Click()
 {
-    RzMemo1->paste();
+    editor_->paste();
 }
 
 void TForm1::RzGroup2Items4Click()
 {
-    // Removes the selection without touching the clipboard, as one undoable step.
-    QTextCursor cursor = RzMemo1->textCursor();
-    cursor.removeSelectedText();
-    RzMemo1->setTextCursor(cursor);
+    editor_->deleteSelection();
 }
 
 void TForm1::RzGroup2Items5Click()
 {
-    RzMemo1->selectAll();
+    editor_->selectAll();
 }
 
 void TForm1::N121Click()

@@ -14,6 +14,7 @@
 #include "panes.h"
 #include "prompts.h"
 #include "step_progress.h"
+#include "table_editor.h"
 
 namespace {
 
@@ -58,19 +59,24 @@ std::optional<std::string> TForm1::ChooseSaveFile(const quillory::SaveDialogRequ
 void TForm1::ClearPane(quillory::Pane pane)
 {
     if (pane == quillory::Pane::Editor)
-        RzMemo1->clear();
+        editor_->clear();
     else
         logPane(pane)->clear();
 }
 
 void TForm1::SetEditorLines(const quillory::LineList& lines)
 {
-    RzMemo1->setLines(lines);
+    SetEditorLines(quillory::LineList(lines));
+}
+
+void TForm1::SetEditorLines(quillory::LineList&& lines)
+{
+    editor_->setLines(std::move(lines), openedTableLayout());
 }
 
 std::string TForm1::EditorText()
 {
-    return RzMemo1->bytes();
+    return editor_->bytes();
 }
 
 void TForm1::SetLogLines(quillory::Pane pane, const quillory::LineList& lines)

@@ -67,6 +67,7 @@ public:
         cleared.push_back(pane);
         pane_lines(pane).clear();
     }
+    using UI::SetEditorLines;  // the moving overload forwards to this one
     void SetEditorLines(const LineList& lines) override { editor = lines; }
     std::string EditorText() override
     {

@@ -95,9 +95,14 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
     QTest::addColumn<QStringList>("captions");
     QTest::newRow("File") << "&File"
                           << QStringList{"Open && decrypt file", "Save && encrypt file", "Save TXT file", "-", "Exit"};
-    QTest::newRow("Chronicle") << "Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};
-    QTest::newRow("Options") << "Options" << QStringList{"Global"};
-    QTest::newRow("About") << "About" << QStringList{"Info"};
+    QTest::newRow("Edit") << "&Edit"
+                          << QStringList{"&Undo",          "&Redo",       "-",         "&Find...", "Find &next",
+                                         "Find &previous", "R&eplace...", "&Go to...", "-",        "&Check table"};
+    QTest::newRow("View") << "&View" << QStringList{"&Table",   "Te&xt",     "&Switch view", "-",
+                                                    "Zoom &in", "Zoom &out", "&Normal size"};
+    QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};
+    QTest::newRow("Options") << "&Options" << QStringList{"Global"};
+    QTest::newRow("About") << "&About" << QStringList{"Info"};
     QTest::newRow("editor") << "EditorMenu" << QStringList{"Undo",   "-", "Cut",        "Copy", "Past",
                                                            "Delete", "-", "Select All", "-",    "Save TXT file"};
     QTest::newRow("qxencdec log") << "EncDecLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};

@@ -10,6 +10,7 @@
 #include "gui_test_support.h"
 #include "panes.h"
 #include "staged_window.h"
+#include "table_editor.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ void WindowWorkflowTest::editsTypedIntoTheEditorReachTheSavedFile()
     const std::string before = window->EditorText();
     QVERIFY(before.find("Firebolt") != std::string::npos);
 
-    // Rename a skill by typing, as a user does.
+    // Rename a skill by typing in the Text view, as a user does.
+    window->editor()->showText();
     const QString text = window->RzMemo1->toPlainText();
     QTextCursor cursor = window->RzMemo1->textCursor();
     cursor.setPosition(int(text.indexOf("Firebolt")));
