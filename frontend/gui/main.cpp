@@ -22,6 +22,7 @@
 
 #include "app_info.h"
 #include "command_bar.h"
+#include "editor_lock.h"
 #include "look.h"
 #include "panes.h"
 #include "placement.h"
@@ -123,9 +124,13 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     setCentralWidget(outer);
     acceptFileDrops();
 
-    progress_ = new StepProgress(statusBar(), RzMemo1->viewport(), this);
+    // While a workflow runs: the file commands that would start another one,
+    // and the editing commands that would change the text it works on.
+    progress_ = new StepProgress(statusBar(), RzMemo1, this);
+    editorLock_ = new EditorLock(RzMemo1, this);
     for (const char* name : {"OpenFile1", "SaveFile1", "SaveTXTfile1", "RzGroup1Items0", "RzGroup1Items1",
-                             "RzGroup1Items2", "SaveTXTfile2"})
+                             "RzGroup1Items2", "SaveTXTfile2", "RzGroup2Items0", "RzGroup2Items1", "RzGroup2Items3",
+                             "RzGroup2Items4", "N121", "N1232", "Past2", "Delete1"})
         workflowCommands_.append(findChild<QAction*>(QString::fromLatin1(name)));
     connect(RzMemo1->document(), &QTextDocument::modificationChanged, this, &TForm1::updateTitle);
 }

@@ -18,6 +18,7 @@
 #include "ui.h"
 
 class CommandBar;
+class EditorLock;
 class EditorPane;
 class LogPane;
 class Prompts;
@@ -222,6 +223,7 @@ class TForm1 : public QMainWindow, public quillory::UI {
     TForm4* options_ = nullptr;
     bool placementRestored_ = false;
     StepProgress* progress_ = nullptr;
+    EditorLock* editorLock_ = nullptr;
     int workflows_ = 0;
     bool closeAfterWorkflow_ = false;
     QList<QAction*> workflowCommands_;

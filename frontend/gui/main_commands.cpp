@@ -10,6 +10,7 @@
 
 #include "about.h"
 #include "app_info.h"
+#include "editor_lock.h"
 #include "file_error.h"
 #include "look.h"
 #include "options.h"
@@ -31,14 +32,14 @@ class TForm1::WorkflowScope {
     {
         if (window_->workflows_++ == 0) {
             window_->setWorkflowCommandsEnabled(false);
-            window_->RzMemo1->setReadOnly(true);
+            window_->editorLock_->lock();
         }
     }
     ~WorkflowScope()
     {
         if (--window_->workflows_ > 0)
             return;
-        window_->RzMemo1->setReadOnly(false);
+        window_->editorLock_->unlock();
         window_->setWorkflowCommandsEnabled(true);
         window_->updateTitle();
         if (std::exchange(window_->closeAfterWorkflow_, false))

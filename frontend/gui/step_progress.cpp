@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QList>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
@@ -20,6 +22,44 @@
 namespace {
 
 constexpr int kGrowthPollMs = 100; // how often the output file's size is shown anew
+
+// The busy cursor over a widget and every part of it that sets a cursor of
+// its own (a text view's I-beam), each given back as it was.
+class BusyCursor {
+  public:
+    explicit BusyCursor(QWidget* area)
+    {
+        QList<QWidget*> widgets = area->findChildren<QWidget*>();
+        widgets.prepend(area);
+        for (QWidget* widget : widgets) {
+            if (widget != area && !widget->testAttribute(Qt::WA_SetCursor))
+                continue;
+            saved_.append({widget, widget->testAttribute(Qt::WA_SetCursor), widget->cursor()});
+            widget->setCursor(Qt::BusyCursor);
+        }
+    }
+    ~BusyCursor()
+    {
+        for (const Saved& saved : saved_) {
+            if (!saved.widget)
+                continue;
+            if (saved.own)
+                saved.widget->setCursor(saved.cursor);
+            else
+                saved.widget->unsetCursor();
+        }
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+  private:
+    struct Saved {
+        QPointer<QWidget> widget;
+        bool own; // it had a cursor of its own
+        QCursor cursor;
+    };
+    QList<Saved> saved_;
+};
 
 } // namespace
 
@@ -70,8 +110,7 @@ void StepProgress::run(const quillory::Step& step, quillory::Cancellation& cance
     label_->show();
     cancelButton_->setEnabled(step.cancellable);
     cancelButton_->show();
-    const QCursor previous = busyOver_->cursor();
-    busyOver_->setCursor(Qt::BusyCursor);
+    const BusyCursor busy(busyOver_);
 
     QTimer growth;
     connect(&growth, &QTimer::timeout, this, &StepProgress::showGrowth);
@@ -86,7 +125,6 @@ void StepProgress::run(const quillory::Step& step, quillory::Cancellation& cance
     delete thread;
 
     growth.stop();
-    busyOver_->setCursor(previous);
     cancelButton_->hide();
     label_->hide();
     label_->clear();

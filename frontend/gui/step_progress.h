@@ -1,6 +1,7 @@
 // The window while a workflow step runs away from its thread: the step's
 // status line (with the bytes its output file holds so far), a busy cursor
-// over the editor and a Cancel button in the status bar. The step waits in a
+// over the editor (`busyOver`, with all its parts) and a Cancel button in the
+// status bar. The step waits in a
 // local event loop, so the window repaints and answers all the while; what
 // the user may start meanwhile is the window's business (it disables it).
 #pragma once

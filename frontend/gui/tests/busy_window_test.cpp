@@ -69,7 +69,7 @@ void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
 
     // Looked at from inside the step's local event loop, as a user would see it.
     QString status, grown;
-    bool cancelShown = false, openDisabled = true, editorReadOnly = false, busyCursor = false;
+    bool cancelShown = false, openDisabled = true, editingDisabled = false, busyCursor = false;
     int ticks = 0;
     QTimer watch;
     connect(&watch, &QTimer::timeout, window, [&] {
@@ -85,8 +85,11 @@ void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
             openDisabled = !staged.fixture->action("OpenFile1")->isEnabled() &&
                            !staged.fixture->action("RzGroup1Items1")->isEnabled() &&
                            !staged.fixture->action("SaveTXTfile2")->isEnabled();
-            editorReadOnly = window->RzMemo1->isReadOnly();
+            editingDisabled = !staged.fixture->action("Past2")->isEnabled() &&
+                              !staged.fixture->action("RzGroup2Items0")->isEnabled();
             busyCursor = window->RzMemo1->viewport()->cursor().shape() == Qt::BusyCursor;
+            // Typed into the editor meanwhile: it must not reach the text.
+            QTest::keyClicks(window->RzMemo1->viewport(), QStringLiteral("typed"));
             QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
         }
     });
@@ -99,7 +102,7 @@ void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
     QVERIFY(ticks > 1); // the window went on answering while the tool ran
     QVERIFY(cancelShown);
     QVERIFY(openDisabled);
-    QVERIFY(editorReadOnly);
+    QVERIFY(editingDisabled);
     QVERIFY(busyCursor);
 
     // Cancelled: the tool is gone, and everything is as before the command.
@@ -111,7 +114,7 @@ void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
     QVERIFY(std::find(log.begin(), log.end(), "Cancelled: Decrypting weapons.dat...") != log.end());
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Cancelled."));
     QVERIFY(staged.fixture->action("OpenFile1")->isEnabled());
-    QVERIFY(!window->RzMemo1->isReadOnly());
+    QVERIFY(staged.fixture->action("Past2")->isEnabled());
     QVERIFY(window->RzMemo1->viewport()->cursor().shape() != Qt::BusyCursor);
     QVERIFY(!window->stepProgress()->cancelButton()->isVisible());
 }
