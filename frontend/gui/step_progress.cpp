@@ -97,14 +97,16 @@ void StepProgress::showGrowth()
         return;
     const QFileInfo file(growingFile_);
     if (file.exists())
-        label_->setText(status_ + QStringLiteral(" %1 bytes written").arg(QLocale(QLocale::English).toString(file.size())));
+        label_->setText(status_ +
+                        QStringLiteral(" %1 bytes written").arg(QLocale(QLocale::English).toString(file.size())));
 }
 
 void StepProgress::run(const quillory::Step& step, quillory::Cancellation& cancel, const std::function<void()>& work)
 {
     cancel_ = &cancel;
     status_ = FromSystem(step.status);
-    growingFile_ = step.growing_file.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(step.growing_file));
+    growingFile_ =
+        step.growing_file.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(step.growing_file));
     bar_->clearMessage();
     label_->setText(status_);
     label_->show();

@@ -1,9 +1,10 @@
 // How the window answers while it opens a large DAT file: the file (from
 // bench/datgen, with its definition) is encoded for the qxencdec stand-in and
 // opened through "Open && decrypt file" with the staged tools, while a timer
-// asks the editor for a repaint every 5 ms. Reported: the time of each step,
-// the longest wait of a repaint request and of the event loop, in each step
-// and between steps (the window's own work), and every wait over 100 ms.
+// asks the window's editor and log area for a repaint every 5 ms. Reported:
+// the time of each step, the longest wait of a repaint request and of the
+// event loop, in each step and between steps (the window's own work), and
+// every wait over 100 ms.
 // A timing program, not a test: run it by hand (headless: QT_QPA_PLATFORM=offscreen).
 //   datgen gen item 100M items.dat items.ddf
 //   quillory_open_latency_bench items.dat items.ddf
@@ -13,8 +14,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -28,14 +27,13 @@
 #include "about.h"
 #include "main.h"
 #include "options.h"
-#include "panes.h"
 #include "prompts.h"
 #include "stand_in_format.h"
 #include "step_progress.h"
 
 namespace {
 
-constexpr int kRequestEveryMs = 5;    // how often a repaint is asked for
+constexpr int kRequestEveryMs = 5;      // how often a repaint is asked for
 constexpr double kAnswerWithinMs = 100; // the longest wait a user should meet
 
 // No dialog may wait for a user here: what would be shown is printed.
@@ -118,7 +116,8 @@ int main(int argc, char** argv)
     {
         const std::string encoded = qxencdec::encode("414", dat);
         QFile out(game);
-        if (!out.open(QIODevice::WriteOnly) || out.write(encoded.data(), qint64(encoded.size())) != qint64(encoded.size()))
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(encoded.data(), qint64(encoded.size())) != qint64(encoded.size()))
             return 2;
     }
     std::printf("DAT file: %zu bytes (encoded %lld)\n", dat.size(), static_cast<long long>(QFileInfo(game).size()));
@@ -127,7 +126,8 @@ int main(int argc, char** argv)
 
     BenchPrompts prompts;
     TForm1::Environment environment;
-    environment.paths = quillory::MakePaths(QDir::toNativeSeparators(QString::fromStdString(home.string())).toStdString());
+    environment.paths =
+        quillory::MakePaths(QDir::toNativeSeparators(QString::fromStdString(home.string())).toStdString());
     environment.placementFile = dir.filePath(QStringLiteral("quillory.ini"));
     environment.lockFile = dir.filePath(QStringLiteral("quillory.lock"));
     environment.prompts = &prompts;
@@ -141,7 +141,8 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     PaintWatch watch(clock);
-    QWidget* viewport = window.RzMemo1->viewport();
+    // The whole editor and log area, whichever view of the editor is shown.
+    QWidget* viewport = window.centralWidget();
     viewport->installEventFilter(&watch);
 
     // Phases by the status line of the running step; "(window)" is the work
@@ -203,7 +204,8 @@ int main(int argc, char** argv)
     });
     app.exec();
 
-    std::printf("lines in the editor: %d\n", window.RzMemo1->document()->blockCount());
+    const std::string text = window.EditorText();
+    std::printf("lines in the editor: %lld\n", static_cast<long long>(std::count(text.begin(), text.end(), '\n') + 1));
     std::printf("open, dialog answered to last step done: %.0f ms\n", openedIn);
     std::printf("%-46s %9s %14s %14s %9s\n", "phase", "ms", "longest paint", "longest gap", "requests");
     double worstInSteps = 0, worst = 0;
@@ -216,8 +218,8 @@ int main(int argc, char** argv)
         if (phase != "(window)")
             worstInSteps = std::max(worstInSteps, phaseWorst);
     }
-    std::printf("longest wait while a step ran: %.1f ms; overall: %.1f ms (goal: under %.0f ms)\n", worstInSteps,
-                worst, kAnswerWithinMs);
+    std::printf("longest wait while a step ran: %.1f ms; overall: %.1f ms (goal: under %.0f ms)\n", worstInSteps, worst,
+                kAnswerWithinMs);
     for (const std::string& line : slow)
         std::printf("  %s\n", line.c_str());
     return 0;

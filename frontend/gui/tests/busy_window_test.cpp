@@ -25,8 +25,9 @@ namespace {
 // The slow stand-in takes the place of qxencdec in P.
 void InstallSlowEncDec(const StagedWindow& staged)
 {
-    const QString encdec = staged.home + QStringLiteral("/QxEncDec281/") +
-                           QString::fromLatin1(quillory::kEncDecProgram.data(), qsizetype(quillory::kEncDecProgram.size()));
+    const QString encdec =
+        staged.home + QStringLiteral("/QxEncDec281/") +
+        QString::fromLatin1(quillory::kEncDecProgram.data(), qsizetype(quillory::kEncDecProgram.size()));
     QFile::remove(encdec);
     QVERIFY(QFile::copy(QStringLiteral(QUILLORY_SLOW_TOOL), encdec));
     QFile::setPermissions(encdec, QFile::permissions(encdec) | QFileDevice::ExeOwner);
@@ -85,8 +86,8 @@ void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
             openDisabled = !staged.fixture->action("OpenFile1")->isEnabled() &&
                            !staged.fixture->action("RzGroup1Items1")->isEnabled() &&
                            !staged.fixture->action("SaveTXTfile2")->isEnabled();
-            editingDisabled = !staged.fixture->action("Past2")->isEnabled() &&
-                              !staged.fixture->action("RzGroup2Items0")->isEnabled();
+            editingDisabled =
+                !staged.fixture->action("Past2")->isEnabled() && !staged.fixture->action("RzGroup2Items0")->isEnabled();
             busyCursor = window->RzMemo1->viewport()->cursor().shape() == Qt::BusyCursor;
             // Typed into the editor meanwhile: it must not reach the text.
             QTest::keyClicks(window->RzMemo1->viewport(), QStringLiteral("typed"));
@@ -163,8 +164,9 @@ void BusyWindowTest::failedToolIsReportedWithItsOwnLines()
     QCOMPARE(window->EditorText(), edited);
     QVERIFY(!QFile::exists(target));
     const quillory::LineList log = window->RzMemo5->lines();
-    QCOMPARE(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("Error: ", 0) == 0; }),
-             1);
+    QCOMPARE(
+        std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("Error: ", 0) == 0; }),
+        1);
 }
 
 void BusyWindowTest::titleAndStatusTellTheState()
