@@ -29,6 +29,7 @@
 #include "prompts.h"
 #include "single_instance.h"
 #include "step_progress.h"
+#include "table_document.h"
 #include "table_editor.h"
 #include "table_view.h"
 
@@ -126,13 +127,13 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
 
     // While a workflow runs: the file commands that would start another one,
     // and the editing commands that would change the text it works on.
-    progress_ = new StepProgress(statusBar(), RzMemo1, this);
-    editorLock_ = new EditorLock(RzMemo1, this);
+    progress_ = new StepProgress(statusBar(), editor_, this);
+    editorLock_ = new EditorLock(editor_, this);
     for (const char* name : {"OpenFile1", "SaveFile1", "SaveTXTfile1", "RzGroup1Items0", "RzGroup1Items1",
                              "RzGroup1Items2", "SaveTXTfile2", "RzGroup2Items0", "RzGroup2Items1", "RzGroup2Items3",
                              "RzGroup2Items4", "N121", "N1232", "Past2", "Delete1"})
         workflowCommands_.append(findChild<QAction*>(QString::fromLatin1(name)));
-    connect(RzMemo1->document(), &QTextDocument::modificationChanged, this, &TForm1::updateTitle);
+    connect(editor_->document(), &TableDocument::modifiedChanged, this, &TForm1::updateTitle);
 }
 
 TForm1::~TForm1() = default;

@@ -14,6 +14,7 @@
 #include "panes.h"
 #include "prompts.h"
 #include "step_progress.h"
+#include "table_document.h"
 #include "table_editor.h"
 
 namespace {
@@ -138,12 +139,12 @@ void TForm1::ShowStatus(const std::string& text)
 
 bool TForm1::EditorModified()
 {
-    return RzMemo1->document()->isModified();
+    return editor_->document()->isModified();
 }
 
 void TForm1::SetEditorUnmodified()
 {
-    RzMemo1->document()->setModified(false);
+    editor_->document()->setUnmodified();
     updateTitle();
 }
 
