@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "byte_words.h"
+#include "input_kind.h"
 
 namespace qxasm {
 
@@ -73,6 +74,10 @@ int text_scanner::open(const char* path, bool skip_header)
     file_ = std::fopen(path, "rb");
     if (!file_)
         return -1;
+    if (ddf::check_input_kind(fileno(file_), "Input TEXT file", path) != 0) {
+        close();
+        return -1;
+    }
     // Our blocks are large; a second buffer inside the stream only copies.
     std::setvbuf(file_, nullptr, _IONBF, 0);
     if (skip_header) {
