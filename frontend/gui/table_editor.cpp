@@ -198,13 +198,11 @@ std::optional<FindMatch> TableEditor::findFrom(const FindQuery& query, bool back
         if (current.isValid()) {
             block = model_->blockOfRow(current.row());
             const std::string& text = document_->block(block);
-            // From the end of the current cell forward, from its start backward.
-            std::size_t start = 0;
-            for (int i = 0; i < current.column() && start != std::string::npos; ++i)
-                start = text.find('\t', start) == std::string::npos ? std::string::npos : text.find('\t', start) + 1;
-            if (start == std::string::npos)
-                start = text.size();
-            const std::size_t end = std::min(text.find('\t', start), text.size());
+            // From the end of the current cell forward, from its start backward;
+            // a cell the row lacks lies at the row's end.
+            const auto cell = CellOf(text, current.column());
+            const std::size_t start = cell ? std::size_t(cell->data() - text.data()) : text.size();
+            const std::size_t end = cell ? start + cell->size() : text.size();
             offset = int(backward ? start : end + 1);
         }
     } else {

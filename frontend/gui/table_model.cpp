@@ -162,7 +162,8 @@ int TableModel::expectedCells() const
 
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    // Rows may be asked for while a view hears of their removal.
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     const std::string& block = document_->block(blockOfRow(index.row()));
     switch (role) {
@@ -209,7 +210,7 @@ std::string TableModel::WithCell(const std::string& block, int column, std::stri
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole)
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
         return false;
     const QByteArray bytes = value.toString().toLatin1();
     const int block = blockOfRow(index.row());
@@ -235,6 +236,8 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
         }
         return {};
     }
+    if (section >= rowCount())
+        return {};
     if (role == Qt::DisplayRole) {
         const auto number = dataRowNumber(section);
         return number ? QString::number(*number) : QString();

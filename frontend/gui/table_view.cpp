@@ -148,14 +148,15 @@ void TableView::goToCell(int row, int column)
 
 QRect TableView::selectedRect() const
 {
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
-    if (selected.isEmpty()) {
+    // From the selection's ranges: a selected table of a million cells is a few ranges, not a million indexes.
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty()) {
         const QModelIndex current = currentIndex();
         return current.isValid() ? QRect(current.column(), current.row(), 1, 1) : QRect();
     }
-    QRect rect(selected.first().column(), selected.first().row(), 1, 1);
-    for (const QModelIndex& index : selected)
-        rect |= QRect(index.column(), index.row(), 1, 1);
+    QRect rect;
+    for (const QItemSelectionRange& range : selection)
+        rect |= QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom()));
     return rect;
 }
 
@@ -258,20 +259,36 @@ void TableView::clearSelection()
 {
     if (!model_)
         return;
-    std::map<int, std::vector<int>> columnsByRow;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes())
-        columnsByRow[index.row()].push_back(index.column());
+    std::map<int, std::vector<std::pair<int, int>>> columnsByRow; // row: column spans, first to last
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            columnsByRow[row].emplace_back(range.left(), range.right());
     if (columnsByRow.empty() && currentIndex().isValid())
-        columnsByRow[currentIndex().row()].push_back(currentIndex().column());
+        columnsByRow[currentIndex().row()].emplace_back(currentIndex().column(), currentIndex().column());
     TableDocument* document = model_->document();
     std::vector<TableDocument::Change> changes;
-    for (const auto& [row, columns] : columnsByRow) {
+    for (const auto& [row, spans] : columnsByRow) {
         const int block = model_->blockOfRow(row);
-        std::string text = document->block(block);
-        for (int column : columns)
-            if (CellOf(text, column))
-                text = TableModel::WithCell(text, column, {});
-        changes.push_back({block, {document->block(block)}, {std::move(text)}});
+        const std::string& before = document->block(block);
+        // One pass over the row, its tabs kept: a cell in a span is left out.
+        std::string text;
+        text.reserve(before.size());
+        int column = 0;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = std::min(before.find('\t', start), before.size());
+            const bool emptied = std::any_of(spans.begin(), spans.end(), [column](const auto& span) {
+                return column >= span.first && column <= span.second;
+            });
+            if (!emptied)
+                text.append(before, start, end - start);
+            if (end == before.size())
+                break;
+            text += '\t';
+            start = end + 1;
+            ++column;
+        }
+        changes.push_back({block, {before}, {std::move(text)}});
     }
     document->edit(std::move(changes), TableDocument::Origin::Table);
 }
