@@ -3,7 +3,6 @@
 
 #include <exception>
 
-#include "file_error.h"
 #include "paths.h"
 
 namespace quillory {
