@@ -174,13 +174,15 @@ void WindowCommandsTest::fileEntriesOpenTheirDialogs()
     WindowFixture fixture;
     fixture.window->session().CurrentFileName = "weapons.dat";
     fixture.window->session().PlainLoaded = true;
-    fixture.window->RzMemo1->setPlainText(QStringLiteral("kept"));
+    // As loaded: no unsaved edits to ask about first.
+    fixture.window->SetEditorLines({"kept"});
+    fixture.window->SetEditorUnmodified();
 
     Use(fixture, entry);
 
     QCOMPARE(fixture.prompts.asked, asked);
     // All dialogs were cancelled: nothing but PlainLoaded (cleared by Open) changed.
-    QCOMPARE(fixture.window->RzMemo1->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(fixture.window->EditorText(), std::string("kept"));
     QCOMPARE(fixture.window->session().PlainLoaded, !entry.startsWith("OpenFile1") && entry != "RzGroup1Items0");
 }
 
@@ -197,7 +199,9 @@ void WindowCommandsTest::exitEntriesCloseWithoutAsking()
     WindowFixture fixture;
     fixture.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
-    fixture.window->RzMemo1->setPlainText(QStringLiteral("unsaved edits"));
+    // A text as loaded; with unsaved edits Exit asks first (unsaved_edits_test.cpp).
+    fixture.window->SetEditorLines({"saved text"});
+    fixture.window->SetEditorUnmodified();
 
     Use(fixture, entry);
 
