@@ -142,31 +142,31 @@ void BusyWindowTest::failedToolIsReportedWithItsOwnLines()
     staged.usePaths();
     TForm1* window = staged.window();
     staged.open(staged.game("skills.dat"));
-    QString text = window->RzMemo1->toPlainText();
-    text.replace(text.indexOf(QStringLiteral("\n1\t")), 3, QStringLiteral("\nabc\t"));
-    window->RzMemo1->setPlainText(text);
-    const std::string edited = window->EditorText();
+    const std::string table = window->EditorText();
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("RzPageControl1"));
     tabs->setCurrentIndex(0);
 
+    // A header version qxencdec does not know: it says so on its standard
+    // error, ends with status 2 and writes nothing.
     const QString target = staged.game("saved.dat");
     staged.prompts().asked.clear();
     staged.prompts().saveAnswers << target;
-    staged.prompts().headerAnswers << QStringLiteral("414");
+    staged.prompts().headerAnswers << QStringLiteral("999");
     staged.fixture->action("SaveFile1")->trigger();
 
-    QCOMPARE(staged.prompts().asked.size(), 2); // the save dialog and the box: no Header dialog
-    QCOMPARE(staged.prompts().asked[1],
-             QStringLiteral("message qxasm: converting the table into skills.dat failed (exit status 255).\n\n"
-                            "Decimal conversion unsuccesful.\nReading row error:\n  row: 0\n"
-                            "  field: 0 / 10 (name: id)"));
-    QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(window->RzMemo3));
-    QCOMPARE(window->EditorText(), edited);
+    QCOMPARE(staged.prompts().asked.size(), 3); // the save dialog, the Header dialog, the box
+    const QString box = staged.prompts().asked[2];
+    QVERIFY2(box.startsWith(QStringLiteral("message qxencdec: encrypting skills.dat failed (exit status 2).\n\n"
+                                           "Unknown header version '999'.\n")),
+             qPrintable(box));
+    QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(window->RzMemo4)); // where qxencdec said it
+    QCOMPARE(window->EditorText(), table);
     QVERIFY(!QFile::exists(target));
     const quillory::LineList log = window->RzMemo5->lines();
     QCOMPARE(
         std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("Error: ", 0) == 0; }),
         1);
+    QVERIFY(std::find(log.begin(), log.end(), "Save new-skills.dat to " + target.toStdString() + "...") == log.end());
 }
 
 void BusyWindowTest::titleAndStatusTellTheState()
