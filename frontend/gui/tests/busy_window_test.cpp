@@ -18,6 +18,7 @@
 
 #include "panes.h"
 #include "staged_window.h"
+#include "table_editor.h"
 #include "step_progress.h"
 
 namespace {
@@ -180,6 +181,7 @@ void BusyWindowTest::titleAndStatusTellTheState()
 
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->editor()->showText(); // typed as a user does, in the Text view
     window->RzMemo1->setFocus();
     QTest::keyClicks(window->RzMemo1, QStringLiteral("9"));
     QCOMPARE(window->windowTitle(), QStringLiteral("weapons.dat [C6] * - Qx Quillory {Enchanced}"));

@@ -753,7 +753,8 @@ void TableEditorTest::samplesRoundTripByteForByte()
         staged.prompts().headerAnswers << "414";
         staged.fixture->action("SaveFile1")->trigger();
         QVERIFY(!staged.prompts().asked.join('\n').contains("error"));
-        QVERIFY(StatusText(window).startsWith("Table OK: "));
+        // The check found the table OK, and the completed save then says what it wrote.
+        QVERIFY2(StatusText(window).startsWith("Saved "), qPrintable(StatusText(window)));
         staged.open(edited);
         QCOMPARE(QString::fromLatin1(window->EditorText()), QString::fromLatin1(expected));
     }

@@ -8,6 +8,7 @@
 
 #include "panes.h"
 #include "staged_window.h"
+#include "table_editor.h"
 
 class UnsavedEditsTest : public QObject {
     Q_OBJECT
@@ -33,7 +34,9 @@ void OpenAndEdit(StagedWindow& staged)
     QVERIFY(QTest::qWaitForWindowExposed(window));
     staged.open(staged.game("skills.dat"));
     QVERIFY(!window->EditorModified());
+    window->editor()->showText(); // typed as a user does, in the Text view
     window->RzMemo1->setFocus();
+    window->RzMemo1->moveCursor(QTextCursor::Start); // into the header line, which qxasm skips
     QTest::keyClicks(window->RzMemo1, QStringLiteral("x"));
     QVERIFY(window->EditorModified());
     staged.prompts().asked.clear();
@@ -97,7 +100,7 @@ void UnsavedEditsTest::saveAnswerSavesBeforeClosing()
     staged.prompts().saveChangesAnswers.push_back(quillory::SaveChoice::Save);
     staged.prompts().saveAnswers << target;
     staged.prompts().headerAnswers << QStringLiteral("414");
-    QVERIFY(window->close());
+    QVERIFY2(window->close(), qPrintable(staged.prompts().asked.join("\n")));
     QVERIFY(Decode(target).first.size() > 0);
     QCOMPARE(Decode(target).second, std::string("414"));
 }
