@@ -124,8 +124,10 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     editorLock_ = new EditorLock(RzMemo1, this);
     for (const char* name : {"OpenFile1", "SaveFile1", "SaveTXTfile1", "RzGroup1Items0", "RzGroup1Items1",
                              "RzGroup1Items2", "SaveTXTfile2", "RzGroup2Items0", "RzGroup2Items1", "RzGroup2Items3",
-                             "RzGroup2Items4", "N121", "N1232", "Past2", "Delete1"})
-        workflowCommands_.append(findChild<QAction*>(QString::fromLatin1(name)));
+                             "RzGroup2Items4", "N121", "N1232", "Past2", "Delete1"}) {
+        if (auto* command = findChild<QAction*>(QString::fromLatin1(name)))
+            workflowCommands_.append(command);
+    }
     connect(RzMemo1->document(), &QTextDocument::modificationChanged, this, &TForm1::updateTitle);
 }
 

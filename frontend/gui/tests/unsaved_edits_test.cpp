@@ -34,6 +34,7 @@ void OpenAndEdit(StagedWindow& staged)
     staged.open(staged.game("skills.dat"));
     QVERIFY(!window->EditorModified());
     window->RzMemo1->setFocus();
+    window->RzMemo1->moveCursor(QTextCursor::Start); // into the header line, which qxasm skips
     QTest::keyClicks(window->RzMemo1, QStringLiteral("x"));
     QVERIFY(window->EditorModified());
     staged.prompts().asked.clear();
