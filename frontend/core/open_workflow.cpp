@@ -88,7 +88,8 @@ private:
         }
         work_.Log(kCommandRule);
         work_.Log("Save " + path + " to temp directory...");
-        steps_.Run({"Copying " + name_ + " to the temp directory...", work_.Path(name_)},
+        // The copy grows under a temporary name, renamed once complete: no size to show.
+        steps_.Run({"Copying " + name_ + " to the temp directory...", ""},
                    [&] { CopyFileKeepDate(path, work_.Path(name_)); });
         work_.Log("File " + name_ + " saved!");
         DeleteFileIfExists(work_.Path(decrypted()));

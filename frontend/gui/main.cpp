@@ -129,10 +129,13 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     // and the editing commands that would change the text it works on.
     progress_ = new StepProgress(statusBar(), editor_, this);
     editorLock_ = new EditorLock(editor_, this);
-    for (const char* name : {"OpenFile1", "SaveFile1", "SaveTXTfile1", "RzGroup1Items0", "RzGroup1Items1",
-                             "RzGroup1Items2", "SaveTXTfile2", "RzGroup2Items0", "RzGroup2Items1", "RzGroup2Items3",
-                             "RzGroup2Items4", "N121", "N1232", "Past2", "Delete1"})
-        workflowCommands_.append(findChild<QAction*>(QString::fromLatin1(name)));
+    for (const char* name :
+         {"OpenFile1", "SaveFile1", "SaveTXTfile1", "RzGroup1Items0", "RzGroup1Items1", "RzGroup1Items2",
+          "SaveTXTfile2", "RzGroup2Items0", "RzGroup2Items1", "RzGroup2Items3", "RzGroup2Items4", "N121", "N1232",
+          "Past2", "Delete1", "Undo1", "Redo1", "Replace1", "CheckTable1"}) {
+        if (auto* command = findChild<QAction*>(QString::fromLatin1(name)))
+            workflowCommands_.append(command);
+    }
     connect(editor_->document(), &TableDocument::modifiedChanged, this, &TForm1::updateTitle);
 }
 

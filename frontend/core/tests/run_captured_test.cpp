@@ -251,15 +251,20 @@ TEST(RunCaptured, ReportsHowTheChildEnded)
 
 TEST(RunCaptured, CancelEndsTheRunningChild)
 {
-    // The child would sleep for a minute and then say "done"; Cancel from
-    // another thread ends it by its process id, and what it wrote before stays.
+    // The child would sleep for a minute and then say "done"; once it is
+    // asleep, Cancel from another thread ends it by its process id, and what
+    // it wrote before stays.
+    test_support::scratch_dir dir;
+    const std::string asleep = dir.file("asleep");
     Cancellation cancel;
-    LineList out, err;
-    std::thread canceller([&cancel] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread canceller([&cancel, &asleep] {
+        for (int k = 0; k < 3000 && !std::filesystem::exists(asleep); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         cancel.Cancel();
     });
-    ToolExit exit = RunCaptured({kChild, "out=626567756e0a", "sleep=60000", "out=646f6e650a"}, out, err, &cancel);
+    LineList out, err;
+    ToolExit exit =
+        RunCaptured({kChild, "out=626567756e0a", "touch=" + asleep, "sleep=60000", "out=646f6e650a"}, out, err, &cancel);
     canceller.join();
     EXPECT_EQ(exit.how, ToolExit::How::Cancelled);
     EXPECT_EQ(out, LineList{"begun"});

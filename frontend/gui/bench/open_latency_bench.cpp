@@ -1,6 +1,7 @@
-// How the window answers while it opens a large DAT file: the file (from
-// bench/datgen, with its definition) is encoded for the qxencdec stand-in and
-// opened through "Open && decrypt file" with the staged tools, while a timer
+// How the window answers while it opens a large DAT file and saves it again:
+// the file (from bench/datgen, with its definition) is encoded for the
+// qxencdec stand-in, opened through "Open && decrypt file" with the staged
+// tools and saved unchanged through "Save && encrypt file", while a timer
 // asks the window's editor and log area for a repaint every 5 ms. Reported:
 // the time of each step, the longest wait of a repaint request and of the
 // event loop, in each step and between steps (the window's own work), and
@@ -8,10 +9,12 @@
 // A timing program, not a test: run it by hand (headless: QT_QPA_PLATFORM=offscreen).
 //   datgen gen item 100M items.dat items.ddf
 //   quillory_open_latency_bench items.dat items.ddf
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,9 +40,13 @@ namespace {
 constexpr int kRequestEveryMs = 5;      // how often a repaint is asked for
 constexpr double kAnswerWithinMs = 100; // the longest wait a user should meet
 
-// No dialog may wait for a user here: what would be shown is printed.
+// No dialog may wait for a user here: the save goes to `target` with header
+// 414, and what would be shown in a box is printed.
 class BenchPrompts : public QtPrompts {
   public:
+    QString target;
+    std::optional<QString> saveFile(QWidget*, const quillory::SaveDialogRequest&) override { return target; }
+    std::optional<QString> chooseHeader(QWidget*, const QString&) override { return QStringLiteral("414"); }
     void messageBox(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     void errorBox(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     quillory::SaveChoice askSaveChanges(QWidget*, const QString&) override { return quillory::SaveChoice::Discard; }
@@ -125,6 +133,7 @@ int main(int argc, char** argv)
     dat.shrink_to_fit();
 
     BenchPrompts prompts;
+    prompts.target = dir.filePath(QStringLiteral("saved.dat"));
     TForm1::Environment environment;
     environment.paths =
         quillory::MakePaths(QDir::toNativeSeparators(QString::fromStdString(home.string())).toStdString());
@@ -145,14 +154,16 @@ int main(int argc, char** argv)
     QWidget* viewport = window.centralWidget();
     viewport->installEventFilter(&watch);
 
-    // Phases by the status line of the running step; "(window)" is the work
-    // the window does itself between steps.
+    // Phases by the command and the status line of its running step;
+    // "(window)" is the work the window does itself between steps.
     std::vector<std::string> order;
     std::map<std::string, PhaseFigures> phases;
     std::vector<std::string> slow;
     double lastTick = -1;
+    std::string lastPhase;
+    std::string command;
     bool opening = false;
-    bool lastRound = false; // the open has returned: one more tick counts the wait it ended with
+    bool lastRound = false; // the command has returned: one more tick counts the wait it ended with
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (!opening)
@@ -162,7 +173,7 @@ int main(int argc, char** argv)
         const qsizetype dots = status.indexOf(QStringLiteral("..."));
         if (dots >= 0)
             status.truncate(dots + 3); // without the bytes written so far
-        const std::string phase = status.isEmpty() ? std::string("(window)") : status.toStdString();
+        const std::string phase = command + ": " + (status.isEmpty() ? std::string("(window)") : status.toStdString());
         PhaseFigures& figures = phases[phase];
         if (figures.start < 0) {
             figures.start = now;
@@ -170,15 +181,24 @@ int main(int argc, char** argv)
         }
         figures.end = now;
         if (lastTick >= 0) {
+            // A wait that spans a change of step is the window's own work
+            // between the two; one within a step belongs to that step.
             const double gap = now - lastTick;
-            figures.longestGap = std::max(figures.longestGap, gap);
+            const std::string owner = lastPhase == phase ? phase : command + ": (window)";
+            PhaseFigures& blocked = phases[owner];
+            if (blocked.start < 0) {
+                blocked.start = now;
+                order.push_back(owner);
+            }
+            blocked.longestGap = std::max(blocked.longestGap, gap);
             if (gap > kAnswerWithinMs)
-                slow.push_back("event loop blocked " + std::to_string(int(gap)) + " ms, ending in: " + phase);
+                slow.push_back("event loop blocked " + std::to_string(int(gap)) + " ms, from " + lastPhase + " to " +
+                               phase);
         }
         if (watch.answered) {
             figures.longestPaint = std::max(figures.longestPaint, watch.lastWait);
             if (watch.lastWait > kAnswerWithinMs)
-                slow.push_back("repaint waited " + std::to_string(int(watch.lastWait)) + " ms, ending in: " + phase);
+                slow.push_back("repaint waited " + std::to_string(int(watch.lastWait)) + " ms, answered in " + phase);
             watch.answered = false;
             ++figures.requests;
         }
@@ -187,35 +207,57 @@ int main(int argc, char** argv)
             viewport->update();
         }
         lastTick = now;
+        lastPhase = phase;
         if (lastRound && watch.pendingSince < 0)
             opening = false;
     });
     ticker.start(kRequestEveryMs);
 
-    double openedIn = 0;
-    QTimer::singleShot(50, [&] {
+    // Runs one command and waits for the tick that counts the wait it ended with.
+    auto measure = [&](const std::string& name, const std::function<void()>& run) {
+        command = name;
+        lastRound = false;
         opening = true;
         const double start = watch.Now();
-        window.openGivenFile(game);
-        openedIn = watch.Now() - start;
+        // The window's work before the first step counts too.
+        lastTick = start;
+        lastPhase = name + ": (start)";
+        run();
+        const double took = watch.Now() - start;
         lastRound = true;
-        // One more round, so that a paint held up by the last work is counted.
-        QTimer::singleShot(200, &app, &QApplication::quit);
+        QEventLoop settle;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &settle, [&] {
+            if (!opening)
+                settle.quit();
+        });
+        poll.start(kRequestEveryMs);
+        settle.exec();
+        return took;
+    };
+    double openedIn = 0, savedIn = 0;
+    QTimer::singleShot(50, [&] {
+        openedIn = measure("open", [&] { window.openGivenFile(game); });
+        savedIn = measure("save", [&] { window.findChild<QAction*>(QStringLiteral("SaveFile1"))->trigger(); });
+        QApplication::quit();
     });
     app.exec();
 
-    const std::string text = window.EditorText();
-    std::printf("lines in the editor: %lld\n", static_cast<long long>(std::count(text.begin(), text.end(), '\n') + 1));
     std::printf("open, dialog answered to last step done: %.0f ms\n", openedIn);
+    std::printf("Save && encrypt file, dialogs answered, to done: %.0f ms (%lld bytes written)\n", savedIn,
+                static_cast<long long>(QFileInfo(prompts.target).size()));
     std::printf("%-46s %9s %14s %14s %9s\n", "phase", "ms", "longest paint", "longest gap", "requests");
     double worstInSteps = 0, worst = 0;
     for (const std::string& phase : order) {
         const PhaseFigures& f = phases[phase];
-        std::printf("%-46s %9.0f %11.1f ms %11.1f ms %9d\n", phase.c_str(), f.end - f.start, f.longestPaint,
-                    f.longestGap, f.requests);
+        const bool window_work = phase.find("(window)") != std::string::npos;
+        // The window's own work has no span of its own: it falls between the steps.
+        const std::string span = window_work ? std::string("-") : std::to_string(int(f.end - f.start));
+        std::printf("%-46s %9s %11.1f ms %11.1f ms %9d\n", phase.c_str(), span.c_str(), f.longestPaint, f.longestGap,
+                    f.requests);
         const double phaseWorst = std::max(f.longestPaint, f.longestGap);
         worst = std::max(worst, phaseWorst);
-        if (phase != "(window)")
+        if (!window_work)
             worstInSteps = std::max(worstInSteps, phaseWorst);
     }
     std::printf("longest wait while a step ran: %.1f ms; overall: %.1f ms (goal: under %.0f ms)\n", worstInSteps, worst,
