@@ -6,11 +6,9 @@
 
 #include <QAction>
 #include <QFile>
-#include <QTimer>
 
 #include "about.h"
 #include "app_info.h"
-#include "editor_lock.h"
 #include "file_error.h"
 #include "look.h"
 #include "options.h"
@@ -20,37 +18,8 @@
 #include "table_editor.h"
 #include "table_view.h"
 #include "text_lines.h"
+#include "workflow_scope.h"
 #include "workflows.h"
-
-// While a workflow runs, its steps let the window answer: the commands that
-// would start another one are disabled and the editor takes no edits (its
-// text may be what is being saved, or about to be replaced). The title shows
-// the outcome once the workflow has ended.
-class TForm1::WorkflowScope {
-  public:
-    explicit WorkflowScope(TForm1* window) : window_(window)
-    {
-        if (window_->workflows_++ == 0) {
-            window_->setWorkflowCommandsEnabled(false);
-            window_->editorLock_->lock();
-        }
-    }
-    ~WorkflowScope()
-    {
-        if (--window_->workflows_ > 0)
-            return;
-        window_->editorLock_->unlock();
-        window_->setWorkflowCommandsEnabled(true);
-        window_->updateTitle();
-        if (std::exchange(window_->closeAfterWorkflow_, false))
-            QTimer::singleShot(0, window_, &QWidget::close);
-    }
-    WorkflowScope(const WorkflowScope&) = delete;
-    WorkflowScope& operator=(const WorkflowScope&) = delete;
-
-  private:
-    TForm1* window_;
-};
 
 void TForm1::setWorkflowCommandsEnabled(bool enabled)
 {
