@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -195,6 +196,8 @@ class TForm1 : public QMainWindow, public quillory::UI {
     std::optional<quillory::TableLayout> openedTableLayout() const;
     // The check before Save && encrypt; false when a row error stops the save.
     bool checkBeforeSave();
+    // Runs the check's qxasm as a step in the status bar.
+    std::function<void(const std::function<void()>&)> checkInStep();
     void openFindDialog(bool replace);
     void loadZoom();
     void saveZoom();

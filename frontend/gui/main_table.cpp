@@ -12,12 +12,15 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "cancellation.h"
 #include "find_dialog.h"
 #include "go_to.h"
 #include "ini_file.h"
 #include "panes.h"
+#include "step_progress.h"
 #include "table_editor.h"
 #include "table_model.h"
+#include "workflow_scope.h"
 
 namespace {
 
@@ -115,7 +118,18 @@ bool TForm1::checkBeforeSave()
     const std::string& name = session_.CurrentFileName;
     if (name.empty() || session_.PlainLoaded || quillory::IsTextFileName(name) || !editor_->tableAvailable())
         return true;
-    return editor_->checkTable(environment_.paths, quillory::Stem(name));
+    return editor_->checkTable(environment_.paths, quillory::Stem(name), checkInStep());
+}
+
+std::function<void(const std::function<void()>&)> TForm1::checkInStep()
+{
+    // qxasm reads the whole table: off the window's thread, as every tool
+    // step is. It writes only scratch files and is quick to finish, so
+    // there is nothing to cancel.
+    return [this](const std::function<void()>& work) {
+        quillory::Cancellation cancel;
+        progress_->run({"Checking the table...", "", false}, cancel, work);
+    };
 }
 
 void TForm1::RedoClick()
@@ -174,7 +188,10 @@ void TForm1::CheckTableClick()
         statusBar()->showMessage(QStringLiteral("Check table: no DAT table is open"), kMessageMs);
         return;
     }
-    editor_->checkTable(environment_.paths, quillory::Stem(name));
+    if (workflowRunning())
+        return;
+    WorkflowScope scope(this);
+    editor_->checkTable(environment_.paths, quillory::Stem(name), checkInStep());
 }
 
 void TForm1::ShowTableClick()

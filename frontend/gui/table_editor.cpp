@@ -350,14 +350,25 @@ void TableEditor::selectCell(int row, int column)
     selectMatch({blockNumber, column, offset, cell ? int(cell->size()) : 0});
 }
 
-bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& stem)
+bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& stem, const CheckRun& run)
 {
     model_->clearNote();
     quillory::TableCheck check;
-    try {
-        check = quillory::CheckTable(paths, stem, quillory::SplitLines(bytes()));
-    } catch (const quillory::FileError& error) {
-        emit message(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(error.what())));
+    std::optional<std::string> failure;
+    const std::string text = bytes();
+    const auto work = [&] {
+        try {
+            check = quillory::CheckTable(paths, stem, quillory::SplitLines(text));
+        } catch (const quillory::FileError& error) {
+            failure = error.what();
+        }
+    };
+    if (run)
+        run(work);
+    else
+        work();
+    if (failure) {
+        emit message(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(failure->c_str())));
         return true;
     }
     if (check.result == quillory::TableCheck::Result::Ok) {
