@@ -34,6 +34,9 @@ public:
     {
         if (!MaybeSaveChanges(ui_, paths_, session_))
             return;
+        // Until the new text is in the editor, the editor keeps the old one,
+        // and the shared values must go on describing it (a plain load too).
+        before_ = session_;
         session_.PlainLoaded = false;
         std::optional<std::string> chosen = ui_.ChooseOpenFile(std::string(kGameFileFilter));
         if (!chosen)
@@ -46,9 +49,6 @@ public:
                 InWorkDirectoryText(path, "Please move this file to another directory and try again."));
             return;
         }
-        // Until the new text is in the editor, the editor keeps the old one,
-        // and the shared values must go on describing it.
-        before_ = session_;
         try {
             Open(path);
         } catch (const StepFailed& failed) {

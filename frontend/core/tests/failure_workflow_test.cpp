@@ -165,6 +165,21 @@ TEST_F(WorkflowFailure, FailedEncryptionOfATextFileKeepsItsText)
     EXPECT_EQ(ui_.program_log.back(), kRule);
 }
 
+TEST_F(WorkflowFailure, PlainTextStaysPlainAfterAFailedOpen)
+{
+    // The editor still holds the plain text: saving it must write it back as
+    // it was loaded, not encrypt it.
+    ui_.warning_answer = true;
+    open(game_file("plain.ini", "x=1\n"));
+    ASSERT_TRUE(session_.PlainLoaded);
+    open(game_file("other folder/items.dat", "not encoded"));
+    ASSERT_EQ(ui_.message_boxes.size(), 1u);
+    EXPECT_TRUE(session_.PlainLoaded);
+    EXPECT_EQ(session_.CurrentFileName, "plain.ini");
+    save(games_ + "plain.ini", "414");
+    EXPECT_EQ(test_support::read_file(games_ + "plain.ini"), "x=1\r\n");
+}
+
 TEST_F(WorkflowFailure, ExportOfTheLastOpenSurvivesAFailedOpenOfTheSameName)
 {
     // The failed open must not take the definition the edited table needs.
