@@ -141,6 +141,7 @@ class TableEditorTest : public QObject {
     void modelShowsRowsCellsAndMarks_data();
     void modelShowsRowsCellsAndMarks();
     void longCellsAreShownWholeInANarrowColumn();
+    void rowNumbersFollowEmptyLinesAsTheyComeAndGo();
     void viewsGiveBackTheLinesTheyGot_data();
     void viewsGiveBackTheLinesTheyGot();
     void typingInACellChangesOnlyThatCell();
@@ -251,6 +252,46 @@ void TableEditorTest::longCellsAreShownWholeInANarrowColumn()
     QVERIFY(editor.tableView()->columnWidth(1) < 400);
     QVERIFY(editor.tableView()->columnWidth(1) > editor.tableView()->columnWidth(2));
     QVERIFY(!editor.tableView()->wordWrap());
+}
+
+void TableEditorTest::rowNumbersFollowEmptyLinesAsTheyComeAndGo()
+{
+    TableEditor editor(new EditorPane);
+    editor.setLines({"id", "1", "2", "3"}, Layout(true));
+    const auto labels = [&] {
+        QStringList shown;
+        for (int row = 0; row < editor.model()->rowCount(); ++row)
+            shown << editor.model()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
+        return shown.join(u',');
+    };
+    editor.showText();
+    EditorPane* text = editor.textView();
+    const auto typeAt = [&](int block, bool atEnd, const QString& keys, Qt::Key key = Qt::Key_unknown) {
+        QTextCursor cursor(text->document()->findBlockByNumber(block));
+        if (atEnd)
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        text->setTextCursor(cursor);
+        if (key != Qt::Key_unknown)
+            QTest::keyClick(text, key);
+        else
+            QTest::keyClicks(text, keys);
+    };
+    typeAt(1, true, {}, Qt::Key_Return); // an empty line after row 0
+    QCOMPARE(labels(), QStringLiteral("0,,1,2"));
+    QCOMPARE(editor.model()->rowOfDataRow(2), 3);
+    typeAt(4, true, {}, Qt::Key_Return); // the text now ends with a break: no row
+    QCOMPARE(labels(), QStringLiteral("0,,1,2"));
+    typeAt(5, true, {}, Qt::Key_Return); // and now with an empty line
+    QCOMPARE(labels(), QStringLiteral("0,,1,2,"));
+    typeAt(2, false, QStringLiteral("9")); // the first empty line gets a value
+    QCOMPARE(labels(), QStringLiteral("0,1,2,3,"));
+    editor.undo();
+    editor.undo();
+    editor.undo();
+    QCOMPARE(labels(), QStringLiteral("0,,1,2"));
+    editor.undo();
+    QCOMPARE(labels(), QStringLiteral("0,1,2"));
+    QCOMPARE(editor.bytes(), std::string("id\n1\n2\n3"));
 }
 
 void TableEditorTest::viewsGiveBackTheLinesTheyGot_data()
