@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kMinZoom = -6; // points: never below 2-point text
 constexpr int kMaxZoom = 40; // points
+// Up to this many bytes (2 MiB) a table's Text view is filled at once with its Table view.
+constexpr std::size_t kEagerTextBytes = 2 * 1024 * 1024;
 
 QString Latin1(std::string_view bytes)
 {
@@ -55,12 +57,18 @@ TableEditor::~TableEditor() = default;
 void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout)
 {
     tableAvailable_ = layout.has_value();
-    // The Text view is filled only when shown: a table opened in the Table
-    // view never pays for the text layout.
-    if (tableAvailable_)
+    // A large table shown in the Table view does not pay for the Text view's
+    // layout until that view is asked for; a small one has both at once.
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 1;
+    const bool deferText = tableAvailable_ && size > kEagerTextBytes;
+    if (deferText)
         sync_->drop();
     model_->setLayout(std::move(layout));
     document_->setLines(std::move(lines));
+    if (!deferText)
+        sync_->build();
     columnsFitted_ = false;
     if (tableAvailable_)
         showTable();

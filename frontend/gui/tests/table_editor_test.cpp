@@ -142,6 +142,7 @@ class TableEditorTest : public QObject {
     void modelShowsRowsCellsAndMarks();
     void longCellsAreShownWholeInANarrowColumn();
     void rowNumbersFollowEmptyLinesAsTheyComeAndGo();
+    void largeTableFillsItsTextViewWhenFirstShown();
     void viewsGiveBackTheLinesTheyGot_data();
     void viewsGiveBackTheLinesTheyGot();
     void typingInACellChangesOnlyThatCell();
@@ -294,6 +295,29 @@ void TableEditorTest::rowNumbersFollowEmptyLinesAsTheyComeAndGo()
     QCOMPARE(editor.bytes(), std::string("id\n1\n2\n3"));
 }
 
+void TableEditorTest::largeTableFillsItsTextViewWhenFirstShown()
+{
+    TableEditor editor(new EditorPane);
+    const LineList lines = ItemTable(12000); // about 4 MB
+    editor.setLines(lines, Layout(true));
+    QVERIFY(editor.textView()->document()->isEmpty());
+    // Edited in the Table view before the Text view exists, the edit is there when it is shown.
+    editor.model()->setData(editor.model()->index(11999, 75), QStringLiteral("255"), Qt::EditRole);
+    editor.showText();
+    QCOMPARE(editor.textView()->document()->blockCount(), 12001);
+    QCOMPARE(editor.textView()->bytes(), WithCell(lines, 12000, 75, "255"));
+    // Typed there, undone from the Table view.
+    QTextCursor cursor(editor.textView()->document()->findBlockByNumber(1));
+    editor.textView()->setTextCursor(cursor);
+    QTest::keyClicks(editor.textView(), QStringLiteral("7"));
+    editor.showTable();
+    QCOMPARE(editor.model()->data(editor.model()->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("71000"));
+    editor.undo();
+    editor.undo();
+    QCOMPARE(editor.bytes(), Join(lines));
+    QCOMPARE(editor.textView()->bytes(), Join(lines));
+}
+
 void TableEditorTest::viewsGiveBackTheLinesTheyGot_data()
 {
     QTest::addColumn<QByteArray>("text"); // lines separated by LF
@@ -312,6 +336,8 @@ void TableEditorTest::viewsGiveBackTheLinesTheyGot()
         TableEditor editor(new EditorPane);
         editor.setLines(lines, table ? Layout(true) : std::nullopt);
         QCOMPARE(quillory::SplitLines(editor.bytes()), lines);
+        // A small table's Text view is ready before it is shown.
+        QCOMPARE(editor.textView()->bytes(), editor.bytes());
         // The Text view, made when first shown, holds the same text and hands back the same lines.
         editor.showText();
         QCOMPARE(quillory::SplitLines(editor.textView()->bytes()), lines);
