@@ -455,6 +455,9 @@ void TableEditorTest::undoAndRedoSpanBothViews()
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIce"));
     fixture.action("Redo1")->trigger();
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIceberg"));
+    fixture.action("N121")->trigger(); // the context menu's pair
+    fixture.action("Redo2")->trigger();
+    QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIceberg"));
     editor->showText();
     QCOMPARE(window->RzMemo1->toPlainText(), QStringLiteral("id\tname\n1\tFlame\n2\tIceberg"));
 }
