@@ -495,18 +495,34 @@ void TableEditorTest::copyGivesTheBlockAsTabSeparatedText()
 {
     TableEditor editor(new EditorPane);
     editor.show();
-    editor.setLines({"a\tb\tc", "1\t2\t3", "4\t\xe4\t6"}, Layout(true));
+    editor.setLines({"a\tb\tc", "1\t2\t3", "4\t\xe4\t6", "\"x\"\ta\"b\t\""}, Layout(true));
     TableView* view = editor.tableView();
     view->selectionModel()->select(QItemSelection(editor.model()->index(0, 1), editor.model()->index(1, 2)),
                                    QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2\t3\n\u00e4\t6\n"));
+    // A cell with quotes goes in quotes, its own doubled, as spreadsheets copy and paste it.
+    view->selectionModel()->select(QItemSelection(editor.model()->index(2, 0), editor.model()->index(2, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\"\"\"x\"\"\"\t\"a\"\"b\"\t\"\"\"\""));
+    view->goToCell(0, 0);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n\"x\"\ta\"b\t\"\n4\t\xe4\t6\n\"x\"\ta\"b\t\""));
+    editor.undo();
+    // Quotes that do not make a quoted cell are the cell's own.
+    view->goToCell(0, 0);
+    QVERIFY(view->pasteText(QStringLiteral("\"a\"b\"\t\"\t\"\"\"")));
+    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n\"a\"b\"\t\"\t\"\"\"\n4\t\xe4\t6\n\"x\"\ta\"b\t\""));
+    editor.undo();
+    view->selectionModel()->select(QItemSelection(editor.model()->index(0, 1), editor.model()->index(1, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
     // Cut empties the cells; pasted back, the block is where it was.
     QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n1\t\t\n4\t\t"));
+    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n1\t\t\n4\t\t\n\"x\"\ta\"b\t\""));
     view->goToCell(0, 1);
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n1\t2\t3\n4\t\xe4\t6"));
+    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n1\t2\t3\n4\t\xe4\t6\n\"x\"\ta\"b\t\""));
 }
 
 void TableEditorTest::unholdableCharactersAreRefusedWhereTheyEnter()
