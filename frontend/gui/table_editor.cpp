@@ -360,7 +360,6 @@ void TableEditor::selectCell(int row, int column)
 
 bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& stem)
 {
-    model_->clearNote();
     quillory::TableCheck check;
     try {
         check = quillory::CheckTable(paths, stem, quillory::SplitLines(bytes()));
@@ -368,6 +367,12 @@ bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& st
         emit message(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(error.what())));
         return true;
     }
+    return showCheck(check);
+}
+
+bool TableEditor::showCheck(const quillory::TableCheck& check)
+{
+    model_->clearNote();
     if (check.result == quillory::TableCheck::Result::Ok) {
         int rows = 0;
         for (int row = 0; row < model_->rowCount(); ++row)

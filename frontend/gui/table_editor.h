@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "check_table.h"
 #include "find_replace.h"
 #include "paths.h"
 #include "table_layout.h"
@@ -69,6 +70,10 @@ class TableEditor : public QStackedWidget {
     // Runs qxasm on the table with the open's export; true unless it reports a
     // row error, which is then selected and shown.
     bool checkTable(const quillory::Paths& paths, const std::string& stem);
+    // The outcome of a check run elsewhere (off the window's thread, say) on
+    // this table as it is now: the same messages and selection; false for a
+    // row error.
+    bool showCheck(const quillory::TableCheck& check);
 
     void setEditorFont(const QFont& font);
     void zoomIn();
