@@ -290,6 +290,8 @@ void TForm1::createContextMenus()
     editorMenu_->setObjectName(QStringLiteral("EditorMenu"));
     addCommand(editorMenu_, "N121", QStringLiteral("Undo"), ThemeIcon("edit-undo", QStyle::SP_ArrowBack),
                &TForm1::N121Click);
+    addCommand(editorMenu_, "Redo2", QStringLiteral("Redo"), ThemeIcon("edit-redo", QStyle::SP_ArrowForward),
+               &TForm1::RedoClick);
     editorMenu_->addSeparator();
     addCommand(editorMenu_, "N1232", QStringLiteral("Cut"), ThemeIcon("edit-cut", QStyle::SP_DialogResetButton),
                &TForm1::N1232Click);

@@ -196,8 +196,9 @@ class TForm1 : public QMainWindow, public quillory::UI {
     std::optional<quillory::TableLayout> openedTableLayout() const;
     // The check before Save && encrypt; false when a row error stops the save.
     bool checkBeforeSave();
-    // Runs the check's qxasm as a step in the status bar.
-    std::function<void(const std::function<void()>&)> checkInStep();
+    // The check of the table, its qxasm run as a step in the status bar;
+    // false for a row error, which is then shown.
+    bool checkInStep();
     void openFindDialog(bool replace);
     void loadZoom();
     void saveZoom();

@@ -13,6 +13,8 @@
 #include <QStyle>
 
 #include "cancellation.h"
+#include "check_table.h"
+#include "file_error.h"
 #include "find_dialog.h"
 #include "go_to.h"
 #include "ini_file.h"
@@ -20,6 +22,7 @@
 #include "step_progress.h"
 #include "table_editor.h"
 #include "table_model.h"
+#include "text_lines.h"
 #include "workflow_scope.h"
 
 namespace {
@@ -118,18 +121,32 @@ bool TForm1::checkBeforeSave()
     const std::string& name = session_.CurrentFileName;
     if (name.empty() || session_.PlainLoaded || quillory::IsTextFileName(name) || !editor_->tableAvailable())
         return true;
-    return editor_->checkTable(environment_.paths, quillory::Stem(name), checkInStep());
+    return checkInStep();
 }
 
-std::function<void(const std::function<void()>&)> TForm1::checkInStep()
+bool TForm1::checkInStep()
 {
     // qxasm reads the whole table: off the window's thread, as every tool
-    // step is. It writes only scratch files and is quick to finish, so
-    // there is nothing to cancel.
-    return [this](const std::function<void()>& work) {
-        quillory::Cancellation cancel;
-        progress_->run({"Checking the table...", "", false}, cancel, work);
-    };
+    // step is. It writes only scratch files and is quick to finish, so there
+    // is nothing to cancel.
+    const std::string text = editor_->bytes();
+    const std::string stem = quillory::Stem(session_.CurrentFileName);
+    quillory::TableCheck check;
+    std::optional<std::string> failure;
+    quillory::Cancellation cancel;
+    progress_->run({"Checking the table...", "", false}, cancel, [&] {
+        try {
+            check = quillory::CheckTable(environment_.paths, stem, quillory::SplitLines(text));
+        } catch (const quillory::FileError& error) {
+            failure = error.what();
+        }
+    });
+    if (failure) {
+        statusBar()->showMessage(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(failure->c_str())),
+                                 kMessageMs);
+        return true;
+    }
+    return editor_->showCheck(check);
 }
 
 void TForm1::RedoClick()
@@ -191,7 +208,7 @@ void TForm1::CheckTableClick()
     if (workflowRunning())
         return;
     WorkflowScope scope(this);
-    editor_->checkTable(environment_.paths, quillory::Stem(name), checkInStep());
+    checkInStep();
 }
 
 void TForm1::ShowTableClick()

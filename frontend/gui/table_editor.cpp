@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kMinZoom = -6; // points: never below 2-point text
 constexpr int kMaxZoom = 40; // points
+// Up to this many bytes (2 MiB) a table's Text view is filled at once with its Table view.
+constexpr std::size_t kEagerTextBytes = 2 * 1024 * 1024;
 
 QString Latin1(std::string_view bytes)
 {
@@ -55,12 +57,18 @@ TableEditor::~TableEditor() = default;
 void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout)
 {
     tableAvailable_ = layout.has_value();
-    // The Text view is filled only when shown: a table opened in the Table
-    // view never pays for the text layout.
-    if (tableAvailable_)
+    // A large table shown in the Table view does not pay for the Text view's
+    // layout until that view is asked for; a small one has both at once.
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 1;
+    const bool deferText = tableAvailable_ && size > kEagerTextBytes;
+    if (deferText)
         sync_->drop();
     model_->setLayout(std::move(layout));
     document_->setLines(std::move(lines));
+    if (!deferText)
+        sync_->build();
     columnsFitted_ = false;
     if (tableAvailable_)
         showTable();
@@ -350,27 +358,21 @@ void TableEditor::selectCell(int row, int column)
     selectMatch({blockNumber, column, offset, cell ? int(cell->size()) : 0});
 }
 
-bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& stem, const CheckRun& run)
+bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& stem)
 {
-    model_->clearNote();
     quillory::TableCheck check;
-    std::optional<std::string> failure;
-    const std::string text = bytes();
-    const auto work = [&] {
-        try {
-            check = quillory::CheckTable(paths, stem, quillory::SplitLines(text));
-        } catch (const quillory::FileError& error) {
-            failure = error.what();
-        }
-    };
-    if (run)
-        run(work);
-    else
-        work();
-    if (failure) {
-        emit message(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(failure->c_str())));
+    try {
+        check = quillory::CheckTable(paths, stem, quillory::SplitLines(bytes()));
+    } catch (const quillory::FileError& error) {
+        emit message(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(error.what())));
         return true;
     }
+    return showCheck(check);
+}
+
+bool TableEditor::showCheck(const quillory::TableCheck& check)
+{
+    model_->clearNote();
     if (check.result == quillory::TableCheck::Result::Ok) {
         int rows = 0;
         for (int row = 0; row < model_->rowCount(); ++row)

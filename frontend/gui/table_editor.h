@@ -8,9 +8,9 @@
 #include <QFont>
 #include <QStackedWidget>
 
-#include <functional>
 #include <optional>
 
+#include "check_table.h"
 #include "find_replace.h"
 #include "paths.h"
 #include "table_layout.h"
@@ -67,13 +67,13 @@ class TableEditor : public QStackedWidget {
     // Selects (`row`, `column`) of the Table view, or its text in the Text view.
     void selectCell(int row, int column);
 
-    // How the check's qxasm run is carried out: by default right here; the
-    // window runs it away from its thread while it goes on answering.
-    using CheckRun = std::function<void(const std::function<void()>& work)>;
-
     // Runs qxasm on the table with the open's export; true unless it reports a
     // row error, which is then selected and shown.
-    bool checkTable(const quillory::Paths& paths, const std::string& stem, const CheckRun& run = {});
+    bool checkTable(const quillory::Paths& paths, const std::string& stem);
+    // The outcome of a check run elsewhere (off the window's thread, say) on
+    // this table as it is now: the same messages and selection; false for a
+    // row error.
+    bool showCheck(const quillory::TableCheck& check);
 
     void setEditorFont(const QFont& font);
     void zoomIn();

@@ -100,12 +100,26 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, TableDoc
     if (note_.row >= 0 && blockOfRow(note_.row) >= first &&
         (removed != inserted || blockOfRow(note_.row) < first + removed))
         note_ = Note();
-    emptyBlocks_.erase(std::remove_if(emptyBlocks_.begin(), emptyBlocks_.end(), [&](int b) { return b >= first; }),
-                       emptyBlocks_.end());
+    // The empty lines among the replaced blocks are looked at again; those
+    // after them move by the change in the number of blocks. An edit of many
+    // rows is many changes, so this stays within the change.
     const int lines = document_->lineCount();
-    for (int block = std::max(first, headerBlocks()); block < lines; ++block)
+    const auto from = std::lower_bound(emptyBlocks_.begin(), emptyBlocks_.end(), first);
+    const auto to = std::lower_bound(from, emptyBlocks_.end(), first + removed);
+    for (auto after = to; after != emptyBlocks_.end(); ++after)
+        *after += inserted - removed;
+    std::vector<int> found;
+    for (int block = std::max(first, headerBlocks()); block < std::min(first + inserted, lines); ++block)
         if (document_->block(block).empty())
-            emptyBlocks_.push_back(block);
+            found.push_back(block);
+    const auto at = emptyBlocks_.erase(from, to);
+    emptyBlocks_.insert(at, found.begin(), found.end());
+    // The block that ended the text may have become a line, or a line the end.
+    while (!emptyBlocks_.empty() && emptyBlocks_.back() >= lines)
+        emptyBlocks_.pop_back();
+    if (lines > 0 && lines - 1 >= first + inserted && lines - 1 >= headerBlocks() &&
+        document_->block(lines - 1).empty() && (emptyBlocks_.empty() || emptyBlocks_.back() != lines - 1))
+        emptyBlocks_.push_back(lines - 1);
     for (int block = first; block < std::min(first + inserted, lines); ++block)
         columns_ = std::max(columns_, CellCount(document_->block(block)));
 

@@ -93,6 +93,36 @@ QStringList Rows(const QString& text)
     return normal.split(u'\n');
 }
 
+// Spreadsheets put a cell that holds a double quote in quotes, its own
+// quotes doubled, when they copy it as text, and read it back the same way;
+// so do the Table view's copy and paste, and a cell comes back as it went.
+QString QuotedCell(const QString& cell)
+{
+    if (!cell.contains(u'"'))
+        return cell;
+    QString quoted = cell;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString UnquotedCell(const QString& field)
+{
+    if (field.size() < 2 || !field.startsWith(u'"') || !field.endsWith(u'"'))
+        return field;
+    const QString inner = field.mid(1, field.size() - 2);
+    // Only a well-formed quoted cell: every quote inside doubled.
+    QString cell;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] == u'"') {
+            if (i + 1 >= inner.size() || inner[i + 1] != u'"')
+                return field;
+            ++i;
+        }
+        cell += inner[i];
+    }
+    return cell;
+}
+
 } // namespace
 
 TableView::TableView(QWidget* parent) : QTableView(parent)
@@ -169,7 +199,7 @@ void TableView::copySelection()
     for (int row = rect.top(); row <= rect.bottom(); ++row) {
         QStringList cells;
         for (int column = rect.left(); column <= rect.right(); ++column)
-            cells << model_->data(model_->index(row, column), Qt::DisplayRole).toString();
+            cells << QuotedCell(model_->data(model_->index(row, column), Qt::DisplayRole).toString());
         rows << cells.join(u'\t');
     }
     QString text = rows.join(u'\n');
@@ -224,7 +254,7 @@ bool TableView::pasteText(const QString& text)
         std::string& block = working[offset + std::size_t(r)];
         const QStringList cells = rows[r].split(u'\t');
         for (qsizetype c = 0; c < cells.size(); ++c) {
-            const QByteArray bytes = cells[c].toLatin1();
+            const QByteArray bytes = UnquotedCell(cells[c]).toLatin1();
             // A cell that does not exist and stays empty adds no tabs.
             if (!CellOf(block, left + int(c)) && bytes.isEmpty())
                 continue;

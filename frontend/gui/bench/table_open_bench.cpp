@@ -175,6 +175,21 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         std::printf("phase: first paint:               %8.1f ms\n", Ms(timer));
     }
+    if (std::getenv("QUILLORY_BENCH_WHOLE_TABLE")) {
+        // Every cell at once: select all, Delete, undo.
+        timer.restart();
+        view->selectAll();
+        view->clearSelection();
+        view->repaint();
+        QApplication::processEvents();
+        std::printf("select all and Delete, painted:  %8.1f ms\n", Ms(timer));
+        timer.restart();
+        window.editor()->undo();
+        view->repaint();
+        QApplication::processEvents();
+        std::printf("undo that, painted:              %8.1f ms\n", Ms(timer));
+        std::printf("memory then:                     %8.1f MB\n", double(StatusKb("VmRSS")) / 1024);
+    }
     if (text) {
         timer.restart();
         window.editor()->showText();

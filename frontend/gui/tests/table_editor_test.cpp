@@ -141,6 +141,8 @@ class TableEditorTest : public QObject {
     void modelShowsRowsCellsAndMarks_data();
     void modelShowsRowsCellsAndMarks();
     void longCellsAreShownWholeInANarrowColumn();
+    void rowNumbersFollowEmptyLinesAsTheyComeAndGo();
+    void largeTableFillsItsTextViewWhenFirstShown();
     void viewsGiveBackTheLinesTheyGot_data();
     void viewsGiveBackTheLinesTheyGot();
     void typingInACellChangesOnlyThatCell();
@@ -253,6 +255,69 @@ void TableEditorTest::longCellsAreShownWholeInANarrowColumn()
     QVERIFY(!editor.tableView()->wordWrap());
 }
 
+void TableEditorTest::rowNumbersFollowEmptyLinesAsTheyComeAndGo()
+{
+    TableEditor editor(new EditorPane);
+    editor.setLines({"id", "1", "2", "3"}, Layout(true));
+    const auto labels = [&] {
+        QStringList shown;
+        for (int row = 0; row < editor.model()->rowCount(); ++row)
+            shown << editor.model()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
+        return shown.join(u',');
+    };
+    editor.showText();
+    EditorPane* text = editor.textView();
+    const auto typeAt = [&](int block, bool atEnd, const QString& keys, Qt::Key key = Qt::Key_unknown) {
+        QTextCursor cursor(text->document()->findBlockByNumber(block));
+        if (atEnd)
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        text->setTextCursor(cursor);
+        if (key != Qt::Key_unknown)
+            QTest::keyClick(text, key);
+        else
+            QTest::keyClicks(text, keys);
+    };
+    typeAt(1, true, {}, Qt::Key_Return); // an empty line after row 0
+    QCOMPARE(labels(), QStringLiteral("0,,1,2"));
+    QCOMPARE(editor.model()->rowOfDataRow(2), 3);
+    typeAt(4, true, {}, Qt::Key_Return); // the text now ends with a break: no row
+    QCOMPARE(labels(), QStringLiteral("0,,1,2"));
+    typeAt(5, true, {}, Qt::Key_Return); // and now with an empty line
+    QCOMPARE(labels(), QStringLiteral("0,,1,2,"));
+    typeAt(2, false, QStringLiteral("9")); // the first empty line gets a value
+    QCOMPARE(labels(), QStringLiteral("0,1,2,3,"));
+    editor.undo();
+    editor.undo();
+    editor.undo();
+    QCOMPARE(labels(), QStringLiteral("0,,1,2"));
+    editor.undo();
+    QCOMPARE(labels(), QStringLiteral("0,1,2"));
+    QCOMPARE(editor.bytes(), std::string("id\n1\n2\n3"));
+}
+
+void TableEditorTest::largeTableFillsItsTextViewWhenFirstShown()
+{
+    TableEditor editor(new EditorPane);
+    const LineList lines = ItemTable(12000); // about 4 MB
+    editor.setLines(lines, Layout(true));
+    QVERIFY(editor.textView()->document()->isEmpty());
+    // Edited in the Table view before the Text view exists, the edit is there when it is shown.
+    editor.model()->setData(editor.model()->index(11999, 75), QStringLiteral("255"), Qt::EditRole);
+    editor.showText();
+    QCOMPARE(editor.textView()->document()->blockCount(), 12001);
+    QCOMPARE(editor.textView()->bytes(), WithCell(lines, 12000, 75, "255"));
+    // Typed there, undone from the Table view.
+    QTextCursor cursor(editor.textView()->document()->findBlockByNumber(1));
+    editor.textView()->setTextCursor(cursor);
+    QTest::keyClicks(editor.textView(), QStringLiteral("7"));
+    editor.showTable();
+    QCOMPARE(editor.model()->data(editor.model()->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("71000"));
+    editor.undo();
+    editor.undo();
+    QCOMPARE(editor.bytes(), Join(lines));
+    QCOMPARE(editor.textView()->bytes(), Join(lines));
+}
+
 void TableEditorTest::viewsGiveBackTheLinesTheyGot_data()
 {
     QTest::addColumn<QByteArray>("text"); // lines separated by LF
@@ -271,6 +336,8 @@ void TableEditorTest::viewsGiveBackTheLinesTheyGot()
         TableEditor editor(new EditorPane);
         editor.setLines(lines, table ? Layout(true) : std::nullopt);
         QCOMPARE(quillory::SplitLines(editor.bytes()), lines);
+        // A small table's Text view is ready before it is shown.
+        QCOMPARE(editor.textView()->bytes(), editor.bytes());
         // The Text view, made when first shown, holds the same text and hands back the same lines.
         editor.showText();
         QCOMPARE(quillory::SplitLines(editor.textView()->bytes()), lines);
@@ -388,6 +455,9 @@ void TableEditorTest::undoAndRedoSpanBothViews()
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIce"));
     fixture.action("Redo1")->trigger();
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIceberg"));
+    fixture.action("N121")->trigger(); // the context menu's pair
+    fixture.action("Redo2")->trigger();
+    QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIceberg"));
     editor->showText();
     QCOMPARE(window->RzMemo1->toPlainText(), QStringLiteral("id\tname\n1\tFlame\n2\tIceberg"));
 }
@@ -425,18 +495,34 @@ void TableEditorTest::copyGivesTheBlockAsTabSeparatedText()
 {
     TableEditor editor(new EditorPane);
     editor.show();
-    editor.setLines({"a\tb\tc", "1\t2\t3", "4\t\xe4\t6"}, Layout(true));
+    editor.setLines({"a\tb\tc", "1\t2\t3", "4\t\xe4\t6", "\"x\"\ta\"b\t\""}, Layout(true));
     TableView* view = editor.tableView();
     view->selectionModel()->select(QItemSelection(editor.model()->index(0, 1), editor.model()->index(1, 2)),
                                    QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2\t3\n\u00e4\t6\n"));
+    // A cell with quotes goes in quotes, its own doubled, as spreadsheets copy and paste it.
+    view->selectionModel()->select(QItemSelection(editor.model()->index(2, 0), editor.model()->index(2, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\"\"\"x\"\"\"\t\"a\"\"b\"\t\"\"\"\""));
+    view->goToCell(0, 0);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n\"x\"\ta\"b\t\"\n4\t\xe4\t6\n\"x\"\ta\"b\t\""));
+    editor.undo();
+    // Quotes that do not make a quoted cell are the cell's own.
+    view->goToCell(0, 0);
+    QVERIFY(view->pasteText(QStringLiteral("\"a\"b\"\t\"\t\"\"\"")));
+    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n\"a\"b\"\t\"\t\"\"\"\n4\t\xe4\t6\n\"x\"\ta\"b\t\""));
+    editor.undo();
+    view->selectionModel()->select(QItemSelection(editor.model()->index(0, 1), editor.model()->index(1, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
     // Cut empties the cells; pasted back, the block is where it was.
     QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n1\t\t\n4\t\t"));
+    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n1\t\t\n4\t\t\n\"x\"\ta\"b\t\""));
     view->goToCell(0, 1);
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n1\t2\t3\n4\t\xe4\t6"));
+    QCOMPARE(editor.bytes(), std::string("a\tb\tc\n1\t2\t3\n4\t\xe4\t6\n\"x\"\ta\"b\t\""));
 }
 
 void TableEditorTest::unholdableCharactersAreRefusedWhereTheyEnter()

@@ -103,8 +103,9 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
     QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};
     QTest::newRow("Options") << "&Options" << QStringList{"Global"};
     QTest::newRow("About") << "&About" << QStringList{"Info"};
-    QTest::newRow("editor") << "EditorMenu" << QStringList{"Undo",   "-", "Cut",        "Copy", "Past",
-                                                           "Delete", "-", "Select All", "-",    "Save TXT file"};
+    QTest::newRow("editor") << "EditorMenu"
+                            << QStringList{"Undo",   "Redo", "-",          "Cut", "Copy",         "Past",
+                                           "Delete", "-",    "Select All", "-",   "Save TXT file"};
     QTest::newRow("qxencdec log") << "EncDecLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
     QTest::newRow("converter log") << "ConverterLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
     QTest::newRow("error log") << "ErrorLogMenu" << QStringList{"Copy", "-", "Select All"};
