@@ -209,9 +209,7 @@ private:
         work_.Log("File " + work_.Shown(table) + " loaded...");
         work_.Log(kToolRule);
         tool_rule_open_ = false;
-        work_.DeleteLogged(name_);
-        work_.DeleteLogged(decrypted());
-        work_.DeleteLogged(table);
+        DeleteLoggedInStep(work_, steps_, {name_, decrypted(), table});
         DeleteFileIfExists(work_.Path(kept_export()));
         work_.Log(kCommandRule);
     }

@@ -174,15 +174,13 @@ private:
             work_.Log("File " + work_.Shown(encrypted) + " created...");
             CopyToTarget(encrypted);
             ShowEncDecOutput(encryption);
-            work_.DeleteLogged(definition);
-            work_.DeleteLogged(encrypted);
+            DeleteLoggedInStep(work_, steps_, {definition, encrypted});
             work_.Log(kToolRule);
             tool_rule_open_ = false;
             ui_.ClearPane(Pane::Editor);
             saved = true;
         }
-        work_.DeleteLogged(table);
-        work_.DeleteLogged(assembled);
+        DeleteLoggedInStep(work_, steps_, {table, assembled});
         work_.Log(kCommandRule);
         return saved;
     }

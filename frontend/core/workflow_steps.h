@@ -4,8 +4,10 @@
 // program-log line, and the way a failed file step ends a command.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_error.h"
 #include "function_.h"
@@ -82,6 +84,27 @@ private:
     UI& ui_;
     const Paths& paths_;
 };
+
+// Removes work files on a step's thread (a table's files take a while to
+// go), then logs "File <shown> deleted." for each, in order, as DeleteLogged
+// does; a removal that fails is raised after the lines of those before it.
+inline void DeleteLoggedInStep(WorkFiles& work, StepRunner& steps, const std::vector<std::string>& names)
+{
+    std::size_t removed = 0;
+    std::exception_ptr failure;
+    steps.Run({"Removing work files...", "", false}, [&] {
+        try {
+            for (; removed < names.size(); ++removed)
+                DeleteFileIfExists(work.Path(names[removed]));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    for (std::size_t k = 0; k < removed; ++k)
+        work.Log("File " + work.Shown(names[k]) + " deleted.");
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 // Runs a command; a file step that fails ends it there and its error is
 // shown, with the log lines and work files of the steps before left as they are.

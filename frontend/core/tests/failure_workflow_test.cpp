@@ -237,8 +237,8 @@ TEST_F(WorkflowFailure, StepsTellWhatRunsAndWhichFileGrows)
         statuses.push_back(step.status);
     EXPECT_EQ(statuses, (std::vector<std::string>{"Copying items.dat to the temp directory...",
                                                   "Decrypting items.dat...", "Converting items.dat...",
-                                                  "Loading items.txt..."}));
-    ASSERT_EQ(ui_.steps.size(), 4u);
+                                                  "Loading items.txt...", "Removing work files..."}));
+    ASSERT_EQ(ui_.steps.size(), 5u);
     EXPECT_EQ(ui_.steps[1].growing_file, work("dec-items.dat"));
     EXPECT_EQ(ui_.steps[2].growing_file, work("items.txt"));
 
@@ -248,14 +248,16 @@ TEST_F(WorkflowFailure, StepsTellWhatRunsAndWhichFileGrows)
     for (const Step& step : ui_.steps)
         statuses.push_back(step.status);
     EXPECT_EQ(statuses, (std::vector<std::string>{"Writing new-dec-items.txt...",
-                                                  "Converting the table into items.dat...",
-                                                  "Encrypting items.dat...", "Saving saved.dat..."}));
+                                                  "Converting the table into items.dat...", "Encrypting items.dat...",
+                                                  "Saving saved.dat...", "Removing work files...",
+                                                  "Removing work files..."}));
     EXPECT_EQ(ui_.status_lines,
               std::vector<std::string>{"Saved saved.dat (" + std::to_string(fs::file_size(target_)) + " bytes)"});
-    // Replacing the user's file cannot be undone half-way: no Cancel there.
-    ASSERT_EQ(ui_.steps.size(), 4u);
+    // Replacing the user's file cannot be undone half-way, nor can a removal: no Cancel there.
+    ASSERT_EQ(ui_.steps.size(), 6u);
     EXPECT_TRUE(ui_.steps[2].cancellable);
     EXPECT_FALSE(ui_.steps[3].cancellable);
+    EXPECT_FALSE(ui_.steps[4].cancellable);
 }
 
 }  // namespace
