@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the front end as a user first sees it, started
-# under Xvfb from a copy of the staging tree, with the sample skills table
-# opened through "Open && decrypt file".
+# under Xvfb from a copy of the staging tree, with the sample weapons table
+# opened through "Open && decrypt file" in the Table view.
 #   scripts/screenshot.sh [build-dir]   (default: configures and builds build/screenshot)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +30,7 @@ mkdir -p docs
 rm -f docs/screenshot.png
 XDG_RUNTIME_DIR="$scratch/runtime" \
 QUILLORY_SCREENSHOT="$root/docs/screenshot.png" \
-QUILLORY_SCREENSHOT_OPEN="$scratch/Quillory/samples/skills.dat" \
+QUILLORY_SCREENSHOT_OPEN="$scratch/Quillory/samples/weapons.dat" \
     timeout 60 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$scratch/Quillory/quillory"
 
 [[ -s docs/screenshot.png ]] || { echo "screenshot.sh: no picture was written" >&2; exit 1; }

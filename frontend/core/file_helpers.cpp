@@ -194,6 +194,13 @@ void CopyFileKeepDate(const std::string& source, const std::string& target)
     }
 }
 
+void MoveFileReplacing(const std::string& from, const std::string& to)
+{
+    std::error_code ec = replace_file(from, to);
+    if (ec)
+        throw FileError("Cannot rename file", from, ec);
+}
+
 void ReplaceFileContents(const std::string& path, std::string_view bytes)
 {
     std::string temp;
@@ -227,23 +234,23 @@ bool DirectoryExists(const std::string& path)
     return fs::is_directory(path, ec);
 }
 
-bool LiesInDirectory(const std::string& path, const std::string& directory)
+namespace {
+
+// Whether two existing or not yet existing paths name the same entry.
+bool SameEntry(const fs::path& first, const fs::path& second)
 {
-    fs::path parent = fs::path(path).parent_path();
-    if (parent.empty())
-        parent = ".";
 #ifndef _WIN32
     std::error_code ec;
-    bool same = fs::equivalent(parent, directory, ec);
+    bool same = fs::equivalent(first, second, ec);
     if (!ec)
         return same;
 #endif
     // Windows' file identities do not tell directories apart reliably here, and
     // a path that does not exist has none: compare canonical spellings instead.
-    std::error_code ec_parent, ec_directory;
-    fs::path a = fs::weakly_canonical(fs::absolute(parent), ec_parent);
-    fs::path b = fs::weakly_canonical(fs::absolute(directory), ec_directory);
-    if (ec_parent || ec_directory)
+    std::error_code ec_first, ec_second;
+    fs::path a = fs::weakly_canonical(fs::absolute(first), ec_first);
+    fs::path b = fs::weakly_canonical(fs::absolute(second), ec_second);
+    if (ec_first || ec_second)
         return false;
     a = a.lexically_normal();
     b = b.lexically_normal();
@@ -264,6 +271,21 @@ bool LiesInDirectory(const std::string& path, const std::string& directory)
 #else
     return a == b;
 #endif
+}
+
+}  // namespace
+
+bool LiesInDirectory(const std::string& path, const std::string& directory)
+{
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty())
+        parent = ".";
+    return SameEntry(parent, directory);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    return FileExists(a) && FileExists(b) && SameEntry(a, b);
 }
 
 void CreateDirectories(const std::string& path)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cancellation.h"
 #include "file_error.h"
 #include "ui.h"
 
@@ -23,18 +24,38 @@ void DeleteFileIfExists(const std::string& path);
 // and leaves the target exactly as it was.
 void CopyFileKeepDate(const std::string& source, const std::string& target);
 
+// Renames `from` to `to`, replacing a file of that name; FileError on failure.
+void MoveFileReplacing(const std::string& from, const std::string& to);
+
 // Creates or replaces `path` with `bytes`, by way of a new file beside it that
 // replaces it only when complete: any failure raises FileError and leaves an
 // existing file exactly as it was.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
+// How a tool run ended.
+struct ToolExit {
+    enum class How {
+        NotStarted,  // the program could not be started
+        Exited,      // it ended by itself; `status` is its exit status
+        Killed,      // a signal ended it; `status` is the signal number
+        Cancelled,   // Cancellation::Cancel ended it, or came before it started
+    };
+    How how = How::NotStarted;
+    int status = 0;
+
+    bool Succeeded() const { return how == How::Exited && status == 0; }
+};
+
 // Runs command[0] with the arguments command[1..], each passed whole, in the
 // current directory, with no standard input; waits for it without a time limit
 // and returns everything it wrote to standard output and standard error as
-// lines. A program name without a directory is taken from the current
-// directory, never from a search path. When the program cannot be started the
-// lists stay as passed; nothing is raised and no exit status is reported.
-void RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors);
+// lines, and how it ended. A program name without a directory is taken from
+// the current directory, never from a search path. When the program cannot be
+// started the lists stay as passed; nothing is raised. With a `cancel`, its
+// Cancel() ends the child (by its process id); what it wrote until then is
+// returned.
+ToolExit RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors,
+                     Cancellation* cancel = nullptr);
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
@@ -43,6 +64,9 @@ bool DirectoryExists(const std::string& path);
 // is spelled (links, "..", case where the file system ignores it); the file
 // itself need not exist. False when the directory part does not exist.
 bool LiesInDirectory(const std::string& path, const std::string& directory);
+
+// True when both paths name the same existing file, however spelled.
+bool IsSameFile(const std::string& a, const std::string& b);
 
 // Creates `path` with any missing parents; FileError on failure.
 void CreateDirectories(const std::string& path);

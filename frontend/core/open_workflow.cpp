@@ -3,26 +3,18 @@
 // qxdisasm makes of it (DAT files) into the editor, narrating every step in
 // the program log and removing all work files but the exported definition.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "function_.h"
 #include "text_lines.h"
+#include "tool_steps.h"
 #include "workflow_steps.h"
 #include "workflows.h"
 
 namespace quillory {
 
 namespace {
-
-std::string FileNameOf(const std::string& path)
-{
-#ifdef _WIN32
-    std::size_t slash = path.find_last_of("\\/:");
-#else
-    std::size_t slash = path.rfind('/');
-#endif
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string MissingDefinitionText(const std::string& stem)
 {
@@ -34,12 +26,17 @@ std::string MissingDefinitionText(const std::string& stem)
 class OpenCommand {
 public:
     OpenCommand(UI& ui, const Paths& paths, Session& session)
-        : ui_(ui), paths_(paths), session_(session), work_(ui, paths)
+        : ui_(ui), paths_(paths), session_(session), work_(ui, paths), steps_(ui, cancel_)
     {
     }
 
     void Run()
     {
+        if (!MaybeSaveChanges(ui_, paths_, session_))
+            return;
+        // Until the new text is in the editor, the editor keeps the old one,
+        // and the shared values must go on describing it (a plain load too).
+        before_ = session_;
         session_.PlainLoaded = false;
         std::optional<std::string> chosen = ui_.ChooseOpenFile(std::string(kGameFileFilter));
         if (!chosen)
@@ -52,11 +49,37 @@ public:
                 InWorkDirectoryText(path, "Please move this file to another directory and try again."));
             return;
         }
-        for (Pane pane : {Pane::Editor, Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog, Pane::ProgramLog})
+        try {
+            Open(path);
+        } catch (const StepFailed& failed) {
+            CleanUp();
+            ui_.ShowLogPane(failed.pane);
+            ui_.ShowMessageBox(failed.text);
+        } catch (const StepCancelled& cancelled) {
+            work_.Log("Cancelled: " + cancelled.step);
+            CleanUp();
+            ui_.ShowStatus("Cancelled.");
+        } catch (const FileError&) {
+            session_ = before_;
+            throw;
+        }
+    }
+
+private:
+    std::string decrypted() const { return "dec-" + name_; }
+    std::string exported() const { return "new-" + stem_ + "ddf"; }
+    // The export of an earlier open of the same stem, kept aside until the
+    // new one is there, so that a failed open leaves the old table savable.
+    std::string kept_export() const { return exported() + ".kept"; }
+
+    void Open(const std::string& path)
+    {
+        for (Pane pane : {Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog, Pane::ProgramLog})
             ui_.ClearPane(pane);
         name_ = FileNameOf(path);
         stem_ = Stem(name_);
         session_.CurrentFileName = name_;
+        session_.OpenedPath = path;
 
         if (!DirectoryExists(paths_.work)) {
             work_.Log("Temp directory not fount! Create temp directory...");
@@ -65,48 +88,69 @@ public:
         }
         work_.Log(kCommandRule);
         work_.Log("Save " + path + " to temp directory...");
-        CopyFileKeepDate(path, work_.Path(name_));
+        // The copy grows under a temporary name, renamed once complete: no size to show.
+        steps_.Run({"Copying " + name_ + " to the temp directory...", ""},
+                   [&] { CopyFileKeepDate(path, work_.Path(name_)); });
         work_.Log("File " + name_ + " saved!");
         DeleteFileIfExists(work_.Path(decrypted()));
 
         ChangeDirectory(paths_.encdec);
-        LineList output, errors;
-        RunCaptured({std::string(kEncDecProgram), "-s", WorkFromToolDir() + name_, WorkFromToolDir() + decrypted()},
-                    output, errors);
-        DropFirstLines(output, kEncDecHiddenLines);
-        ui_.SetLogLines(Pane::EncDecLog, output);
-        ui_.SetLogLines(Pane::ErrorLog, errors);
+        const std::string verb = "Decrypting " + name_;
+        ToolResult decryption =
+            steps_.RunTool({verb + "...", work_.Path(decrypted())},
+                           {std::string(kEncDecProgram), "-s", WorkFromToolDir() + name_,
+                            WorkFromToolDir() + decrypted()});
+        LineList shown_output = decryption.output;
+        DropFirstLines(shown_output, kEncDecHiddenLines);
+        ui_.SetLogLines(Pane::EncDecLog, shown_output);
+        ui_.SetLogLines(Pane::ErrorLog, decryption.errors);
 
-        if (IsTextFileName(name_))
-            LoadTextFile();
-        else
+        if (IsTextFileName(name_)) {
+            LoadTextFile(decryption.exit.Succeeded());
+        } else {
+            work_.CheckTool(EncDecTool(), verb, decryption, paths_.encdec, decrypted());
             DisassembleDatFile();
+        }
     }
 
-private:
-    std::string decrypted() const { return "dec-" + name_; }
+    // Reads a work file off the window's thread and puts it into the editor.
+    void LoadEditor(const std::string& name)
+    {
+        LineList lines;
+        steps_.Run({"Loading " + name + "...", ""}, [&] { lines = ReadTextLines(work_.Path(name)); });
+        ui_.SetEditorLines(std::move(lines));
+        ui_.SetEditorUnmodified();
+    }
 
     // T1 and T2: a decrypted text file goes straight into the editor; one that
     // did not decrypt may be loaded as it is, if the user says so.
-    void LoadTextFile()
+    void LoadTextFile(bool decryption_ended_well)
     {
-        if (FileExists(work_.Path(decrypted()))) {
+        if (decryption_ended_well && FileExists(work_.Path(decrypted()))) {
             work_.Log(kToolRule);
+            tool_rule_open_ = true;
             work_.Log("File " + work_.Shown(decrypted()) + " created...");
-            ui_.SetEditorLines(ReadTextLines(work_.Path(decrypted())));
+            LoadEditor(decrypted());
             work_.Log("File " + work_.Shown(decrypted()) + " loaded...");
             work_.Log(kToolRule);
+            tool_rule_open_ = false;
             work_.DeleteLogged(name_);
             work_.DeleteLogged(decrypted());
             work_.Log(kCommandRule);
             return;
         }
+        // What a failed decryption may have begun is no decrypted file.
+        work_.DeleteIfPresentLogged(decrypted());
         if (ui_.AskLoadUndecrypted()) {
             session_.PlainLoaded = true;
             work_.Log(kToolRule);
-            ui_.SetEditorLines(ReadTextLines(work_.Path(name_)));
+            tool_rule_open_ = true;
+            LoadEditor(name_);
             work_.Log("File " + work_.Shown(name_) + " loaded...");
             work_.Log(kToolRule);
+            tool_rule_open_ = false;
+        } else {
+            session_ = before_;
         }
         work_.DeleteLogged(name_);
         work_.Log(kCommandRule);
@@ -117,8 +161,12 @@ private:
     void DisassembleDatFile()
     {
         work_.Log(kToolRule);
+        tool_rule_open_ = true;
         work_.Log("File " + work_.Shown(decrypted()) + " created...");
-        DeleteFileIfExists(work_.Path("new-" + stem_ + "ddf"));
+        DeleteFileIfExists(work_.Path(kept_export()));
+        if (FileExists(work_.Path(exported())))
+            MoveFileReplacing(work_.Path(exported()), work_.Path(kept_export()));
+        export_set_aside_ = true;
         DeleteFileIfExists(work_.Path("new-" + stem_ + "txt"));
         ChangeDirectory(paths_.converter);
         Chronicle chronicle = ui_.CheckedChronicle();
@@ -130,29 +178,63 @@ private:
             ui_.ShowMessageBox(MissingDefinitionText(stem_));
             work_.Log("Error: File " + paths_.converter + definition + " not present!");
             work_.Log(kToolRule);
+            tool_rule_open_ = false;
             work_.DeleteLogged(decrypted());
             work_.DeleteLogged(name_);
+            RestoreKeptExport();
+            session_ = before_;
             work_.Log(kCommandRule);
             return;
         }
 
         const std::string table = stem_ + "txt";
         DeleteFileIfExists(work_.Path(table));
-        LineList output, errors;
+        const std::string verb = "Converting " + name_;
         // The input is named from the stem, as the definition is.
-        RunCaptured({std::string(kDisasmProgram), "-d", definition, "-e", WorkFromToolDir() + "new-" + stem_ + "ddf",
-                     WorkFromToolDir() + "dec-" + stem_ + "dat", WorkFromToolDir() + table},
-                    output, errors);
+        ToolResult disassembly =
+            steps_.RunTool({verb + "...", work_.Path(table)},
+                           {std::string(kDisasmProgram), "-d", definition, "-e", WorkFromToolDir() + exported(),
+                            WorkFromToolDir() + "dec-" + stem_ + "dat", WorkFromToolDir() + table});
+        LineList shown_output = disassembly.output;
+        DropFirstLines(shown_output, kConverterHiddenLines);
+        if (!disassembly.exit.Succeeded() || !FileExists(work_.Path(table))) {
+            ui_.SetLogLines(Pane::ConverterLog, shown_output);
+            ui_.SetLogLines(Pane::ErrorLog, disassembly.errors);
+            work_.CheckTool(DisasmTool(), verb, disassembly, paths_.converter, table);
+        }
         work_.Log("File " + work_.Shown(table) + " created...");
-        ui_.SetEditorLines(ReadTextLines(work_.Path(table)));
-        DropFirstLines(output, kConverterHiddenLines);
-        ui_.SetLogLines(Pane::ConverterLog, output);
-        ui_.SetLogLines(Pane::ErrorLog, errors);
+        LoadEditor(table);
+        ui_.SetLogLines(Pane::ConverterLog, shown_output);
+        ui_.SetLogLines(Pane::ErrorLog, disassembly.errors);
         work_.Log("File " + work_.Shown(table) + " loaded...");
         work_.Log(kToolRule);
-        work_.DeleteLogged(name_);
-        work_.DeleteLogged(decrypted());
-        work_.DeleteLogged(table);
+        tool_rule_open_ = false;
+        DeleteLoggedInStep(work_, steps_, {name_, decrypted(), table});
+        DeleteFileIfExists(work_.Path(kept_export()));
+        work_.Log(kCommandRule);
+    }
+
+    void RestoreKeptExport()
+    {
+        if (FileExists(work_.Path(kept_export())))
+            MoveFileReplacing(work_.Path(kept_export()), work_.Path(exported()));
+    }
+
+    // After a failed or cancelled step: every work file of this run goes, an
+    // earlier export of the same stem comes back, and the shared values are
+    // those of the text that the editor still holds.
+    void CleanUp()
+    {
+        session_ = before_;
+        work_.DeleteIfPresentLogged(name_);
+        work_.DeleteIfPresentLogged(decrypted());
+        if (export_set_aside_) {
+            work_.DeleteIfPresentLogged(stem_ + "txt");
+            work_.DeleteIfPresentLogged(exported());  // begun by this run's qxdisasm
+            RestoreKeptExport();
+        }
+        if (tool_rule_open_)
+            work_.Log(kToolRule);
         work_.Log(kCommandRule);
     }
 
@@ -160,8 +242,13 @@ private:
     const Paths& paths_;
     Session& session_;
     WorkFiles work_;
-    std::string name_;  // N
-    std::string stem_;  // S
+    Cancellation cancel_;
+    StepRunner steps_;
+    Session before_;
+    bool tool_rule_open_ = false;    // the program log's tool phase is open
+    bool export_set_aside_ = false;  // step D2 has run: an export in W is this run's
+    std::string name_;             // N
+    std::string stem_;             // S
 };
 
 }  // namespace

@@ -65,6 +65,16 @@ std::string WorkFromToolDir()
     return std::string("..") + std::string(kSeparator) + std::string(kWorkDirName) + std::string(kSeparator);
 }
 
+std::string FileNameOf(const std::string& path)
+{
+#ifdef _WIN32
+    std::size_t slash = path.find_last_of("\\/:");
+#else
+    std::size_t slash = path.rfind('/');
+#endif
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string Stem(std::string_view file_name)
 {
     std::size_t dot = file_name.find('.');

@@ -42,6 +42,9 @@ std::string RunningProgramDirectory();
 // either tool directory.
 std::string WorkFromToolDir();
 
+// The file name of a path, without its directory (N of a chosen path F).
+std::string FileNameOf(const std::string& path);
+
 // N up to and including its first "."; empty when N holds no dot.
 std::string Stem(std::string_view file_name);
 

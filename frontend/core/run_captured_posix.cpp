@@ -1,6 +1,7 @@
 // RunCaptured on POSIX systems: posix_spawn with an argument vector (no shell,
 // no search path), both output pipes drained by one poll loop, standard input
-// from the null device, and every descriptor closed before returning.
+// from the null device, every descriptor closed before returning, and a
+// Cancellation that ends the child with SIGKILL by its process id.
 #ifndef _WIN32
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,18 +112,21 @@ void drain(int& out_read, int& err_read, std::string& out_bytes, std::string& er
 
 }  // namespace
 
-void RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors)
+ToolExit RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors,
+                     Cancellation* cancel)
 {
+    if (cancel != nullptr && cancel->Cancelled())
+        return {ToolExit::How::Cancelled, 0};
     if (command.empty() || command[0].empty())
-        return;
+        return {};
     int out_pipe[2] = {-1, -1};
     int err_pipe[2] = {-1, -1};
     if (!make_pipe(out_pipe))
-        return;
+        return {};
     if (!make_pipe(err_pipe)) {
         close_if_open(out_pipe[0]);
         close_if_open(out_pipe[1]);
-        return;
+        return {};
     }
 
     pid_t pid = spawn(command, out_pipe[1], err_pipe[1]);
@@ -132,8 +137,13 @@ void RunCaptured(const std::vector<std::string>& command, LineList& output, Line
     if (pid < 0) {
         close_if_open(out_pipe[0]);
         close_if_open(err_pipe[0]);
-        return;
+        return {};
     }
+    // The id stays ours until waitpid reaps the child, so a kill through the
+    // Cancellation, which is detached before that, always finds our child.
+    auto stop = [pid] { ::kill(pid, SIGKILL); };
+    if (cancel != nullptr && !cancel->Attach(stop))
+        stop();
 
     std::string out_bytes;
     std::string err_bytes;
@@ -141,9 +151,21 @@ void RunCaptured(const std::vector<std::string>& command, LineList& output, Line
     output = SplitLines(out_bytes);
     errors = SplitLines(err_bytes);
 
+    // Wait for the end without reaping, so that a Cancel until then still
+    // reaches the child (it may close its pipes long before it ends).
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    if (cancel != nullptr)
+        cancel->Detach();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (cancel != nullptr && cancel->Cancelled())
+        return {ToolExit::How::Cancelled, 0};
+    if (WIFEXITED(status))
+        return {ToolExit::How::Exited, WEXITSTATUS(status)};
+    return {ToolExit::How::Killed, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
 }
 
 }  // namespace quillory

@@ -1,7 +1,8 @@
 // RunCaptured on Windows: CreateProcessA with the program's full path (taken
 // from the current directory, never searched), arguments quoted by the C
 // runtime's rules, a hidden console of its own, no standard input, and both
-// pipes drained side by side (a reader thread takes standard error).
+// pipes drained side by side (a reader thread takes standard error), and a
+// Cancellation that ends the child with TerminateProcess.
 #ifdef _WIN32
 
 #include <string>
@@ -160,17 +161,20 @@ bool make_pipe(HANDLE& read_end, HANDLE& write_end)
 
 }  // namespace
 
-void RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors)
+ToolExit RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors,
+                     Cancellation* cancel)
 {
+    if (cancel != nullptr && cancel->Cancelled())
+        return {ToolExit::How::Cancelled, 0};
     if (command.empty() || command[0].empty())
-        return;
+        return {};
     HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
     if (!make_pipe(out_read, out_write))
-        return;
+        return {};
     if (!make_pipe(err_read, err_write)) {
         close_if_open(out_read);
         close_if_open(out_write);
-        return;
+        return {};
     }
 
     STARTUPINFOA startup{};
@@ -192,8 +196,14 @@ void RunCaptured(const std::vector<std::string>& command, LineList& output, Line
     if (!started) {
         close_if_open(out_read);
         close_if_open(err_read);
-        return;
+        return {};
     }
+    // The process handle stays open until after Detach, so the process that
+    // TerminateProcess reaches is always this child.
+    HANDLE child = process.hProcess;
+    auto stop = [child] { ::TerminateProcess(child, 1); };
+    if (cancel != nullptr && !cancel->Attach(stop))
+        stop();
 
     std::string out_bytes;
     std::string err_bytes;
@@ -214,8 +224,17 @@ void RunCaptured(const std::vector<std::string>& command, LineList& output, Line
     errors = SplitLines(err_bytes);
 
     ::WaitForSingleObject(process.hProcess, INFINITE);
+    if (cancel != nullptr)
+        cancel->Detach();
+    DWORD code = 0;
+    bool have_code = ::GetExitCodeProcess(process.hProcess, &code) != 0;
     close_if_open(process.hProcess);
     close_if_open(process.hThread);
+    if (cancel != nullptr && cancel->Cancelled())
+        return {ToolExit::How::Cancelled, 0};
+    if (!have_code)
+        return {ToolExit::How::Killed, 0};
+    return {ToolExit::How::Exited, static_cast<int>(code)};
 }
 
 }  // namespace quillory

@@ -1,11 +1,16 @@
 // "Save && encrypt file" and "Save TXT file": the editor's text goes back
 // through qxasm (DAT files) and qxencdec into the chosen target, or straight
 // into a file. The kind of save follows the name of the opened file.
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "function_.h"
 #include "text_lines.h"
+#include "tool_steps.h"
 #include "workflow_steps.h"
 #include "workflows.h"
 
@@ -13,51 +18,90 @@ namespace quillory {
 
 namespace {
 
-LineList EditorLines(UI& ui) { return SplitLines(ui.EditorText()); }
+// "Saved weapons.dat (1234 bytes)", for the status bar once a save is complete.
+std::string SavedText(const std::string& path)
+{
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return "Saved " + FileNameOf(path) + " (" + (ec ? std::string("?") : std::to_string(size)) + " bytes)";
+}
 
 class SaveCommand {
 public:
     SaveCommand(UI& ui, const Paths& paths, Session& session)
-        : ui_(ui), paths_(paths), session_(session), work_(ui, paths), name_(session.CurrentFileName),
-          stem_(Stem(name_))
+        : ui_(ui), paths_(paths), session_(session), work_(ui, paths), steps_(ui, cancel_),
+          name_(session.CurrentFileName), stem_(Stem(name_))
     {
     }
 
-    void Run()
+    // True when the target was written.
+    bool Run()
     {
         std::optional<std::string> chosen =
             ui_.ChooseSaveFile({name_, "Save " + name_ + " as...", std::string(kGameFileFilter), ""});
         if (!chosen)
-            return;
+            return false;
         target_ = *chosen;
         // Both encrypting saves delete their work files in W after the copy
         // onto the target, and a target in W may be one of them. A plain save
         // deletes nothing.
         if (!session_.PlainLoaded && LiesInDirectory(target_, paths_.work)) {
             ui_.ShowMessageBox(InWorkDirectoryText(target_, "Please save to another directory."));
-            return;
+            return false;
         }
         for (Pane pane : {Pane::EncDecLog, Pane::ConverterLog, Pane::ProgramLog, Pane::ErrorLog})
             ui_.ClearPane(pane);
 
-        if (session_.PlainLoaded)
-            SavePlain();
-        else if (IsTextFileName(name_))
-            SaveTextFile();
-        else
-            SaveDatFile();
+        bool saved = false;
+        try {
+            if (session_.PlainLoaded)
+                saved = SavePlain();
+            else if (IsTextFileName(name_))
+                saved = SaveTextFile();
+            else
+                saved = SaveDatFile();
+        } catch (const StepFailed& failed) {
+            CleanUp();
+            ui_.ShowLogPane(failed.pane);
+            ui_.ShowMessageBox(failed.text);
+            return false;
+        } catch (const StepCancelled& cancelled) {
+            work_.Log("Cancelled: " + cancelled.step);
+            CleanUp();
+            ui_.ShowStatus("Cancelled.");
+            return false;
+        }
+        if (saved) {
+            ui_.SetEditorUnmodified();
+            ui_.ShowStatus(SavedText(target_));
+        }
+        return saved;
     }
 
 private:
+    // The editor's text, written off the window's thread into `path`.
+    void WriteEditorText(const std::string& path, bool replacing)
+    {
+        // Only taking the text needs the window; splitting it may take long too.
+        const std::string text = ui_.EditorText();
+        steps_.Run({"Writing " + FileNameOf(path) + "...", replacing ? std::string() : path, !replacing}, [&] {
+            if (replacing)
+                ReplaceTextLines(path, SplitLines(text));
+            else
+                WriteTextLines(path, SplitLines(text));
+        });
+    }
+
     // Step 4: a file that was loaded undecrypted is written back as it is.
-    void SavePlain()
+    bool SavePlain()
     {
         work_.Log(kCommandRule);
-        ReplaceTextLines(target_, EditorLines(ui_));
+        WriteEditorText(target_, true);
         work_.Log("File " + target_ + " saved!");
         work_.Log(kCommandRule);
         for (Pane pane : {Pane::Editor, Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog})
             ui_.ClearPane(pane);
+        return true;
     }
 
     // The encrypted work file replaces the target; the target is touched only
@@ -65,91 +109,125 @@ private:
     void CopyToTarget(const std::string& encrypted)
     {
         work_.Log("Save " + encrypted + " to " + target_ + "...");
-        CopyFileKeepDate(work_.Path(encrypted), target_);
+        steps_.Run({"Saving " + FileNameOf(target_) + "...", "", false},
+                   [&] { CopyFileKeepDate(work_.Path(encrypted), target_); });
         work_.Log("File " + target_ + " saved!");
     }
 
-    void ShowEncDecOutput(LineList& output, const LineList& errors)
+    void ShowEncDecOutput(const ToolResult& result)
     {
+        LineList output = result.output;
         DropFirstLines(output, kEncDecHiddenLines);
         ui_.SetLogLines(Pane::EncDecLog, output);
-        ui_.SetLogLines(Pane::ErrorLog, errors);
+        ui_.SetLogLines(Pane::ErrorLog, result.errors);
+    }
+
+    ToolResult Encrypt(const std::string& version, const std::string& input, const std::string& output)
+    {
+        const std::string verb = "Encrypting " + name_;
+        ToolResult result =
+            steps_.RunTool({verb + "...", work_.Path(output)},
+                           {std::string(kEncDecProgram), "-h", version, WorkFromToolDir() + input,
+                            WorkFromToolDir() + output});
+        if (!result.exit.Succeeded() || !FileExists(work_.Path(output))) {
+            ShowEncDecOutput(result);
+            work_.CheckTool(EncDecTool(), verb, result, paths_.encdec, output);
+        }
+        return result;
     }
 
     // A1 to A10.
-    void SaveDatFile()
+    bool SaveDatFile()
     {
         const std::string definition = "new-" + stem_ + "ddf";
         const std::string table = "new-dec-" + stem_ + "txt";
         const std::string assembled = "new-dec-" + stem_ + "dat";
         const std::string encrypted = "new-" + stem_ + "dat";
+        run_files_ = {table, assembled, encrypted};
 
         ChangeDirectory(paths_.converter);
         DeleteFileIfExists(work_.Path(encrypted));
         DeleteFileIfExists(work_.Path(assembled));
         DeleteFileIfExists(work_.Path(table));
         work_.Log(kCommandRule);
-        WriteTextLines(work_.Path(table), EditorLines(ui_));
+        WriteEditorText(work_.Path(table), false);
         work_.Log("File " + work_.Shown(table) + " saved!");
 
-        LineList output, errors;
-        RunCaptured({std::string(kAsmProgram), "-d", WorkFromToolDir() + definition, WorkFromToolDir() + table,
-                     WorkFromToolDir() + assembled},
-                    output, errors);
-        work_.Log("File " + work_.Shown(assembled) + " created...");
+        const std::string verb = name_.empty() ? "Converting the table" : "Converting the table into " + name_;
+        ToolResult assembly =
+            steps_.RunTool({verb + "...", work_.Path(assembled)},
+                           {std::string(kAsmProgram), "-d", WorkFromToolDir() + definition,
+                            WorkFromToolDir() + table, WorkFromToolDir() + assembled});
+        LineList output = assembly.output;
         DropFirstLines(output, kConverterHiddenLines);
         ui_.SetLogLines(Pane::ConverterLog, output);
-        ui_.SetLogLines(Pane::ErrorLog, errors);
+        ui_.SetLogLines(Pane::ErrorLog, assembly.errors);
+        work_.CheckTool(AsmTool(), verb, assembly, paths_.converter, assembled);
+        work_.Log("File " + work_.Shown(assembled) + " created...");
 
+        bool saved = false;
         if (std::optional<std::string> version = ui_.ChooseHeaderVersion(session_.DefaultHeader)) {
             ChangeDirectory(paths_.encdec);
             work_.Log(kToolRule);
-            LineList enc_output, enc_errors;
-            RunCaptured({std::string(kEncDecProgram), "-h", *version, WorkFromToolDir() + assembled,
-                         WorkFromToolDir() + encrypted},
-                        enc_output, enc_errors);
+            tool_rule_open_ = true;
+            ToolResult encryption = Encrypt(*version, assembled, encrypted);
             work_.Log("File " + work_.Shown(encrypted) + " created...");
             CopyToTarget(encrypted);
-            ShowEncDecOutput(enc_output, enc_errors);
-            work_.DeleteLogged(definition);
-            work_.DeleteLogged(encrypted);
+            ShowEncDecOutput(encryption);
+            DeleteLoggedInStep(work_, steps_, {definition, encrypted});
             work_.Log(kToolRule);
+            tool_rule_open_ = false;
             ui_.ClearPane(Pane::Editor);
+            saved = true;
         }
-        work_.DeleteLogged(table);
-        work_.DeleteLogged(assembled);
+        DeleteLoggedInStep(work_, steps_, {table, assembled});
         work_.Log(kCommandRule);
+        return saved;
     }
 
     // S1 to S7.
-    void SaveTextFile()
+    bool SaveTextFile()
     {
         const std::string text = "new-" + stem_ + "txt";
         const std::string encrypted = "new-enc-" + stem_ + "dat";
+        run_files_ = {encrypted, text};
 
         ChangeDirectory(paths_.encdec);
         DeleteFileIfExists(work_.Path(text));
         DeleteFileIfExists(work_.Path(encrypted));
         work_.Log(kCommandRule);
-        WriteTextLines(work_.Path(text), EditorLines(ui_));
+        WriteEditorText(work_.Path(text), false);
         work_.Log("File " + work_.Shown(text) + " saved!");
 
+        bool saved = false;
         if (std::optional<std::string> version = ui_.ChooseHeaderVersion(session_.DefaultHeader)) {
-            LineList output, errors;
-            RunCaptured({std::string(kEncDecProgram), "-h", *version, WorkFromToolDir() + text,
-                         WorkFromToolDir() + encrypted},
-                        output, errors);
+            ToolResult encryption = Encrypt(*version, text, encrypted);
             work_.Log("File " + work_.Shown(encrypted) + " created...");
-            ShowEncDecOutput(output, errors);
+            ShowEncDecOutput(encryption);
             work_.Log(kToolRule);
+            tool_rule_open_ = true;
             CopyToTarget(encrypted);
             work_.DeleteLogged(encrypted);
             work_.DeleteLogged(text);
             work_.Log(kToolRule);
+            tool_rule_open_ = false;
             ui_.ClearPane(Pane::Editor);
             ui_.ClearPane(Pane::ConverterLog);
+            saved = true;
         }
         work_.DeleteLogged(text);
+        work_.Log(kCommandRule);
+        return saved;
+    }
+
+    // After a failed or cancelled step: this save's work files go; the
+    // exported definition stays for another try, the editor keeps its text.
+    void CleanUp()
+    {
+        for (const std::string& name : run_files_)
+            work_.DeleteIfPresentLogged(name);
+        if (tool_rule_open_)
+            work_.Log(kToolRule);
         work_.Log(kCommandRule);
     }
 
@@ -157,25 +235,81 @@ private:
     const Paths& paths_;
     Session& session_;
     WorkFiles work_;
+    Cancellation cancel_;
+    StepRunner steps_;
     std::string name_;    // N
     std::string stem_;    // S
     std::string target_;  // T
+    std::vector<std::string> run_files_;
+    bool tool_rule_open_ = false;
 };
+
+// "weapons.dat" -> "weapons.txt": the table is a text file, and proposing the
+// game file's own name would invite writing text over it.
+std::string TextFileName(const std::string& name)
+{
+    if (name.empty())
+        return name;
+    std::size_t dot = name.rfind('.');
+    return (dot == std::string::npos ? name : name.substr(0, dot)) + ".txt";
+}
+
+bool SaveText(UI& ui, const Session& session)
+{
+    std::optional<std::string> chosen =
+        ui.ChooseSaveFile({TextFileName(session.CurrentFileName), "Save TXT File", "TXT File|*.txt", "txt"});
+    if (!chosen)
+        return false;
+    if (!session.OpenedPath.empty() && IsSameFile(*chosen, session.OpenedPath) &&
+        !ui.AskReplaceGameFile(*chosen))
+        return false;
+    Cancellation cancel;
+    StepRunner steps(ui, cancel);
+    const std::string text = ui.EditorText();
+    try {
+        steps.Run({"Writing " + FileNameOf(*chosen) + "...", "", false},
+                  [&] { ReplaceTextLines(*chosen, SplitLines(text)); });
+    } catch (const StepCancelled&) {
+        ui.ShowStatus("Cancelled.");
+        return false;
+    }
+    ui.ShowStatus(SavedText(*chosen));
+    return true;
+}
 
 }  // namespace
 
-void SaveFile1Click(UI& ui, const Paths& paths, Session& session)
+bool SaveFile1Click(UI& ui, const Paths& paths, Session& session)
 {
-    ShowingFileErrors(ui, [&] { SaveCommand(ui, paths, session).Run(); });
+    bool saved = false;
+    ShowingFileErrors(ui, [&] { saved = SaveCommand(ui, paths, session).Run(); });
+    return saved;
 }
 
 void SaveTXTfile1Click(UI& ui, const Session& session)
 {
-    std::optional<std::string> chosen =
-        ui.ChooseSaveFile({session.CurrentFileName, "Save TXT File", "TXT File|*.txt", "txt"});
-    if (!chosen)
-        return;
-    ShowingFileErrors(ui, [&] { ReplaceTextLines(*chosen, EditorLines(ui)); });
+    ShowingFileErrors(ui, [&] { SaveText(ui, session); });
+}
+
+bool MaybeSaveChanges(UI& ui, const Paths& paths, Session& session)
+{
+    if (!ui.EditorModified())
+        return true;
+    switch (ui.AskSaveChanges(session.CurrentFileName.empty() ? "Untitled" : session.CurrentFileName)) {
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        return false;
+    case SaveChoice::Save:
+        break;
+    }
+    // Nothing was opened: the text can only go into a text file.
+    if (session.CurrentFileName.empty()) {
+        bool saved = false;
+        ShowingFileErrors(ui, [&] { saved = SaveText(ui, session); });
+        return saved;
+    }
+    return SaveFile1Click(ui, paths, session);
 }
 
 }  // namespace quillory

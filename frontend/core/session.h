@@ -11,8 +11,12 @@
 namespace quillory {
 
 struct Session {
-    // File name (no directory) last chosen in the Open dialog; empty until then.
+    // File name (no directory) of the file whose text the editor holds, as
+    // chosen in the Open dialog; empty until the first open. A failed or
+    // cancelled open leaves it as it was.
     std::string CurrentFileName;
+    // The full path of that file, as chosen.
+    std::string OpenedPath;
     // Definition subdirectory, "C5" or "C6" plus the separator, of the last DAT decode.
     std::string ChronicleDir;
     // The editor holds a text file loaded without decryption (Warning answered "OK").

@@ -3,6 +3,7 @@
 // editor and the logs.
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -64,8 +65,14 @@ LineList ReadTextLines(const std::string& path)
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw FileError("Cannot open file", path, last_errno());
+    // Room for the whole file at once: a large table is then copied once
+    // instead of with every doubling of the buffer. The size is a hint only.
     std::string bytes;
-    char buffer[16 * 1024];
+    std::error_code size_error;
+    const auto size = std::filesystem::file_size(path, size_error);
+    if (!size_error && size < bytes.max_size())
+        bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[64 * 1024];
     for (;;) {
         std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
         bytes.append(buffer, got);  // got <= sizeof buffer

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,21 @@ struct SaveDialogRequest {
     std::string default_extension;  // appended (with a dot) to a name typed without one; empty: none
 };
 
+// A step of a workflow that may take long (a tool run, reading or writing a
+// large file), as the window shows it while it runs.
+struct Step {
+    std::string status;        // status-bar line, e.g. "Decrypting weapons.dat..."
+    std::string growing_file;  // the file the step writes, whose size so far may be shown; empty: none
+    // False for a step that cannot be undone once begun (writing the user's
+    // file): the window offers no Cancel, and the step always runs to its end.
+    bool cancellable = true;
+};
+
+// The answer to "Save changes to NAME?".
+enum class SaveChoice { Save, Discard, Cancel };
+
+class Cancellation;
+
 class UI {
 public:
     virtual ~UI() = default;
@@ -67,6 +83,9 @@ public:
 
     // Replaces the editor's whole content with these lines (shown one per line).
     virtual void SetEditorLines(const LineList& lines) = 0;
+    // The same for lines the caller gives up, which a window may keep without
+    // a copy: a large table is then never held twice.
+    virtual void SetEditorLines(LineList&& lines) { SetEditorLines(static_cast<const LineList&>(lines)); }
 
     // The editor's whole text, lines separated by "\n" (CR, LF or CR LF are all
     // accepted); the core splits it, so a final line break adds no empty line
@@ -101,6 +120,31 @@ public:
     // FileError: what failed, the path and the system's message), in an error
     // box. The command has stopped when this is called.
     virtual void ShowFileError(const std::string& text) = 0;
+
+    // Runs `work` away from the window's thread and returns once it has ended,
+    // the window answering meanwhile: `step` in the status bar, a busy cursor,
+    // and a Cancel button that calls cancel.Cancel(). `work` touches nothing of
+    // the window and raises nothing.
+    virtual void RunStep(const Step& step, Cancellation& cancel, const std::function<void()>& work) = 0;
+
+    // Brings a log pane's tab to the front (not the editor).
+    virtual void ShowLogPane(Pane pane) = 0;
+
+    // A line in the status bar, e.g. "Saved weapons.dat (1234 bytes)".
+    virtual void ShowStatus(const std::string& text) = 0;
+
+    // Whether the editor holds edits made since it was last loaded or saved.
+    virtual bool EditorModified() = 0;
+    // After a load or a completed save: the editor holds nothing unsaved.
+    virtual void SetEditorUnmodified() = 0;
+
+    // "Save changes to NAME?" with the buttons Save, Discard and Cancel;
+    // closing the box counts as Cancel.
+    virtual SaveChoice AskSaveChanges(const std::string& name) = 0;
+
+    // Asked when "Save TXT file" was pointed at the game file that was
+    // opened: true replaces it with the text; No (the default) and closing keep it.
+    virtual bool AskReplaceGameFile(const std::string& path) = 0;
 };
 
 }  // namespace quillory

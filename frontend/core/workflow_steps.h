@@ -4,12 +4,15 @@
 // program-log line, and the way a failed file step ends a command.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_error.h"
 #include "function_.h"
 #include "paths.h"
+#include "tool_steps.h"
 #include "ui.h"
 
 namespace quillory {
@@ -54,11 +57,54 @@ public:
         DeleteFileIfExists(Path(name));
         Log("File " + Shown(name) + " deleted.");
     }
+    // The clean-up after a failed or cancelled step: removes W + name and
+    // logs it only when there was such a file.
+    void DeleteIfPresentLogged(const std::string& name)
+    {
+        if (FileExists(Path(name)))
+            DeleteLogged(name);
+    }
+
+    // A tool step is done when the tool ended with status 0 and `made` (a
+    // name in W) exists. Otherwise logs "Error: <tool>: <verb> failed
+    // (<reason>)." and raises the step's StepFailed.
+    void CheckTool(const Tool& tool, const std::string& verb, const ToolResult& result,
+                   const std::string& tool_dir, const std::string& made)
+    {
+        std::string reason =
+            FailureReason(result.exit, FileExists(Path(made)), tool_dir + ProgramFile(tool.program), Shown(made));
+        if (reason.empty())
+            return;
+        std::string what = std::string(tool.name) + ": " + LowerFirst(verb) + " failed (" + reason + ").";
+        Log("Error: " + what);
+        throw ToolFailure(tool, what, result);
+    }
 
 private:
     UI& ui_;
     const Paths& paths_;
 };
+
+// Removes work files on a step's thread (a table's files take a while to
+// go), then logs "File <shown> deleted." for each, in order, as DeleteLogged
+// does; a removal that fails is raised after the lines of those before it.
+inline void DeleteLoggedInStep(WorkFiles& work, StepRunner& steps, const std::vector<std::string>& names)
+{
+    std::size_t removed = 0;
+    std::exception_ptr failure;
+    steps.Run({"Removing work files...", "", false}, [&] {
+        try {
+            for (; removed < names.size(); ++removed)
+                DeleteFileIfExists(work.Path(names[removed]));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    for (std::size_t k = 0; k < removed; ++k)
+        work.Log("File " + work.Shown(names[k]) + " deleted.");
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 // Runs a command; a file step that fails ends it there and its error is
 // shown, with the log lines and work files of the steps before left as they are.

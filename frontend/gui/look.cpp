@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPalette>
-#include <QPlainTextEdit>
+#include <QWidget>
 #include <QToolTip>
 
 namespace look {
@@ -40,7 +40,7 @@ QColor SystemTooltipColor()
     return QApplication::palette().color(QPalette::Active, QPalette::ToolTipBase);
 }
 
-void SetPaneColors(QPlainTextEdit* pane, const QColor& text, const QColor& background)
+void SetPaneColors(QWidget* pane, const QColor& text, const QColor& background)
 {
     QPalette palette = pane->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -8,7 +8,7 @@
 #include <QProxyStyle>
 #include <QString>
 
-class QPlainTextEdit;
+class QWidget;
 
 namespace look {
 
@@ -31,7 +31,7 @@ QColor SystemTooltipColor();
 
 // Sets the text colour and the background of a pane, for every state of the
 // pane (focused, unfocused, read-only), so focus does not change its colour.
-void SetPaneColors(QPlainTextEdit* pane, const QColor& text, const QColor& background);
+void SetPaneColors(QWidget* pane, const QColor& text, const QColor& background);
 
 // Hints after 500 ms; installed on the application.
 class HintStyle : public QProxyStyle {

@@ -16,16 +16,22 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app_info.h"
 #include "command_bar.h"
+#include "editor_lock.h"
 #include "look.h"
 #include "panes.h"
 #include "placement.h"
 #include "prompts.h"
 #include "single_instance.h"
+#include "step_progress.h"
+#include "table_document.h"
+#include "table_editor.h"
+#include "table_view.h"
 
 namespace {
 
@@ -83,14 +89,16 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     RzMemo4->setObjectName(QStringLiteral("RzMemo4"));
     RzMemo5->setObjectName(QStringLiteral("RzMemo5"));
 
+    createTableEditor();
     createMenus();
+    createEditMenus();
     createContextMenus();
 
     auto* right = new QSplitter(Qt::Vertical);
     right->setObjectName(QStringLiteral("RzSplitter2"));
     right->setHandleWidth(kInnerHandleWidth);
     right->setOpaqueResize(true);
-    right->addWidget(RzMemo1);
+    right->addWidget(editor_);
     right->addWidget(createLogGroup());
     right->setStretchFactor(0, 70);
     right->setStretchFactor(1, 30);
@@ -112,8 +120,23 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     outer->setFont(designed);
     for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{RzMemo1, RzMemo2, RzMemo3, RzMemo4, RzMemo5})
         pane->setFont(designed);
+    editor_->setEditorFont(designed);
+    loadZoom();
     setCentralWidget(outer);
     acceptFileDrops();
+
+    // While a workflow runs: the file commands that would start another one,
+    // and the editing commands that would change the text it works on.
+    progress_ = new StepProgress(statusBar(), editor_, this);
+    editorLock_ = new EditorLock(editor_, this);
+    for (const char* name :
+         {"OpenFile1", "SaveFile1", "SaveTXTfile1", "RzGroup1Items0", "RzGroup1Items1", "RzGroup1Items2",
+          "SaveTXTfile2", "RzGroup2Items0", "RzGroup2Items1", "RzGroup2Items3", "RzGroup2Items4", "N121", "N1232",
+          "Past2", "Delete1", "Undo1", "Redo1", "Replace1", "CheckTable1"}) {
+        if (auto* command = findChild<QAction*>(QString::fromLatin1(name)))
+            workflowCommands_.append(command);
+    }
+    connect(editor_->document(), &TableDocument::modifiedChanged, this, &TForm1::updateTitle);
 }
 
 TForm1::~TForm1() = default;
@@ -150,14 +173,18 @@ void TForm1::createMenus()
     const QIcon exit = ThemeIcon("application-exit", QStyle::SP_DialogCloseButton);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommand(file, "OpenFile1", QStringLiteral("Open && decrypt file"), open, &TForm1::OpenFile1Click);
-    addCommand(file, "SaveFile1", QStringLiteral("Save && encrypt file"), save, &TForm1::SaveFile1Click);
-    addCommand(file, "SaveTXTfile1", QStringLiteral("Save TXT file"), saveText, &TForm1::SaveTXTfile1Click);
+    addCommand(file, "OpenFile1", QStringLiteral("Open && decrypt file"), open, &TForm1::OpenFile1Click)
+        ->setShortcut(QKeySequence::Open);
+    addCommand(file, "SaveFile1", QStringLiteral("Save && encrypt file"), save, &TForm1::SaveFile1Click)
+        ->setShortcut(QKeySequence::Save);
+    addCommand(file, "SaveTXTfile1", QStringLiteral("Save TXT file"), saveText, &TForm1::SaveTXTfile1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
-    addCommand(file, "Exit1", QStringLiteral("Exit"), exit, &TForm1::Exit1Click);
+    addCommand(file, "Exit1", QStringLiteral("Exit"), exit, &TForm1::Exit1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // A radio pair: clicking the checked entry leaves it checked.
-    QMenu* chronicle = menuBar()->addMenu(QStringLiteral("Chronicle"));
+    QMenu* chronicle = menuBar()->addMenu(QStringLiteral("&Chronicle"));
     auto* chronicles = new QActionGroup(this);
     chronicles->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     C51 = chronicles->addAction(QStringLiteral("C5 (Cinderveil)"));
@@ -169,13 +196,14 @@ void TForm1::createMenus()
     C61->setChecked(true);
     chronicle->addActions(chronicles->actions());
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     addCommand(options, "Glo1", QStringLiteral("Global"),
                ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView), &TForm1::Glo1Click);
 
-    QMenu* about = menuBar()->addMenu(QStringLiteral("About"));
+    QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
     addCommand(about, "NFO1", QStringLiteral("Info"), ThemeIcon("help-about", QStyle::SP_MessageBoxInformation),
-               &TForm1::NFO1Click);
+               &TForm1::NFO1Click)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 QWidget* TForm1::createCommandBar()
@@ -262,6 +290,8 @@ void TForm1::createContextMenus()
     editorMenu_->setObjectName(QStringLiteral("EditorMenu"));
     addCommand(editorMenu_, "N121", QStringLiteral("Undo"), ThemeIcon("edit-undo", QStyle::SP_ArrowBack),
                &TForm1::N121Click);
+    addCommand(editorMenu_, "Redo2", QStringLiteral("Redo"), ThemeIcon("edit-redo", QStyle::SP_ArrowForward),
+               &TForm1::RedoClick);
     editorMenu_->addSeparator();
     addCommand(editorMenu_, "N1232", QStringLiteral("Cut"), ThemeIcon("edit-cut", QStyle::SP_DialogResetButton),
                &TForm1::N1232Click);
@@ -277,9 +307,12 @@ void TForm1::createContextMenus()
     editorMenu_->addSeparator();
     addCommand(editorMenu_, "SaveTXTfile2", QStringLiteral("Save TXT file"),
                ThemeIcon("document-save-as", QStyle::SP_FileIcon), &TForm1::SaveTXTfile2Click);
-    RzMemo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RzMemo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { editorMenu_->popup(RzMemo1->viewport()->mapToGlobal(at)); });
+    for (QAbstractScrollArea* view :
+         {static_cast<QAbstractScrollArea*>(RzMemo1), static_cast<QAbstractScrollArea*>(editor_->tableView())}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& at) { editorMenu_->popup(view->viewport()->mapToGlobal(at)); });
+    }
 
     createLogMenu(RzMemo2, {"EncDecLogMenu", "Copy1", &TForm1::Copy1Click, "SelectAll2", &TForm1::SelectAll2Click,
                             "Savelog1", &TForm1::Savelog1Click});
@@ -324,8 +357,21 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closing never asks, not even about unsaved edits; a placement that
-    // cannot be written is reported and the program ends all the same.
+    // A running workflow is cancelled first; the window closes once it has
+    // ended, asking about unsaved edits as it always does.
+    if (workflowRunning()) {
+        closeAfterWorkflow_ = true;
+        progress_->cancel();
+        event->ignore();
+        return;
+    }
+    if (!maySaveChanges()) {
+        event->ignore();
+        return;
+    }
+    // A placement that cannot be written is reported and the program ends all the same.
+    if (isFirstInstance())
+        saveZoom();
     QString error;
     if (isFirstInstance() && !placement::Save(this, environment_.placementFile, &error))
         prompts_->errorBox(this, error);

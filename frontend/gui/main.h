@@ -5,17 +5,21 @@
 // core's view of the window in main_ui.cpp.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "paths.h"
 #include "session.h"
+#include "table_layout.h"
 #include "ui.h"
 
 class CommandBar;
+class EditorLock;
 class EditorPane;
 class LogPane;
 class Prompts;
@@ -23,8 +27,12 @@ class QAction;
 class QMenu;
 class QTabWidget;
 class SingleInstance;
+class StepProgress;
 class TAboutBox;
 class TForm4;
+class TableEditor;
+class QLabel;
+class FindDialog;
 
 class TForm1 : public QMainWindow, public quillory::UI {
     Q_OBJECT
@@ -61,20 +69,26 @@ class TForm1 : public QMainWindow, public quillory::UI {
     // Restores the window from minimized, raises and activates it.
     void bringToFront();
 
+    // True while a workflow runs; the commands that would start another are disabled.
+    bool workflowRunning() const { return workflows_ > 0; }
+    StepProgress* stepProgress() const { return progress_; }
+
     quillory::Session& session() { return session_; }
     const quillory::Paths& paths() const { return environment_.paths; }
 
-    EditorPane* RzMemo1 = nullptr; // editor
-    LogPane* RzMemo2 = nullptr;    // qxencdec log
-    LogPane* RzMemo3 = nullptr;    // converter log
-    LogPane* RzMemo4 = nullptr;    // error log
-    LogPane* RzMemo5 = nullptr;    // program log
+    EditorPane* RzMemo1 = nullptr; // editor, Text view
+    TableEditor* editor() const { return editor_; }
+    LogPane* RzMemo2 = nullptr; // qxencdec log
+    LogPane* RzMemo3 = nullptr; // converter log
+    LogPane* RzMemo4 = nullptr; // error log
+    LogPane* RzMemo5 = nullptr; // program log
 
     // quillory::UI
     std::optional<std::string> ChooseOpenFile(const std::string& filter) override;
     std::optional<std::string> ChooseSaveFile(const quillory::SaveDialogRequest& request) override;
     void ClearPane(quillory::Pane pane) override;
     void SetEditorLines(const quillory::LineList& lines) override;
+    void SetEditorLines(quillory::LineList&& lines) override;
     std::string EditorText() override;
     void SetLogLines(quillory::Pane pane, const quillory::LineList& lines) override;
     void AppendProgramLog(const std::string& line) override;
@@ -83,6 +97,14 @@ class TForm1 : public QMainWindow, public quillory::UI {
     std::optional<std::string> ChooseHeaderVersion(const std::string& preselected) override;
     void ShowMessageBox(const std::string& text) override;
     void ShowFileError(const std::string& text) override;
+    void RunStep(const quillory::Step& step, quillory::Cancellation& cancel,
+                 const std::function<void()>& work) override;
+    void ShowLogPane(quillory::Pane pane) override;
+    void ShowStatus(const std::string& text) override;
+    bool EditorModified() override;
+    void SetEditorUnmodified() override;
+    quillory::SaveChoice AskSaveChanges(const std::string& name) override;
+    bool AskReplaceGameFile(const std::string& path) override;
 
   public slots:
     // menu "&File", "Options", "About"
@@ -126,6 +148,21 @@ class TForm1 : public QMainWindow, public quillory::UI {
     void Copy4Click();
     void SelectAll5Click();
 
+    // menu "&Edit" and "&View" (main_table.cpp): the table editor's commands
+    void RedoClick();
+    void FindClick();
+    void FindNextClick();
+    void FindPreviousClick();
+    void ReplaceClick();
+    void GoToClick();
+    void CheckTableClick();
+    void ShowTableClick();
+    void ShowTextClick();
+    void SwitchViewClick();
+    void ZoomInClick();
+    void ZoomOutClick();
+    void ZoomResetClick();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -153,12 +190,33 @@ class TForm1 : public QMainWindow, public quillory::UI {
     };
     void createLogMenu(LogPane* pane, const LogMenu& entries);
 
+    // main_table.cpp: the editor area, its menus and the status bar
+    void createTableEditor();
+    void createEditMenus();
+    std::optional<quillory::TableLayout> openedTableLayout() const;
+    // The check before Save && encrypt; false when a row error stops the save.
+    bool checkBeforeSave();
+    // The check of the table, its qxasm run as a step in the status bar;
+    // false for a row error, which is then shown.
+    bool checkInStep();
+    void openFindDialog(bool replace);
+    void loadZoom();
+    void saveZoom();
+
     // main_commands.cpp: the commands shared by several entries
     void saveLog(LogPane* pane, const char* title, const char* proposedName);
     void saveEncDecLog();
     void saveConverterLog();
     void applyOptions();
     LogPane* logPane(quillory::Pane pane) const;
+
+    // main_commands.cpp: one workflow at a time, the others' commands disabled meanwhile
+    class WorkflowScope;
+    void setWorkflowCommandsEnabled(bool enabled);
+    // "weapons.dat [C6] * - Qx Quillory {Enchanced}"
+    void updateTitle();
+    // "Save changes to NAME?" before the editor's text goes; true to go on.
+    bool maySaveChanges();
 
     Environment environment_;
     std::unique_ptr<Prompts> ownPrompts_;
@@ -168,10 +226,20 @@ class TForm1 : public QMainWindow, public quillory::UI {
     TAboutBox* about_ = nullptr;
     TForm4* options_ = nullptr;
     bool placementRestored_ = false;
+    StepProgress* progress_ = nullptr;
+    EditorLock* editorLock_ = nullptr;
+    int workflows_ = 0;
+    bool closeAfterWorkflow_ = false;
+    QList<QAction*> workflowCommands_;
     std::optional<QString> givenOpenFile_; // answers the next Open dialog instead of the user
 
     QAction* C51 = nullptr; // "C5 (Cinderveil)"
     QAction* C61 = nullptr; // "C6 (Duskmere)"
     QMenu* editorMenu_ = nullptr;
     QTabWidget* RzPageControl1 = nullptr;
+    TableEditor* editor_ = nullptr;
+    QLabel* position_ = nullptr;
+    FindDialog* find_ = nullptr;
+    QAction* showTable_ = nullptr;
+    QAction* showText_ = nullptr;
 };

@@ -4,29 +4,72 @@
 // the editor, log commands on their own pane.
 #include "main.h"
 
+#include <QAction>
 #include <QFile>
 
 #include "about.h"
+#include "app_info.h"
 #include "file_error.h"
 #include "look.h"
 #include "options.h"
 #include "panes.h"
 #include "prompts.h"
+#include "step_progress.h"
+#include "table_editor.h"
+#include "table_view.h"
 #include "text_lines.h"
+#include "workflow_scope.h"
 #include "workflows.h"
+
+void TForm1::setWorkflowCommandsEnabled(bool enabled)
+{
+    for (QAction* action : workflowCommands_)
+        action->setEnabled(enabled);
+}
+
+void TForm1::updateTitle()
+{
+    QString name = FromSystem(session_.CurrentFileName);
+    if (!name.isEmpty() && !session_.ChronicleDir.empty() && !session_.PlainLoaded &&
+        !quillory::IsTextFileName(session_.CurrentFileName)) {
+        QString chronicle = FromSystem(session_.ChronicleDir);
+        chronicle.chop(1); // the separator
+        name += QStringLiteral(" [%1]").arg(chronicle);
+    }
+    if (EditorModified())
+        name += name.isEmpty() ? QStringLiteral("Untitled *") : QStringLiteral(" *");
+    setWindowTitle(name.isEmpty() ? app_info::MainCaption() : name + QStringLiteral(" - ") + app_info::MainCaption());
+}
+
+bool TForm1::maySaveChanges()
+{
+    WorkflowScope scope(this);
+    return quillory::MaybeSaveChanges(*this, environment_.paths, session_);
+}
 
 void TForm1::OpenFile1Click()
 {
+    if (workflowRunning())
+        return;
+    WorkflowScope scope(this);
     quillory::OpenFile1Click(*this, environment_.paths, session_);
 }
 
 void TForm1::SaveFile1Click()
 {
+    if (workflowRunning())
+        return;
+    WorkflowScope scope(this);
+    if (!checkBeforeSave())
+        return;
     quillory::SaveFile1Click(*this, environment_.paths, session_);
 }
 
 void TForm1::SaveTXTfile1Click()
 {
+    if (workflowRunning())
+        return;
+    WorkflowScope scope(this);
     quillory::SaveTXTfile1Click(*this, session_);
 }
 
@@ -52,7 +95,8 @@ void TForm1::applyOptions()
 {
     const PaneLook editor = options_->editorLook();
     look::SetPaneColors(RzMemo1, editor.text, editor.background);
-    RzMemo1->setFont(look::PaneFont(editor.family));
+    look::SetPaneColors(editor_->tableView(), editor.text, editor.background);
+    editor_->setEditorFont(look::PaneFont(editor.family));
 
     session_.DefaultHeader = options_->defaultHeader().toStdString();
 
@@ -110,35 +154,32 @@ void TForm1::RzGroup1Items3Click()
 // Command bar, group "Edit", and the editor's context menu.
 void TForm1::RzGroup2Items0Click()
 {
-    RzMemo1->undo();
+    editor_->undo();
 }
 
 void TForm1::RzGroup2Items1Click()
 {
-    RzMemo1->cut();
+    editor_->cut();
 }
 
 void TForm1::RzGroup2Items2Click()
 {
-    RzMemo1->copy();
+    editor_->copy();
 }
 
 void TForm1::RzGroup2Items3Click()
 {
-    RzMemo1->paste();
+    editor_->paste();
 }
 
 void TForm1::RzGroup2Items4Click()
 {
-    // Removes the selection without touching the clipboard, as one undoable step.
-    QTextCursor cursor = RzMemo1->textCursor();
-    cursor.removeSelectedText();
-    RzMemo1->setTextCursor(cursor);
+    editor_->deleteSelection();
 }
 
 void TForm1::RzGroup2Items5Click()
 {
-    RzMemo1->selectAll();
+    editor_->selectAll();
 }
 
 void TForm1::N121Click()

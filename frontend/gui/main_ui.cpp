@@ -5,11 +5,17 @@
 
 #include <QAction>
 #include <QFile>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextDocument>
 
 #include <utility>
 
 #include "panes.h"
 #include "prompts.h"
+#include "step_progress.h"
+#include "table_document.h"
+#include "table_editor.h"
 
 namespace {
 
@@ -54,19 +60,24 @@ std::optional<std::string> TForm1::ChooseSaveFile(const quillory::SaveDialogRequ
 void TForm1::ClearPane(quillory::Pane pane)
 {
     if (pane == quillory::Pane::Editor)
-        RzMemo1->clear();
+        editor_->clear();
     else
         logPane(pane)->clear();
 }
 
 void TForm1::SetEditorLines(const quillory::LineList& lines)
 {
-    RzMemo1->setLines(lines);
+    SetEditorLines(quillory::LineList(lines));
+}
+
+void TForm1::SetEditorLines(quillory::LineList&& lines)
+{
+    editor_->setLines(std::move(lines), openedTableLayout());
 }
 
 std::string TForm1::EditorText()
 {
-    return RzMemo1->bytes();
+    return editor_->bytes();
 }
 
 void TForm1::SetLogLines(quillory::Pane pane, const quillory::LineList& lines)
@@ -108,4 +119,41 @@ void TForm1::ShowMessageBox(const std::string& text)
 void TForm1::ShowFileError(const std::string& text)
 {
     prompts_->errorBox(this, FromSystem(text));
+}
+
+void TForm1::RunStep(const quillory::Step& step, quillory::Cancellation& cancel, const std::function<void()>& work)
+{
+    progress_->run(step, cancel, work);
+}
+
+void TForm1::ShowLogPane(quillory::Pane pane)
+{
+    if (LogPane* log = logPane(pane))
+        RzPageControl1->setCurrentWidget(log);
+}
+
+void TForm1::ShowStatus(const std::string& text)
+{
+    statusBar()->showMessage(FromSystem(text));
+}
+
+bool TForm1::EditorModified()
+{
+    return editor_->document()->isModified();
+}
+
+void TForm1::SetEditorUnmodified()
+{
+    editor_->document()->setUnmodified();
+    updateTitle();
+}
+
+quillory::SaveChoice TForm1::AskSaveChanges(const std::string& name)
+{
+    return prompts_->askSaveChanges(this, FromSystem(name));
+}
+
+bool TForm1::AskReplaceGameFile(const std::string& path)
+{
+    return prompts_->askReplaceGameFile(this, FromSystem(path));
 }

@@ -2,9 +2,13 @@
 // QPlainTextEdit's plain-text accessors that would alter bytes.
 #include "panes.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextDocument>
 
+#include "entry_check.h"
 #include "look.h"
 
 namespace {
@@ -63,6 +67,81 @@ void EditorPane::setLines(const quillory::LineList& lines)
 std::string EditorPane::bytes() const
 {
     return PaneText(this).toLatin1().toStdString();
+}
+
+namespace {
+
+bool IsRedo(const QKeyEvent* key)
+{
+    return key->matches(QKeySequence::Redo) || key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y);
+}
+
+// Ctrl+Tab switches the editor's views; it is the window's, not a tab to insert.
+bool IsViewSwitch(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier);
+}
+
+} // namespace
+
+bool EditorPane::refuse(const QString& text)
+{
+    const auto why = EntryRefusal(text, false);
+    if (why)
+        emit refused(*why);
+    return why.has_value();
+}
+
+bool EditorPane::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsViewSwitch(key))
+            return false; // not accepted: the window's shortcut takes it
+        if (key->matches(QKeySequence::Undo) || IsRedo(key)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void EditorPane::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Undo)) {
+        emit undoRequested();
+        return;
+    }
+    if (IsRedo(event)) {
+        emit redoRequested();
+        return;
+    }
+    if (IsViewSwitch(event)) {
+        event->ignore();
+        return;
+    }
+    if (!event->text().isEmpty() && refuse(event->text()))
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void EditorPane::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (refuse(event->commitString())) {
+        // The composition ends without its text.
+        QInputMethodEvent empty;
+        QPlainTextEdit::inputMethodEvent(&empty);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void EditorPane::insertFromMimeData(const QMimeData* source)
+{
+    // Paste and drop both come here; the whole text is refused, never a part.
+    if (source && source->hasText() && refuse(source->text()))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 LogPane::LogPane(Encoding encoding, const QString& hint, QWidget* parent) : QPlainTextEdit(parent), encoding_(encoding)

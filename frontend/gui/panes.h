@@ -13,7 +13,10 @@
 // keeps no-break spaces (byte 160) as they are.
 QString PaneText(const QPlainTextEdit* pane);
 
-// The editor (RzMemo1): editable, wrapping long lines at its edge.
+// The editor's Text view (RzMemo1): editable, wrapping long lines at its
+// edge. Characters the table cannot hold are refused as they are typed,
+// pasted or dropped (refused() says why); undo and redo are the document's,
+// so the keys are passed on as requests.
 class EditorPane : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -22,8 +25,22 @@ class EditorPane : public QPlainTextEdit {
     // Replaces the whole text in one call, one line per entry.
     void setLines(const quillory::LineList& lines);
     // The text as bytes, lines separated by "\n"; characters beyond Latin-1,
-    // which only typing or pasting brings in, become "?".
+    // which the refusals keep out, would become "?".
     std::string bytes() const;
+
+  signals:
+    void refused(const QString& why);
+    void undoRequested();
+    void redoRequested();
+
+  protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+  private:
+    bool refuse(const QString& text);
 };
 
 // A read-only log pane (RzMemo2 to RzMemo5) on the tooltip colour.

@@ -90,3 +90,32 @@ void QtPrompts::errorBox(QWidget* parent, const QString& text)
 {
     QMessageBox::critical(parent, app_info::Title(), text);
 }
+
+quillory::SaveChoice QtPrompts::askSaveChanges(QWidget* parent, const QString& name)
+{
+    QMessageBox box(QMessageBox::Warning, app_info::Title(), QStringLiteral("Save changes to %1?").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return quillory::SaveChoice::Save;
+    case QMessageBox::Discard:
+        return quillory::SaveChoice::Discard;
+    default:
+        return quillory::SaveChoice::Cancel;
+    }
+}
+
+bool QtPrompts::askReplaceGameFile(QWidget* parent, const QString& path)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Save TXT File"),
+                    QStringLiteral("%1 is the game file that was opened.\n"
+                                   "Saving the text table there replaces the game file with text.\n\n"
+                                   "Replace the game file?")
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

@@ -34,6 +34,10 @@ class Prompts {
     virtual void messageBox(const QString& text) = 0;
     // The report of a failed file step, in an error box over the window.
     virtual void errorBox(QWidget* parent, const QString& text) = 0;
+    // "Save changes to NAME?": Save, Discard or Cancel (also when closed).
+    virtual quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) = 0;
+    // "Save TXT file" pointed at the opened game file: true to replace it.
+    virtual bool askReplaceGameFile(QWidget* parent, const QString& path) = 0;
 };
 
 class QtPrompts : public Prompts {
@@ -46,6 +50,8 @@ class QtPrompts : public Prompts {
     std::optional<QString> chooseHeader(QWidget* parent, const QString& preselected) override;
     void messageBox(const QString& text) override;
     void errorBox(QWidget* parent, const QString& text) override;
+    quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) override;
+    bool askReplaceGameFile(QWidget* parent, const QString& path) override;
 
   private:
     // Where the next file dialog opens: the folder of the file chosen last.

@@ -25,6 +25,7 @@ class ScreenshotPrompts : public QtPrompts {
     bool askLoadUndecrypted(QWidget*) override { return false; }
     void messageBox(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     void errorBox(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    quillory::SaveChoice askSaveChanges(QWidget*, const QString&) override { return quillory::SaveChoice::Discard; }
 
   private:
     QString file_;

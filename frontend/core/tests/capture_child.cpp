@@ -1,12 +1,16 @@
 // A child program for the tool-runner tests; each argument is one action, run
 // in order: "out=HEX", "err=HEX" (write bytes), "flood-err=N" (N bytes of lines
 // to standard error), "args" (print each later argument as "[arg]" and stop),
-// "stdin" (what reading standard input gives), "cwd" (the current directory).
+// "stdin" (what reading standard input gives), "cwd" (the current directory),
+// "sleep=MS" (wait that long), "exit=N" (end with status N), "touch=PATH"
+// (create that empty file).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -60,6 +64,13 @@ int main(int argc, char** argv)
             int c = std::getchar();
             std::puts(c == EOF ? (std::ferror(stdin) ? "stdin-error" : "stdin-eof") : "stdin-data");
             std::fflush(stdout);
+        } else if (std::strncmp(action, "sleep=", 6) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::strtol(action + 6, nullptr, 10)));
+        } else if (std::strncmp(action, "touch=", 6) == 0) {
+            if (std::FILE* f = std::fopen(action + 6, "wb"))
+                std::fclose(f);
+        } else if (std::strncmp(action, "exit=", 5) == 0) {
+            return static_cast<int>(std::strtol(action + 5, nullptr, 10));
         } else if (std::strcmp(action, "cwd") == 0) {
             std::puts(std::filesystem::current_path().string().c_str());
             std::fflush(stdout);

@@ -1,12 +1,16 @@
 // A scripted window for the workflow tests: answers its dialogs from fields
 // the test sets, and records every pane, log line, box and error the
-// workflow produces so the tests can compare them exactly.
+// workflow produces so the tests can compare them exactly. Steps run on a
+// thread of their own, as in the window, and can be cancelled on cue.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cancellation.h"
 #include "text_lines.h"
 #include "ui.h"
 
@@ -20,6 +24,12 @@ public:
     bool warning_answer = false;
     std::optional<std::string> header_answer;  // nothing: "Cancel"
     Chronicle chronicle = Chronicle::C6;
+    SaveChoice save_changes_answer = SaveChoice::Cancel;
+    bool replace_game_file_answer = false;
+    // The step whose status starts with this text is cancelled as it starts,
+    // as the window's Cancel button would, if the step offers one.
+    std::optional<std::string> cancel_at;
+    bool editor_modified = false;
 
     // Records.
     std::vector<std::string> open_filters;
@@ -29,6 +39,11 @@ public:
     std::vector<Pane> cleared;
     std::vector<std::string> message_boxes;
     std::vector<std::string> file_errors;
+    std::vector<Step> steps;
+    std::vector<std::string> status_lines;
+    std::vector<Pane> shown_panes;
+    std::vector<std::string> save_changes_asked;
+    std::vector<std::string> replace_asked;
 
     // Pane contents.
     LineList editor;
@@ -52,6 +67,7 @@ public:
         cleared.push_back(pane);
         pane_lines(pane).clear();
     }
+    using UI::SetEditorLines;  // the moving overload forwards to this one
     void SetEditorLines(const LineList& lines) override { editor = lines; }
     std::string EditorText() override
     {
@@ -75,6 +91,29 @@ public:
     }
     void ShowMessageBox(const std::string& text) override { message_boxes.push_back(text); }
     void ShowFileError(const std::string& text) override { file_errors.push_back(text); }
+    void RunStep(const Step& step, Cancellation& cancel, const std::function<void()>& work) override
+    {
+        steps.push_back(step);
+        auto starts = [&step](const std::string& prefix) { return step.status.rfind(prefix, 0) == 0; };
+        if (cancel_at && starts(*cancel_at) && step.cancellable)
+            cancel.Cancel();
+        std::thread worker(work);
+        worker.join();
+    }
+    void ShowLogPane(Pane pane) override { shown_panes.push_back(pane); }
+    void ShowStatus(const std::string& text) override { status_lines.push_back(text); }
+    bool EditorModified() override { return editor_modified; }
+    void SetEditorUnmodified() override { editor_modified = false; }
+    SaveChoice AskSaveChanges(const std::string& name) override
+    {
+        save_changes_asked.push_back(name);
+        return save_changes_answer;
+    }
+    bool AskReplaceGameFile(const std::string& path) override
+    {
+        replace_asked.push_back(path);
+        return replace_game_file_answer;
+    }
 
     LineList& pane_lines(Pane pane)
     {

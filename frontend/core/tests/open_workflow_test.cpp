@@ -1,6 +1,7 @@
 // "Open && decrypt file" with the fake window, the qxencdec stand-in and the
 // real qxdisasm: the program log line by line, the editor and log panes, the
 // work files left after each path, and the edge cases of names and kinds.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -45,8 +46,8 @@ TEST_F(OpenWorkflow, DatFileFillsEditorAndPanesAndKeepsOnlyTheExport)
 
     EXPECT_EQ(ui_.editor, items_table());
     EXPECT_EQ(work_files(), std::set<std::string>{"new-items.ddf"});
-    EXPECT_EQ(ui_.cleared,
-              (std::vector<Pane>{Pane::Editor, Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog, Pane::ProgramLog}));
+    // The editor is not cleared: the new text replaces the old one once it is there.
+    EXPECT_EQ(ui_.cleared, (std::vector<Pane>{Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog, Pane::ProgramLog}));
     EXPECT_EQ(ui_.open_filters,
               std::vector<std::string>{
                   "All Formats|*.dat;*.ini;*.int|DAT Files|*.dat|INI Files|*.ini|INT Files|*.int|All Files|*.*"});
@@ -256,21 +257,25 @@ TEST_F(OpenWorkflow, NameWithoutDotLooksForBareDdf)
     ASSERT_EQ(ui_.message_boxes.size(), 1u);
     EXPECT_EQ(ui_.message_boxes[0].substr(0, ui_.message_boxes[0].find('\r')), "ddf not found!");
     EXPECT_EQ(ui_.program_log[6], "Error: File " + home_ + native("Qx Asm & Dis-Asm 0981/C6/ddf") + " not present!");
-    EXPECT_EQ(session_.CurrentFileName, "readme");
+    // Nothing was loaded: the name stays that of the text the editor holds.
+    EXPECT_EQ(session_.CurrentFileName, "");
     EXPECT_TRUE(work_files().empty());
 }
 
 TEST_F(OpenWorkflow, TwoDotsNameTheDisassemblerInputFromTheStem)
 {
     // S is "a.", so qxdisasm reads dec-a.dat, which the decryption did not
-    // write: the editor load fails and the command stops there.
+    // write: qxdisasm fails, and the command stops there and says why.
     definition(Chronicle::C6, "a.ddf", kItemsDefinition);
     open(encoded_game_file("a.b.dat", items_dat()));
-    ASSERT_EQ(ui_.file_errors.size(), 1u);
-    EXPECT_NE(ui_.file_errors[0].find(work("a.txt")), std::string::npos) << ui_.file_errors[0];
-    EXPECT_EQ(ui_.program_log.back(), "File " + shown("a.txt") + " created...");
-    EXPECT_EQ(work_files(), (std::set<std::string>{"a.b.dat", "dec-a.b.dat"}));
-    EXPECT_TRUE(ui_.converter_log.empty());
+    EXPECT_TRUE(ui_.file_errors.empty());
+    ASSERT_EQ(ui_.message_boxes.size(), 1u);
+    EXPECT_NE(ui_.message_boxes[0].find("\rCannot open DAT file '" + native("../temp/dec-a.dat") + "'."),
+              std::string::npos)
+        << ui_.message_boxes[0];
+    EXPECT_EQ(std::count(ui_.program_log.begin(), ui_.program_log.end(), "File " + shown("a.txt") + " created..."), 0);
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_FALSE(ui_.converter_log.empty());
     EXPECT_TRUE(ui_.editor.empty());
 }
 
@@ -283,13 +288,26 @@ TEST_F(OpenWorkflow, NameWithSpacesReachesEachToolWhole)
     EXPECT_EQ(work_files(), std::set<std::string>{"new-my items.ddf"});
 }
 
-TEST_F(OpenWorkflow, UndecryptableDatFileStopsAtTheEditorLoad)
+TEST_F(OpenWorkflow, UndecryptableDatFileStopsAtTheDecryption)
 {
     std::string chosen = game_file("items.dat", items_dat());  // not encoded
     open(chosen);
-    EXPECT_EQ(ui_.file_errors.size(), 1u);
-    EXPECT_EQ(ui_.program_log.back(), "File " + shown("items.txt") + " created...");
-    EXPECT_EQ(work_files(), std::set<std::string>{"items.dat"});
+    EXPECT_TRUE(ui_.file_errors.empty());
+    EXPECT_EQ(ui_.program_log, (LineList{
+                                   kRule,
+                                   "Save " + chosen + " to temp directory...",
+                                   "File items.dat saved!",
+                                   "Error: qxencdec: decrypting items.dat failed (exit status 1).",
+                                   "File " + shown("items.dat") + " deleted.",
+                                   kRule,
+                               }));
+    // The stand-in says why on its standard error: that pane comes forward.
+    EXPECT_EQ(ui_.shown_panes, std::vector<Pane>{Pane::ErrorLog});
+    EXPECT_EQ(ui_.message_boxes, std::vector<std::string>{
+                                     "qxencdec: decrypting items.dat failed (exit status 1).\r\r"
+                                     "Not decoded '" + native("../temp/items.dat") +
+                                     "': it carries no qxencdec stand-in header. Nothing written."});
+    EXPECT_TRUE(work_files().empty());
     EXPECT_EQ(ui_.warnings_shown, 0);
 }
 
@@ -298,9 +316,9 @@ TEST_F(OpenWorkflow, ChosenFileThatDoesNotExistFailsAtTheCopy)
     open(games_ + "typed.dat");
     ASSERT_EQ(ui_.file_errors.size(), 1u);
     EXPECT_NE(ui_.file_errors[0].find(games_ + "typed.dat"), std::string::npos) << ui_.file_errors[0];
-    EXPECT_EQ(session_.CurrentFileName, "typed.dat");
+    EXPECT_EQ(session_.CurrentFileName, "");
     EXPECT_EQ(ui_.program_log, (LineList{kRule, "Save " + games_ + "typed.dat to temp directory..."}));
-    EXPECT_EQ(ui_.cleared.size(), 5u);
+    EXPECT_EQ(ui_.cleared.size(), 4u);
 }
 
 TEST_F(OpenWorkflow, MissingToolDirectoryStopsWithTheCopyInPlace)

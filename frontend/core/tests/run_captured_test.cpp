@@ -2,8 +2,10 @@
 // NUL rule, a child that floods standard error first, arguments that must
 // arrive whole, missing programs, no standard input, no search path, and no
 // descriptor left behind.
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -203,7 +205,9 @@ TEST_F(RunCapturedInDirectory, ProgramThatCannotStartLeavesListsAsPassed)
         SCOPED_TRACE(program);
         Captured got;
         got.out = {"keep"};
-        RunCaptured({program, "x"}, got.out, got.err);
+        ToolExit exit = RunCaptured({program, "x"}, got.out, got.err);
+        EXPECT_EQ(exit.how, ToolExit::How::NotStarted);
+        EXPECT_FALSE(exit.Succeeded());
         EXPECT_EQ(got.out, LineList{"keep"});
         EXPECT_TRUE(got.err.empty());
     }
@@ -216,6 +220,68 @@ TEST(RunCaptured, EmptyCommandDoesNothing)
     RunCaptured({}, got.out, got.err);
     RunCaptured({""}, got.out, got.err);
     EXPECT_EQ(got.out, LineList{"keep"});
+}
+
+TEST(RunCaptured, ReportsHowTheChildEnded)
+{
+    // The workflows judge a step by this: a tool that fails says so only
+    // through its status and its messages.
+    struct Case {
+        const char* name;
+        std::vector<std::string> actions;
+        ToolExit::How how;
+        int status;
+    };
+    const Case cases[] = {
+        {"success", {"out=6f6b0a"}, ToolExit::How::Exited, 0},
+        {"status 1", {"exit=1"}, ToolExit::How::Exited, 1},
+        {"status 255, as a converter's -1", {"out=780a", "exit=255"}, ToolExit::How::Exited, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> command{kChild};
+        command.insert(command.end(), c.actions.begin(), c.actions.end());
+        LineList out, err;
+        ToolExit exit = RunCaptured(command, out, err);
+        EXPECT_EQ(exit.how, c.how);
+        EXPECT_EQ(exit.status, c.status);
+        EXPECT_EQ(exit.Succeeded(), c.status == 0);
+    }
+}
+
+TEST(RunCaptured, CancelEndsTheRunningChild)
+{
+    // The child would sleep for a minute and then say "done"; once it is
+    // asleep, Cancel from another thread ends it by its process id, and what
+    // it wrote before stays.
+    test_support::scratch_dir dir;
+    const std::string asleep = dir.file("asleep");
+    Cancellation cancel;
+    std::thread canceller([&cancel, &asleep] {
+        for (int k = 0; k < 3000 && !std::filesystem::exists(asleep); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        cancel.Cancel();
+    });
+    LineList out, err;
+    ToolExit exit =
+        RunCaptured({kChild, "out=626567756e0a", "touch=" + asleep, "sleep=60000", "out=646f6e650a"}, out, err, &cancel);
+    canceller.join();
+    EXPECT_EQ(exit.how, ToolExit::How::Cancelled);
+    EXPECT_EQ(out, LineList{"begun"});
+    EXPECT_TRUE(cancel.Cancelled());
+}
+
+TEST(RunCaptured, CancelledBeforeTheStartRunsNothing)
+{
+    Cancellation cancel;
+    cancel.Cancel();
+    LineList out{"keep"}, err;
+    ToolExit exit = RunCaptured({kChild, "cwd"}, out, err, &cancel);
+    EXPECT_EQ(exit.how, ToolExit::How::Cancelled);
+    EXPECT_EQ(out, LineList{"keep"});
+    // A later cancel of the same run does nothing more.
+    cancel.Cancel();
+    EXPECT_TRUE(cancel.Cancelled());
 }
 
 TEST(RunCaptured, ReleasesEveryDescriptor)

@@ -196,15 +196,27 @@ TEST_F(SaveWorkflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)
     ASSERT_TRUE(ui_.file_errors.empty());
     std::string first = file(target_);
 
-    // The export went with the completed save: qxasm has no definition, writes
-    // nothing, and the copy fails before the target is touched.
+    // The export went with the completed save: qxasm has no definition and
+    // fails, and the save stops there, before the Header dialog and the target.
     ui_.editor = table;
+    ui_.header_preselected.clear();
     save(target_, "414");
-    ASSERT_EQ(ui_.file_errors.size(), 1u);
-    EXPECT_NE(ui_.file_errors[0].find(work("new-items.dat")), std::string::npos) << ui_.file_errors[0];
+    EXPECT_TRUE(ui_.file_errors.empty());
+    ASSERT_EQ(ui_.message_boxes.size(), 1u);
+    EXPECT_NE(ui_.message_boxes[0].find("\rCannot open definition file '" + native("../temp/new-items.ddf") + "'."),
+              std::string::npos)
+        << ui_.message_boxes[0];
+    EXPECT_TRUE(ui_.header_preselected.empty());
     EXPECT_EQ(file(target_), first);
-    EXPECT_EQ(ui_.program_log.back(), "Save new-items.dat to " + target_ + "...");
-    EXPECT_EQ(work_files(), std::set<std::string>{"new-dec-items.txt"});
+    EXPECT_EQ(ui_.program_log, (LineList{
+                                   kRule,
+                                   "File " + shown("new-dec-items.txt") + " saved!",
+                                   "Error: qxasm: converting the table into items.dat failed (" + kConverterFailed + ").",
+                                   "File " + shown("new-dec-items.txt") + " deleted.",
+                                   kRule,
+                               }));
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_EQ(ui_.editor, table);
     EXPECT_FALSE(ui_.converter_log.empty()) << "qxasm's complaint should be shown";
 }
 
@@ -215,9 +227,11 @@ TEST_F(SaveWorkflow, SaveBeforeAnyOpenTakesTheDatPathAndFails)
     save(target_, "414");
     ASSERT_EQ(ui_.save_requests.size(), 1u);
     EXPECT_EQ(ui_.save_requests[0].title, "Save  as...");
-    EXPECT_EQ(ui_.file_errors.size(), 1u) << testing::PrintToString(ui_.program_log);
-    EXPECT_EQ(file(target_), "old target") << testing::PrintToString(ui_.file_errors);
+    EXPECT_TRUE(ui_.file_errors.empty());
+    EXPECT_EQ(ui_.message_boxes.size(), 1u) << testing::PrintToString(ui_.program_log);
+    EXPECT_EQ(file(target_), "old target");
     EXPECT_EQ(ui_.program_log[1], "File " + shown("new-dec-txt") + " saved!");
+    EXPECT_EQ(ui_.program_log[2], "Error: qxasm: converting the table failed (" + kConverterFailed + ").");
 }
 
 TEST_F(SaveWorkflow, TextFileSaveEncryptsTheEditorText)
@@ -380,7 +394,9 @@ TEST_F(SaveWorkflow, SaveTxtWritesEditorTextOnly)
     SaveTXTfile1Click(ui_, session_);
 
     ASSERT_EQ(ui_.save_requests.size(), 1u);
-    EXPECT_EQ(ui_.save_requests[0].proposed_name, "items.dat");
+    // The table is text: the proposed name says so, and Enter cannot put it
+    // over the game file.
+    EXPECT_EQ(ui_.save_requests[0].proposed_name, "items.txt");
     EXPECT_EQ(ui_.save_requests[0].title, "Save TXT File");
     EXPECT_EQ(ui_.save_requests[0].filter, "TXT File|*.txt");
     EXPECT_EQ(ui_.save_requests[0].default_extension, "txt");

@@ -25,6 +25,13 @@ namespace quillory::testing_ui {
 namespace fs = std::filesystem;
 
 inline const std::string kRule = "------------------------------";
+
+// The exit status of a converter that returns -1, as the platform reports it.
+#ifdef _WIN32
+inline const std::string kConverterFailed = "exit status -1";
+#else
+inline const std::string kConverterFailed = "exit status 255";
+#endif
 inline const std::string kTools = "++++++++++++++++++++++++++++++";
 
 // One record: id, an 8-bit name, a counted list of values, a weight, a note.
@@ -110,6 +117,17 @@ protected:
         definition(Chronicle::C6, "items.ddf", kItemsDefinition);
     }
     void TearDown() override { fs::current_path(saved_cwd_); }
+
+    // For a table of cases that each need the world as SetUp makes it.
+    void Restart()
+    {
+        TearDown();
+        fs::remove_all(home_);
+        fs::remove_all(games_);
+        ui_ = FakeUI();
+        session_ = Session();
+        SetUp();
+    }
 
     // P + "temp/" + name, as the program log writes work files.
     std::string shown(const std::string& name) const { return home_ + native("temp/") + name; }

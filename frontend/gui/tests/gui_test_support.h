@@ -24,7 +24,8 @@
 
 // Every question is recorded as one line ("open <filter>", "save <title> |
 // <proposed> | <filter> | <extension>", "warning", "header <preselected>",
-// "message <text>", "error <text>"); answers come from the queues, and an
+// "message <text>", "error <text>", "save changes <name>", "replace
+// <path>"); answers come from the queues, and an
 // empty queue or a null QString answers as a user cancelling.
 class FakePrompts : public Prompts {
   public:
@@ -33,6 +34,8 @@ class FakePrompts : public Prompts {
     QStringList saveAnswers;
     std::deque<bool> warningAnswers;
     QStringList headerAnswers;
+    std::deque<quillory::SaveChoice> saveChangesAnswers; // empty: Cancel
+    std::deque<bool> replaceAnswers;                     // empty: No
 
     std::optional<QString> openFile(QWidget*, const QString& filter) override
     {
@@ -62,6 +65,24 @@ class FakePrompts : public Prompts {
     }
     void messageBox(const QString& text) override { asked << QStringLiteral("message ") + text; }
     void errorBox(QWidget*, const QString& text) override { asked << QStringLiteral("error ") + text; }
+    quillory::SaveChoice askSaveChanges(QWidget*, const QString& name) override
+    {
+        asked << QStringLiteral("save changes ") + name;
+        if (saveChangesAnswers.empty())
+            return quillory::SaveChoice::Cancel;
+        const quillory::SaveChoice answer = saveChangesAnswers.front();
+        saveChangesAnswers.pop_front();
+        return answer;
+    }
+    bool askReplaceGameFile(QWidget*, const QString& path) override
+    {
+        asked << QStringLiteral("replace ") + path;
+        if (replaceAnswers.empty())
+            return false;
+        const bool answer = replaceAnswers.front();
+        replaceAnswers.pop_front();
+        return answer;
+    }
 
   private:
     static std::optional<QString> take(QStringList& answers)

@@ -95,11 +95,17 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
     QTest::addColumn<QStringList>("captions");
     QTest::newRow("File") << "&File"
                           << QStringList{"Open && decrypt file", "Save && encrypt file", "Save TXT file", "-", "Exit"};
-    QTest::newRow("Chronicle") << "Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};
-    QTest::newRow("Options") << "Options" << QStringList{"Global"};
-    QTest::newRow("About") << "About" << QStringList{"Info"};
-    QTest::newRow("editor") << "EditorMenu" << QStringList{"Undo",   "-", "Cut",        "Copy", "Past",
-                                                           "Delete", "-", "Select All", "-",    "Save TXT file"};
+    QTest::newRow("Edit") << "&Edit"
+                          << QStringList{"&Undo",          "&Redo",       "-",         "&Find...", "Find &next",
+                                         "Find &previous", "R&eplace...", "&Go to...", "-",        "&Check table"};
+    QTest::newRow("View") << "&View" << QStringList{"&Table",   "Te&xt",     "&Switch view", "-",
+                                                    "Zoom &in", "Zoom &out", "&Normal size"};
+    QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};
+    QTest::newRow("Options") << "&Options" << QStringList{"Global"};
+    QTest::newRow("About") << "&About" << QStringList{"Info"};
+    QTest::newRow("editor") << "EditorMenu"
+                            << QStringList{"Undo",   "Redo", "-",          "Cut", "Copy",         "Past",
+                                           "Delete", "-",    "Select All", "-",   "Save TXT file"};
     QTest::newRow("qxencdec log") << "EncDecLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
     QTest::newRow("converter log") << "ConverterLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
     QTest::newRow("error log") << "ErrorLogMenu" << QStringList{"Copy", "-", "Select All"};
@@ -140,7 +146,7 @@ void WindowCommandsTest::commandBarHoldsThreeGroups()
 void WindowCommandsTest::fileEntriesOpenTheirDialogs_data()
 {
     const QString saveFile = QStringLiteral("save Save weapons.dat as... | weapons.dat | ") + kOpenFilter + " | ";
-    const QString saveText = QStringLiteral("save Save TXT File | weapons.dat | TXT File|*.txt | txt");
+    const QString saveText = QStringLiteral("save Save TXT File | weapons.txt | TXT File|*.txt | txt");
     const QString encdecLog = QStringLiteral("save Save qxencdec log... | qxencdec_log | TXT Files|*.txt | txt");
     const QString converterLog =
         QStringLiteral("save Save qxasm-disasm log... | qxasm-disasm_log | TXT Files|*.txt | txt");
@@ -169,13 +175,15 @@ void WindowCommandsTest::fileEntriesOpenTheirDialogs()
     WindowFixture fixture;
     fixture.window->session().CurrentFileName = "weapons.dat";
     fixture.window->session().PlainLoaded = true;
-    fixture.window->RzMemo1->setPlainText(QStringLiteral("kept"));
+    // As loaded: no unsaved edits to ask about first.
+    fixture.window->SetEditorLines({"kept"});
+    fixture.window->SetEditorUnmodified();
 
     Use(fixture, entry);
 
     QCOMPARE(fixture.prompts.asked, asked);
     // All dialogs were cancelled: nothing but PlainLoaded (cleared by Open) changed.
-    QCOMPARE(fixture.window->RzMemo1->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(fixture.window->EditorText(), std::string("kept"));
     QCOMPARE(fixture.window->session().PlainLoaded, !entry.startsWith("OpenFile1") && entry != "RzGroup1Items0");
 }
 
@@ -192,7 +200,9 @@ void WindowCommandsTest::exitEntriesCloseWithoutAsking()
     WindowFixture fixture;
     fixture.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
-    fixture.window->RzMemo1->setPlainText(QStringLiteral("unsaved edits"));
+    // A text as loaded; with unsaved edits Exit asks first (unsaved_edits_test.cpp).
+    fixture.window->SetEditorLines({"saved text"});
+    fixture.window->SetEditorUnmodified();
 
     Use(fixture, entry);
 

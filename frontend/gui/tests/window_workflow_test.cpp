@@ -7,82 +7,15 @@
 #include <QFile>
 #include <QTest>
 
-#include <filesystem>
-
 #include "gui_test_support.h"
 #include "panes.h"
 #include "paths.h"
-#include "stand_in_format.h"
+#include "staged_window.h"
+#include "table_editor.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kRule = "------------------------------";
-
-std::string ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll().toStdString();
-}
-
-// The plain bytes of a file the stand-in encoded, and its header version.
-std::pair<std::string, std::string> Decode(const QString& path)
-{
-    qxencdec::decode_error why{};
-    const auto result = qxencdec::decode(ReadBytes(path), why);
-    if (!result)
-        return {"<not encoded>", ""};
-    return {result->plain, result->version};
-}
-
-// A program directory P holding the staged tools and samples, and a window on it.
-struct StagedWindow {
-    QTemporaryDir scratch;
-    QString home;  // P
-    QString games; // the user's game files (copies of the samples)
-    std::unique_ptr<WindowFixture> fixture;
-
-    StagedWindow()
-    {
-        home = scratch.filePath("Quillory home");
-        games = scratch.filePath("game files");
-        const fs::path staging(QUILLORY_STAGING_DIR);
-        fs::create_directories(home.toStdString());
-        for (const char* dir : {"QxEncDec281", "Qx Asm & Dis-Asm 0981"})
-            fs::copy(staging / dir, fs::path(home.toStdString()) / dir, fs::copy_options::recursive);
-        fs::copy(staging / "samples", games.toStdString(), fs::copy_options::recursive);
-        fixture = std::make_unique<WindowFixture>();
-    }
-
-    TForm1* window() const { return fixture->window.get(); }
-    FakePrompts& prompts() const { return fixture->prompts; }
-    QString game(const char* name) const { return games + u'/' + QString::fromLatin1(name); }
-
-    // The window's files live in the fixture's folder; its tools here.
-    void usePaths()
-    {
-        TForm1::Environment environment;
-        environment.paths = quillory::MakePaths(QDir::toNativeSeparators(home).toStdString());
-        environment.placementFile = fixture->dir.filePath("quillory.ini");
-        environment.lockFile = fixture->dir.filePath("quillory.lock");
-        environment.prompts = &fixture->prompts;
-        fixture->options.reset();
-        fixture->about.reset();
-        fixture->window = std::make_unique<TForm1>(environment);
-        fixture->about = std::make_unique<TAboutBox>(fixture->window.get());
-        fixture->options = std::make_unique<TForm4>(fixture->window.get());
-        fixture->window->useDialogs(fixture->about.get(), fixture->options.get());
-    }
-
-    void open(const QString& path, const char* entry = "OpenFile1")
-    {
-        prompts().openAnswers << path;
-        fixture->action(entry)->trigger();
-    }
-};
 
 } // namespace
 
@@ -158,7 +91,8 @@ void WindowWorkflowTest::editsTypedIntoTheEditorReachTheSavedFile()
     const std::string before = window->EditorText();
     QVERIFY(before.find("Firebolt") != std::string::npos);
 
-    // Rename a skill by typing, as a user does.
+    // Rename a skill by typing in the Text view, as a user does.
+    window->editor()->showText();
     const QString text = window->RzMemo1->toPlainText();
     QTextCursor cursor = window->RzMemo1->textCursor();
     cursor.setPosition(int(text.indexOf("Firebolt")));
@@ -193,7 +127,8 @@ void WindowWorkflowTest::chronicleChoosesTheDefinitionDirectory()
     staged.fixture->action("C51")->trigger();
     staged.open(staged.game("skills.dat"), "RzGroup1Items0");
 
-    QCOMPARE(window->session().ChronicleDir, "C5" + std::string(quillory::kSeparator));
+    // Nothing was loaded: the shared values still describe the (empty) editor.
+    QCOMPARE(window->session().ChronicleDir, std::string());
     QCOMPARE(window->EditorText(), std::string());
     QCOMPARE(staged.prompts().asked.size(), 2);
     QVERIFY2(staged.prompts().asked[1].startsWith("message skills.ddf not found!\nPlease check File.\n"),

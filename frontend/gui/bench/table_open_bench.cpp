@@ -1,0 +1,203 @@
+// How the window copes with a large DAT table: the time from Open && decrypt
+// to the first painted Table view against the two tools alone, the time to
+// scroll to the last row and edit a cell there, and the memory the open
+// window holds. A timing program, not a test: run it by hand on an item table
+// made by bench/datgen (headless: QT_QPA_PLATFORM=offscreen).
+//   datgen gen item 100M items.dat items.ddf
+//   quillory_table_open_bench items.dat items.ddf [--text]
+// --text also times the first switch to the Text view.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "function_.h"
+#include "main.h"
+#include "panes.h"
+#include "prompts.h"
+#include "stand_in_format.h"
+#include "table_editor.h"
+#include "table_model.h"
+#include "table_view.h"
+#include "text_lines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Ms(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 where there is none.
+long StatusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return 0;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Answers the Open dialog with the game file; nothing else is asked.
+class BenchPrompts : public QtPrompts {
+  public:
+    explicit BenchPrompts(QString file) : file_(std::move(file)) {}
+    std::optional<QString> openFile(QWidget*, const QString&) override { return file_; }
+    void messageBox(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    void errorBox(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+
+  private:
+    QString file_;
+};
+
+// The tools as the open runs them, from their own folders.
+double TimeTools(const quillory::Paths& paths)
+{
+    QElapsedTimer timer;
+    timer.start();
+    quillory::LineList output, errors;
+    quillory::ChangeDirectory(paths.encdec);
+    quillory::RunCaptured({std::string(quillory::kEncDecProgram), "-s", "../temp/items.dat", "../temp/dec-items.dat"},
+                          output, errors);
+    quillory::ChangeDirectory(paths.converter);
+    quillory::RunCaptured({std::string(quillory::kDisasmProgram), "-d", "C6/items.ddf", "-e", "../temp/new-items.ddf",
+                           "../temp/dec-items.dat", "../temp/items.txt"},
+                          output, errors);
+    const double ms = Ms(timer);
+    for (const char* name : {"dec-items.dat", "new-items.ddf", "items.txt"})
+        quillory::DeleteFileIfExists(paths.work + name);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: quillory_table_open_bench <item.dat> <item.ddf> [--text]\n");
+        return 2;
+    }
+    const bool text = argc > 3 && std::string(argv[3]) == "--text";
+    QTemporaryDir dir;
+    const fs::path home = fs::path(dir.path().toStdString()) / "home";
+    const fs::path staging(QUILLORY_STAGING_DIR);
+    fs::create_directories(home / "temp");
+    for (const char* tools : {"QxEncDec281", "Qx Asm & Dis-Asm 0981"})
+        fs::copy(staging / tools, home / tools, fs::copy_options::recursive);
+    fs::copy_file(argv[2], home / "Qx Asm & Dis-Asm 0981" / "C6" / "items.ddf");
+    const std::string game = dir.filePath("items.dat").toStdString();
+    const std::size_t datBytes = fs::file_size(argv[1]);
+    std::ofstream(game, std::ios::binary) << qxencdec::encode("414", ReadFile(argv[1]));
+    const quillory::Paths paths = quillory::MakePaths(home.string());
+
+    // The tools alone, the better of two runs (the second finds the file cached).
+    fs::copy_file(game, paths.work + "items.dat");
+    const double tools = std::min(TimeTools(paths), TimeTools(paths));
+    quillory::DeleteFileIfExists(paths.work + "items.dat");
+
+    BenchPrompts prompts(QString::fromStdString(game));
+    TForm1::Environment environment;
+    environment.paths = paths;
+    environment.placementFile = dir.filePath("quillory.ini");
+    environment.lockFile = dir.filePath("quillory.lock");
+    environment.prompts = &prompts;
+    TForm1 window(environment);
+    window.resize(1024, 768);
+    window.show();
+    QApplication::processEvents();
+    const long rssBefore = StatusKb("VmRSS");
+
+    QElapsedTimer timer;
+    timer.start();
+    window.OpenFile1Click();
+    TableView* view = window.editor()->tableView();
+    view->repaint();
+    QApplication::processEvents();
+    const double open = Ms(timer);
+    const long rssOpen = StatusKb("VmRSS");
+    const TableModel* model = window.editor()->model();
+    const std::size_t tableBytes = window.EditorText().size();
+
+    timer.restart();
+    view->goToCell(model->rowCount() - 1, 2);
+    view->repaint();
+    QApplication::processEvents();
+    const double scroll = Ms(timer);
+    timer.restart();
+    window.editor()->model()->setData(view->currentIndex(), QStringLiteral("Edited at the end"), Qt::EditRole);
+    view->repaint();
+    QApplication::processEvents();
+    const double edit = Ms(timer);
+
+    std::printf("DAT file:                        %zu bytes\n", datBytes);
+    std::printf("table:                           %zu bytes, %d rows, %d columns\n", tableBytes, model->rowCount(),
+                model->columnCount());
+    std::printf("qxencdec + qxdisasm alone:       %8.1f ms\n", tools);
+    std::printf("open to painted Table view:      %8.1f ms (%.2f x the tools)\n", open, open / tools);
+    std::printf("scroll to the last row, painted: %8.1f ms\n", scroll);
+    std::printf("edit a cell there, painted:      %8.1f ms\n", edit);
+    std::printf("window memory before open:       %8.1f MB\n", double(rssBefore) / 1024);
+    std::printf("window memory with the table:    %8.1f MB (%.2f x the table)\n", double(rssOpen) / 1024,
+                double(rssOpen) * 1024 / double(tableBytes));
+    std::printf("peak memory during the open:     %8.1f MB\n", double(StatusKb("VmHWM")) / 1024);
+    if (std::getenv("QUILLORY_BENCH_PHASES")) {
+        // The window's own part of the open, on the same table.
+        const std::string table = dir.filePath("table.txt").toStdString();
+        {
+            std::ofstream(table, std::ios::binary) << window.EditorText();
+        }
+        timer.restart();
+        const quillory::LineList lines = quillory::ReadTextLines(table);
+        std::printf("phase: read the table into lines: %8.1f ms\n", Ms(timer));
+        timer.restart();
+        window.SetEditorLines(lines);
+        std::printf("phase: lines into the editor:     %8.1f ms\n", Ms(timer));
+        timer.restart();
+        view->repaint();
+        QApplication::processEvents();
+        std::printf("phase: first paint:               %8.1f ms\n", Ms(timer));
+    }
+    if (std::getenv("QUILLORY_BENCH_WHOLE_TABLE")) {
+        // Every cell at once: select all, Delete, undo.
+        timer.restart();
+        view->selectAll();
+        view->clearSelection();
+        view->repaint();
+        QApplication::processEvents();
+        std::printf("select all and Delete, painted:  %8.1f ms\n", Ms(timer));
+        timer.restart();
+        window.editor()->undo();
+        view->repaint();
+        QApplication::processEvents();
+        std::printf("undo that, painted:              %8.1f ms\n", Ms(timer));
+        std::printf("memory then:                     %8.1f MB\n", double(StatusKb("VmRSS")) / 1024);
+    }
+    if (text) {
+        timer.restart();
+        window.editor()->showText();
+        window.RzMemo1->repaint();
+        QApplication::processEvents();
+        std::printf("first switch to the Text view:   %8.1f ms, memory then %.1f MB\n", Ms(timer),
+                    double(StatusKb("VmRSS")) / 1024);
+    }
+    QDir::setCurrent(dir.path());
+    return 0;
+}

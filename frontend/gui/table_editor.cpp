@@ -1,0 +1,492 @@
+// The editor area: which view shows the document, and the commands that act
+// on the shown one. Both views edit the document, so undo, find and the
+// check work the same whichever is shown.
+#include "table_editor.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "check_table.h"
+#include "entry_check.h"
+#include "file_error.h"
+#include "panes.h"
+#include "table_document.h"
+#include "table_model.h"
+#include "table_view.h"
+#include "text_lines.h"
+#include "text_sync.h"
+
+namespace {
+
+constexpr int kMinZoom = -6; // points: never below 2-point text
+constexpr int kMaxZoom = 40; // points
+// Up to this many bytes (2 MiB) a table's Text view is filled at once with its Table view.
+constexpr std::size_t kEagerTextBytes = 2 * 1024 * 1024;
+
+QString Latin1(std::string_view bytes)
+{
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+} // namespace
+
+TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(parent), text_(text)
+{
+    setObjectName(QStringLiteral("EditorStack"));
+    document_ = new TableDocument(this);
+    model_ = new TableModel(document_, this);
+    table_ = new TableView;
+    table_->setTableModel(model_);
+    sync_ = new TextSync(document_, text_, this);
+    addWidget(text_);
+    addWidget(table_);
+    setCurrentWidget(text_);
+
+    connect(table_, &TableView::message, this, &TableEditor::message);
+    connect(text_, &EditorPane::refused, this, &TableEditor::message);
+    connect(text_, &EditorPane::undoRequested, this, &TableEditor::undo);
+    connect(text_, &EditorPane::redoRequested, this, &TableEditor::redo);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, &TableEditor::showPosition);
+    connect(text_, &QPlainTextEdit::cursorPositionChanged, this, &TableEditor::showPosition);
+}
+
+TableEditor::~TableEditor() = default;
+
+void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout)
+{
+    tableAvailable_ = layout.has_value();
+    // A large table shown in the Table view does not pay for the Text view's
+    // layout until that view is asked for; a small one has both at once.
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 1;
+    const bool deferText = tableAvailable_ && size > kEagerTextBytes;
+    if (deferText)
+        sync_->drop();
+    model_->setLayout(std::move(layout));
+    document_->setLines(std::move(lines));
+    if (!deferText)
+        sync_->build();
+    columnsFitted_ = false;
+    if (tableAvailable_)
+        showTable();
+    else
+        showText();
+}
+
+std::string TableEditor::bytes() const
+{
+    return document_->bytes();
+}
+
+void TableEditor::clear()
+{
+    setLines({}, std::nullopt);
+}
+
+bool TableEditor::tableShown() const
+{
+    return currentWidget() == table_;
+}
+
+void TableEditor::showTable()
+{
+    if (!tableAvailable_)
+        return;
+    setCurrentWidget(table_);
+    if (!columnsFitted_) {
+        columnsFitted_ = true;
+        // After the layout has given the view its size, so "visible rows" are the real ones.
+        QTimer::singleShot(0, table_, [this] { table_->fitColumns(); });
+        table_->fitColumns();
+        if (!table_->currentIndex().isValid() && model_->rowCount() > 0)
+            table_->setCurrentIndex(model_->index(0, 0));
+    }
+    emit viewChanged(true);
+    showPosition();
+}
+
+void TableEditor::showText()
+{
+    // Where the Table view's current cell is, the Text view's cursor goes.
+    const QModelIndex current = table_->currentIndex();
+    sync_->build();
+    const bool fromTable = tableShown() && current.isValid();
+    setCurrentWidget(text_);
+    if (fromTable) {
+        QTextCursor cursor(text_->document()->findBlockByNumber(model_->blockOfRow(current.row())));
+        text_->setTextCursor(cursor);
+    }
+    emit viewChanged(false);
+    showPosition();
+}
+
+void TableEditor::switchView()
+{
+    if (!tableAvailable_) {
+        emit message(QStringLiteral("This file has the Text view only"));
+        return;
+    }
+    if (tableShown())
+        showText();
+    else
+        showTable();
+    currentWidget()->setFocus();
+}
+
+void TableEditor::undo()
+{
+    if (table_->isEditingCell())
+        return; // the cell editor's own undo has the key
+    document_->undo();
+}
+
+void TableEditor::redo()
+{
+    document_->redo();
+}
+
+void TableEditor::cut()
+{
+    if (tableShown())
+        table_->cutSelection();
+    else
+        text_->cut();
+}
+
+void TableEditor::copy()
+{
+    if (tableShown())
+        table_->copySelection();
+    else
+        text_->copy();
+}
+
+void TableEditor::paste()
+{
+    if (tableShown())
+        table_->pasteClipboard();
+    else
+        text_->paste();
+}
+
+void TableEditor::deleteSelection()
+{
+    if (tableShown()) {
+        table_->clearSelection();
+        return;
+    }
+    // Removes the selection without touching the clipboard, as one undoable step.
+    QTextCursor cursor = text_->textCursor();
+    cursor.removeSelectedText();
+    text_->setTextCursor(cursor);
+}
+
+void TableEditor::selectAll()
+{
+    if (tableShown())
+        table_->selectAll();
+    else
+        text_->selectAll();
+}
+
+int TableEditor::firstSearchBlock() const
+{
+    return tableShown() && model_->hasHeader() ? 1 : 0;
+}
+
+std::optional<FindMatch> TableEditor::findFrom(const FindQuery& query, bool backward)
+{
+    int block = firstSearchBlock();
+    int offset = 0;
+    if (tableShown()) {
+        const QModelIndex current = table_->currentIndex();
+        if (current.isValid()) {
+            block = model_->blockOfRow(current.row());
+            const std::string& text = document_->block(block);
+            // From the end of the current cell forward, from its start backward;
+            // a cell the row lacks lies at the row's end.
+            const auto cell = CellOf(text, current.column());
+            const std::size_t start = cell ? std::size_t(cell->data() - text.data()) : text.size();
+            const std::size_t end = cell ? start + cell->size() : text.size();
+            offset = int(backward ? start : end + 1);
+        }
+    } else {
+        const QTextCursor cursor = text_->textCursor();
+        const QTextBlock at = text_->document()->findBlock(backward ? cursor.selectionStart() : cursor.selectionEnd());
+        block = at.blockNumber();
+        offset = (backward ? cursor.selectionStart() : cursor.selectionEnd()) - at.position();
+    }
+    return FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
+}
+
+void TableEditor::selectMatch(const FindMatch& match)
+{
+    if (tableShown()) {
+        table_->goToCell(model_->rowOfBlock(match.block), match.cell);
+        return;
+    }
+    const QTextBlock block = text_->document()->findBlockByNumber(match.block);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + match.offset);
+    cursor.setPosition(block.position() + match.offset + match.length, QTextCursor::KeepAnchor);
+    text_->setTextCursor(cursor);
+    text_->ensureCursorVisible();
+}
+
+bool TableEditor::find(const FindQuery& query, bool backward)
+{
+    lastQuery_ = query;
+    const auto match = findFrom(query, backward);
+    if (!match) {
+        emit message(QStringLiteral("Not found: %1").arg(query.text));
+        return false;
+    }
+    selectMatch(*match);
+    emit message(QString());
+    return true;
+}
+
+bool TableEditor::findAgain(bool backward)
+{
+    if (!lastQuery_) {
+        emit message(QStringLiteral("Nothing to find yet (Ctrl+F)"));
+        return false;
+    }
+    return find(*lastQuery_, backward);
+}
+
+bool TableEditor::replace(const FindQuery& query, const QString& replacement)
+{
+    if (const auto why = EntryRefusal(replacement, true)) {
+        emit message(*why);
+        return false;
+    }
+    const std::string bytes = replacement.toLatin1().toStdString();
+    lastQuery_ = query;
+    // The selected match is replaced first; then the next one is selected.
+    if (tableShown()) {
+        const QModelIndex current = table_->currentIndex();
+        if (current.isValid()) {
+            const int block = model_->blockOfRow(current.row());
+            int count = 0;
+            std::string replaced = ReplaceInBlock(document_->block(block), query, bytes, &count, current.column());
+            if (count > 0)
+                document_->edit({{block, {document_->block(block)}, {std::move(replaced)}}},
+                                TableDocument::Origin::Table);
+        }
+    } else {
+        QTextCursor cursor = text_->textCursor();
+        if (cursor.hasSelection()) {
+            const QTextBlock block = cursor.block();
+            const auto match = FindInDocument(*document_, query, 0, block.blockNumber(),
+                                              cursor.selectionStart() - block.position(), false);
+            if (match && match->block == block.blockNumber() &&
+                match->offset == cursor.selectionStart() - block.position() &&
+                match->offset + match->length == cursor.selectionEnd() - block.position())
+                cursor.insertText(replacement);
+        }
+    }
+    return find(query, false);
+}
+
+int TableEditor::replaceAll(const FindQuery& query, const QString& replacement)
+{
+    if (const auto why = EntryRefusal(replacement, true)) {
+        emit message(*why);
+        return 0;
+    }
+    lastQuery_ = query;
+    const int count = ReplaceAll(*document_, query, replacement.toLatin1().toStdString(), firstSearchBlock());
+    emit message(QStringLiteral("Replaced %1 of %2").arg(count).arg(query.text));
+    return count;
+}
+
+bool TableEditor::goToDataRow(int number)
+{
+    if (!tableShown())
+        return false;
+    const auto row = model_->rowOfDataRow(number);
+    if (!row) {
+        emit message(QStringLiteral("No data row %1").arg(number));
+        return false;
+    }
+    table_->goToCell(*row, std::max(0, table_->currentIndex().column()));
+    return true;
+}
+
+bool TableEditor::goToFirstColumnValue(const QString& value)
+{
+    if (!tableShown())
+        return false;
+    const QByteArray wanted = value.toLatin1();
+    const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const std::string& block = document_->block(model_->blockOfRow(row));
+        if (CellOf(block, 0) == key) {
+            table_->goToCell(row, 0);
+            return true;
+        }
+    }
+    emit message(QStringLiteral("No row with %1 in its first column").arg(value));
+    return false;
+}
+
+bool TableEditor::goToLine(int line)
+{
+    if (tableShown() || line < 1 || line > text_->document()->blockCount()) {
+        emit message(QStringLiteral("No line %1").arg(line));
+        return false;
+    }
+    text_->setTextCursor(QTextCursor(text_->document()->findBlockByNumber(line - 1)));
+    text_->ensureCursorVisible();
+    return true;
+}
+
+void TableEditor::selectCell(int row, int column)
+{
+    if (tableShown()) {
+        table_->goToCell(row, column);
+        return;
+    }
+    const int blockNumber = model_->blockOfRow(row);
+    const std::string& text = document_->block(blockNumber);
+    const auto cell = CellOf(text, column);
+    const int offset = cell ? int(cell->data() - text.data()) : int(text.size());
+    selectMatch({blockNumber, column, offset, cell ? int(cell->size()) : 0});
+}
+
+bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& stem)
+{
+    quillory::TableCheck check;
+    try {
+        check = quillory::CheckTable(paths, stem, quillory::SplitLines(bytes()));
+    } catch (const quillory::FileError& error) {
+        emit message(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(error.what())));
+        return true;
+    }
+    return showCheck(check);
+}
+
+bool TableEditor::showCheck(const quillory::TableCheck& check)
+{
+    model_->clearNote();
+    if (check.result == quillory::TableCheck::Result::Ok) {
+        int rows = 0;
+        for (int row = 0; row < model_->rowCount(); ++row)
+            rows += model_->dataRowNumber(row) ? 1 : 0;
+        emit message(QStringLiteral("Table OK: %1 rows").arg(rows));
+        return true;
+    }
+    if (check.result == quillory::TableCheck::Result::NoDefinition) {
+        emit message(QStringLiteral("Check table: the definition exported by the open is gone; open the file again"));
+        return true;
+    }
+    if (check.result == quillory::TableCheck::Result::Failed) {
+        QString last;
+        for (const std::string& line : check.output)
+            if (!line.empty())
+                last = Latin1(line);
+        emit message(
+            QStringLiteral("Check table: qxasm made no table%1").arg(last.isEmpty() ? QString() : ": " + last));
+        return true;
+    }
+    const quillory::RowError& error = *check.error;
+    const QString report = QStringLiteral("%1row: %2, field: %3 / %4 (name: %5)")
+                               .arg(error.message.empty() ? QString() : Latin1(error.message) + u' ')
+                               .arg(error.row)
+                               .arg(error.field)
+                               .arg(error.field_count - 1)
+                               .arg(Latin1(error.name));
+    const auto row = model_->rowOfDataRow(error.row);
+    if (row) {
+        int column = 0;
+        const auto& layout = model_->layout();
+        if (layout && error.field < int(layout->fields.size())) {
+            // The field's first cell, or the one of its cells that cannot be read.
+            const quillory::TableField& field = layout->fields[std::size_t(error.field)];
+            const std::string& block = document_->block(model_->blockOfRow(*row));
+            std::vector<std::string_view> cells;
+            for (int cell = field.first_column; cell < field.first_column + field.cells; ++cell)
+                cells.push_back(CellOf(block, cell).value_or(std::string_view()));
+            column = field.first_column + quillory::FailingCellOfField(field.type, cells, error.message);
+        } else {
+            // The row goes on after its last field, or lacks its end: the first cell too many, or its last.
+            const int cells = CellCount(document_->block(model_->blockOfRow(*row)));
+            column = layout && cells > layout->cells ? layout->cells : cells - 1;
+        }
+        if (tableAvailable_ && !tableShown())
+            showTable();
+        model_->setNote(*row, column, report);
+        selectCell(*row, column);
+    }
+    emit message(QStringLiteral("Check table: ") + report);
+    return false;
+}
+
+QString TableEditor::cellTypeText(int column) const
+{
+    if (const quillory::TableField* field = model_->fieldOfColumn(column))
+        return QString::fromStdString(field->type);
+    return QString();
+}
+
+void TableEditor::showPosition()
+{
+    if (tableShown()) {
+        const QModelIndex current = table_->currentIndex();
+        if (!current.isValid()) {
+            emit positionChanged(QString());
+            return;
+        }
+        const auto number = model_->dataRowNumber(current.row());
+        QString text = number ? QStringLiteral("Row %1").arg(*number) : QStringLiteral("Empty line");
+        text += QStringLiteral("  |  ") + model_->columnName(current.column());
+        const QString type = cellTypeText(current.column());
+        if (!type.isEmpty())
+            text += QStringLiteral("  |  ") + type;
+        emit positionChanged(text);
+        return;
+    }
+    const QTextCursor cursor = text_->textCursor();
+    emit positionChanged(
+        QStringLiteral("Line %1, column %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
+}
+
+void TableEditor::setEditorFont(const QFont& font)
+{
+    font_ = font;
+    applyFont();
+}
+
+void TableEditor::applyFont()
+{
+    QFont font = font_;
+    font.setPointSize(std::max(2, font_.pointSize() + zoom_));
+    text_->setFont(font);
+    table_->setFont(font);
+    table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+}
+
+void TableEditor::setZoom(int points)
+{
+    zoom_ = std::clamp(points, kMinZoom, kMaxZoom);
+    applyFont();
+}
+
+void TableEditor::zoomIn()
+{
+    setZoom(zoom_ + 1);
+}
+
+void TableEditor::zoomOut()
+{
+    setZoom(zoom_ - 1);
+}
+
+void TableEditor::zoomReset()
+{
+    setZoom(0);
+}

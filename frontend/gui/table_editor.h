@@ -1,0 +1,110 @@
+// The editor area of the main window: one TableDocument shown by two views
+// in a stack, the Table view (DAT tables made by qxdisasm) and the Text view
+// (RzMemo1, the only one for plain-loaded files). The window's editing
+// commands, find and replace, go to, the check of a table and the zoom act
+// here on whichever view is shown.
+#pragma once
+
+#include <QFont>
+#include <QStackedWidget>
+
+#include <optional>
+
+#include "check_table.h"
+#include "find_replace.h"
+#include "paths.h"
+#include "table_layout.h"
+#include "ui.h"
+
+class EditorPane;
+class TableDocument;
+class TableModel;
+class TableView;
+class TextSync;
+
+class TableEditor : public QStackedWidget {
+    Q_OBJECT
+  public:
+    explicit TableEditor(EditorPane* text, QWidget* parent = nullptr);
+    ~TableEditor() override;
+
+    // New content. With a layout (the export of a DAT open) the table is
+    // shown in the Table view; without, in the Text view only.
+    void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout);
+    std::string bytes() const;
+    void clear();
+
+    TableDocument* document() const { return document_; }
+    TableModel* model() const { return model_; }
+    TableView* tableView() const { return table_; }
+    EditorPane* textView() const { return text_; }
+
+    bool tableAvailable() const { return tableAvailable_; }
+    bool tableShown() const;
+    void showTable();
+    void showText();
+    void switchView();
+
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void deleteSelection();
+    void selectAll();
+
+    // Find and replace on the last query; the match is selected in the shown view.
+    bool find(const FindQuery& query, bool backward);
+    bool findAgain(bool backward);
+    bool replace(const FindQuery& query, const QString& replacement);
+    int replaceAll(const FindQuery& query, const QString& replacement);
+    const std::optional<FindQuery>& lastQuery() const { return lastQuery_; }
+
+    // Go to: qxasm's data row number, a value of the first column, or (Text view) a 1-based line.
+    bool goToDataRow(int number);
+    bool goToFirstColumnValue(const QString& value);
+    bool goToLine(int line);
+    // Selects (`row`, `column`) of the Table view, or its text in the Text view.
+    void selectCell(int row, int column);
+
+    // Runs qxasm on the table with the open's export; true unless it reports a
+    // row error, which is then selected and shown.
+    bool checkTable(const quillory::Paths& paths, const std::string& stem);
+    // The outcome of a check run elsewhere (off the window's thread, say) on
+    // this table as it is now: the same messages and selection; false for a
+    // row error.
+    bool showCheck(const quillory::TableCheck& check);
+
+    void setEditorFont(const QFont& font);
+    void zoomIn();
+    void zoomOut();
+    void zoomReset();
+    int zoom() const { return zoom_; }
+    void setZoom(int points);
+
+  signals:
+    // A line for the status bar (refusals, find, check).
+    void message(const QString& text);
+    // The current row, column and type, for the status bar's permanent part.
+    void positionChanged(const QString& text);
+    void viewChanged(bool table);
+
+  private:
+    int firstSearchBlock() const;
+    void showPosition();
+    void applyFont();
+    std::optional<FindMatch> findFrom(const FindQuery& query, bool backward);
+    void selectMatch(const FindMatch& match);
+    QString cellTypeText(int column) const;
+
+    TableDocument* document_;
+    TableModel* model_;
+    TableView* table_;
+    EditorPane* text_;
+    TextSync* sync_;
+    bool tableAvailable_ = false;
+    bool columnsFitted_ = false;
+    std::optional<FindQuery> lastQuery_;
+    QFont font_;
+    int zoom_ = 0; // points added to the font's size
+};

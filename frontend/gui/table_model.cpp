@@ -1,0 +1,308 @@
+// Cells are found by counting tabs from the start of the block each time they
+// are asked for; a view asks only for the rows on screen.
+#include "table_model.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QString Latin1(std::string_view bytes)
+{
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+// A row whose cells do not match the header: a light red that keeps the text readable.
+const QColor kRaggedRow(255, 224, 224);
+// The cell of the check's error.
+const QColor kNotedCell(255, 160, 160);
+
+} // namespace
+
+std::optional<std::string_view> CellOf(std::string_view block, int column)
+{
+    std::size_t start = 0;
+    for (int i = 0; i < column; ++i) {
+        const std::size_t tab = block.find('\t', start);
+        if (tab == std::string_view::npos)
+            return std::nullopt;
+        start = tab + 1;
+    }
+    const std::size_t end = block.find('\t', start);
+    return block.substr(start, end == std::string_view::npos ? block.size() - start : end - start);
+}
+
+int CellCount(std::string_view block)
+{
+    return int(std::count(block.begin(), block.end(), '\t')) + 1;
+}
+
+TableModel::TableModel(TableDocument* document, QObject* parent) : QAbstractTableModel(parent), document_(document)
+{
+    connect(document_, &TableDocument::reset, this, &TableModel::onReset);
+    connect(document_, &TableDocument::blocksReplaced, this, &TableModel::onBlocksReplaced);
+    recount();
+}
+
+void TableModel::setLayout(std::optional<quillory::TableLayout> layout)
+{
+    beginResetModel();
+    layout_ = std::move(layout);
+    recount();
+    endResetModel();
+}
+
+void TableModel::setNote(int row, int column, const QString& text)
+{
+    clearNote();
+    note_ = {row, column, text};
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+void TableModel::clearNote()
+{
+    const Note old = std::exchange(note_, Note());
+    if (old.row >= 0 && old.row < rowCount())
+        emit dataChanged(index(old.row, old.column), index(old.row, old.column));
+}
+
+void TableModel::onReset()
+{
+    note_ = Note();
+    beginResetModel();
+    recount();
+    endResetModel();
+}
+
+void TableModel::recount()
+{
+    columns_ = 0;
+    emptyBlocks_.clear();
+    const int lines = document_->lineCount();
+    for (int block = 0; block < lines; ++block) {
+        const std::string& text = document_->block(block);
+        columns_ = std::max(columns_, CellCount(text));
+        if (text.empty() && block >= headerBlocks())
+            emptyBlocks_.push_back(block);
+    }
+}
+
+void TableModel::onBlocksReplaced(int first, int removed, int inserted, TableDocument::Origin)
+{
+    // Blocks before `first` keep their rows; an edit of the header line or a
+    // change in the number of blocks moves everything after it.
+    const int rowsBefore = rowCount();
+    const int columnsBefore = columns_;
+    if (note_.row >= 0 && blockOfRow(note_.row) >= first &&
+        (removed != inserted || blockOfRow(note_.row) < first + removed))
+        note_ = Note();
+    // The empty lines among the replaced blocks are looked at again; those
+    // after them move by the change in the number of blocks. An edit of many
+    // rows is many changes, so this stays within the change.
+    const int lines = document_->lineCount();
+    const auto from = std::lower_bound(emptyBlocks_.begin(), emptyBlocks_.end(), first);
+    const auto to = std::lower_bound(from, emptyBlocks_.end(), first + removed);
+    for (auto after = to; after != emptyBlocks_.end(); ++after)
+        *after += inserted - removed;
+    std::vector<int> found;
+    for (int block = std::max(first, headerBlocks()); block < std::min(first + inserted, lines); ++block)
+        if (document_->block(block).empty())
+            found.push_back(block);
+    const auto at = emptyBlocks_.erase(from, to);
+    emptyBlocks_.insert(at, found.begin(), found.end());
+    // The block that ended the text may have become a line, or a line the end.
+    while (!emptyBlocks_.empty() && emptyBlocks_.back() >= lines)
+        emptyBlocks_.pop_back();
+    if (lines > 0 && lines - 1 >= first + inserted && lines - 1 >= headerBlocks() &&
+        document_->block(lines - 1).empty() && (emptyBlocks_.empty() || emptyBlocks_.back() != lines - 1))
+        emptyBlocks_.push_back(lines - 1);
+    for (int block = first; block < std::min(first + inserted, lines); ++block)
+        columns_ = std::max(columns_, CellCount(document_->block(block)));
+
+    if (removed != inserted || (hasHeader() && first == 0) || columns_ != columnsBefore) {
+        // Rows appear or vanish at the end as far as a view is concerned; the
+        // ones after the change are told to repaint.
+        const int rows = rowCount();
+        if (rows > rowsBefore) {
+            beginInsertRows({}, rowsBefore, rows - 1);
+            endInsertRows();
+        } else if (rows < rowsBefore) {
+            beginRemoveRows({}, rows, rowsBefore - 1);
+            endRemoveRows();
+        }
+        if (columns_ > columnsBefore) {
+            beginInsertColumns({}, columnsBefore, columns_ - 1);
+            endInsertColumns();
+        }
+        if (hasHeader() && first == 0)
+            emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+        const int firstRow = std::max(0, rowOfBlock(first));
+        if (rows > firstRow) {
+            emit dataChanged(index(firstRow, 0), index(rows - 1, columns_ - 1));
+            emit headerDataChanged(Qt::Vertical, firstRow, rows - 1);
+        }
+        return;
+    }
+    const int firstRow = std::max(0, rowOfBlock(first));
+    const int lastRow = std::min(rowCount() - 1, rowOfBlock(first + inserted - 1));
+    if (lastRow >= firstRow && columns_ > 0)
+        emit dataChanged(index(firstRow, 0), index(lastRow, columns_ - 1));
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return std::max(0, document_->lineCount() - headerBlocks());
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return std::max(columns_, expectedCells());
+}
+
+int TableModel::expectedCells() const
+{
+    if (hasHeader() && document_->lineCount() > 0)
+        return CellCount(document_->block(0));
+    return layout_ ? layout_->cells : 0;
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const
+{
+    // Rows may be asked for while a view hears of their removal.
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const std::string& block = document_->block(blockOfRow(index.row()));
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const auto cell = CellOf(block, index.column());
+        return cell ? Latin1(*cell) : QString();
+    }
+    case Qt::BackgroundRole:
+    case Qt::ToolTipRole: {
+        if (index.row() == note_.row && index.column() == note_.column)
+            return role == Qt::ToolTipRole ? QVariant(note_.text) : QVariant(QBrush(kNotedCell));
+        const int expected = expectedCells();
+        const int cells = CellCount(block);
+        if (expected == 0 || block.empty() || cells == expected)
+            return {};
+        if (role == Qt::BackgroundRole)
+            return QBrush(kRaggedRow);
+        return hasHeader() ? QStringLiteral("%1 cells, header has %2").arg(cells).arg(expected)
+                           : QStringLiteral("%1 cells, the definition has %2").arg(cells).arg(expected);
+    }
+    default:
+        return {};
+    }
+}
+
+std::string TableModel::WithCell(const std::string& block, int column, std::string_view text)
+{
+    std::string result = block;
+    int cells = CellCount(result);
+    while (cells <= column) {
+        result += '\t';
+        ++cells;
+    }
+    std::size_t start = 0;
+    for (int i = 0; i < column; ++i)
+        start = result.find('\t', start) + 1;
+    std::size_t end = result.find('\t', start);
+    if (end == std::string::npos)
+        end = result.size();
+    result.replace(start, end - start, text);
+    return result;
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
+        return false;
+    const QByteArray bytes = value.toString().toLatin1();
+    const int block = blockOfRow(index.row());
+    const auto current = CellOf(document_->block(block), index.column());
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    // An unchanged cell that does not exist yet stays absent: no padding tabs.
+    if ((current && *current == text) || (!current && text.empty()))
+        return true;
+    document_->replaceBlock(block, WithCell(document_->block(block), index.column(), text),
+                            TableDocument::Origin::Table);
+    return true;
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole)
+            return columnName(section);
+        if (role == Qt::ToolTipRole) {
+            if (const quillory::TableField* field = fieldOfColumn(section))
+                return QStringLiteral("%1 %2").arg(QString::fromStdString(field->type),
+                                                   QString::fromStdString(field->name));
+        }
+        return {};
+    }
+    if (section >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole) {
+        const auto number = dataRowNumber(section);
+        return number ? QString::number(*number) : QString();
+    }
+    if (role == Qt::ToolTipRole)
+        return QStringLiteral("Line %1").arg(blockOfRow(section) + 1);
+    return {};
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+std::optional<int> TableModel::dataRowNumber(int row) const
+{
+    const int block = blockOfRow(row);
+    const auto empties = std::lower_bound(emptyBlocks_.begin(), emptyBlocks_.end(), block);
+    if (empties != emptyBlocks_.end() && *empties == block)
+        return std::nullopt;
+    return row - int(empties - emptyBlocks_.begin());
+}
+
+std::optional<int> TableModel::rowOfDataRow(int number) const
+{
+    if (number < 0)
+        return std::nullopt;
+    // Each empty line before the row moves it one further down.
+    int row = number;
+    for (int block : emptyBlocks_) {
+        if (rowOfBlock(block) <= row)
+            ++row;
+        else
+            break;
+    }
+    if (row >= rowCount())
+        return std::nullopt;
+    return row;
+}
+
+QString TableModel::columnName(int column) const
+{
+    if (hasHeader() && document_->lineCount() > 0)
+        if (const auto cell = CellOf(document_->block(0), column))
+            return Latin1(*cell);
+    return QString::number(column + 1);
+}
+
+const quillory::TableField* TableModel::fieldOfColumn(int column) const
+{
+    return layout_ ? layout_->FieldAtCell(column) : nullptr;
+}

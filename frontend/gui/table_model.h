@@ -1,0 +1,80 @@
+// The Table view's model: rows and cells of the document, cut from a block
+// only when a view asks for them, so a large table costs no more than its
+// text. The first line is the column header when the table has one; rows are
+// numbered as qxasm counts them (data rows from 0, empty lines not counted).
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "table_document.h"
+#include "table_layout.h"
+
+// The cell of `block` at `column`, or nothing when the block has fewer cells.
+std::optional<std::string_view> CellOf(std::string_view block, int column);
+// Cells in a block: its tabs plus one.
+int CellCount(std::string_view block);
+
+class TableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit TableModel(TableDocument* document, QObject* parent = nullptr);
+
+    // What the export says about the table; nothing for a table without one
+    // (then it has no header and columns are numbered).
+    void setLayout(std::optional<quillory::TableLayout> layout);
+    const std::optional<quillory::TableLayout>& layout() const { return layout_; }
+    bool hasHeader() const { return layout_ && layout_->header; }
+    TableDocument* document() const { return document_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Document blocks and model rows.
+    int blockOfRow(int row) const { return row + headerBlocks(); }
+    int rowOfBlock(int block) const { return block - headerBlocks(); }
+    // qxasm's number of a row, nothing for an empty line (not a row to it).
+    std::optional<int> dataRowNumber(int row) const;
+    // The model row of qxasm's data row `number`, or nothing.
+    std::optional<int> rowOfDataRow(int number) const;
+    // The cells a row must have: the header's, else the export's; 0 when unknown.
+    int expectedCells() const;
+    // The column's name: the header's cell, else its number from 1.
+    QString columnName(int column) const;
+    // The export's field of this column, or nullptr.
+    const quillory::TableField* fieldOfColumn(int column) const;
+
+    // A note on one cell (the check's error): its tooltip and a stronger
+    // background until the cell's row is edited or the table replaced.
+    void setNote(int row, int column, const QString& text);
+    void clearNote();
+
+    // The block with the cell at `column` replaced by `text` (bytes), padded
+    // with empty cells when the block has fewer.
+    static std::string WithCell(const std::string& block, int column, std::string_view text);
+
+  private:
+    int headerBlocks() const { return hasHeader() ? 1 : 0; }
+    void recount();
+    void onReset();
+    void onBlocksReplaced(int first, int removed, int inserted, TableDocument::Origin origin);
+
+    TableDocument* document_;
+    std::optional<quillory::TableLayout> layout_;
+    int columns_ = 0;
+    struct Note {
+        int row = -1;
+        int column = -1;
+        QString text;
+    };
+    Note note_;
+    // Blocks that are empty lines, in order; rare, so a sorted list.
+    std::vector<int> emptyBlocks_;
+};

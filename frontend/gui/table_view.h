@@ -1,0 +1,49 @@
+// The editor's Table view: a grid over TableModel that edits like a
+// spreadsheet. Typing replaces a cell, F2 edits it, Enter and Tab commit and
+// move on, Delete empties the selected cells, and a rectangular block goes to
+// and from the clipboard as tab- and newline-separated text. No cell ever
+// receives a tab, CR or LF: a pasted block is split into cells instead.
+#pragma once
+
+#include <QTableView>
+
+class TableModel;
+
+class TableView : public QTableView {
+    Q_OBJECT
+  public:
+    explicit TableView(QWidget* parent = nullptr);
+
+    void setTableModel(TableModel* model);
+    TableModel* tableModel() const { return model_; }
+
+    // Widths from the header and the rows on screen, kept while scrolling.
+    void fitColumns();
+    // Makes `row`, `column` the current, selected and visible cell.
+    void goToCell(int row, int column);
+
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    // Pastes `text` (rows by line breaks, cells by tabs) at the current cell as one undo step.
+    bool pasteText(const QString& text);
+    void clearSelection();
+    // A block pasted into an open cell editor: the editor closes unchanged
+    // and the block is pasted at its cell.
+    void pasteBlockFromEditor(QWidget* editor, const QString& text);
+    bool isEditingCell() const { return state() == EditingState; }
+
+  signals:
+    // A refused entry or another note for the status bar.
+    void message(const QString& text);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+  private:
+    QRect selectedRect() const;
+
+    TableModel* model_ = nullptr;
+};

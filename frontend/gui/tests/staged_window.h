@@ -1,0 +1,81 @@
+// A program directory P holding the staged tools (both converters and the
+// qxencdec stand-in) and copies of the samples as the user's game files, with
+// a main window on it, for the tests that open and save with the real tools.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "gui_test_support.h"
+#include "stand_in_format.h"
+
+std::string ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll().toStdString();
+}
+
+// The plain bytes of a file the stand-in encoded, and its header version.
+std::pair<std::string, std::string> Decode(const QString& path)
+{
+    qxencdec::decode_error why{};
+    const auto result = qxencdec::decode(ReadBytes(path), why);
+    if (!result)
+        return {"<not encoded>", ""};
+    return {result->plain, result->version};
+}
+
+// A program directory P holding the staged tools and samples, and a window on it.
+struct StagedWindow {
+    QTemporaryDir scratch;
+    QString home;  // P
+    QString games; // the user's game files (copies of the samples)
+    std::unique_ptr<WindowFixture> fixture;
+
+    StagedWindow()
+    {
+        home = scratch.filePath("Quillory home");
+        games = scratch.filePath("game files");
+        const std::filesystem::path staging(QUILLORY_STAGING_DIR);
+        std::filesystem::create_directories(home.toStdString());
+        for (const char* dir : {"QxEncDec281", "Qx Asm & Dis-Asm 0981"})
+            std::filesystem::copy(staging / dir, std::filesystem::path(home.toStdString()) / dir,
+                                  std::filesystem::copy_options::recursive);
+        std::filesystem::copy(staging / "samples", games.toStdString(), std::filesystem::copy_options::recursive);
+        fixture = std::make_unique<WindowFixture>();
+    }
+
+    TForm1* window() const { return fixture->window.get(); }
+    FakePrompts& prompts() const { return fixture->prompts; }
+    QString game(const char* name) const { return games + u'/' + QString::fromLatin1(name); }
+
+    // The window's files live in the fixture's folder; its tools here.
+    void usePaths()
+    {
+        TForm1::Environment environment;
+        environment.paths = quillory::MakePaths(QDir::toNativeSeparators(home).toStdString());
+        environment.placementFile = fixture->dir.filePath("quillory.ini");
+        environment.lockFile = fixture->dir.filePath("quillory.lock");
+        environment.prompts = &fixture->prompts;
+        fixture->options.reset();
+        fixture->about.reset();
+        fixture->window = std::make_unique<TForm1>(environment);
+        fixture->about = std::make_unique<TAboutBox>(fixture->window.get());
+        fixture->options = std::make_unique<TForm4>(fixture->window.get());
+        fixture->window->useDialogs(fixture->about.get(), fixture->options.get());
+    }
+
+    void open(const QString& path, const char* entry = "OpenFile1")
+    {
+        prompts().openAnswers << path;
+        fixture->action(entry)->trigger();
+    }
+};
