@@ -7,6 +7,7 @@
 // says what it wrote.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -23,6 +24,11 @@
 
 namespace {
 
+// The slow stand-in's path, made absolute at the start: the workflows move
+// the current folder, and on Windows a path without a drive (as the build
+// names it under Wine) means the current folder's drive.
+const QString kSlowTool = QFileInfo(QStringLiteral(QUILLORY_SLOW_TOOL)).absoluteFilePath();
+
 // The slow stand-in takes the place of qxencdec in P.
 void InstallSlowEncDec(const StagedWindow& staged)
 {
@@ -30,7 +36,7 @@ void InstallSlowEncDec(const StagedWindow& staged)
         staged.home + QStringLiteral("/QxEncDec281/") +
         QString::fromLatin1(quillory::kEncDecProgram.data(), qsizetype(quillory::kEncDecProgram.size()));
     QFile::remove(encdec);
-    QVERIFY(QFile::copy(QStringLiteral(QUILLORY_SLOW_TOOL), encdec));
+    QVERIFY(QFile::copy(kSlowTool, encdec));
     QFile::setPermissions(encdec, QFile::permissions(encdec) | QFileDevice::ExeOwner);
 }
 
