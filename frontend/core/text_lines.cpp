@@ -3,6 +3,7 @@
 // editor and the logs.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,28 +27,30 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 LineList SplitLines(std::string_view bytes)
 {
-    std::size_t nul = bytes.find('\0');
-    if (nul != std::string_view::npos)
-        bytes = bytes.substr(0, nul);
+    if (bytes.empty())
+        return {};  // memchr is not for a text that may have no storage at all
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
+        bytes = bytes.substr(0, std::size_t(static_cast<const char*>(nul) - bytes.data()));
 
+    // Line by line with memchr, which is several times faster than a loop
+    // over the bytes on a large table: the next LF, then a CR before it.
     LineList lines;
+    const char* const begin = bytes.data();
+    const std::size_t size = bytes.size();
     std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        char c = bytes[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.emplace_back(bytes.substr(start, i - start));
-        // CR LF is one break; i + 1 < size keeps the look-ahead inside the text.
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        ++i;
-        start = i;
+    while (start < size) {
+        const void* lf = std::memchr(begin + start, '\n', size - start);
+        std::size_t end = lf ? std::size_t(static_cast<const char*>(lf) - begin) : size;
+        if (const void* cr = std::memchr(begin + start, '\r', end - start))
+            end = std::size_t(static_cast<const char*>(cr) - begin);
+        lines.emplace_back(begin + start, end - start);
+        if (end == size)
+            break;
+        start = end + 1;
+        // CR LF is one break; start < size keeps the look-ahead inside the text.
+        if (begin[end] == '\r' && start < size && begin[start] == '\n')
+            ++start;
     }
-    if (start < bytes.size())
-        lines.emplace_back(bytes.substr(start));
     return lines;
 }
 

@@ -1,0 +1,34 @@
+// The front end's one rule for cutting text into lines (CR, LF and CR LF each
+// end a line; a NUL ends the text), on which the editor's round trip rests.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text_lines.h"
+
+namespace {
+
+struct Case {
+    std::string text;
+    quillory::LineList lines;
+};
+
+class SplitLinesTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SplitLinesTest, CutsAtEveryKindOfBreak)
+{
+    EXPECT_EQ(quillory::SplitLines(GetParam().text), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SplitLinesTest,
+    ::testing::Values(Case{"", {}}, Case{"a", {"a"}}, Case{"a\n", {"a"}}, Case{"a\r\n", {"a"}}, Case{"a\r", {"a"}},
+                      Case{"\n", {""}}, Case{"\n\n", {"", ""}}, Case{"\r\n\r\n", {"", ""}},
+                      Case{"a\r\r\nb", {"a", "", "b"}},  // CR, then CR LF
+                      Case{"a\n\rb", {"a", "", "b"}},    // LF CR is two breaks
+                      Case{"x\ny\r\nz", {"x", "y", "z"}}, Case{"ab\rcd\r\n", {"ab", "cd"}},
+                      Case{"id\tname\n1\t\xe4\xa0\n\n", {"id\tname", "1\t\xe4\xa0", ""}},
+                      Case{std::string("a\0b\nc", 5), {"a"}}, Case{std::string("\0a", 2), {}},
+                      Case{std::string(70000, 'x') + "\r\ny", {std::string(70000, 'x'), "y"}}));
+
+}  // namespace
