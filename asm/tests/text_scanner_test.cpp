@@ -168,6 +168,42 @@ TEST_F(text_scanner_test, tokens_across_block_boundaries)
     EXPECT_EQ(got[4], "V:z");
 }
 
+struct kept_token_case {
+    std::size_t length;
+    bool truncated;
+};
+
+// Inside one block and across two: a token of exactly max_kept_token bytes
+// is whole, one byte more is flagged as cut.
+TEST_F(text_scanner_test, tokens_around_the_kept_length)
+{
+    const std::size_t across = scan_block_size - 10;  // where a token starts to cross into the next block
+    const kept_token_case cases[] = {
+        {max_kept_token - 1, false},
+        {max_kept_token, false},
+        {max_kept_token + 1, true},
+    };
+    for (std::size_t start : {std::size_t{0}, across}) {
+        for (const kept_token_case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.length << " bytes from " << start);
+            std::string input(start, 'p');
+            input += "\t" + std::string(c.length, 'k') + "\tnext\n";
+            std::string path = dir.write("in.txt", input);
+            ASSERT_EQ(sc.open(path.c_str(), false), 0);
+            if (start > 0) {
+                ASSERT_EQ(sc.next(), tok_value);
+            }
+            ASSERT_EQ(sc.next(), tok_separator);
+            ASSERT_EQ(sc.next(), tok_value);
+            EXPECT_EQ(sc.truncated(), c.truncated);
+            EXPECT_EQ(sc.value().size(), std::min(c.length, max_kept_token));
+            EXPECT_EQ(sc.next(), tok_separator);
+            ASSERT_EQ(sc.next(), tok_value);
+            EXPECT_EQ(sc.value(), "next");
+        }
+    }
+}
+
 TEST_F(text_scanner_test, runaway_token_is_kept_up_to_the_limit)
 {
     // Crosses into a third block, so the kept part is cut, flagged, and the

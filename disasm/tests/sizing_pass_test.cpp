@@ -147,6 +147,39 @@ TEST_F(sizing_test, mtx_counts_above_8_fail_with_the_meshtex_message)
     EXPECT_EQ(m.softm, 1);
 }
 
+struct mtx_count_case {
+    std::uint32_t meshes;
+    std::uint32_t textures;
+    bool passes;
+};
+
+TEST_F(sizing_test, mtx_count_limits)
+{
+    const mtx_count_case cases[] = {{8, 8, true}, {9, 0, false}, {0, 9, false}, {8, 9, false}};
+    for (const mtx_count_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.meshes << " meshes, " << c.textures << " textures");
+        ddf::release_all_stores();
+        ddf::clear_field_table();
+        cap.out.clear();
+        ddf::field_def& m = add(ddf::T_MTX, "model");
+        dat_bytes d;
+        d.u32(c.meshes);
+        for (std::uint32_t k = 0; k < c.meshes; ++k)
+            d.unicode("m");
+        d.u32(c.textures);
+        for (std::uint32_t k = 0; k < c.textures; ++k)
+            d.unicode("t");
+        EXPECT_EQ(scan(d, 1), c.passes ? -1 : 0);
+        if (c.passes) {
+            EXPECT_EQ(m.softm, 8);
+            EXPECT_EQ(m.softt, 8);
+            EXPECT_EQ(cap.out, "");
+        } else {
+            EXPECT_EQ(cap.out, "Read CNT in MESHTEX field 'model' too high.\n");
+        }
+    }
+}
+
 TEST_F(sizing_test, mtx_raises_mesh_and_texture_slots_separately)
 {
     ddf::field_def& m = add(ddf::T_MTX, "model");
