@@ -133,6 +133,28 @@ TEST_F(record_writer_test, long_unicode_texts_widen_every_byte)
     }
 }
 
+// The decoder never stores such a text, but the writer's room requests stay
+// within its buffer for any length: a text wider than the whole buffer is
+// written in slices.
+TEST_F(record_writer_test, unicode_text_wider_than_the_output_buffer_is_written_whole)
+{
+    setup({{T_UNICODE, "u"}});
+    const std::size_t n = qxasm::out_buffer_size / 2 + 5;
+    std::string text(n, 'w');
+    text[n - 1] = 'z';
+    string_element& s = string_store(field(0))[0];
+    char* own = s.text;
+    s.text = text.data();
+    s.count = static_cast<std::int32_t>(n);
+    std::string written = record();
+    s.text = own;
+    ASSERT_EQ(written.size(), 4 + 2 * n);
+    EXPECT_EQ(written.substr(0, 4), bytes({static_cast<unsigned char>(2 * n), static_cast<unsigned char>((2 * n) >> 8),
+                                           static_cast<unsigned char>((2 * n) >> 16), 0x00}));
+    EXPECT_EQ(written.substr(4 + 2 * (n - 1)), std::string("z\0", 2));
+    EXPECT_EQ(written.find('\0', 4), 5u);
+}
+
 TEST_F(record_writer_test, mtx_and_mat_write_only_their_counts_worth)
 {
     setup({{T_MTX, "m", 1, -1, -1, 2, 2}, {T_MAT, "p", 1, -1, -1, 3}});

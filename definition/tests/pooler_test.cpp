@@ -63,7 +63,11 @@ TEST_F(pooler, sixty_four_buffers_of_64_kib_fill_block_0)
 
 TEST_F(pooler, a_whole_block_request_fills_block_0)
 {
+    message_capture cap;
+    capture_messages(&cap);
     char* whole = static_cast<char*>(pooler_alloc(pooler_block_size));
+    capture_messages(nullptr);
+    EXPECT_EQ(cap.out, "");  // not oversized
     ASSERT_NE(whole, nullptr);
     whole[pooler_block_size - 1] = 1;
     EXPECT_EQ(pooler_total(), one_block_report);
@@ -76,17 +80,19 @@ TEST_F(pooler, a_whole_block_request_fills_block_0)
 // block of its own size.
 TEST_F(pooler, oversized_request_gets_a_block_of_its_own)
 {
-    const std::size_t big = pooler_block_size + 100;
-    message_capture cap;
-    capture_messages(&cap);
-    char* p = static_cast<char*>(pooler_alloc(big));
-    capture_messages(nullptr);
-    EXPECT_EQ(cap.out, "POOLER !\n");
-    ASSERT_NE(p, nullptr);
-    std::memset(p, 0x11, big); // the sanitizer build checks every byte is ours
-    char* after = static_cast<char*>(pooler_alloc(8));
-    ASSERT_NE(after, nullptr);
-    EXPECT_TRUE(after < p || after >= p + big);
+    for (std::size_t big : {pooler_block_size + 1, pooler_block_size + 100}) {
+        SCOPED_TRACE(big);
+        message_capture cap;
+        capture_messages(&cap);
+        char* p = static_cast<char*>(pooler_alloc(big));
+        capture_messages(nullptr);
+        EXPECT_EQ(cap.out, "POOLER !\n");
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0x11, big); // the sanitizer build checks every byte is ours
+        char* after = static_cast<char*>(pooler_alloc(8));
+        ASSERT_NE(after, nullptr);
+        EXPECT_TRUE(after < p || after >= p + big);
+    }
 }
 
 TEST_F(pooler, block_list_grows_by_1024_entries)
