@@ -96,8 +96,8 @@ int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_c
     int rc = ddf::parse_definition();
     ddf::scanner_finish();
     std::fclose(in);
-    if (rc != ddf::parse_ok && rc != ddf::parse_refused && rc != ddf::parse_stack_overflow)
-        fuzz::fail("the parser returned a result outside 0, 1 and 2");
+    if (rc != ddf::parse_ok && rc != ddf::parse_refused)
+        fuzz::fail("the parser returned a result other than 0 and 1");
     if (rc != ddf::parse_ok && messages.out.size() + messages.err.size() == said)
         fuzz::fail("the parser refused a definition without a message");
     return rc;
