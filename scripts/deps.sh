@@ -6,7 +6,7 @@ set -euo pipefail
 
 declare -A groups=(
     [build]="cmake ninja-build g++ libgtest-dev googletest qt6-base-dev libgl-dev"
-    [test]="cmake ninja-build g++ libgtest-dev googletest qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev"
+    [test]="cmake ninja-build g++ libgtest-dev googletest qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev clang-format"
     [bench]="cmake ninja-build g++ libbenchmark-dev hyperfine time python3"
     [wine]="g++-mingw-w64-x86-64-posix wine wine64 zip"
 )
