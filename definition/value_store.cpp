@@ -54,8 +54,9 @@ int give_buffer(string_element& s, std::size_t size)
 void empty_text(string_element& s)
 {
     s.count = 0;
-    // Pooler memory starts zero-filled; writing only where a text is not
-    // empty keeps the untouched pages of a fresh store uncommitted.
+    // A fresh pooler block is zero-filled; writing only where a text is not
+    // empty keeps the untouched pages of a fresh store uncommitted, and a
+    // block kept from an earlier run is emptied all the same.
     if (s.text[0] != '\0')
         s.text[0] = '\0';
 }

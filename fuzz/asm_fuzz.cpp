@@ -2,8 +2,8 @@
 // fixed definitions (and bit 2 the -q option); the rest is the text table.
 // Every run must end in success or a failure with its message; a DAT file
 // that qxasm wrote must convert back with qxdisasm under the same definition.
-// When bits 3 to 5 are all set, the program itself runs too and must end the
-// same.
+// One input in a thousand (fuzz::checks_program) also runs the program
+// itself, which must end the same.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.push_back("-q");
     fuzz::run_result run = fuzz::run_main(qxasm::qxasm_main, "qxasm", args);
     fuzz::check_run_ending(run, fuzz::asm_banner, dat);
-    if ((data[0] & 0x38) == 0x38) {
+    if (fuzz::checks_program(data, size)) {
         // A fresh process: whatever an earlier run in this one left behind
         // must not change the result.
         std::optional<std::string> dat_in_process = fuzz::read_file(dat);

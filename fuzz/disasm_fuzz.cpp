@@ -1,8 +1,9 @@
 // Fuzz target for qxdisasm on arbitrary DAT bytes. The first byte picks one of
 // the fixed definitions (and bit 2 the -q option); the rest is the DAT file.
 // Every run must end in success or a failure with its message; a successful
-// run's exported definition must load again and give the same table. When
-// bits 3 to 5 are all set, the program itself runs too and must end the same.
+// run's exported definition must load again and give the same table. One
+// input in a thousand (fuzz::checks_program) also runs the program itself,
+// which must end the same.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.push_back("-q");
     fuzz::run_result run = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", args);
     fuzz::check_run_ending(run, fuzz::disasm_banner, table);
-    if ((data[0] & 0x38) == 0x38) {
+    if (fuzz::checks_program(data, size)) {
         // A fresh process: whatever an earlier run in this one left behind
         // must not change the result.
         std::optional<std::string> table_in_process = fuzz::read_file(table);

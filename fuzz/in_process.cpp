@@ -177,6 +177,14 @@ run_result run_program(const std::string& original, const std::vector<std::strin
     return r;
 }
 
+bool checks_program(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t h = 2166136261u;  // 32-bit FNV-1a
+    for (std::size_t k = 0; k < size; ++k)
+        h = (h ^ data[k]) * 16777619u;
+    return h % program_check_period == 0;
+}
+
 void check_same_as_program(const run_result& in_process, const run_result& program)
 {
     if (in_process.status != program.status || in_process.messages.out != program.messages.out ||
@@ -210,3 +218,11 @@ bool for_each_loaded_field(const std::string& path, ddf::message_capture& messag
 }
 
 }  // namespace fuzz
+
+// libFuzzer calls this once before the first input (every target links this
+// file). The runs of one process then share the pooler's blocks.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ddf::pooler_keep_blocks(ddf::pooler_max_kept_blocks);
+    return 0;
+}

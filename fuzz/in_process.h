@@ -47,6 +47,13 @@ run_result run_main(main_function main_fn, const char* program, const std::vecto
 // one. A status of 0-255 becomes -1 for 255, as main's -1 does.
 run_result run_program(const std::string& path, const std::vector<std::string>& args);
 
+// Whether this input also runs the program itself in a child process: one
+// input in program_check_period, chosen by a hash of all its bytes, so that
+// a crash input reproduces its check. A child costs as much as hundreds of
+// runs in process.
+inline constexpr std::uint32_t program_check_period = 1000;
+bool checks_program(const std::uint8_t* data, std::size_t size);
+
 // Fails unless the child run gave the same status and messages as the
 // in-process one.
 void check_same_as_program(const run_result& in_process, const run_result& program);

@@ -105,6 +105,34 @@ TEST_F(pooler, block_list_grows_by_1024_entries)
     EXPECT_EQ(pooler_total(), static_cast<std::int32_t>(expected));
 }
 
+// A process running many conversions keeps standard blocks: the next run gets
+// them back (not zeroed) and prints the same report; an oversized block is
+// always freed (the sanitizer build would see it lost otherwise).
+TEST_F(pooler, kept_blocks_serve_later_runs_with_the_same_report)
+{
+    pooler_keep_blocks(2);
+    char* first = static_cast<char*>(pooler_alloc(pooler_block_size));
+    ASSERT_NE(pooler_alloc(pooler_block_size + 8), nullptr);
+    char* third = static_cast<char*>(pooler_alloc(16));
+    std::memset(third, 0x77, 16);
+    const std::string report = release();
+
+    ASSERT_EQ(pooler_setup(), 0);
+    char* a = static_cast<char*>(pooler_alloc(pooler_block_size));
+    ASSERT_NE(pooler_alloc(pooler_block_size + 8), nullptr);
+    char* b = static_cast<char*>(pooler_alloc(16));
+    EXPECT_TRUE((a == first && b == third) || (a == third && b == first));
+    EXPECT_EQ(static_cast<unsigned char>(b == third ? b[15] : a[15]), 0x77u);  // unwiped
+    EXPECT_EQ(release(), report);
+
+    // Without keeping, the kept blocks are freed and set-up starts fresh.
+    pooler_keep_blocks(0);
+    ASSERT_EQ(pooler_setup(), 0);
+    char* fresh = static_cast<char*>(pooler_alloc(64));
+    EXPECT_EQ(fresh[0], 0);
+    EXPECT_EQ(fresh[63], 0);
+}
+
 TEST(pooler_without_setup, report_and_alloc_are_safe)
 {
     message_capture cap;
