@@ -4,6 +4,7 @@
 // token may span any number of input blocks.
 #include "ddf_scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +61,8 @@ bool continues_name(int c)
 constexpr std::size_t longest_keyword = 10; // bytes of "MTXCNT_OUT" and "ORD_IGNORE"
 
 struct scanner_state {
-    std::FILE* in = nullptr;
+    std::FILE* in = nullptr;  // nullptr: the input is text
+    std::string_view text;    // what is left of a text input
     char* buf = nullptr;
     std::size_t cap = 0;   // bytes allocated; always more than end once allocated
     std::size_t start = 0; // first byte of the token being matched
@@ -101,13 +103,19 @@ bool refill()
         sc.buf = static_cast<char*>(grown);
         sc.cap = want;
     }
-    std::size_t n = std::fread(sc.buf + sc.end, 1, sc.block, sc.in);
-    sc.end += n;
-    if (n < sc.block) {
-        if (std::ferror(sc.in))
+    std::size_t n = 0;
+    if (sc.in) {
+        n = std::fread(sc.buf + sc.end, 1, sc.block, sc.in);
+        if (n < sc.block && std::ferror(sc.in))
             fatal("Definition scanner: read error on the definition file.");
-        sc.at_eof = true;
+    } else {
+        n = std::min(sc.block, sc.text.size());
+        std::memcpy(sc.buf + sc.end, sc.text.data(), n);
+        sc.text.remove_prefix(n);
     }
+    sc.end += n;
+    if (n < sc.block)
+        sc.at_eof = true;
     return n > 0;
 }
 
@@ -321,6 +329,13 @@ void scanner_start(std::FILE* in, std::size_t block)
 {
     scanner_finish();
     sc.in = in;
+    sc.block = block > 0 ? block : 1;
+}
+
+void scanner_start(std::string_view text, std::size_t block)
+{
+    scanner_finish();
+    sc.text = text;
     sc.block = block > 0 ? block : 1;
 }
 

@@ -1,12 +1,14 @@
 // Fuzz target for the definition language on arbitrary bytes: the scanner
-// alone, in blocks of one byte and of the usual size (the token streams must
-// agree); then parser and sanity check on a cleared field table. A definition
+// alone, from a file in blocks of one byte and from memory in blocks of the
+// usual size (the token streams must agree); then parser and sanity check on
+// a cleared field table. A definition
 // that passes must hold the table's invariants, and its export must read back
 // to the same table.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ddf_parser.h"
@@ -44,16 +46,18 @@ std::FILE* open_bytes(const std::uint8_t* data, std::size_t size)
 // input, k + 1 zeros in a row or in total are enough to have reached the end.
 // Every other token consumes at least one byte: more tokens than that bound
 // means the scanner stopped making progress.
-std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, std::size_t block)
+// in is the input as a file, or nullptr to scan it in memory.
+std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::size_t block)
 {
-    std::FILE* in = open_bytes(data, size);
-    if (!in)
-        fuzz::fail("cannot open the input as a stream");
     std::size_t nul_bytes = 0;
     for (std::size_t k = 0; k < size; ++k)
         nul_bytes += data[k] == 0;
-    ddf::scanner_start(in, block);
+    if (in)
+        ddf::scanner_start(in, block);
+    else
+        ddf::scanner_start(std::string_view(reinterpret_cast<const char*>(data), size), block);
     std::vector<scanned_token> tokens;
+    tokens.reserve(size / 2 + 2);  // most inputs hold fewer tokens; growing is most of a scan's cost
     std::size_t zeros = 0;
     while (zeros <= nul_bytes) {
         int kind = ddf::next_token();
@@ -79,7 +83,6 @@ std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, 
     if (ddf::next_token() != ddf::TK_EOF)
         fuzz::fail("a token after the end of input");
     ddf::scanner_finish();
-    std::fclose(in);
     return tokens;
 }
 
@@ -87,15 +90,11 @@ std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, 
 // a refusal said why.
 int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_capture& messages)
 {
-    std::FILE* in = open_bytes(data, size);
-    if (!in)
-        fuzz::fail("cannot open the input as a stream");
     ddf::clear_field_table();
     std::size_t said = messages.out.size() + messages.err.size();
-    ddf::scanner_start(in);
+    ddf::scanner_start(std::string_view(reinterpret_cast<const char*>(data), size));
     int rc = ddf::parse_definition();
     ddf::scanner_finish();
-    std::fclose(in);
     if (rc != ddf::parse_ok && rc != ddf::parse_refused)
         fuzz::fail("the parser returned a result other than 0 and 1");
     if (rc != ddf::parse_ok && messages.out.size() + messages.err.size() == said)
@@ -112,10 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ddf::pooler_setup() != 0)
         fuzz::fail("pooler set-up failed");
 
-    std::vector<scanned_token> by_byte = scan_all(data, size, 1);
-    std::vector<scanned_token> by_block = scan_all(data, size, ddf::scanner_block_size);
+    std::FILE* in = open_bytes(data, size);
+    if (!in)
+        fuzz::fail("cannot open the input as a stream");
+    std::vector<scanned_token> by_byte = scan_all(data, size, in, 1);
+    std::fclose(in);
+    std::vector<scanned_token> by_block = scan_all(data, size, nullptr, ddf::scanner_block_size);
     if (by_byte != by_block)
-        fuzz::fail("the token stream depends on the scanner's block size");
+        fuzz::fail("the token stream depends on the scanner's block size or source");
 
     if (parse_bytes(data, size, quiet) == ddf::parse_ok) {
         std::size_t said = quiet.out.size();
