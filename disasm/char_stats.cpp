@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +22,28 @@ namespace {
 constexpr std::size_t unit_count = 65536;  // UTF-16 code units, one counter each
 
 std::uint64_t unknown_per_unit[unit_count];
+
+// One bit per group of 64 units that holds a count, so that reset and report
+// visit only those: most runs meet no unknown unit at all, and a run in a
+// process of many (the fuzz targets) should not pay for the whole table.
+constexpr std::size_t group_units = 64;
+std::uint64_t counted_groups[unit_count / group_units / 64];
+
+void count_unknown(unsigned u)
+{
+    ++unknown_per_unit[u];
+    counted_groups[u / group_units / 64] |= std::uint64_t{1} << (u / group_units % 64);
+}
+
+// Calls each(g) for every group g that holds a count, in increasing order.
+template <typename Each>
+void for_counted_groups(Each each)
+{
+    for (std::size_t w = 0; w < std::size(counted_groups); ++w) {
+        for (std::uint64_t bits = counted_groups[w]; bits != 0; bits &= bits - 1)
+            each(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+}
 
 // Local tallies, so the hot loops do not write globals through char pointers
 // that might alias them.
@@ -110,7 +133,10 @@ void reset_char_conversion()
     ddf::build_wide_map();
     ddf::build_byte_map();
     std::memset(&counters, 0, sizeof counters);
-    std::memset(unknown_per_unit, 0, sizeof unknown_per_unit);
+    for_counted_groups([](std::size_t g) {
+        std::memset(unknown_per_unit + g * group_units, 0, group_units * sizeof *unknown_per_unit);
+    });
+    std::memset(counted_groups, 0, sizeof counted_groups);
 }
 
 void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
@@ -139,7 +165,7 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
                 t.control(unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
             for (unsigned bits = static_cast<unsigned>(unknown_bits) & 0x5555; bits != 0; bits &= bits - 1) {
                 ++unknown;
-                ++unknown_per_unit[unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2)];
+                count_unknown(unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
             }
         }
     }
@@ -151,7 +177,7 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
             t.control(u);
         } else if (u > 0xFF && !ddf::is_known_unit(static_cast<std::uint16_t>(u))) {
             ++unknown;
-            ++unknown_per_unit[u];
+            count_unknown(u);
         }
     }
     t.add_to_counters();
@@ -202,10 +228,12 @@ void print_char_statistics()
     if (c.unknown_total == 0)
         return;
     ddf::msg_line("Following unknown unicode characters were found and replaced by '-' :\n");
-    for (std::size_t u = 0; u < unit_count; ++u) {
-        if (unknown_per_unit[u] != 0)
-            ddf::msg("0x%zX (%llu)\n", u, static_cast<unsigned long long>(unknown_per_unit[u]));
-    }
+    for_counted_groups([](std::size_t g) {
+        for (std::size_t u = g * group_units; u < (g + 1) * group_units; ++u) {
+            if (unknown_per_unit[u] != 0)
+                ddf::msg("0x%zX (%llu)\n", u, static_cast<unsigned long long>(unknown_per_unit[u]));
+        }
+    });
     ddf::msg("\n");
 }
 

@@ -128,6 +128,24 @@ TEST_F(char_stats_test, unknown_characters_are_reported_in_ascending_order_with_
                        "\n");
 }
 
+// The reset clears only what a run counted; nothing of one run's units may
+// reach the next run's report, whichever part of the table they were in.
+TEST_F(char_stats_test, reset_clears_every_unknown_count_of_the_run_before)
+{
+    const std::vector<std::uint16_t> units = {0x0100, 0x013F, 0x0140, 0x4E00, 0x4E3F, 0xFFC0, 0xFFFF};
+    wide(units);
+    wide(units);
+    for (std::uint16_t u : units)
+        EXPECT_EQ(disasm::unknown_count(u), 2u) << std::hex << u;
+    disasm::reset_char_conversion();
+    for (std::uint16_t u : units)
+        EXPECT_EQ(disasm::unknown_count(u), 0u) << std::hex << u;
+    wide({0x4E01});
+    cap.out.clear();
+    disasm::print_char_statistics();
+    EXPECT_NE(cap.out.find("replaced by '-' :\n\n0x4E01 (1)\n\n"), std::string::npos) << cap.out;
+}
+
 // Long texts take a fast path for runs of plain characters; mixing in every
 // kind of special unit at random places must give what one table look-up per
 // unit gives, with the same counts.
