@@ -65,6 +65,7 @@ void empty_text(string_element& s)
 
 int create_store(field_def& f)
 {
+    std::free(f.store);
     std::size_t n = static_cast<std::size_t>(store_capacity(f));
     f.store = std::calloc(n, element_size(f.type));
     if (!f.store) {
@@ -90,7 +91,6 @@ int create_store(field_def& f)
             return -1;
         }
     }
-    zero_store(f);
     return 0;
 }
 

@@ -16,7 +16,8 @@ extern std::int32_t record_reg_soft;
 
 // Settles the unset soft limits and creates every field's value store. The
 // text buffers are taken from the pooler but not touched, so a store commits
-// only the memory its records use. Returns 0, or -1 after a message.
+// only the memory its records use. The table has passed the sanity check.
+// Returns 0, or -1 after a message.
 int setup_value_stores();
 
 // Zeroes the stores that the field rules can consult (the fixed-size number

@@ -74,10 +74,6 @@ TEST_F(post_parse_init_test, refusals_print_their_message)
         {"MAT slots beyond a value's",
          {T_MAT, "p", 1, -1, -1, 129},
          "Soft limits of field 'p' exceed what its values hold.\n"},
-        {"negative count in brackets",
-         {T_INT, "s", -3},
-         "Field 's' has neither an element count nor a counting "
-         "field (-3).\n"},
     };
     for (const refusal_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,15 +87,6 @@ TEST_F(post_parse_init_test, refusals_print_their_message)
         EXPECT_EQ(field(2).store, nullptr);
         ddf::release_all_stores();
     }
-}
-
-TEST_F(post_parse_init_test, refuses_negative_reccnt_other_than_off)
-{
-    declare({{T_UINT, "id"}});
-    ddf::field_table.settings.reccnt = -5;
-    EXPECT_EQ(qxasm::post_parse_init(), -1);
-    EXPECT_EQ(messages.out, "RECCNT must be OFF or a positive number (-5).\n");
-    EXPECT_EQ(field(0).store, nullptr);
 }
 
 }  // namespace

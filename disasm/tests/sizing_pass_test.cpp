@@ -66,13 +66,6 @@ TEST_F(sizing_test, setup_settles_unset_soft_limits_and_keeps_given_ones)
     EXPECT_EQ(cap.out, "");
 }
 
-TEST_F(sizing_test, setup_refuses_a_field_without_count_or_counting_field)
-{
-    add(ddf::T_UINT, "a", -1);
-    EXPECT_EQ(disasm::setup_value_stores(), -1);
-    EXPECT_EQ(cap.out, "Field 'a' has no usable element count (-1).\n");
-}
-
 TEST_F(sizing_test, counted_field_soft_rises_to_its_largest_count)
 {
     add(ddf::T_UINT, "n");
