@@ -7,10 +7,10 @@
 #include "byte_words.h"
 #include "cell_numbers.h"
 #include "char_maps.h"
+#include "compact_integer.h"
 #include "field_rules.h"
 #include "field_table.h"
 #include "messages.h"
-#include "record_writer.h"
 #include "value_store.h"
 
 namespace qxasm {
