@@ -1,12 +1,17 @@
-// Buffered output through a temporary file and the final rename.
+// Buffered output through the output writer and the final rename.
 #include "dat_output.h"
 
-#include <cerrno>
+#include <string_view>
 
 #include "messages.h"
-#include "platform.h"
 
 namespace qxasm {
+
+namespace {
+
+constexpr const char temp_prefix[] = ".qxasm-";  // temporary files beside the output
+
+}  // namespace
 
 dat_output::dat_output() : buffer_(new unsigned char[out_buffer_size]) {}
 
@@ -22,30 +27,13 @@ int dat_output::open(const char* path)
     used_ = 0;
     memory_ = nullptr;
     path_ = path;
-    // An existing output must be writable (this also refuses a directory);
-    // opening it for update changes nothing in it.
-    if (std::FILE* existing = std::fopen(path, "r+b")) {
-        std::fclose(existing);
-    } else if (errno != ENOENT) {
+    if (writer_.open(path, temp_prefix) != 0)
         return -1;
+    file_open_ = true;
+    if (writer_.direct()) {
+        held_.clear();
+        memory_ = &held_;
     }
-    // Beside the output, so that the rename stays on one file system. An
-    // exclusive create never takes over a file that is already there.
-    for (int k = 0; k < max_temp_attempts; ++k) {
-        temp_path_ = path_ + ".qxasm-tmp";
-        if (k > 0)
-            temp_path_ += std::to_string(k);
-        file_ = platform::create_new_binary(temp_path_.c_str());
-        if (file_)
-            break;
-        if (errno != EEXIST)
-            break;
-    }
-    if (!file_) {
-        temp_path_.clear();
-        return -1;
-    }
-    std::setvbuf(file_, nullptr, _IONBF, 0);
     return 0;
 }
 
@@ -71,8 +59,8 @@ void dat_output::flush_buffer()
         return;
     if (memory_) {
         memory_->append(reinterpret_cast<const char*>(buffer_.get()), used_);
-    } else if (!failed_ && file_) {
-        if (std::fwrite(buffer_.get(), 1, used_, file_) != used_)
+    } else if (!failed_ && file_open_) {
+        if (writer_.write({reinterpret_cast<const char*>(buffer_.get()), used_}) != 0)
             write_failed();
     }
     used_ = 0;
@@ -83,8 +71,8 @@ void dat_output::put_large(const void* bytes, std::size_t n)
     flush_buffer();
     if (memory_) {
         memory_->append(static_cast<const char*>(bytes), n);
-    } else if (!failed_ && file_) {
-        if (std::fwrite(bytes, 1, n, file_) != n)
+    } else if (!failed_ && file_open_) {
+        if (writer_.write({static_cast<const char*>(bytes), n}) != 0)
             write_failed();
     }
 }
@@ -99,9 +87,9 @@ int dat_output::patch_u32_at_start(std::uint32_t v)
             memory_->replace(0, sizeof b, reinterpret_cast<const char*>(b), sizeof b);
         return 0;
     }
-    if (failed_ || !file_)
+    if (failed_ || !file_open_)
         return -1;
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(b, 1, sizeof b, file_) != sizeof b) {
+    if (writer_.write_at(0, {reinterpret_cast<const char*>(b), sizeof b}) != 0) {
         write_failed();
         return -1;
     }
@@ -111,38 +99,37 @@ int dat_output::patch_u32_at_start(std::uint32_t v)
 int dat_output::commit()
 {
     flush_buffer();
-    if (memory_) {
+    if (memory_ && !file_open_) {
         memory_ = nullptr;
         return 0;
     }
-    if (!file_)
+    if (!file_open_)
         return -1;
-    int closed = std::fclose(file_);
-    file_ = nullptr;
-    if (closed != 0)
+    if (memory_ && !failed_ && writer_.write(held_) != 0)
+        write_failed();
+    if (!failed_ && writer_.finish() != 0)
         write_failed();
     if (failed_) {
         abandon();
         return -1;
     }
-    if (platform::replace_file(temp_path_.c_str(), path_.c_str()) != 0) {
+    if (writer_.commit() != 0) {
         ddf::msg("Cannot replace output DAT file '%s'.\n", path_.c_str());
         abandon();
         return -1;
     }
-    temp_path_.clear();
+    file_open_ = false;
+    memory_ = nullptr;
+    held_.clear();
     return 0;
 }
 
 void dat_output::abandon()
 {
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
-    if (!temp_path_.empty())
-        std::remove(temp_path_.c_str());
-    temp_path_.clear();
+    writer_.discard();
+    file_open_ = false;
     memory_ = nullptr;
+    held_.clear();
     used_ = 0;
 }
 

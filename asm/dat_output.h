@@ -1,19 +1,21 @@
-// The DAT file being written: a large write buffer of our own in front of a
-// temporary file beside the output, renamed onto the output path only when
-// the whole conversion succeeded, so a failure never leaves a partial file.
+// The DAT file being written: a large write buffer of our own in front of the
+// library's output writer, which replaces the output path only when the
+// whole conversion succeeded, so a failure never leaves a partial file. A
+// device or FIFO as output gets the whole file at the commit, since the
+// record count is patched in at its start.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "output_writer.h"
+
 namespace qxasm {
 
 inline constexpr std::size_t out_buffer_size = 1 << 20;  // bytes buffered before a write
-inline constexpr int max_temp_attempts = 100;            // temporary names tried beside the output
 
 class dat_output {
 public:
@@ -79,8 +81,10 @@ private:
 
     std::unique_ptr<unsigned char[]> buffer_;
     std::size_t used_ = 0;
-    std::FILE* file_ = nullptr;
+    ddf::output_writer writer_;
+    bool file_open_ = false;
     std::string* memory_ = nullptr;
+    std::string held_;  // the whole file, for an output written in place
     std::string path_;
     std::string temp_path_;
     bool failed_ = false;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "file_system.h"
 #include "messages.h"
 
 namespace ddf {
@@ -49,6 +50,13 @@ std::string ordered_options(const char* options)
 #endif
 }
 
+void keep_file_name(const char* (&files)[2], int& count, const char* name)
+{
+    if (count < 2)
+        files[count] = name;
+    ++count;
+}
+
 int fail(std::string_view message, std::span<const std::string_view> usage, bool with_usage)
 {
     msg_line(message);
@@ -65,7 +73,7 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
     out = command_line{};
     const std::string optstring = ordered_options(options);
     const char* files[2] = {nullptr, nullptr};
-    int file_count = 0;
+    int file_count = 0; // names found, also beyond the two kept
     int base = 0; // argv[base] stands in for the program name in getopt's view
     reset_getopt();
     for (;;) {
@@ -77,12 +85,11 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
                 break;
             if (optind == before + 1 && std::strcmp(argv[at - 1], "--") == 0) {
                 // "--": everything after it is a file name
-                for (int i = at; i < argc && file_count < 2; ++i)
-                    files[file_count++] = argv[i];
+                for (int i = at; i < argc; ++i)
+                    keep_file_name(files, file_count, argv[i]);
                 break;
             }
-            if (file_count < 2)
-                files[file_count++] = argv[at];
+            keep_file_name(files, file_count, argv[at]);
             base = at;
             reset_getopt();
             continue;
@@ -109,9 +116,16 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
         return fail("You haven't specified the ddf file.\n", usage, true);
     if (file_count < 2)
         return fail("Missing output and/or input filename.\n", usage, true);
+    // A shell glob that matched more names than expected must not make the
+    // second of them the output.
+    if (file_count > 2)
+        return fail("Too many file names.\n", usage, true);
     out.input_path = files[0];
     out.output_path = files[1];
-    if (std::strcmp(out.input_path, out.output_path) == 0)
+    if (std::strcmp(out.input_path, out.output_path) == 0 || platform::same_file(out.input_path, out.output_path))
+        return fail("Please use different file names.\n", usage, false);
+    if (out.export_path && (platform::same_file(out.export_path, out.input_path) ||
+                            platform::same_file(out.export_path, out.output_path)))
         return fail("Please use different file names.\n", usage, false);
     return 0;
 }

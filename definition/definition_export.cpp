@@ -2,10 +2,11 @@
 #include "definition_export.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "field_table.h"
 #include "messages.h"
+#include "output_writer.h"
+#include "platform.h"
 
 namespace ddf {
 
@@ -142,20 +143,23 @@ void export_definition(const char* path)
 {
     if (!path)
         return;
-    std::string text = definition_export_text();
-    std::FILE* file = std::fopen(path, "w");
-    if (!file) {
+    // A text file: the platform's line ends, as a text-mode stream writes.
+    std::string text;
+    for (char c : definition_export_text()) {
+        if (c == '\n')
+            text += platform::text_line_end;
+        else
+            text += c;
+    }
+    output_writer file;
+    if (file.open(path, ".qxexport-") != 0) {
         msg("Cannot open export file '%s'.\n", path);
         return;
     }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0)
-        written = false;
-    if (!written) {
-        // A cut-off definition would mislead the way back; leave none.
+    // A cut-off definition would mislead the way back: a failed write leaves
+    // the previous export, if any, as it was.
+    if (file.write(text) != 0 || file.commit() != 0)
         msg("Cannot write export file '%s'.\n", path);
-        std::remove(path);
-    }
 }
 
 }  // namespace ddf

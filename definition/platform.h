@@ -1,7 +1,6 @@
 // What differs between the platforms the converters are built for, kept here
-// (and in platform.cpp): the printf dialect that format checks assume,
-// exclusive creation and replacing renames of files, and what text mode does
-// to line ends and Ctrl-Z (which tests use to state their expectations).
+// (file-system calls are in file_system.h): the printf dialect that format
+// checks assume, and what text mode does to line ends and Ctrl-Z.
 #pragma once
 
 #include <cstdio>
@@ -18,16 +17,6 @@
 #define QX_PRINTF_LIKE(fmt, first) __attribute__((format(QX_PRINTF_FORMAT, fmt, first)))
 
 namespace platform {
-
-// Creates `path` for binary writing only if no file of that name exists;
-// nullptr otherwise, errno EEXIST when the name was taken. (C11's "wbx"; the
-// Windows runtime knows no "x".)
-std::FILE* create_new_binary(const char* path);
-
-// Renames `from` to `to`, replacing a file of that name; 0 on success, -1 on
-// failure. (POSIX rename() replaces; Windows' rename() refuses an existing
-// target.)
-int replace_file(const char* from, const char* to);
 
 #if defined(_WIN32)
 // What a line feed becomes in a file written in text mode.

@@ -1,11 +1,13 @@
-// The output text table, written to a temporary file beside the output path
-// and renamed onto it only when the whole conversion succeeded; on failure
-// the temporary file is removed and a file at the output path stays as it was.
-// Messages always name the output path, never the temporary one.
+// The output text table through the library's output writer: replaced only
+// when the whole conversion succeeded; on failure the temporary file is
+// removed and a file at the output path stays as it was. Messages always
+// name the output path, never the temporary one.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "output_writer.h"
 
 namespace disasm {
 
@@ -33,9 +35,8 @@ public:
 private:
     void write_failed();
 
-    int fd_ = -1;
+    ddf::output_writer writer_;
     std::string path_;
-    std::string temp_path_;
 };
 
 }  // namespace disasm

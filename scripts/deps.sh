@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a job needs, when they are missing.
 #   scripts/deps.sh build|test|bench|wine ...
-# As root it runs apt-get; otherwise it prints the exact apt-get line and fails.
+# As root it runs apt-get; otherwise it prints the exact apt-get line to run as
+# root and fails.
 set -euo pipefail
 
 declare -A groups=(
     [build]="cmake ninja-build g++ libgtest-dev googletest qt6-base-dev libgl-dev"
-    [test]="cmake ninja-build g++ libgtest-dev googletest qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev clang-format"
+    [test]="cmake ninja-build g++ libgtest-dev googletest qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev clang-format libreoffice-calc-nogui"
     [bench]="cmake ninja-build g++ libbenchmark-dev hyperfine time python3"
     [wine]="g++-mingw-w64-x86-64-posix wine wine64 zip"
 )
@@ -28,8 +29,10 @@ recommends=""
 [[ " $* " == *" wine "* ]] && recommends="--no-install-recommends "
 line="apt-get install -y ${recommends}${missing[*]}"
 if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing packages. Run as root:" >&2
+    echo "Missing packages: ${missing[*]}. Run as root, then this command again:" >&2
     echo "  apt-get update && $line" >&2
+    echo "(for example: su -c 'apt-get update && $line'" >&2
+    echo " or, where sudo is installed: sudo sh -c 'apt-get update && $line')" >&2
     exit 1
 fi
 echo "Installing: ${missing[*]}"

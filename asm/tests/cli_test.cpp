@@ -96,7 +96,7 @@ TEST_F(qxasm_cli, options_after_the_file_names)
 {
     dir.write("t.ddf", simple_ddf);
     dir.write("in.txt", "a\tb\tc\n7\t-3\tx\n");
-    program_result r = run({"in.txt", "out.dat", "extra.txt", "-d", "t.ddf"});
+    program_result r = run({"in.txt", "out.dat", "-d", "t.ddf"});
     EXPECT_EQ(r.out, banner + report(0, 0, 0) + pooler);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(output(), le32(1) + le32(7) + le32(static_cast<std::uint32_t>(-3)) + std::string("\x02x\0", 3) + trailer);

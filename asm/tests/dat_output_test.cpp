@@ -3,6 +3,7 @@
 // at offset 0 after everything else was written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "dat_output.h"
@@ -18,6 +19,17 @@ using test_support::read_file;
 
 class dat_output_test : public ::testing::Test {
 protected:
+    // The names in the scratch directory: only the output, no temporary file.
+    int entries() const
+    {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            (void)e;
+            ++n;
+        }
+        return n;
+    }
+
     void SetUp() override { ddf::capture_messages(&messages); }
     void TearDown() override { ddf::capture_messages(nullptr); }
 
@@ -44,7 +56,7 @@ TEST_F(dat_output_test, commit_renames_the_complete_file_into_place)
     ASSERT_EQ(got->size(), 4 + 17 + body.size() + 1);
     EXPECT_EQ(got->substr(0, 4), std::string("\x04\x03\x02\x01", 4));
     EXPECT_EQ(got->back(), '\x5A');
-    EXPECT_FALSE(file_exists(path + ".qxasm-tmp"));
+    EXPECT_EQ(entries(), 1);
     EXPECT_EQ(messages.out, "");
 }
 
@@ -58,7 +70,7 @@ TEST_F(dat_output_test, abandon_keeps_an_existing_output_untouched)
         out.abandon();
     }
     EXPECT_EQ(read_file(path), "old content");
-    EXPECT_FALSE(file_exists(path + ".qxasm-tmp"));
+    EXPECT_EQ(entries(), 1);
     // Dropping the object without a commit is an abandon too.
     {
         dat_output out;
@@ -66,7 +78,7 @@ TEST_F(dat_output_test, abandon_keeps_an_existing_output_untouched)
         out.put("new", 3);
     }
     EXPECT_EQ(read_file(path), "old content");
-    EXPECT_FALSE(file_exists(path + ".qxasm-tmp"));
+    EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(dat_output_test, a_leftover_temporary_file_is_not_taken_over)
@@ -108,7 +120,7 @@ TEST_F(dat_output_test, a_failed_write_fails_the_commit_with_a_message)
     }
     EXPECT_EQ(messages.out, "Cannot write output DAT file '" + path + "' (disk full?).\n");
     EXPECT_EQ(read_file(path), "old content");
-    EXPECT_FALSE(file_exists(path + ".qxasm-tmp"));
+    EXPECT_EQ(entries(), 1);
 }
 #endif  // !_WIN32
 

@@ -87,15 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                       good_case{{"-d", "a", "-d", "b", "-e", "x", "-e", "y", "in", "out"}, "b", "y", "in", "out", true},
                       good_case{{"-qd", "w", "in", "out"}, "w", "-", "in", "out", false},
                       good_case{{"-dw", "-ex", "in", "out"}, "w", "x", "in", "out", true},
-                      good_case{{"-d", "w", "in", "out", "extra", "-q", "more"}, "w", "-", "in", "out", false},
                       // an option's argument may look like an option
                       good_case{{"-d", "-q", "in", "out"}, "-q", "-", "in", "out", true},
                       good_case{{"-d", "--", "in", "out", "-q"}, "--", "-", "in", "out", false},
                       // after "--" everything is a file name
                       good_case{{"-d", "w", "--", "-q", "out"}, "w", "-", "-q", "out", true},
                       good_case{{"-d", "w", "-", "out"}, "w", "-", "-", "out", true},
-                      // names differ byte by byte: no path normalisation
-                      good_case{{"-d", "w", "in", "./in"}, "w", "-", "in", "./in", true}));
+                      // one name a prefix of the other, in the same directory
+                      good_case{{"-d", "w", "in", "in.txt"}, "w", "-", "in", "in.txt", true}));
 
 class cli_refuses : public ::testing::TestWithParam<std::pair<std::vector<std::string>, std::string>> {};
 
@@ -111,6 +110,7 @@ const std::string no_files = "Missing output and/or input filename.\n\n" + usage
 const std::string missing_arg = "Missing required argument.\n\n" + usage_text;
 const std::string unknown = "Unknown option.\n\n" + usage_text;
 const std::string same_names = "Please use different file names.\n\n";
+const std::string too_many = "Too many file names.\n\n" + usage_text;
 
 INSTANTIATE_TEST_SUITE_P(
     errors, cli_refuses,
@@ -131,7 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // "-d" after "--" is a file name
                       std::make_pair(std::vector<std::string>{"in", "--", "out", "-d", "w"}, no_ddf),
                       std::make_pair(std::vector<std::string>{"-d", "w", "same", "same"}, same_names),
-                      std::make_pair(std::vector<std::string>{"same", "-d", "w", "same", "other"}, same_names)));
+                      // a third name is refused before any other check, so a
+                      // shell glob never makes its second match the output
+                      std::make_pair(std::vector<std::string>{"same", "-d", "w", "same", "other"}, too_many),
+                      std::make_pair(std::vector<std::string>{"-d", "w", "in", "out", "extra", "-q", "more"}, too_many),
+                      std::make_pair(std::vector<std::string>{"-d", "w", "--", "in", "out", "extra"}, too_many),
+                      // one file not yet there under two spellings
+                      std::make_pair(std::vector<std::string>{"-d", "w", "in", "./in"}, same_names),
+                      // the export is neither the input nor the output
+                      std::make_pair(std::vector<std::string>{"-d", "w", "-e", "in", "in", "out"}, same_names),
+                      std::make_pair(std::vector<std::string>{"-d", "w", "-e", "./out", "in", "out"}, same_names)));
 
 TEST(cli, other_getopt_results_print_no_usage)
 {

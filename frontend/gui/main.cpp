@@ -29,7 +29,7 @@
 
 namespace {
 
-// Designed placement (frame corner, window size) and proportions.
+// Designed placement (client area, as the placement file keeps it) and proportions.
 constexpr QRect kDesignedGeometry(203, 123, 711, 534);
 constexpr int kOuterHandleWidth = 7;  // pixels
 constexpr int kInnerHandleWidth = 2;  // pixels
@@ -50,7 +50,9 @@ TForm1::Environment TForm1::Environment::Installed()
     Environment environment;
     environment.paths = quillory::MakePaths(quillory::RunningProgramDirectory());
     environment.placementFile = placement::PlacementFile(QCoreApplication::applicationFilePath());
-    environment.lockFile = SingleInstance::DefaultLockFile();
+    const SingleInstance::Names names = SingleInstance::DefaultNames(QCoreApplication::applicationDirPath());
+    environment.lockFile = names.lockFile;
+    environment.serverName = names.serverName;
     return environment;
 }
 
@@ -58,11 +60,11 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(app_info::MainCaption());
-    move(kDesignedGeometry.topLeft());
-    resize(kDesignedGeometry.size());
+    setGeometry(kDesignedGeometry);
 
     // FormCreate: the single-instance rule and a fresh PlainLoaded.
-    instance_ = std::make_unique<SingleInstance>(environment_.lockFile);
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::Names{environment_.lockFile, environment_.serverName});
+    connect(instance_.get(), &SingleInstance::startHandedOver, this, &TForm1::takeOverStart);
     session_.PlainLoaded = false;
 
     prompts_ = environment_.prompts;
@@ -111,6 +113,7 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{RzMemo1, RzMemo2, RzMemo3, RzMemo4, RzMemo5})
         pane->setFont(designed);
     setCentralWidget(outer);
+    acceptFileDrops();
 }
 
 TForm1::~TForm1() = default;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "paths.h"
 #include "session.h"
@@ -34,6 +35,7 @@ class TForm1 : public QMainWindow, public quillory::UI {
         quillory::Paths paths;
         QString placementFile;
         QString lockFile;
+        QString serverName;         // where a later start hands over; empty: nowhere
         Prompts* prompts = nullptr; // nullptr: ask the user with the real dialogs
 
         static Environment Installed();
@@ -46,8 +48,18 @@ class TForm1 : public QMainWindow, public quillory::UI {
     void useDialogs(TAboutBox* about, TForm4* options);
 
     // False when another instance was running when this window was made: the
-    // program then ends without showing it.
+    // program then hands its start over to it and ends without showing this one.
     bool isFirstInstance() const;
+    SingleInstance& instance() { return *instance_; }
+
+    // main_startup.cpp: a file named on the command line, handed over by a
+    // later start or dropped on the window. Opens `path` as "Open && decrypt
+    // file" does, by running that command with its dialog answered with
+    // `path`. Nothing happens, and false comes back, while a dialog is open or
+    // the command is disabled (another command runs).
+    bool openGivenFile(const QString& path);
+    // Restores the window from minimized, raises and activates it.
+    void bringToFront();
 
     quillory::Session& session() { return session_; }
     const quillory::Paths& paths() const { return environment_.paths; }
@@ -119,6 +131,10 @@ class TForm1 : public QMainWindow, public quillory::UI {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // main_startup.cpp
+    void takeOverStart(const QString& file);
+    void acceptFileDrops();
+
     // main.cpp: assembly
     using Handler = void (TForm1::*)();
     QAction* addCommand(QWidget* where, const char* name, const QString& caption, const QIcon& icon, Handler handler);
@@ -152,6 +168,7 @@ class TForm1 : public QMainWindow, public quillory::UI {
     TAboutBox* about_ = nullptr;
     TForm4* options_ = nullptr;
     bool placementRestored_ = false;
+    std::optional<QString> givenOpenFile_; // answers the next Open dialog instead of the user
 
     QAction* C51 = nullptr; // "C5 (Cinderveil)"
     QAction* C61 = nullptr; // "C6 (Duskmere)"

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QFile>
 
+#include <utility>
+
 #include "panes.h"
 #include "prompts.h"
 
@@ -39,6 +41,8 @@ LogPane* TForm1::logPane(quillory::Pane pane) const
 
 std::optional<std::string> TForm1::ChooseOpenFile(const std::string& filter)
 {
+    if (givenOpenFile_)
+        return PathBytes(std::exchange(givenOpenFile_, std::nullopt));
     return PathBytes(prompts_->openFile(this, FromSystem(filter)));
 }
 

@@ -3,6 +3,9 @@
 // it closes.
 #pragma once
 
+#include <QList>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -14,15 +17,22 @@ inline constexpr char kSection[] = "Form1FormState";
 // The program file's name with its extension replaced by ".ini", beside it.
 QString PlacementFile(const QString& programFile);
 
+// The window's client rectangle (without its frame) moved by as little as it
+// takes and, where it must, shrunk so that the frame around it lies wholly in
+// one of the screens' available areas: the one it overlaps most. One that
+// overlaps none goes to the top-left corner of `primary`. A rectangle that
+// already lies wholly in one comes back unchanged.
+QRect FitOnScreens(const QRect& client, const QMargins& frame, const QList<QRect>& available, const QRect& primary);
+
 // Makes the stored rectangle the window's normal rectangle (the window's
-// current one where keys are missing), moves it to (0, 0) when its top-left
-// corner lies on no screen, then maximizes the window when so stored. The
-// rectangle's corner is the frame's corner; its size is the window's size
-// without the frame.
+// current one where keys are missing), fits it on a screen (FitOnScreens),
+// then maximizes the window when so stored. The rectangle is the window's
+// client area, as QWidget::geometry() gives it.
 void Restore(QWidget* window, const QString& iniFile);
 
-// Writes "Maximized", "Left", "Top", "Right", "Bottom", then "Saved" = "1".
-// False with the system's message in `error` when the file cannot be written.
+// Writes "Maximized", "Left", "Top", "Right", "Bottom" (the normal client
+// rectangle, Right = Left + width), then "Saved" = "1". False with the
+// system's message in `error` when the file cannot be written.
 bool Save(const QWidget* window, const QString& iniFile, QString* error);
 
 } // namespace placement

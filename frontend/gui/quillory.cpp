@@ -1,20 +1,35 @@
-// Program start: the application and its title, then the main window (which
-// runs the single-instance rule), the About and the Options dialogs, which
-// all live until the end; the message loop runs until the main window closes.
+// Program start: the application and its title, the command line, then the
+// main window (which runs the single-instance rule), the About and the Options
+// dialogs, which all live until the end; the message loop runs until the main
+// window closes. A later start hands its FILE to the running window and ends.
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
 
 #include "about.h"
 #include "app_info.h"
+#include "command_line.h"
 #include "look.h"
 #include "main.h"
 #include "options.h"
 #include "prompts.h"
 #include "screenshot_mode.h"
+#include "single_instance.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(app_info::Title());
+
+    QString error;
+    const std::optional<CommandLine> line = ParseCommandLine(QApplication::arguments(), &error);
+    if (!line || line->help) {
+        std::fprintf(line ? stdout : stderr, "%s%s", line ? "" : qPrintable(error + u'\n'),
+                     qPrintable(CommandLineHelp()));
+        return line ? 0 : 2;
+    }
     look::InstallApplicationLook();
 
     const std::unique_ptr<Prompts> screenshotPrompts = screenshot_mode::MakePrompts();
@@ -26,12 +41,24 @@ int main(int argc, char** argv)
     TForm4 form4(&form1);
     form1.useDialogs(&aboutBox, &form4);
 
-    // Another instance runs: end silently, before anything is shown or saved.
-    if (!form1.isFirstInstance())
-        return 0;
+    // Another instance runs: it comes to the front and opens the file; this
+    // one ends before anything is shown or saved.
+    if (!form1.isFirstInstance()) {
+        if (form1.instance().handOver(line->file, &error))
+            return 0;
+        // Said in a box too: started from a desktop, nobody sees the console.
+        std::fprintf(stderr, "quillory: %s\n", qPrintable(error));
+        QMessageBox::warning(
+            nullptr, app_info::Title(),
+            QStringLiteral("Quillory already runs from this folder, but could not take over this start: %1.")
+                .arg(error));
+        return 1;
+    }
 
     form1.show();
     if (screenshotPrompts)
         screenshot_mode::Schedule(form1);
+    else if (!line->file.isEmpty())
+        QTimer::singleShot(0, &form1, [&form1, file = line->file] { form1.openGivenFile(file); });
     return app.exec();
 }

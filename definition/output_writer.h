@@ -1,0 +1,63 @@
+// The one way the converters write a file they may replace (the table, the
+// DAT file, the export): into a temporary file beside the file that the path
+// reaches through its links, flushed to the disk, then renamed onto it with
+// the replaced file's mode and owner, so the old file stays until the new one
+// is complete and an interrupt leaves no temporary file. An existing device,
+// FIFO or socket is written into directly and never renamed over.
+// Nothing here prints: callers name the user's path in their own messages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "file_system.h"
+
+namespace ddf {
+
+class output_writer {
+  public:
+    output_writer() = default;
+    ~output_writer(); // discards what was not committed
+    output_writer(const output_writer&) = delete;
+    output_writer& operator=(const output_writer&) = delete;
+
+    // Prepares to write path: refuses an empty path, a directory and a file
+    // this process may not write, then creates the temporary file (named
+    // temp_prefix and six random characters) beside the link-resolved
+    // target, or opens an existing non-regular file. 0, or -1 with errno.
+    int open(const char* path, const char* temp_prefix);
+
+    // The output is an existing non-regular file, written in place: there is
+    // no temporary file, nothing to take back, and no seeking on a FIFO.
+    bool direct() const { return direct_; }
+
+    // Writes all of data; callers hand it large blocks. 0, or -1 with errno
+    // (then every later call fails too).
+    int write(std::string_view data);
+    // Overwrites bytes already written, at offset. 0, or -1 with errno.
+    int write_at(std::uint64_t offset, std::string_view data);
+
+    // Flushes the file to the disk and closes it. 0, or -1 with errno; the
+    // temporary file is then gone.
+    int finish();
+    // finish(), if not done yet, then renames the temporary file onto the
+    // target and flushes its directory. 0, or -1 with errno; after -1 the
+    // temporary file is gone and the target is as it was.
+    int commit();
+    // Closes and removes the temporary file, if any; the target is untouched.
+    void discard();
+
+  private:
+    int fail();
+
+    int fd_ = -1;
+    bool direct_ = false;
+    bool finished_ = false;
+    std::string target_;    // the path with its links resolved
+    std::string temp_path_; // watched for interrupts while not empty
+    platform::file_facts replaced_;
+};
+
+} // namespace ddf
