@@ -4,6 +4,8 @@
 #include "conversion.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "char_stats.h"
 #include "dat_input.h"
@@ -48,20 +50,25 @@ void scan_error_report(std::int64_t record, std::int64_t records, std::int32_t f
              field_table.count - 1, field_table.fields[field].name);
 }
 
-int convert(const ddf::command_line& o)
+int convert(const ddf::command_line& o, const memory_io* io, std::string& table)
 {
     ddf::definition_settings& settings = field_table.settings;
     if (!o.header_wanted)
         settings.header = 0;
 
     dat_file input;
-    if (input.open(o.input_path) != 0) {
-        ddf::msg("Cannot open DAT file '%s'.\n", o.input_path);
-        return -1;
-    }
     output_file output;
-    if (output.open(o.output_path) != 0)
-        return -1;
+    if (io) {
+        input.view(io->dat);
+        output.open_memory(&table);
+    } else {
+        if (input.open(o.input_path) != 0) {
+            ddf::msg("Cannot open DAT file '%s'.\n", o.input_path);
+            return -1;
+        }
+        if (output.open(o.output_path) != 0)
+            return -1;
+    }
     if (setup_value_stores() != 0)
         return -1;
 
@@ -115,14 +122,20 @@ int convert(const ddf::command_line& o)
 
 }  // namespace
 
-int run_conversion(const ddf::command_line& cli)
+int run_conversion(const ddf::command_line& cli, const memory_io* io)
 {
     reset_char_conversion();
-    if (convert(cli) != 0)
+    std::string table;
+    if (convert(cli, io, table) != 0)
         return -1;
+    if (io)
+        *io->table = std::move(table);
     ddf::msg("Record reg soft:  %d\n", record_reg_soft);
     print_char_statistics();
-    ddf::export_definition(cli.export_path);
+    if (!io)
+        ddf::export_definition(cli.export_path);
+    else if (cli.export_path && io->exported)
+        *io->exported = ddf::definition_export_file();
     return 0;
 }
 

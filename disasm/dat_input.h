@@ -23,6 +23,13 @@ public:
     // Maps or reads the whole file. Returns 0, or -1 without a message (the
     // caller names the file); a directory cannot be opened.
     int open(const char* path);
+    // Takes bytes in memory as the input instead of a file; they must
+    // outlive the conversion. Nothing is ever given back or found changed.
+    void view(std::span<const std::uint8_t> bytes)
+    {
+        data_ = bytes.data();
+        size_ = bytes.size();
+    }
 
     std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
 

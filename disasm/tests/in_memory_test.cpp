@@ -1,0 +1,112 @@
+// qxdisasm in memory: for every case the run over strings gives the status,
+// the messages, the table and the export that qxdisasm_main gives over files
+// of the same names, and writes nothing when the conversion fails.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "disasm_fixture.h"
+#include "driver.h"
+#include "messages.h"
+#include "scratch_dir.h"
+
+namespace {
+
+using disasm_test::dat_bytes;
+using test_support::read_file;
+
+struct memory_case {
+    const char* what;
+    std::string definition;
+    std::string dat;
+    bool header_wanted;
+    bool with_export;
+    int status;
+};
+
+class qxdisasm_in_memory : public ::testing::Test {
+protected:
+    ddf::memory_result run_files(const memory_case& c)
+    {
+        std::string ddf = dir.write("t.ddf", c.definition);
+        std::string in = dir.write("in.dat", c.dat);
+        std::string out = dir.file("out.txt");
+        std::string exported = dir.file("export.ddf");
+        std::vector<std::string> args = {"qxdisasm", "-d", ddf, in, out};
+        if (c.with_export)
+            args.insert(args.end(), {"-e", exported});
+        if (!c.header_wanted)
+            args.push_back("-q");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ddf::memory_result r;
+        ddf::capture_messages(&r.messages);
+        r.status = disasm::qxdisasm_main(static_cast<int>(args.size()), argv.data());
+        ddf::capture_messages(nullptr);
+        r.output = read_file(out);
+        r.exported = read_file(exported);
+        std::remove(out.c_str());
+        std::remove(exported.c_str());
+        return r;
+    }
+    ddf::memory_result run_memory(const memory_case& c)
+    {
+        ddf::memory_input in;
+        in.definition = c.definition;
+        in.input = c.dat;
+        in.header_wanted = c.header_wanted;
+        in.with_export = c.with_export;
+        std::string ddf = dir.file("t.ddf"), input = dir.file("in.dat"), output = dir.file("out.txt"),
+                    exported = dir.file("export.ddf");
+        in.definition_name = ddf.c_str();
+        in.input_name = input.c_str();
+        in.output_name = output.c_str();
+        in.export_name = exported.c_str();
+        return disasm::qxdisasm_in_memory(in);
+    }
+
+    test_support::scratch_dir dir;
+};
+
+TEST_F(qxdisasm_in_memory, runs_as_the_program_does_over_files)
+{
+    const std::string every = "{\n\tUINT a;\n\tUCHAR n;\n\tINT v[n];\n\tASCF s;\n\tUNICODE u;\n\tFLOAT f;\n"
+                              "\tMTX m;\n\tMAT p;\n\tCNTR c;\n}\n";
+    dat_bytes record;
+    record.u32(7).u8(2).i32(-1).i32(5).ascf("t\txt").unicode("u\x80").f32(1.5f);
+    record.u32(1).unicode("mesh").u32(0).u32(1).i32(4).i32(9).compact(70000);
+    const std::string one = dat_bytes().u32(1).b + record.b;
+    const memory_case cases[] = {
+        {"every type, with the export", every, one, true, true, 0},
+        {"every type, no header", every, one, false, true, 0},
+        {"without the export", every, one, true, false, 0},
+        {"unknown wide characters", "{\n\tUNICODE u;\n}\n", dat_bytes().u32(2).unicode_units({0x4E00}).unicode("x").b, true,
+         true, 0},
+        {"a fixed record count", "RECCNT = 2;\n{\n\tUINT a;\n}\n", dat_bytes().u32(1).u32(2).b, true, true, 0},
+        {"a record cut short", every, one.substr(0, one.size() - 2), true, true, -1},
+        {"too short for its count word", every, "ab", true, true, -1},
+        {"a MAT count too high", "{\n\tMAT p;\n}\n", dat_bytes().u32(1).u32(129).b, true, true, -1},
+        {"a syntax error", "{ }", "", true, true, -1},
+        {"the sanity check refuses", "{\n\tUINT a[0];\n}\n", "", true, true, -1},
+    };
+    for (const memory_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ddf::memory_result files = run_files(c);
+        ddf::memory_result memory = run_memory(c);
+        EXPECT_EQ(files.status, c.status) << files.messages.out;
+        EXPECT_EQ(memory.status, files.status);
+        EXPECT_EQ(memory.messages.out, files.messages.out);
+        EXPECT_EQ(memory.messages.err, files.messages.err);
+        EXPECT_EQ(memory.output, files.output);
+        EXPECT_EQ(memory.exported, files.exported);
+        EXPECT_EQ(memory.output.has_value(), memory.status == 0);
+        EXPECT_FALSE(test_support::file_exists(dir.file("out.txt")));
+    }
+}
+
+}  // namespace
