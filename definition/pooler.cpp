@@ -117,6 +117,24 @@ void* pooler_alloc(std::size_t n)
     return blocks[current];
 }
 
+std::size_t pooler_alloc_run(std::size_t size, std::size_t count, char** first)
+{
+    if (count == 0)
+        return 0;
+    *first = static_cast<char*>(pooler_alloc(size));
+    if (!*first)
+        return 0;
+    // The pieces after the first go where pooler_alloc would put them: right
+    // behind it (size keeps the alignment), while the block has room.
+    std::size_t more = 0;
+    if (size == 0)
+        more = count - 1;
+    else if (offset <= pooler_block_size)
+        more = std::min(count - 1, (pooler_block_size - offset) / size);
+    offset += more * size;
+    return 1 + more;
+}
+
 std::int32_t pooler_total()
 {
     std::uint32_t total = static_cast<std::uint32_t>(current + 1) * static_cast<std::uint32_t>(pooler_block_size) +

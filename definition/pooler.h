@@ -24,6 +24,12 @@ int pooler_setup();
 // and is served from a block of its own size.
 void* pooler_alloc(std::size_t n);
 
+// Up to count pieces of size bytes each (size at most the block size and a
+// multiple of 4), placed as count calls of pooler_alloc(size) would place
+// them, as many as lie next to each other: returns how many (0 after the
+// message when memory is refused) and puts the first at *first.
+std::size_t pooler_alloc_run(std::size_t size, std::size_t count, char** first);
+
 // The value that the report prints: bytes of all blocks plus the list at 4
 // bytes an entry, as a 32-bit value.
 std::int32_t pooler_total();

@@ -45,10 +45,17 @@ std::size_t element_size(field_type t)
 
 namespace {
 
-int give_buffer(string_element& s, std::size_t size)
+constexpr std::size_t mtx_texts = 2 * max_mtx_names;  // text buffers of one MTX value
+
+// Text buffer i of the store, in the order the buffers are handed out: each
+// element's in turn, an MTX value's mesh and texture names alternating.
+string_element& text_slot(const field_def& f, std::size_t i)
 {
-    s.text = static_cast<char*>(pooler_alloc(size));
-    return s.text ? 0 : -1;
+    if (f.type != T_MTX)
+        return string_store(f)[i];
+    mtx_element& m = mtx_store(f)[i / mtx_texts];
+    std::size_t k = i % mtx_texts;
+    return k % 2 == 0 ? m.mesh[k / 2] : m.tex[k / 2];
 }
 
 void empty_text(string_element& s)
@@ -72,24 +79,19 @@ int create_store(field_def& f)
         msg("Out of memory: no value store for field '%s'.\n", f.name);
         return -1;
     }
-    for (std::size_t j = 0; j < n; ++j) {
-        int rc = 0;
-        if (f.type == T_UNICODE) {
-            rc = give_buffer(string_store(f)[j], unicode_buffer_size);
-        } else if (f.type == T_ASCF) {
-            rc = give_buffer(string_store(f)[j], ascf_buffer_size);
-        } else if (f.type == T_MTX) {
-            mtx_element& m = mtx_store(f)[j];
-            for (int k = 0; k < max_mtx_names && rc == 0; ++k) {
-                rc = give_buffer(m.mesh[k], unicode_buffer_size);
-                if (rc == 0)
-                    rc = give_buffer(m.tex[k], unicode_buffer_size);
-            }
-        }
-        if (rc != 0) {
+    std::size_t texts = f.type == T_UNICODE || f.type == T_ASCF ? n : f.type == T_MTX ? n * mtx_texts : 0;
+    std::size_t size = f.type == T_ASCF ? ascf_buffer_size : unicode_buffer_size;
+    // The pooler hands out the buffers that lie next to each other at once,
+    // in the places one request per buffer would give them.
+    for (std::size_t i = 0; i < texts;) {
+        char* first = nullptr;
+        std::size_t got = pooler_alloc_run(size, texts - i, &first);
+        if (got == 0) {
             msg("Out of memory: no text buffers for field '%s'.\n", f.name);
             return -1;
         }
+        for (std::size_t g = 0; g < got; ++g)
+            text_slot(f, i++).text = first + g * size;
     }
     return 0;
 }

@@ -27,6 +27,7 @@ using ddf::field_table;
 
 constexpr std::size_t count_word_size = 4;        // bytes of the record count at offset 0
 constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
+constexpr std::size_t first_text_room = 64 << 10;  // bytes the row buffer starts with; it grows as rows need
 
 // Element counts of the record last read, per field; -1: disabled.
 std::int32_t record_counts[ddf::max_fields];
@@ -102,7 +103,7 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table)
     settle_columns();
     zero_rule_stores();
     in = dat_cursor(bytes.subspan(start));
-    text_out text(2 * flush_threshold);
+    text_out text(first_text_room);
     if (settings.header != 0)
         write_header(text);
     for (std::int64_t r = 0; r < records; ++r) {

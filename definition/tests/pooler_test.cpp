@@ -105,6 +105,25 @@ TEST_F(pooler, block_list_grows_by_1024_entries)
     EXPECT_EQ(pooler_total(), static_cast<std::int32_t>(expected));
 }
 
+// A run of pieces lies where one request per piece would put them: behind
+// each other while the block has room, the rest from the next block.
+TEST_F(pooler, a_run_of_pieces_lies_where_single_requests_would)
+{
+    char* start = static_cast<char*>(pooler_alloc(pooler_block_size - 3 * 65536 - 2));
+    char* first = nullptr;
+    EXPECT_EQ(pooler_alloc_run(65536, 5, &first), 3u);  // the 2 odd bytes round up to the next 4
+    EXPECT_EQ(first, start + pooler_block_size - 3 * 65536);
+    EXPECT_EQ(pooler_total(), one_block_report);
+    char* next = nullptr;
+    EXPECT_EQ(pooler_alloc_run(65536, 2, &next), 2u);
+    EXPECT_TRUE(next < start || next >= start + pooler_block_size);
+    EXPECT_EQ(pooler_total(), two_block_report);
+    // The next single request comes right after the run.
+    EXPECT_EQ(static_cast<char*>(pooler_alloc(4)), next + 2 * 65536);
+    char* none = nullptr;
+    EXPECT_EQ(pooler_alloc_run(16, 0, &none), 0u);
+}
+
 // A process running many conversions keeps standard blocks: the next run gets
 // them back (not zeroed) and prints the same report; an oversized block is
 // always freed (the sanitizer build would see it lost otherwise).
