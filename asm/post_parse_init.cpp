@@ -39,10 +39,9 @@ int init_field(ddf::field_def& f)
         ddf::msg("Field '%s' has %d elements but a soft limit of only %d.\n", f.name, f.fixed_count, f.soft);
         return -1;
     }
-    if (ddf::create_store(f) != 0)
-        return -1;
-    ddf::zero_store(f);  // the decoder has always started from empty texts
-    return 0;
+    // Texts are left as the pooler gave them: the row decoder writes every
+    // element, text and count that the record writer then reads.
+    return ddf::create_store(f);
 }
 
 }  // namespace
