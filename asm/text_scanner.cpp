@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "byte_words.h"
+#include "input_kind.h"
 
 namespace qxasm {
 
@@ -66,6 +67,11 @@ int text_scanner::open(const char* path, bool skip_header)
     file_ = std::fopen(path, "rb");
     if (!file_) {
         start(false);  // reads nothing
+        return -1;
+    }
+    if (ddf::check_input_kind(fileno(file_), "Input TEXT file", path) != 0) {
+        close();
+        start(false);
         return -1;
     }
     // Our blocks are large; a second buffer inside the stream only copies.

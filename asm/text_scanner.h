@@ -33,8 +33,9 @@ public:
     text_scanner& operator=(const text_scanner&) = delete;
 
     // Opens path for binary reading and, when skip_header is set, drops the
-    // first line. Clears the end-of-input flag. Returns 0, or -1 (silently)
-    // when the file cannot be opened.
+    // first line. Clears the end-of-input flag. Returns 0, or -1 when the
+    // file cannot be opened (silently) or is a device or a socket, which
+    // might never end (with a message).
     int open(const char* path, bool skip_header);
     // The same over a text in memory, which must outlive the scan; it is
     // read in place, block by block as a file would be.

@@ -2,6 +2,7 @@
 // counters and statistics of a run.
 #include "char_stats.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -45,12 +46,24 @@ void for_counted_groups(Each each)
     }
 }
 
+// 1 for the bytes that the maps turn into tab, line feed and carriage return
+// (also the low bytes of those UTF-16 units); a look-up costs the per-byte
+// loops less than three comparisons.
+constexpr std::array<std::uint8_t, 256> make_stand_in_bytes()
+{
+    std::array<std::uint8_t, 256> t{};
+    t[0xAB] = t[0xAC] = t[0xBB] = 1;
+    return t;
+}
+constexpr std::array<std::uint8_t, 256> stand_in_bytes = make_stand_in_bytes();
+
 // Local tallies, so the hot loops do not write globals through char pointers
 // that might alias them.
 struct tally {
     std::int64_t tabs = 0;
     std::int64_t crs = 0;
     std::int64_t lfs = 0;
+    std::int64_t stand_ins = 0;
 
     void control(unsigned c)
     {
@@ -63,6 +76,7 @@ struct tally {
         counters.tabs += tabs;
         counters.crs += crs;
         counters.lfs += lfs;
+        counters.stand_ins += stand_ins;
     }
 };
 
@@ -95,8 +109,9 @@ constexpr std::size_t lane_units = 8;  // UTF-16 units classified at once
 
 // Bits 2j and 2j+1 are set for each unit j of the 8 at src that is unknown
 // (outside 0000-00FF, 2000-206F and 3000-303F); *controls likewise for units
-// below 000E, which may be tab, line feed or carriage return.
-int unknown_lanes(const std::uint8_t* src, int* controls)
+// below 000E, which may be tab, line feed or carriage return, and *stand_ins
+// for 00AB, 00AC and 00BB.
+int unknown_lanes(const std::uint8_t* src, int* controls, int* stand_ins)
 {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     __m128i zero = _mm_setzero_si128();
@@ -106,6 +121,10 @@ int unknown_lanes(const std::uint8_t* src, int* controls)
     known = _mm_or_si128(known, at_most(_mm_sub_epi16(v, _mm_set1_epi16(0x2000)), 0x6F));
     known = _mm_or_si128(known, at_most(_mm_sub_epi16(v, _mm_set1_epi16(0x3000)), 0x3F));
     *controls = _mm_movemask_epi8(at_most(v, 13));
+    __m128i partners = _mm_setzero_si128();
+    for (short special : {0xAB, 0xAC, 0xBB})
+        partners = _mm_or_si128(partners, _mm_cmpeq_epi16(v, _mm_set1_epi16(special)));
+    *stand_ins = _mm_movemask_epi8(partners);
     return ~_mm_movemask_epi8(known) & 0xFFFF;
 }
 
@@ -157,9 +176,12 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
         }
         for (std::size_t lanes_end = i + chunk_units; i < lanes_end; i += lane_units) {
             int controls = 0;
-            int unknown_bits = unknown_lanes(src + 2 * i, &controls);
+            int stand_ins = 0;
+            int unknown_bits = unknown_lanes(src + 2 * i, &controls, &stand_ins);
             for (std::size_t j = 0; j < lane_units; ++j)
                 dest[i + j] = static_cast<char>(ddf::wide_map[unit_at(i + j)]);
+            for (unsigned bits = static_cast<unsigned>(stand_ins) & 0x5555; bits != 0; bits &= bits - 1)
+                ++t.stand_ins;
             // One bit of the two per unit is enough to find it.
             for (unsigned bits = static_cast<unsigned>(controls) & 0x5555; bits != 0; bits &= bits - 1)
                 t.control(unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
@@ -175,9 +197,13 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
         dest[i] = static_cast<char>(ddf::wide_map[u]);
         if (u < 14) {
             t.control(u);
-        } else if (u > 0xFF && !ddf::is_known_unit(static_cast<std::uint16_t>(u))) {
-            ++unknown;
-            count_unknown(u);
+        } else if (u > 0xFF) {
+            if (!ddf::is_known_unit(static_cast<std::uint16_t>(u))) {
+                ++unknown;
+                count_unknown(u);
+            }
+        } else {
+            t.stand_ins += stand_in_bytes[u];
         }
     }
     t.add_to_counters();
@@ -203,6 +229,7 @@ void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k)
             dest[i] = static_cast<char>(ddf::byte_map[b]);
             if (b < 14)
                 t.control(b);
+            t.stand_ins += stand_in_bytes[b];
         }
     }
     t.add_to_counters();

@@ -15,6 +15,9 @@ struct char_counters {
     std::int64_t tabs;
     std::int64_t crs;
     std::int64_t lfs;
+    // The other way round: 0xBB, 0xAC, 0xAB (or U+00BB, U+00AC, U+00AB),
+    // which the maps turn into tab, line feed and carriage return.
+    std::int64_t stand_ins;
     std::int64_t unknown_total;
     std::int64_t wide_strings;
     // Maxima raised by the conversion-pass readers.

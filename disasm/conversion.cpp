@@ -44,11 +44,51 @@ std::uint32_t report_id()
     return ddf::u32_store(f)[0];
 }
 
+// The record and field lines of a report about one record, record 0 first
+// as in qxasm's row reports.
+void record_report(std::int64_t record, std::int64_t records, std::int32_t field)
+{
+    ddf::msg("  record: %lld (id: %Xh) / %lld\n  field: %d / %d (name: %s)\n\n", static_cast<long long>(record),
+             report_id(), static_cast<long long>(records - 1), field, field_table.count - 1,
+             field_table.fields[field].name);
+}
+
 void scan_error_report(std::int64_t record, std::int64_t records, std::int32_t field)
 {
-    ddf::msg("File scan error:\n  record: %lld (id: %Xh) / %lld\n  field: %d / %d (name: %s)\n\n",
-             static_cast<long long>(record), report_id(), static_cast<long long>(records - 1), field,
-             field_table.count - 1, field_table.fields[field].name);
+    ddf::msg_line("File scan error:");
+    record_report(record, records, field);
+}
+
+// A cell's text may not hold a raw tab, line feed or carriage return, and the
+// table has no way to write one; the stand-in characters of those three
+// (0xBB, 0xAC, 0xAB) are all that can give one. Nothing is written then: the
+// DAT file keeps the text and an older table stays as it was.
+int check_row_texts(std::int64_t record, std::int64_t records, std::int64_t stand_ins_before)
+{
+    if (counters.stand_ins == stand_ins_before)
+        return 0;
+    char raw = '\0';
+    std::int32_t field = field_breaking_row(record_counts, &raw);
+    if (field < 0)
+        return 0;  // the character is in a text the table does not show
+    static constexpr struct {
+        char raw;
+        unsigned stand_in;
+        const char* name;
+    } controls[] = {{'\t', 0xBB, "tab"}, {'\n', 0xAC, "line feed"}, {'\r', 0xAB, "carriage return"}};
+    for (const auto& c : controls) {
+        if (c.raw == raw)
+            ddf::msg("A text holds the character 0x%X, which the table would show as a %s; no table is written.\n",
+                     c.stand_in, c.name);
+    }
+    record_report(record, records, field);
+    return -1;
+}
+
+int input_changed(const char* path)
+{
+    ddf::msg("DAT file '%s' changed while it was read; no table is written.\n", path);
+    return -1;
 }
 
 int convert(const ddf::command_line& o, const memory_io* io, std::string& table)
@@ -92,12 +132,17 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table)
     dat_cursor in(bytes.subspan(start));
     for (std::int64_t r = 0; r < records; ++r) {
         std::int32_t failed = 0;
-        if (scan_record(in, &failed) != 0) {
+        int scanned = scan_record(in, &failed);
+        if (input.cut_short())
+            return input_changed(o.input_path);
+        if (scanned != 0) {
             scan_error_report(r, records, failed);
             return -1;
         }
         input.done_before(in.pos);
     }
+    if (input.changed())
+        return input_changed(o.input_path);
     input.rewind();
 
     settle_columns();
@@ -107,7 +152,12 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table)
     if (settings.header != 0)
         write_header(text);
     for (std::int64_t r = 0; r < records; ++r) {
+        std::int64_t stand_ins = counters.stand_ins;
         read_record(in, record_counts);
+        if (input.cut_short())
+            return input_changed(o.input_path);
+        if (check_row_texts(r, records, stand_ins) != 0)
+            return -1;
         write_row(text, record_counts);
         input.done_before(in.pos);
         if (text.size() >= flush_threshold) {
@@ -118,6 +168,8 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table)
     }
     if (output.write(text.view()) != 0)
         return -1;
+    if (input.changed())
+        return input_changed(o.input_path);
     return output.commit();
 }
 

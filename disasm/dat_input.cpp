@@ -1,5 +1,8 @@
 // Opening the DAT file: a read-only mapping of a regular file, or the whole
 // content read in large blocks where mapping is not possible (Windows, pipes).
+// A mapped file that another program cuts short would end the converter with
+// a bus error on the first page it lost; a handler maps zeros there instead
+// and marks the input, so that the conversion fails with a message.
 #include "dat_input.h"
 
 #include <fcntl.h>
@@ -9,9 +12,15 @@
 #include <sys/mman.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
+#include <new>
+
+#include "input_kind.h"
 
 namespace disasm {
+
+volatile std::sig_atomic_t dat_file::cut_short_flag = 0;
 
 namespace {
 
@@ -23,44 +32,117 @@ constexpr int open_flags = O_RDONLY | O_CLOEXEC;
 
 constexpr std::size_t read_block = 1 << 20;  // bytes asked for by one read() of the fallback
 
-// Closes a descriptor when it goes out of scope.
-struct fd_guard {
-    int fd;
-    ~fd_guard()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+file_stamp stamp_of(const struct stat& st)
+{
+    file_stamp s;
+    s.size = static_cast<long long>(st.st_size);
+    s.seconds = static_cast<long long>(st.st_mtime);
+#if !defined(_WIN32)
+    s.nanoseconds = st.st_mtim.tv_nsec;
+#endif
+    return s;
+}
 
+// Reads to the end of the input. -1 on a read error, or when the input does
+// not fit in memory (an endless pipe).
 int read_all(int fd, std::vector<std::uint8_t>& out)
 {
     std::size_t used = 0;
-    for (;;) {
-        if (out.size() - used < read_block)
-            out.resize(used + read_block);
-        ssize_t got = ::read(fd, out.data() + used, read_block);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
+    try {
+        for (;;) {
+            if (out.size() - used < read_block)
+                out.resize(used + read_block);
+            ssize_t got = ::read(fd, out.data() + used, read_block);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return -1;
+            }
+            if (got == 0)
+                break;
+            used += static_cast<std::size_t>(got);
         }
-        if (got == 0)
-            break;
-        used += static_cast<std::size_t>(got);
+    } catch (const std::bad_alloc&) {
+        out = {};
+        return -1;
     }
     out.resize(used);
     return 0;
 }
+
+#if !defined(_WIN32)
+// The one mapping that the handler repairs: [begin, end), end 0 when none.
+// Atomics that are lock-free may be read in a signal handler.
+std::atomic<std::uintptr_t> guarded_begin{0};
+std::atomic<std::uintptr_t> guarded_end{0};
+std::atomic<std::uintptr_t> page_mask{0};
+static_assert(std::atomic<std::uintptr_t>::is_always_lock_free);
+struct sigaction previous_bus_action;
+
+void on_bus_error(int sig, siginfo_t* info, void*)
+{
+    std::uintptr_t at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    std::uintptr_t end = guarded_end.load();
+    if (info->si_code > 0 && at >= guarded_begin.load() && at < end) {
+        // The file now ends before this page: zeros from here to the end of
+        // the mapping, and the read that faulted is repeated on them. (mmap
+        // is a plain system call here, safe in a handler on the platforms
+        // that have one.)
+        std::uintptr_t page = at & ~page_mask.load();
+        void* zeros = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros != MAP_FAILED) {
+            dat_file::cut_short_flag = 1;
+            return;
+        }
+    }
+    // Not ours: as if this handler had never been set. A fault comes again
+    // when the read is repeated; a sent signal would not, so it is sent again.
+    ::sigaction(SIGBUS, &previous_bus_action, nullptr);
+    if (info->si_code <= 0)
+        ::raise(sig);
+}
+
+// Sets the handler for the mapping at m. -1 when one is guarded already or
+// the handler cannot be set: the caller reads the file instead.
+int guard(const void* m, std::size_t size)
+{
+    if (guarded_end.load() != 0)
+        return -1;
+    struct sigaction sa = {};
+    sa.sa_sigaction = on_bus_error;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    page_mask = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)) - 1;
+    guarded_begin = reinterpret_cast<std::uintptr_t>(m);
+    guarded_end = reinterpret_cast<std::uintptr_t>(m) + size;
+    if (::sigaction(SIGBUS, &sa, &previous_bus_action) != 0) {
+        guarded_end = 0;
+        return -1;
+    }
+    return 0;
+}
+
+void unguard()
+{
+    ::sigaction(SIGBUS, &previous_bus_action, nullptr);
+    guarded_end = 0;
+    guarded_begin = 0;
+}
+#endif
 
 }  // namespace
 
 dat_file::~dat_file()
 {
 #if !defined(_WIN32)
-    if (mapping_)
+    if (mapping_) {
+        unguard();
         ::munmap(mapping_, size_);
+    }
 #endif
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 void dat_file::release(const std::uint8_t* pos)
@@ -77,32 +159,61 @@ void dat_file::release(const std::uint8_t* pos)
 #endif
 }
 
+int dat_file::map(std::size_t size)
+{
+#if !defined(_WIN32)
+    void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (m == MAP_FAILED)
+        return -1;
+    if (guard(m, size) != 0) {
+        ::munmap(m, size);
+        return -1;
+    }
+    ::madvise(m, size, MADV_SEQUENTIAL);
+    mapping_ = m;
+    data_ = static_cast<const std::uint8_t*>(m);
+    size_ = size;
+    return 0;
+#else
+    (void)size;
+    return -1;
+#endif
+}
+
 int dat_file::open(const char* path)
 {
-    fd_guard g{::open(path, open_flags)};
-    if (g.fd < 0)
+    cut_short_flag = 0;
+    fd_ = ::open(path, open_flags);
+    if (fd_ < 0)
         return -1;
     struct stat st;
-    if (::fstat(g.fd, &st) != 0 || S_ISDIR(st.st_mode))
+    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))
         return -1;
-#if !defined(_WIN32)
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        std::size_t size = static_cast<std::size_t>(st.st_size);
-        void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, g.fd, 0);
-        if (m != MAP_FAILED) {
-            ::madvise(m, size, MADV_SEQUENTIAL);
-            mapping_ = m;
-            data_ = static_cast<const std::uint8_t*>(m);
-            size_ = size;
+    if (ddf::check_input_kind(fd_, "DAT file", path) != 0)
+        return -1;
+    if (S_ISREG(st.st_mode)) {
+        opened_ = stamp_of(st);
+        if (st.st_size > 0 && map(static_cast<std::size_t>(st.st_size)) == 0)
             return 0;
-        }
     }
-#endif
-    if (read_all(g.fd, copy_) != 0)
+    if (read_all(fd_, copy_) != 0)
         return -1;
     data_ = copy_.data();
     size_ = copy_.size();
     return 0;
+}
+
+bool dat_file::changed() const
+{
+    if (cut_short())
+        return true;
+    if (opened_.size < 0)
+        return false;  // a pipe: what was read is all there is
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+        return true;
+    // A file read rather than mapped must also have given all its bytes.
+    return !(stamp_of(st) == opened_) || static_cast<long long>(size_) != opened_.size;
 }
 
 }  // namespace disasm

@@ -2,8 +2,10 @@
 // cannot be mapped) and a cursor over it with the primitive reads of the
 // record encoding: fixed-size values, compact integers and forward skips.
 // Every read checks the bytes left first, so no read runs past the end.
+// A file that changes while it is converted is noticed, not read past.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,14 @@
 #include <vector>
 
 namespace disasm {
+
+// Size and modification time of the input when it was opened.
+struct file_stamp {
+    long long size = -1;
+    long long seconds = 0;
+    long nanoseconds = 0;
+    bool operator==(const file_stamp&) const = default;
+};
 
 // Owns the input's bytes for the whole conversion; both passes read them.
 class dat_file {
@@ -20,18 +30,28 @@ public:
     dat_file(const dat_file&) = delete;
     dat_file& operator=(const dat_file&) = delete;
 
-    // Maps or reads the whole file. Returns 0, or -1 without a message (the
-    // caller names the file); a directory cannot be opened.
+    // Maps or reads the whole file. Returns 0, or -1; a device or a socket
+    // (which might never end) is refused with a message, other failures have
+    // none (the caller names the file). A directory cannot be opened.
     int open(const char* path);
     // Takes bytes in memory as the input instead of a file; they must
     // outlive the conversion. Nothing is ever given back or found changed.
     void view(std::span<const std::uint8_t> bytes)
     {
+        cut_short_flag = 0;
         data_ = bytes.data();
         size_ = bytes.size();
     }
 
     std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+
+    // Set once a mapped file was cut short under the converter: the pages it
+    // lost read as zeros from then on instead of ending the process with a
+    // bus error, and the conversion must fail. Cheap; call for every record.
+    bool cut_short() const { return cut_short_flag != 0; }
+    // Whether the file is no longer what was opened: cut short, or another
+    // size or modification time now. For the end of each pass.
+    bool changed() const;
 
     // A pass has read everything before pos: a mapping may give those pages
     // back (they fault in again from the page cache if read once more), so
@@ -45,16 +65,22 @@ public:
     // Starts a new pass over the whole input.
     void rewind() { released_ = 0; }
 
+    // Set by the bus-error handler (see cut_short).
+    static volatile std::sig_atomic_t cut_short_flag;
+
 private:
     static constexpr std::size_t release_step = 8u << 20;  // bytes read between two releases
 
     void release(const std::uint8_t* pos);
+    int map(std::size_t size);
 
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t released_ = 0;  // bytes at the start already given back in this pass
     void* mapping_ = nullptr;   // set when data_ is a mapping of size_ bytes
     std::vector<std::uint8_t> copy_;
+    int fd_ = -1;               // kept open to notice changes
+    file_stamp opened_;         // of a regular file; size -1 for a pipe
 };
 
 // A read position in the input. The reads return false (or -1) at the end of

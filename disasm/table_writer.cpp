@@ -142,6 +142,39 @@ void put_value(text_out& out, const column& c, std::int32_t j)
     }
 }
 
+// The first tab, line feed or carriage return of the text, or '\0'.
+char raw_control_in(const ddf::string_element& s, std::size_t buffer_size)
+{
+    std::string_view t = text_of(s, buffer_size);
+    std::size_t at = t.find_first_of("\t\n\r");
+    return at == std::string_view::npos ? '\0' : t[at];
+}
+
+// The same for the texts of one value that its columns show.
+char raw_control_in(const column& c, std::int32_t j)
+{
+    switch (c.type) {
+    case ddf::T_UNICODE:
+        return raw_control_in(static_cast<const ddf::string_element*>(c.store)[j], ddf::unicode_buffer_size);
+    case ddf::T_ASCF:
+        return raw_control_in(static_cast<const ddf::string_element*>(c.store)[j], ddf::ascf_buffer_size);
+    case ddf::T_MTX: {
+        const ddf::mtx_element& m = static_cast<const ddf::mtx_element*>(c.store)[j];
+        for (std::int32_t k = 0; k < c.f->softm && k < m.mesh_count && k < ddf::max_mtx_names; ++k) {
+            if (char raw = raw_control_in(m.mesh[k], ddf::unicode_buffer_size))
+                return raw;
+        }
+        for (std::int32_t k = 0; k < c.f->softt && k < m.tex_count && k < ddf::max_mtx_names; ++k) {
+            if (char raw = raw_control_in(m.tex[k], ddf::unicode_buffer_size))
+                return raw;
+        }
+        return '\0';
+    }
+    default:
+        return '\0';
+    }
+}
+
 // Column names of one value; vn is the value name ("name" or "name[i]").
 void put_value_names(text_out& out, const field_def& f, const std::string& vn)
 {
@@ -270,6 +303,21 @@ void settle_columns()
         columns[c] = {&f, f.store, order[c], f.type, f.soft, value_width(f), f.skipif_count > 0};
     }
     columns_settled = true;
+}
+
+std::int32_t field_breaking_row(const std::int32_t* counts, char* raw)
+{
+    for (std::int32_t c = 0; c < order_count; ++c) {
+        const column& col = columns[c];
+        std::int32_t n = counts[col.field];
+        for (std::int32_t j = 0; j < n && j < col.soft; ++j) {
+            if (char r = raw_control_in(col, j)) {
+                *raw = r;
+                return col.field;
+            }
+        }
+    }
+    return -1;
 }
 
 void write_row(text_out& out, const std::int32_t* counts)

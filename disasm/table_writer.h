@@ -30,6 +30,13 @@ void write_header(text_out& out);
 // the sizing pass must be over by then; from then on the limits are fixed.
 void settle_columns();
 
+// A table cell must not hold a raw tab, line feed or carriage return: the
+// row would fall apart. Returns the first field of the record just read whose
+// written text would hold one, with that byte in *raw, or -1. For records
+// whose texts met a stand-in character (counters.stand_ins rose); call after
+// settle_columns.
+std::int32_t field_breaking_row(const std::int32_t* counts, char* raw);
+
 // Appends the row of the record just read; counts[i] is field i's element
 // count in it, or -1 when the field was disabled.
 void write_row(text_out& out, const std::int32_t* counts);

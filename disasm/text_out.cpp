@@ -38,8 +38,45 @@ namespace {
 
 constexpr std::uint64_t micro = 1000000;  // 10^6: six decimals
 constexpr int max_fast_shift = 19;        // larger exponents go to to_chars: (2^24 << 19) * 10^6 < 2^63
+// Biased exponent of 16. From 16 up a float's half spacing (2^-20 and more)
+// exceeds the 5e-7 that six decimals may be off by, so "%.6f" always reads
+// back to the same float; below it the spacing is finer and it may not.
+constexpr std::uint32_t exact_fixed_biased = 127 + 4;
+
+// The one float magnitude whose shortest text reads back wrong (see put_shortest).
+constexpr std::uint32_t double_rounding_victim = 0x15AE43FD;
+
+// Whether the six-decimal text of scaled / 10^6 gives back the float of
+// these bits when the table is read: the reader divides the digits, an exact
+// double below 16 * 10^6, by 10^6 once, correctly rounded, then narrows to
+// float, and so does this check. "-0.000000" reads back as -0.0.
+
+bool fixed_reads_back(std::uint64_t scaled, bool negative, std::uint32_t bits)
+{
+    double back = static_cast<double>(scaled) / static_cast<double>(micro);
+    float f = static_cast<float>(negative ? -back : back);
+    std::uint32_t back_bits;
+    std::memcpy(&back_bits, &f, sizeof back_bits);
+    return back_bits == bits;
+}
 
 }  // namespace
+
+void text_out::put_shortest(float v)
+{
+    // The shortest text that a correctly rounded float reader takes back,
+    // "0.33333334" or "1e-07". Ours reads through double, and checked over all
+    // 2^32 patterns that double rounding moves exactly one magnitude: the
+    // shortest "7.038531e-26" lies so near the midpoint to its neighbour
+    // that it reads back as the neighbour. One more digit reads back right.
+    char* p = room(number_room);
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    std::to_chars_result r = (bits & 0x7FFFFFFFu) == double_rounding_victim
+                                 ? std::to_chars(p, p + number_room, v, std::chars_format::scientific, 7)
+                                 : std::to_chars(p, p + number_room, v);
+    advance(static_cast<std::size_t>(r.ptr - p));
+}
 
 void text_out::put_float(float v)
 {
@@ -82,6 +119,10 @@ void text_out::put_float(float v)
             if (rest > half || (rest == half && (scaled & 1) != 0))
                 ++scaled;
         }
+    }
+    if (biased < exact_fixed_biased && !fixed_reads_back(scaled, negative, bits)) {
+        put_shortest(v);
+        return;
     }
     char* p = room(number_room);
     char* q = p;

@@ -45,8 +45,11 @@ public:
     void put_i32(std::int32_t v) { put_int(v); }
     // "%X": upper-case hexadecimal without prefix or leading zeros.
     void put_hex(std::uint32_t v);
-    // "%.6f" of the float widened to double; non-finite values are written
-    // "inf", "-inf", "nan" and "-nan".
+    // "%.6f" of the float widened to double where that text reads back as
+    // the same float; otherwise the shortest text that does ("0.33333334",
+    // "1e-07"), so that no value changes on its way through the table. The
+    // sign of -0.0 is kept. Non-finite values are written "inf", "-inf",
+    // "nan" and "-nan" (a NaN's payload is not kept).
     void put_float(float v);
 
     std::string_view view() const { return {buf_.get(), used_}; }
@@ -59,6 +62,7 @@ private:
         char* p = room(number_room);
         used_ += static_cast<std::size_t>(std::to_chars(p, p + number_room, v).ptr - p);
     }
+    void put_shortest(float v);
     void grow(std::size_t n);
 
     std::unique_ptr<char[]> buf_;

@@ -52,9 +52,9 @@ std::size_t cells_per_line(std::string_view definition)
 
 // True when every line of the table has the given number of tab-separated
 // cells and ends with a line feed, and no carriage return stands anywhere.
-// A text whose characters the table writes as tab, LF or CR (U+00BB, U+00AC,
-// U+00AB, or their bytes in an 8-bit ASCF value) breaks its line; such a
-// table cannot go back, by the table's design.
+// A text whose characters the table would write as tab, LF or CR (U+00BB,
+// U+00AC, U+00AB, or their bytes in an 8-bit ASCF value) fails the
+// conversion, so a table that was written always lines up.
 bool columns_line_up(std::string_view table, std::size_t cells)
 {
     if (table.find('\r') != std::string_view::npos || (!table.empty() && table.back() != '\n'))
@@ -102,8 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.status != 0)
         return 0;
     const std::string& text = *first.output;
-    if (!first.exported || !columns_line_up(text, cells_per_line(*first.exported)))
-        return 0;
+    if (!first.exported)
+        fuzz::fail("success without the export", &first);
+    if (!columns_line_up(text, cells_per_line(*first.exported)))
+        fuzz::fail("qxdisasm wrote a table whose rows do not line up:\n" + text, &first);
 
     ddf::memory_input to_dat;
     to_dat.definition = *first.exported;

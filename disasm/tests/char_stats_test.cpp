@@ -56,15 +56,19 @@ TEST_F(char_stats_test, each_code_unit_maps_to_its_byte_and_unknown_ones_are_cou
     }
 }
 
-TEST_F(char_stats_test, control_characters_are_counted_but_their_swapped_partners_are_not)
+// The swapped partners, which would put a raw control character into the
+// table, have a counter of their own.
+TEST_F(char_stats_test, control_characters_and_their_swapped_partners_are_counted_apart)
 {
     EXPECT_EQ(wide({0x61, 0x09, 0x62}), "a\xBB"
                                         "b");
     EXPECT_EQ(counters.tabs, 1);
+    EXPECT_EQ(counters.stand_ins, 0);
     wide({0x0D, 0x0A, 0x0A, 0xBB, 0xAC, 0xAB});
     EXPECT_EQ(counters.tabs, 1);
     EXPECT_EQ(counters.crs, 1);
     EXPECT_EQ(counters.lfs, 2);
+    EXPECT_EQ(counters.stand_ins, 3);
     EXPECT_EQ(counters.wide_strings, 2);
 
     std::string src = "\t\n\r\xA0\xBB";
@@ -74,6 +78,7 @@ TEST_F(char_stats_test, control_characters_are_counted_but_their_swapped_partner
     EXPECT_EQ(counters.tabs, 2);
     EXPECT_EQ(counters.lfs, 3);
     EXPECT_EQ(counters.crs, 2);
+    EXPECT_EQ(counters.stand_ins, 4);
     EXPECT_EQ(counters.unknown_total, 0);
     EXPECT_EQ(counters.wide_strings, 2);  // 8-bit text is no wide string
 }
@@ -163,13 +168,14 @@ TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_ti
             text.push_back(mostly_plain && rng() % 40 != 0 ? static_cast<std::uint16_t>('a' + rng() % 26)
                                                            : pool[rng() % std::size(pool)]);
         std::string expect;
-        std::int64_t tabs = 0, lfs = 0, crs = 0, unknown = 0;
+        std::int64_t tabs = 0, lfs = 0, crs = 0, unknown = 0, stand_ins = 0;
         for (std::uint16_t u : text) {
             expect += static_cast<char>(ddf::wide_map[u]);
             tabs += u == 9;
             lfs += u == 10;
             crs += u == 13;
             unknown += !ddf::is_known_unit(u);
+            stand_ins += u == 0xAB || u == 0xAC || u == 0xBB;
         }
         disasm::reset_char_conversion();
         EXPECT_EQ(wide(text), expect) << "round " << round;
@@ -177,6 +183,7 @@ TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_ti
         EXPECT_EQ(counters.lfs, lfs);
         EXPECT_EQ(counters.crs, crs);
         EXPECT_EQ(counters.unknown_total, unknown);
+        EXPECT_EQ(counters.stand_ins, stand_ins);
 
         std::string bytes;
         for (std::uint16_t u : text)
@@ -191,6 +198,9 @@ TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_ti
         EXPECT_EQ(counters.tabs, std::count(bytes.begin(), bytes.end(), '\t'));
         EXPECT_EQ(counters.lfs, std::count(bytes.begin(), bytes.end(), '\n'));
         EXPECT_EQ(counters.crs, std::count(bytes.begin(), bytes.end(), '\r'));
+        EXPECT_EQ(counters.stand_ins, std::count_if(bytes.begin(), bytes.end(), [](char c) {
+                      return c == '\xAB' || c == '\xAC' || c == '\xBB';
+                  }));
     }
 }
 

@@ -5,7 +5,9 @@
 // Failing conversions must leave no new file and must not touch an old one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,82 @@ TEST_F(conversion_cli, scan_failures_leave_an_existing_output_untouched)
         std::string out = dir.write("out.txt", old);
         EXPECT_EQ(run({"-d", def, in, out}).exit_code, 255) << c.what;
         EXPECT_EQ(read_file(out), old) << c.what;
+    }
+}
+
+// Texts holding a stand-in of tab, line feed or carriage return (8-bit 0xBB,
+// 0xAC, 0xAB or those UTF-16 units) would put a raw one into a cell and break
+// the row. Such a conversion writes nothing; a stand-in in a text the table
+// does not show is harmless.
+const char* const texts_ddf = "{\n UINT id;\n UINT key;\n ASCF a;\n UNICODE u;\n MTX m;\n ASCF hidden;\n"
+                              "\t\tORD = OFF;\n}\n";
+
+struct text_case {
+    const char* what;
+    std::function<void(dat_bytes&)> texts;  // a, u, m and hidden of record 1
+    const char* message;                    // empty: the conversion succeeds
+    const char* row;                        // record 1's row when it does
+};
+
+TEST_F(conversion_cli, a_text_that_would_break_its_row_fails_the_conversion)
+{
+    std::string def = ddf(texts_ddf);
+    auto record = [](dat_bytes& d, std::uint32_t key, const std::function<void(dat_bytes&)>& texts) {
+        d.u32(1).u32(key);
+        texts(d);
+    };
+    auto plain = [](dat_bytes& d) { d.ascf("ok").unicode("ok").u32(0).u32(1).unicode("t").ascf("h"); };
+    const text_case cases[] = {
+        {"8-bit ASCF",
+         [](dat_bytes& d) { d.ascf("x\xBBy").unicode("ok").u32(0).u32(0).ascf(""); },
+         "A text holds the character 0xBB, which the table would show as a tab; no table is written.\n"
+         "  record: 1 (id: CDh) / 1\n  field: 2 / 5 (name: a)\n\n", ""},
+        {"UTF-16 ASCF",
+         [](dat_bytes& d) { d.u8(0x83).units({'x', 0xAC, 0}).unicode("ok").u32(0).u32(0).ascf(""); },
+         "A text holds the character 0xAC, which the table would show as a line feed; no table is written.\n"
+         "  record: 1 (id: CDh) / 1\n  field: 2 / 5 (name: a)\n\n", ""},
+        {"UNICODE",
+         [](dat_bytes& d) { d.ascf("ok").unicode_units({0xAB}).u32(0).u32(0).ascf(""); },
+         "A text holds the character 0xAB, which the table would show as a carriage return; no table is "
+         "written.\n  record: 1 (id: CDh) / 1\n  field: 3 / 5 (name: u)\n\n", ""},
+        {"MTX texture name",
+         [](dat_bytes& d) { d.ascf("ok").unicode("ok").u32(0).u32(1).unicode_units({'t', 0xBB}).ascf(""); },
+         "A text holds the character 0xBB, which the table would show as a tab; no table is written.\n"
+         "  record: 1 (id: CDh) / 1\n  field: 4 / 5 (name: m)\n\n", ""},
+        {"hidden field", [](dat_bytes& d) { d.ascf("ok").unicode("ok").u32(0).u32(0).ascf("\xBB\xAC\xAB"); }, "",
+         "1\t205\tok\tok\t0\t\t0\t\n"},
+        {"after the text's NUL",
+         [](dat_bytes& d) { d.ascf("ok").unicode_units({'o', 0, 0xBB}).u32(0).u32(0).ascf(""); }, "",
+         "1\t205\tok\to\t0\t\t0\t\n"},
+    };
+    const std::string old_table = "previous table\n";
+    for (const text_case& c : cases) {
+        dat_bytes d;
+        d.u32(2);
+        record(d, 0xAB, plain);
+        record(d, 0xCD, c.texts);
+        std::string in = dir.write("in.dat", d.b);
+        std::string out = dir.write("out.txt", old_table);
+        std::string exp = dir.file("out.ddf");
+        program_result r = run({"-d", def, "-e", exp, in, out});
+        EXPECT_EQ(read_file(in), d.b) << c.what;
+        if (*c.message == '\0') {
+            EXPECT_EQ(r.exit_code, 0) << c.what << r.out;
+            EXPECT_EQ(read_file(out), "id\tkey\ta\tu\tm_cntm\tm_m[0]\tm_cntt\tm_t[0]\n"
+                                      "1\t171\tok\tok\t0\t\t1\tt\n" +
+                                          std::string(c.row))
+                << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.out, banner + c.message + pooler_line) << c.what;
+        EXPECT_EQ(r.exit_code, 255) << c.what;
+        EXPECT_EQ(read_file(out), old_table) << c.what;
+        EXPECT_FALSE(test_support::file_exists(exp)) << c.what;
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"in.dat", "out.txt", "t.ddf"})) << c.what;
     }
 }
 

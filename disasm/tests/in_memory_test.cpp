@@ -91,6 +91,7 @@ TEST_F(qxdisasm_in_memory, runs_as_the_program_does_over_files)
         {"a record cut short", every, one.substr(0, one.size() - 2), true, true, -1},
         {"too short for its count word", every, "ab", true, true, -1},
         {"a MAT count too high", "{\n\tMAT p;\n}\n", dat_bytes().u32(1).u32(129).b, true, true, -1},
+        {"a stand-in of a tab in a text", "{\n\tASCF s;\n}\n", dat_bytes().u32(1).ascf("a\xBBz").b, true, true, -1},
         {"a syntax error", "{ }", "", true, true, -1},
         {"the sanity check refuses", "{\n\tUINT a[0];\n}\n", "", true, true, -1},
     };

@@ -165,12 +165,17 @@ public:
         }
     }
 
-    // Floats that "%.6f" writes exactly: multiples of 1/64 within single
-    // precision's 24 bits, any value from 2^17 up, signed zeros, infinities
-    // and the quiet NaNs that read back as "nan" and "-nan".
+    // Multiples of 1/64 within single precision's 24 bits (which "%.6f"
+    // writes exactly), any other pattern but a NaN (which need more digits
+    // below 16), signed zeros, infinities and the quiet NaNs that read back
+    // as "nan" and "-nan".
     std::uint32_t float_bits()
     {
         int kind = pick(20);
+        if (kind < 5) {
+            std::uint32_t b = bits();
+            return (b & 0x7F800000u) == 0x7F800000u ? b & 0xBFFFFFFFu : b;
+        }
         if (kind < 9) {
             float v = static_cast<float>(static_cast<std::int32_t>(bits() % (1u << 25)) - (1 << 24)) / 64.0f;
             std::uint32_t b;
