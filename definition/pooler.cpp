@@ -146,7 +146,7 @@ void pooler_report_and_release()
 {
     msg("Total allocated by pooler: %d\n", pooler_total());
     if (blocks) {
-        for (std::size_t i = 0; i < capacity; ++i)
+        for (std::size_t i = 0; i <= current && i < capacity; ++i)  // no block lies beyond current
             drop_block(blocks[i]);
         std::free(blocks);
     }

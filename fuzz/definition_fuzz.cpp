@@ -1,5 +1,5 @@
 // Fuzz target for the definition language on arbitrary bytes: the scanner
-// alone, from a file in blocks of one byte and from memory in blocks of the
+// alone, from memory in blocks of one byte and from a file in blocks of the
 // usual size (the token streams must agree); then parser and sanity check on
 // a cleared field table. A definition
 // that passes must hold the table's invariants, and its export must read back
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ddf_parser.h"
@@ -47,17 +48,24 @@ std::FILE* open_bytes(const std::uint8_t* data, std::size_t size)
 // Every other token consumes at least one byte: more tokens than that bound
 // means the scanner stopped making progress.
 // in is the input as a file, or nullptr to scan it in memory.
-std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::size_t block)
+// The tokens go into tokens, which keeps its capacity from input to input.
+void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::size_t block,
+              std::vector<scanned_token>& tokens)
 {
+    // Counted with memchr: a loop of our own would go through the fuzzer's
+    // comparison hook for every byte, twice per input.
     std::size_t nul_bytes = 0;
-    for (std::size_t k = 0; k < size; ++k)
-        nul_bytes += data[k] == 0;
+    const std::uint8_t* end = data + size;
+    for (const std::uint8_t* p = data; p < end; ++p, ++nul_bytes) {
+        p = static_cast<const std::uint8_t*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+        if (!p)
+            break;
+    }
     if (in)
         ddf::scanner_start(in, block);
     else
         ddf::scanner_start(std::string_view(reinterpret_cast<const char*>(data), size), block);
-    std::vector<scanned_token> tokens;
-    tokens.reserve(size / 2 + 2);  // most inputs hold fewer tokens; growing is most of a scan's cost
+    tokens.clear();
     std::size_t zeros = 0;
     while (zeros <= nul_bytes) {
         int kind = ddf::next_token();
@@ -75,7 +83,7 @@ std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, 
         } else {
             t.i = v.i;
         }
-        tokens.push_back(t);
+        tokens.push_back(std::move(t));
         zeros += kind == ddf::TK_EOF;
         if (tokens.size() > size + nul_bytes + 1)
             fuzz::fail("the scanner returns more tokens than the input has bytes");
@@ -83,7 +91,6 @@ std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, 
     if (ddf::next_token() != ddf::TK_EOF)
         fuzz::fail("a token after the end of input");
     ddf::scanner_finish();
-    return tokens;
 }
 
 // Parses data into a cleared table; the parser's result, after checking that
@@ -111,14 +118,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ddf::pooler_setup() != 0)
         fuzz::fail("pooler set-up failed");
 
+    static std::vector<scanned_token> by_byte;
+    static std::vector<scanned_token> by_block;
+    scan_all(data, size, nullptr, 1, by_byte);
     std::FILE* in = open_bytes(data, size);
     if (!in)
         fuzz::fail("cannot open the input as a stream");
-    std::vector<scanned_token> by_byte = scan_all(data, size, in, 1);
+    scan_all(data, size, in, ddf::scanner_block_size, by_block);
     std::fclose(in);
-    std::vector<scanned_token> by_block = scan_all(data, size, nullptr, ddf::scanner_block_size);
     if (by_byte != by_block)
         fuzz::fail("the token stream depends on the scanner's block size or source");
+    // The token texts are freed within the input that made them: libFuzzer
+    // takes more allocations than frees in one input for a possible leak and
+    // runs the input again to look for it.
+    by_byte.clear();
+    by_block.clear();
 
     if (parse_bytes(data, size, quiet) == ddf::parse_ok) {
         std::size_t said = quiet.out.size();
