@@ -35,6 +35,7 @@ void print_banner()
 // From the definition to the statistics; io replaces the files when given.
 int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const memory_io* io)
 {
+    back_subst = {};
     int loaded = in ? ddf::load_definition_text(in->definition, cli.ddf_path)
                     : ddf::load_definition(cli.ddf_path, true);
     if (loaded != 0)
@@ -61,7 +62,6 @@ int run_steps(int argc, char** argv)
 
 int qxasm_main(int argc, char** argv)
 {
-    back_subst = {};
     return ddf::run_converter([&] { return run_steps(argc, argv); });
 }
 
@@ -75,7 +75,6 @@ ddf::memory_result qxasm_in_memory(const ddf::memory_input& in)
     cli.output_path = in.output_name;
     std::string dat;
     memory_io io{in.input, &dat};
-    back_subst = {};
     ddf::capture_messages(&r.messages);
     r.status = ddf::run_converter([&] {
         print_banner();

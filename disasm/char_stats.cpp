@@ -149,8 +149,6 @@ bool copy_plain_bytes(char* dest, const std::uint8_t* src)
 
 void reset_char_conversion()
 {
-    ddf::build_wide_map();
-    ddf::build_byte_map();
     std::memset(&counters, 0, sizeof counters);
     for_counted_groups([](std::size_t g) {
         std::memset(unknown_per_unit + g * group_units, 0, group_units * sizeof *unknown_per_unit);

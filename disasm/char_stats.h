@@ -30,7 +30,9 @@ struct char_counters {
 
 extern char_counters counters;
 
-// Builds both maps and clears every counter, the per-unit ones included.
+// Clears every counter, the per-unit ones included. The maps the conversion
+// goes through are built by the driver once the definition is loaded, as
+// qxasm's are (ddf::build_wide_map, ddf::build_byte_map).
 void reset_char_conversion();
 
 // Converts k UTF-16LE code units (2k bytes at src) into k bytes at dest,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "char_maps.h"
 #include "conversion.h"
 #include "converter_cli.h"
 #include "converter_run.h"
@@ -39,6 +40,8 @@ int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const 
                     : ddf::load_definition(cli.ddf_path, false);
     if (loaded != 0)
         return -1;
+    ddf::build_wide_map();
+    ddf::build_byte_map();
     return run_conversion(cli, io);
 }
 

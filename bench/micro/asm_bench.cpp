@@ -39,6 +39,8 @@ std::int32_t counts[ddf::max_fields];
 table_text write_table(int index, const micro::profile_data& p)
 {
     micro::load_field_table(p.schema);
+    ddf::build_wide_map();
+    ddf::build_byte_map();
     disasm::reset_char_conversion();
     disasm::setup_value_stores();
     disasm::build_column_order();

@@ -3,6 +3,7 @@
 // writing rows into the in-memory text. Bytes are DAT input.
 #include <benchmark/benchmark.h>
 
+#include "char_maps.h"
 #include "char_stats.h"
 #include "dat_input.h"
 #include "dat_reader.h"
@@ -27,6 +28,8 @@ const micro::profile_data& use_profile(benchmark::State& state)
     const micro::profile_data& p = micro::profile(index);
     if (current != index) {
         micro::load_field_table(p.schema);
+        ddf::build_wide_map();
+        ddf::build_byte_map();
         disasm::reset_char_conversion();
         if (disasm::setup_value_stores() != 0)
             state.SkipWithError("value stores");

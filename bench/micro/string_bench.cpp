@@ -49,7 +49,7 @@ std::vector<std::uint8_t> bytes8()
 const std::vector<std::uint8_t> latin_text = utf16_bytes(datgen::charset::clean16);
 const std::vector<std::uint8_t> mixed_text = utf16_bytes(datgen::charset::wide_mixed);
 const std::vector<std::uint8_t> ascf_text = bytes8();
-const bool maps_ready = (disasm::reset_char_conversion(), true);
+const bool maps_ready = (ddf::build_wide_map(), ddf::build_byte_map(), disasm::reset_char_conversion(), true);
 
 void wide_convert(benchmark::State& state, const std::vector<std::uint8_t>& src)
 {

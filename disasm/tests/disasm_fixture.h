@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "char_maps.h"
 #include "char_stats.h"
 #include "field_table.h"
 #include "messages.h"
@@ -104,6 +105,8 @@ protected:
         ddf::clear_field_table();
         ASSERT_EQ(ddf::pooler_setup(), 0);
         ddf::capture_messages(&cap);
+        ddf::build_wide_map();
+        ddf::build_byte_map();
         disasm::reset_char_conversion();
     }
     void TearDown() override
