@@ -27,13 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string dat = fuzz::scratch_path("out.dat");
     static const std::string back = fuzz::scratch_path("back.txt");
 
-    ddf::memory_input in;
-    in.definition = def.text;
-    in.input = table;
+    ddf::memory_input in = fuzz::memory_input_for(def.text, fuzz::definition_path(def), table, text, dat);
     in.header_wanted = !quiet;
-    in.definition_name = fuzz::definition_path(def).c_str();
-    in.input_name = text.c_str();
-    in.output_name = dat.c_str();
     fuzz::run_result run = qxasm::qxasm_in_memory(in);
     fuzz::check_run_ending(run, fuzz::asm_banner);
     if (fuzz::checks_program(data, size)) {
@@ -50,13 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (run.status != 0 || !def.count_word)
         return 0;
 
-    ddf::memory_input read_back;
-    read_back.definition = def.text;
-    read_back.input = *run.output;
-    read_back.definition_name = in.definition_name;
-    read_back.input_name = dat.c_str();
-    read_back.output_name = back.c_str();
-    fuzz::run_result again = disasm::qxdisasm_in_memory(read_back);
+    fuzz::run_result again =
+        disasm::qxdisasm_in_memory(fuzz::memory_input_for(def.text, fuzz::definition_path(def), *run.output, dat, back));
     fuzz::check_run_ending(again, fuzz::disasm_banner);
     if (again.status != 0)
         fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &again);

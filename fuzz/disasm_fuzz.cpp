@@ -25,15 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string table = fuzz::scratch_path("out.txt");
     static const std::string exported = fuzz::scratch_path("export.ddf");
 
-    ddf::memory_input in;
-    in.definition = def.text;
-    in.input = dat_bytes;
+    ddf::memory_input in = fuzz::memory_input_for(def.text, fuzz::definition_path(def), dat_bytes, dat, table, exported);
     in.header_wanted = !quiet;
-    in.with_export = true;
-    in.definition_name = fuzz::definition_path(def).c_str();
-    in.input_name = dat.c_str();
-    in.output_name = table.c_str();
-    in.export_name = exported.c_str();
     fuzz::run_result run = disasm::qxdisasm_in_memory(in);
     fuzz::check_run_ending(run, fuzz::disasm_banner);
     if (fuzz::checks_program(data, size)) {
@@ -52,11 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // it, so it converts the same file to the same table without options.
     if (!run.exported)
         fuzz::fail("success without the export", &run);
-    ddf::memory_input again = in;
-    again.definition = *run.exported;
-    again.definition_name = exported.c_str();
-    again.header_wanted = true;
-    again.with_export = false;
+    ddf::memory_input again = fuzz::memory_input_for(*run.exported, exported, dat_bytes, dat, table);
     fuzz::run_result rerun = disasm::qxdisasm_in_memory(again);
     fuzz::check_run_ending(rerun, fuzz::disasm_banner);
     if (rerun.status != 0)

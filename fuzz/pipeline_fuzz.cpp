@@ -63,28 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string exported = fuzz::scratch_path("export.ddf");
     static const std::string dat2 = fuzz::scratch_path("back.dat");
 
-    ddf::memory_input in;
-    in.definition = definition;
-    in.input = std::string_view(bytes + ddf_size, size - 2 - ddf_size);
-    in.with_export = true;
-    in.definition_name = ddf.c_str();
-    in.input_name = dat.c_str();
-    in.output_name = table.c_str();
-    in.export_name = exported.c_str();
-    fuzz::run_result run = disasm::qxdisasm_in_memory(in);
+    fuzz::run_result run = disasm::qxdisasm_in_memory(fuzz::memory_input_for(
+        definition, ddf, std::string_view(bytes + ddf_size, size - 2 - ddf_size), dat, table, exported));
     fuzz::check_run_ending(run, fuzz::disasm_banner);
     if (run.status != 0)
         return 0;
 
     // Whether the table can go back depends on the definition (FS, ORD,
     // SKIPIF, the count columns); only the run's ending is checked here.
-    ddf::memory_input to_dat;
-    to_dat.definition = *run.exported;
-    to_dat.input = *run.output;
-    to_dat.definition_name = exported.c_str();
-    to_dat.input_name = table.c_str();
-    to_dat.output_name = dat2.c_str();
-    fuzz::run_result back = qxasm::qxasm_in_memory(to_dat);
+    fuzz::run_result back = qxasm::qxasm_in_memory(fuzz::memory_input_for(*run.exported, exported, *run.output, table, dat2));
     fuzz::check_run_ending(back, fuzz::asm_banner);
     return 0;
 }

@@ -88,15 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string dat2 = fuzz::scratch_path("again.dat");
     static const std::string table2 = fuzz::scratch_path("again.txt");
 
-    ddf::memory_input in;
-    in.definition = def.text;
-    in.input = std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
+    ddf::memory_input in = fuzz::memory_input_for(def.text, fuzz::definition_path(def),
+                                                  std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+                                                  dat, table, exported);
     in.header_wanted = !quiet;
-    in.with_export = true;
-    in.definition_name = fuzz::definition_path(def).c_str();
-    in.input_name = dat.c_str();
-    in.output_name = table.c_str();
-    in.export_name = exported.c_str();
     fuzz::run_result first = disasm::qxdisasm_in_memory(in);
     fuzz::check_run_ending(first, fuzz::disasm_banner);
     if (first.status != 0)
@@ -107,13 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!columns_line_up(text, cells_per_line(*first.exported)))
         fuzz::fail("qxdisasm wrote a table whose rows do not line up:\n" + text, &first);
 
-    ddf::memory_input to_dat;
-    to_dat.definition = *first.exported;
-    to_dat.input = text;
-    to_dat.definition_name = exported.c_str();
-    to_dat.input_name = table.c_str();
-    to_dat.output_name = dat2.c_str();
-    fuzz::run_result assembled = qxasm::qxasm_in_memory(to_dat);
+    fuzz::run_result assembled =
+        qxasm::qxasm_in_memory(fuzz::memory_input_for(*first.exported, exported, text, table, dat2));
     fuzz::check_run_ending(assembled, fuzz::asm_banner);
     if (assembled.status != 0) {
         // qxdisasm writes UNICODE texts and MTX names of up to 1023
@@ -123,13 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("qxasm refuses the table that qxdisasm wrote:\n" + text, &assembled);
     }
 
-    ddf::memory_input to_table;
-    to_table.definition = *first.exported;
-    to_table.input = *assembled.output;
-    to_table.definition_name = exported.c_str();
-    to_table.input_name = dat2.c_str();
-    to_table.output_name = table2.c_str();
-    fuzz::run_result second = disasm::qxdisasm_in_memory(to_table);
+    fuzz::run_result second =
+        disasm::qxdisasm_in_memory(fuzz::memory_input_for(*first.exported, exported, *assembled.output, dat2, table2));
     fuzz::check_run_ending(second, fuzz::disasm_banner);
     if (second.status != 0)
         fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &second);

@@ -3,18 +3,14 @@
 // names, and writes nothing when the conversion fails.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "driver.h"
-#include "messages.h"
+#include "memory_comparison.h"
 #include "scratch_dir.h"
 
 namespace {
-
-using test_support::read_file;
 
 struct memory_case {
     const char* what;
@@ -28,23 +24,11 @@ class qxasm_in_memory : public ::testing::Test {
 protected:
     ddf::memory_result run_files(const memory_case& c)
     {
-        std::string ddf = dir.write("t.ddf", c.definition);
-        std::string in = dir.write("in.txt", c.table);
-        std::string out = dir.file("out.dat");
-        std::vector<std::string> args = {"qxasm", "-d", ddf, in, out};
+        std::vector<std::string> args = {"-d", dir.write("t.ddf", c.definition), dir.write("in.txt", c.table),
+                                         dir.file("out.dat")};
         if (!c.header_wanted)
             args.push_back("-q");
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ddf::memory_result r;
-        ddf::capture_messages(&r.messages);
-        r.status = qxasm::qxasm_main(static_cast<int>(args.size()), argv.data());
-        ddf::capture_messages(nullptr);
-        r.output = read_file(out);
-        std::remove(out.c_str());
-        return r;
+        return test_support::run_main_over_files(qxasm::qxasm_main, args, dir.file("out.dat"));
     }
     ddf::memory_result run_memory(const memory_case& c)
     {
@@ -83,11 +67,7 @@ TEST_F(qxasm_in_memory, runs_as_the_program_does_over_files)
         ddf::memory_result files = run_files(c);
         ddf::memory_result memory = run_memory(c);
         EXPECT_EQ(files.status, c.status) << files.messages.out;
-        EXPECT_EQ(memory.status, files.status);
-        EXPECT_EQ(memory.messages.out, files.messages.out);
-        EXPECT_EQ(memory.messages.err, files.messages.err);
-        EXPECT_EQ(memory.output, files.output);
-        EXPECT_EQ(memory.output.has_value(), memory.status == 0);
+        test_support::expect_same_run(memory, files);
         EXPECT_FALSE(memory.exported);
         EXPECT_FALSE(test_support::file_exists(dir.file("out.dat")));
     }

@@ -3,20 +3,17 @@
 // of the same names, and writes nothing when the conversion fails.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "disasm_fixture.h"
 #include "driver.h"
-#include "messages.h"
+#include "memory_comparison.h"
 #include "scratch_dir.h"
 
 namespace {
 
 using disasm_test::dat_bytes;
-using test_support::read_file;
 
 struct memory_case {
     const char* what;
@@ -31,28 +28,14 @@ class qxdisasm_in_memory : public ::testing::Test {
 protected:
     ddf::memory_result run_files(const memory_case& c)
     {
-        std::string ddf = dir.write("t.ddf", c.definition);
-        std::string in = dir.write("in.dat", c.dat);
-        std::string out = dir.file("out.txt");
-        std::string exported = dir.file("export.ddf");
-        std::vector<std::string> args = {"qxdisasm", "-d", ddf, in, out};
+        std::vector<std::string> args = {"-d", dir.write("t.ddf", c.definition), dir.write("in.dat", c.dat),
+                                         dir.file("out.txt")};
         if (c.with_export)
-            args.insert(args.end(), {"-e", exported});
+            args.insert(args.end(), {"-e", dir.file("export.ddf")});
         if (!c.header_wanted)
             args.push_back("-q");
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ddf::memory_result r;
-        ddf::capture_messages(&r.messages);
-        r.status = disasm::qxdisasm_main(static_cast<int>(args.size()), argv.data());
-        ddf::capture_messages(nullptr);
-        r.output = read_file(out);
-        r.exported = read_file(exported);
-        std::remove(out.c_str());
-        std::remove(exported.c_str());
-        return r;
+        return test_support::run_main_over_files(disasm::qxdisasm_main, args, dir.file("out.txt"),
+                                                 dir.file("export.ddf"));
     }
     ddf::memory_result run_memory(const memory_case& c)
     {
@@ -100,12 +83,7 @@ TEST_F(qxdisasm_in_memory, runs_as_the_program_does_over_files)
         ddf::memory_result files = run_files(c);
         ddf::memory_result memory = run_memory(c);
         EXPECT_EQ(files.status, c.status) << files.messages.out;
-        EXPECT_EQ(memory.status, files.status);
-        EXPECT_EQ(memory.messages.out, files.messages.out);
-        EXPECT_EQ(memory.messages.err, files.messages.err);
-        EXPECT_EQ(memory.output, files.output);
-        EXPECT_EQ(memory.exported, files.exported);
-        EXPECT_EQ(memory.output.has_value(), memory.status == 0);
+        test_support::expect_same_run(memory, files);
         EXPECT_FALSE(test_support::file_exists(dir.file("out.txt")));
     }
 }
