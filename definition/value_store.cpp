@@ -58,16 +58,6 @@ string_element& text_slot(const field_def& f, std::size_t i)
     return k % 2 == 0 ? m.mesh[k / 2] : m.tex[k / 2];
 }
 
-void empty_text(string_element& s)
-{
-    s.count = 0;
-    // A fresh pooler block is zero-filled; writing only where a text is not
-    // empty keeps the untouched pages of a fresh store uncommitted, and a
-    // block kept from an earlier run is emptied all the same.
-    if (s.text[0] != '\0')
-        s.text[0] = '\0';
-}
-
 }  // namespace
 
 int create_store(field_def& f)
@@ -94,39 +84,6 @@ int create_store(field_def& f)
             text_slot(f, i++).text = first + g * size;
     }
     return 0;
-}
-
-void zero_store(field_def& f)
-{
-    if (!f.store)
-        return;
-    std::size_t n = static_cast<std::size_t>(store_capacity(f));
-    switch (f.type) {
-    case T_UNICODE:
-    case T_ASCF:
-        for (std::size_t j = 0; j < n; ++j)
-            empty_text(string_store(f)[j]);
-        break;
-    case T_MTX:
-        for (std::size_t j = 0; j < n; ++j) {
-            mtx_element& m = mtx_store(f)[j];
-            m.mesh_count = 0;
-            m.tex_count = 0;
-            for (int k = 0; k < max_mtx_names; ++k) {
-                empty_text(m.mesh[k]);
-                empty_text(m.tex[k]);
-            }
-        }
-        break;
-    case T_MAT:
-        // Pairs beyond a value's count are never read, so only counts matter.
-        for (std::size_t j = 0; j < n; ++j)
-            mat_store(f)[j].count = 0;
-        break;
-    default:
-        std::memset(f.store, 0, n * element_size(f.type));
-        break;
-    }
 }
 
 void release_all_stores()
