@@ -2,7 +2,6 @@
 #include "value_store.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "messages.h"
 #include "pooler.h"
