@@ -26,14 +26,14 @@ void print_row_error(std::int32_t row, std::int32_t field)
 
 // Reads every row and writes its record; then the trailer and, with RECCNT
 // OFF, the record count over the placeholder. 0 or -1 after the message.
-int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli)
+int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli, back_substitutions& subst)
 {
     const bool count_word = ddf::field_table.settings.reccnt < 0;
     if (count_word)
         out.put_u32(0);  // placeholder, overwritten once the rows are counted
     for (std::int32_t row = 0;; ++row) {
         std::int32_t fail_field = 0;
-        row_status st = read_row(sc, fail_field);
+        row_status st = read_row(sc, fail_field, subst);
         if (sc.read_error()) {
             ddf::msg("Cannot read input TEXT file '%s'.\n", cli.input_path);
             return -1;
@@ -56,7 +56,7 @@ int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli
 
 }  // namespace
 
-int run_conversion(const ddf::command_line& cli, const memory_io* io)
+int run_conversion(const ddf::command_line& cli, back_substitutions& subst, const memory_io* io)
 {
     if (!cli.header_wanted)
         ddf::field_table.settings.header = 0;
@@ -83,7 +83,7 @@ int run_conversion(const ddf::command_line& cli, const memory_io* io)
     }
     // On failure the output object removes its temporary file when it goes
     // out of scope, and the output path stays as it was.
-    if (convert_rows(sc, out, cli) != 0)
+    if (convert_rows(sc, out, cli, subst) != 0)
         return -1;
     if (io)
         *io->dat = std::move(written);

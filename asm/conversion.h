@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "converter_cli.h"
+#include "row_decoder.h"
 
 namespace qxasm {
 
@@ -17,8 +18,9 @@ struct memory_io {
     std::string* dat = nullptr; // receives the DAT file, only when the conversion succeeds
 };
 
-// Returns 0, or -1 after the failing step's message. The messages name cli's
-// paths whether the files or io are used. Prints no pooler report.
-int run_conversion(const ddf::command_line& cli, const memory_io* io = nullptr);
+// Returns 0, or -1 after the failing step's message; subst receives the
+// bytes put back in the texts. The messages name cli's paths whether the
+// files or io are used. Prints no pooler report.
+int run_conversion(const ddf::command_line& cli, back_substitutions& subst, const memory_io* io = nullptr);
 
 }  // namespace qxasm

@@ -35,17 +35,17 @@ void print_banner()
 // From the definition to the statistics; io replaces the files when given.
 int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const memory_io* io)
 {
-    back_subst = {};
     int loaded = in ? ddf::load_definition_text(in->definition, cli.ddf_path)
                     : ddf::load_definition(cli.ddf_path, true);
     if (loaded != 0)
         return -1;
     ddf::build_byte_map();
-    if (run_conversion(cli, io) != 0)
+    back_substitutions subst;
+    if (run_conversion(cli, subst, io) != 0)
         return -1;
-    ddf::msg("\nTabs back subst. :  %d\n", back_subst.tabs);
-    ddf::msg("CRs back subst.  :  %d\n", back_subst.crs);
-    ddf::msg("NLs back subst.  :  %d\n\n", back_subst.nls);
+    ddf::msg("\nTabs back subst. :  %d\n", subst.tabs);
+    ddf::msg("CRs back subst.  :  %d\n", subst.crs);
+    ddf::msg("NLs back subst.  :  %d\n\n", subst.nls);
     return 0;
 }
 

@@ -122,8 +122,9 @@ void asm_decode_rows(benchmark::State& state)
         sc.open(t.path.c_str(), true);
         rows = 0;
         std::int32_t fail_field = 0;
+        qxasm::back_substitutions subst;
         qxasm::row_status st;
-        while ((st = qxasm::read_row(sc, fail_field)) == qxasm::row_read)
+        while ((st = qxasm::read_row(sc, fail_field, subst)) == qxasm::row_read)
             ++rows;
         sc.close();
         if (st == qxasm::row_failed) {
@@ -147,7 +148,8 @@ void asm_decode_and_write_records(benchmark::State& state)
         out.open_memory(&sink);
         rows = 0;
         std::int32_t fail_field = 0;
-        while (qxasm::read_row(sc, fail_field) == qxasm::row_read) {
+        qxasm::back_substitutions subst;
+        while (qxasm::read_row(sc, fail_field, subst) == qxasm::row_read) {
             qxasm::write_record(out);
             ++rows;
         }
