@@ -29,9 +29,6 @@ constexpr std::size_t count_word_size = 4;        // bytes of the record count a
 constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
 constexpr std::size_t first_text_room = 64 << 10;  // bytes the row buffer starts with; it grows as rows need
 
-// Element counts of the record last read, per field; -1: disabled.
-std::int32_t record_counts[ddf::max_fields];
-
 // Element 0 of the second field as the report shows it: only a 32-bit
 // number (a float by its bits) is meaningful there.
 std::uint32_t report_id()
@@ -63,12 +60,12 @@ void scan_error_report(std::int64_t record, std::int64_t records, std::int32_t f
 // table has no way to write one; the stand-in characters of those three
 // (0xBB, 0xAC, 0xAB) are all that can give one. Nothing is written then: the
 // DAT file keeps the text and an older table stays as it was.
-int check_row_texts(std::int64_t record, std::int64_t records, std::int64_t stand_ins_before)
+int check_row_texts(const std::int32_t* counts, std::int64_t record, std::int64_t records, std::int64_t stand_ins_before)
 {
     if (counters.stand_ins == stand_ins_before)
         return 0;
     char raw = '\0';
-    std::int32_t field = field_breaking_row(record_counts, &raw);
+    std::int32_t field = field_breaking_row(counts, &raw);
     if (field < 0)
         return 0;  // the character is in a text the table does not show
     static constexpr struct {
@@ -91,7 +88,8 @@ int input_changed(const char* path)
     return -1;
 }
 
-int convert(const ddf::command_line& o, const memory_io* io, std::string& table)
+// The conversion proper; reg_soft receives the sizing pass's "Record reg soft".
+int convert(const ddf::command_line& o, const memory_io* io, std::string& table, std::int32_t& reg_soft)
 {
     ddf::definition_settings& settings = field_table.settings;
     if (!o.header_wanted)
@@ -132,7 +130,7 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table)
     dat_cursor in(bytes.subspan(start));
     for (std::int64_t r = 0; r < records; ++r) {
         std::int32_t failed = 0;
-        int scanned = scan_record(in, &failed);
+        int scanned = scan_record(in, &failed, reg_soft);
         if (input.cut_short())
             return input_changed(o.input_path);
         if (scanned != 0) {
@@ -151,14 +149,15 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table)
     text_out text(first_text_room);
     if (settings.header != 0)
         write_header(text);
+    std::int32_t counts[ddf::max_fields];  // of the record last read, per field; -1: disabled
     for (std::int64_t r = 0; r < records; ++r) {
         std::int64_t stand_ins = counters.stand_ins;
-        read_record(in, record_counts);
+        read_record(in, counts);
         if (input.cut_short())
             return input_changed(o.input_path);
-        if (check_row_texts(r, records, stand_ins) != 0)
+        if (check_row_texts(counts, r, records, stand_ins) != 0)
             return -1;
-        write_row(text, record_counts);
+        write_row(text, counts);
         input.done_before(in.pos);
         if (text.size() >= flush_threshold) {
             if (output.write(text.view()) != 0)
@@ -179,11 +178,12 @@ int run_conversion(const ddf::command_line& cli, const memory_io* io)
 {
     reset_char_conversion();
     std::string table;
-    if (convert(cli, io, table) != 0)
+    std::int32_t reg_soft = 0;
+    if (convert(cli, io, table, reg_soft) != 0)
         return -1;
     if (io)
         *io->table = std::move(table);
-    ddf::msg("Record reg soft:  %d\n", record_reg_soft);
+    ddf::msg("Record reg soft:  %d\n", reg_soft);
     print_char_statistics();
     if (!io)
         ddf::export_definition(cli.export_path);

@@ -11,8 +11,6 @@
 
 namespace disasm {
 
-std::int32_t record_reg_soft = 0;
-
 namespace {
 
 using ddf::field_def;
@@ -155,7 +153,6 @@ int scan_field(dat_cursor& in, field_def& f, std::int32_t n)
 
 int setup_value_stores()
 {
-    record_reg_soft = 0;
     for (std::int32_t i = 0; i < field_table.count; ++i) {
         field_def& f = field_table.fields[i];
         // The sanity check has left each field a fixed count or an earlier
@@ -196,7 +193,7 @@ void zero_rule_stores()
     }
 }
 
-int scan_record(dat_cursor& in, std::int32_t* failed_field)
+int scan_record(dat_cursor& in, std::int32_t* failed_field, std::int32_t& reg_soft)
 {
     for (const plan_step& step : record_plan()) {
         if (step.members != 0) {
@@ -225,7 +222,7 @@ int scan_record(dat_cursor& in, std::int32_t* failed_field)
         }
         if (f.fixed_count <= 0) {
             raise(f.soft, n);
-            raise(record_reg_soft, n);
+            raise(reg_soft, n);
         }
         if (scan_field(in, f, n) != 0) {
             *failed_field = step.field;

@@ -47,8 +47,9 @@ table_text write_table(int index, const micro::profile_data& p)
     disasm::zero_rule_stores();
     disasm::dat_cursor scan(p.records_bytes());
     std::int32_t failed = 0;
+    std::int32_t reg_soft = 0;
     for (std::uint32_t r = 0; r < p.records; ++r)
-        disasm::scan_record(scan, &failed);
+        disasm::scan_record(scan, &failed, reg_soft);
     disasm::zero_rule_stores();
     disasm::text_out text;
     disasm::write_header(text);

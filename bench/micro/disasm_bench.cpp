@@ -54,7 +54,8 @@ void disasm_sizing_pass(benchmark::State& state)
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r) {
             std::int32_t failed = 0;
-            if (disasm::scan_record(in, &failed) != 0) {
+            std::int32_t reg_soft = 0;
+            if (disasm::scan_record(in, &failed, reg_soft) != 0) {
                 state.SkipWithError("scan failed");
                 return;
             }

@@ -20,12 +20,13 @@ protected:
     int scan(const dat_bytes& d, int records)
     {
         bytes = d.vec();
+        reg_soft = 0;
         if (disasm::setup_value_stores() != 0)
             return -2;
         disasm::zero_rule_stores();
         dat_cursor in({bytes.data(), bytes.size()});
         for (int r = 0; r < records; ++r) {
-            if (disasm::scan_record(in, &failed_field) != 0)
+            if (disasm::scan_record(in, &failed_field, reg_soft) != 0)
                 return r;
         }
         left = in.left();
@@ -34,6 +35,7 @@ protected:
 
     std::vector<std::uint8_t> bytes;
     std::int32_t failed_field = -1;
+    std::int32_t reg_soft = 0;
     std::size_t left = 0;
 };
 
@@ -76,7 +78,7 @@ TEST_F(sizing_test, counted_field_soft_rises_to_its_largest_count)
     d.u32(1).unicode("z");
     EXPECT_EQ(scan(d, 3), -1);
     EXPECT_EQ(names.soft, 5);
-    EXPECT_EQ(disasm::record_reg_soft, 5);
+    EXPECT_EQ(reg_soft, 5);
     EXPECT_EQ(left, 0u);
 }
 
@@ -86,7 +88,7 @@ TEST_F(sizing_test, counter_zero_in_every_record_keeps_soft_one)
     ddf::field_def& v = add(ddf::T_UINT, "v", 1, "n");
     EXPECT_EQ(scan(dat_bytes().u8(0).u8(0), 2), -1);
     EXPECT_EQ(v.soft, 1);
-    EXPECT_EQ(disasm::record_reg_soft, 0);
+    EXPECT_EQ(reg_soft, 0);
 }
 
 TEST_F(sizing_test, disabled_counted_field_raises_nothing)
@@ -97,7 +99,7 @@ TEST_F(sizing_test, disabled_counted_field_raises_nothing)
     enbby(v, {{"on", 1}});
     EXPECT_EQ(scan(dat_bytes().u32(0).u32(9).u32(1).u32(2).u8(1).u8(2), 2), -1);
     EXPECT_EQ(v.soft, 2);
-    EXPECT_EQ(disasm::record_reg_soft, 2);
+    EXPECT_EQ(reg_soft, 2);
 }
 
 TEST_F(sizing_test, counting_field_keeps_its_last_value_while_disabled)
