@@ -68,11 +68,7 @@ int qxasm_main(int argc, char** argv)
 ddf::memory_result qxasm_in_memory(const ddf::memory_input& in)
 {
     ddf::memory_result r;
-    ddf::command_line cli;
-    cli.ddf_path = in.definition_name;
-    cli.header_wanted = in.header_wanted;
-    cli.input_path = in.input_name;
-    cli.output_path = in.output_name;
+    const ddf::command_line cli = ddf::command_line_of(in);
     std::string dat;
     memory_io io{in.input, &dat};
     ddf::capture_messages(&r.messages);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "converter_cli.h"
 #include "messages.h"
 
 namespace ddf {
@@ -23,6 +24,35 @@ struct memory_input {
     const char* output_name = "output";
     const char* export_name = "export.ddf";
 };
+
+// An input whose messages name the given paths (which must outlive the run)
+// as the program's files; export_path "" for no export.
+inline memory_input memory_input_for(std::string_view definition, const std::string& definition_path,
+                                     std::string_view input, const std::string& input_path,
+                                     const std::string& output_path, const std::string& export_path = "")
+{
+    memory_input in;
+    in.definition = definition;
+    in.input = input;
+    in.with_export = !export_path.empty();
+    in.definition_name = definition_path.c_str();
+    in.input_name = input_path.c_str();
+    in.output_name = output_path.c_str();
+    in.export_name = export_path.c_str();
+    return in;
+}
+
+// The command line the program would have parsed for the same run.
+inline command_line command_line_of(const memory_input& in)
+{
+    command_line cli;
+    cli.ddf_path = in.definition_name;
+    cli.export_path = in.with_export ? in.export_name : nullptr;
+    cli.header_wanted = in.header_wanted;
+    cli.input_path = in.input_name;
+    cli.output_path = in.output_name;
+    return cli;
+}
 
 struct memory_result {
     int status = -1;

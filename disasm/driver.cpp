@@ -64,12 +64,7 @@ int qxdisasm_main(int argc, char** argv)
 ddf::memory_result qxdisasm_in_memory(const ddf::memory_input& in)
 {
     ddf::memory_result r;
-    ddf::command_line cli;
-    cli.ddf_path = in.definition_name;
-    cli.export_path = in.with_export ? in.export_name : nullptr;
-    cli.header_wanted = in.header_wanted;
-    cli.input_path = in.input_name;
-    cli.output_path = in.output_name;
+    const ddf::command_line cli = ddf::command_line_of(in);
     std::string table;
     std::string exported;
     memory_io io{{reinterpret_cast<const std::uint8_t*>(in.input.data()), in.input.size()}, &table, &exported};

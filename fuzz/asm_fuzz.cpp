@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string dat = fuzz::scratch_path("out.dat");
     static const std::string back = fuzz::scratch_path("back.txt");
 
-    ddf::memory_input in = fuzz::memory_input_for(def.text, fuzz::definition_path(def), table, text, dat);
+    ddf::memory_input in = ddf::memory_input_for(def.text, fuzz::definition_path(def), table, text, dat);
     in.header_wanted = !quiet;
     fuzz::run_result run = qxasm::qxasm_in_memory(in);
     fuzz::check_run_ending(run, fuzz::asm_banner);
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     fuzz::run_result again =
-        disasm::qxdisasm_in_memory(fuzz::memory_input_for(def.text, fuzz::definition_path(def), *run.output, dat, back));
+        disasm::qxdisasm_in_memory(ddf::memory_input_for(def.text, fuzz::definition_path(def), *run.output, dat, back));
     fuzz::check_run_ending(again, fuzz::disasm_banner);
     if (again.status != 0)
         fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &again);

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string table = fuzz::scratch_path("out.txt");
     static const std::string exported = fuzz::scratch_path("export.ddf");
 
-    ddf::memory_input in = fuzz::memory_input_for(def.text, fuzz::definition_path(def), dat_bytes, dat, table, exported);
+    ddf::memory_input in = ddf::memory_input_for(def.text, fuzz::definition_path(def), dat_bytes, dat, table, exported);
     in.header_wanted = !quiet;
     fuzz::run_result run = disasm::qxdisasm_in_memory(in);
     fuzz::check_run_ending(run, fuzz::disasm_banner);
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // it, so it converts the same file to the same table without options.
     if (!run.exported)
         fuzz::fail("success without the export", &run);
-    ddf::memory_input again = fuzz::memory_input_for(*run.exported, exported, dat_bytes, dat, table);
+    ddf::memory_input again = ddf::memory_input_for(*run.exported, exported, dat_bytes, dat, table);
     fuzz::run_result rerun = disasm::qxdisasm_in_memory(again);
     fuzz::check_run_ending(rerun, fuzz::disasm_banner);
     if (rerun.status != 0)

@@ -158,21 +158,6 @@ run_result run_program(const std::string& original, const std::vector<std::strin
     return r;
 }
 
-ddf::memory_input memory_input_for(std::string_view definition, const std::string& definition_path,
-                                   std::string_view input, const std::string& input_path,
-                                   const std::string& output_path, const std::string& export_path)
-{
-    ddf::memory_input in;
-    in.definition = definition;
-    in.input = input;
-    in.with_export = !export_path.empty();
-    in.definition_name = definition_path.c_str();
-    in.input_name = input_path.c_str();
-    in.output_name = output_path.c_str();
-    in.export_name = export_path.c_str();
-    return in;
-}
-
 bool checks_program(const std::uint8_t* data, std::size_t size)
 {
     std::uint32_t h = 2166136261u;  // 32-bit FNV-1a

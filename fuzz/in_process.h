@@ -41,13 +41,6 @@ using run_result = ddf::memory_result;
 // one. A status of 0-255 becomes -1 for 255, as main's -1 does.
 run_result run_program(const std::string& path, const std::vector<std::string>& args);
 
-// The input of a run in memory over definition and input, its messages
-// naming the paths given as the program's files would be named (the strings
-// must outlive the run); export_path "" for no export.
-ddf::memory_input memory_input_for(std::string_view definition, const std::string& definition_path,
-                                   std::string_view input, const std::string& input_path,
-                                   const std::string& output_path, const std::string& export_path = "");
-
 // Whether this input also runs the program itself in a child process: one
 // input in program_check_period, chosen by a hash of all its bytes, so that
 // a crash input reproduces its check. A child costs as much as hundreds of

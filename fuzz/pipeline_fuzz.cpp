@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string exported = fuzz::scratch_path("export.ddf");
     static const std::string dat2 = fuzz::scratch_path("back.dat");
 
-    fuzz::run_result run = disasm::qxdisasm_in_memory(fuzz::memory_input_for(
+    fuzz::run_result run = disasm::qxdisasm_in_memory(ddf::memory_input_for(
         definition, ddf, std::string_view(bytes + ddf_size, size - 2 - ddf_size), dat, table, exported));
     fuzz::check_run_ending(run, fuzz::disasm_banner);
     if (run.status != 0)
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whether the table can go back depends on the definition (FS, ORD,
     // SKIPIF, the count columns); only the run's ending is checked here.
-    fuzz::run_result back = qxasm::qxasm_in_memory(fuzz::memory_input_for(*run.exported, exported, *run.output, table, dat2));
+    fuzz::run_result back = qxasm::qxasm_in_memory(ddf::memory_input_for(*run.exported, exported, *run.output, table, dat2));
     fuzz::check_run_ending(back, fuzz::asm_banner);
     return 0;
 }

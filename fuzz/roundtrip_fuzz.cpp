@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string dat2 = fuzz::scratch_path("again.dat");
     static const std::string table2 = fuzz::scratch_path("again.txt");
 
-    ddf::memory_input in = fuzz::memory_input_for(def.text, fuzz::definition_path(def),
+    ddf::memory_input in = ddf::memory_input_for(def.text, fuzz::definition_path(def),
                                                   std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
                                                   dat, table, exported);
     in.header_wanted = !quiet;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("qxdisasm wrote a table whose rows do not line up:\n" + text, &first);
 
     fuzz::run_result assembled =
-        qxasm::qxasm_in_memory(fuzz::memory_input_for(*first.exported, exported, text, table, dat2));
+        qxasm::qxasm_in_memory(ddf::memory_input_for(*first.exported, exported, text, table, dat2));
     fuzz::check_run_ending(assembled, fuzz::asm_banner);
     if (assembled.status != 0) {
         // qxdisasm writes UNICODE texts and MTX names of up to 1023
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     fuzz::run_result second =
-        disasm::qxdisasm_in_memory(fuzz::memory_input_for(*first.exported, exported, *assembled.output, dat2, table2));
+        disasm::qxdisasm_in_memory(ddf::memory_input_for(*first.exported, exported, *assembled.output, dat2, table2));
     fuzz::check_run_ending(second, fuzz::disasm_banner);
     if (second.status != 0)
         fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &second);

@@ -32,14 +32,9 @@ protected:
     }
     ddf::memory_result run_memory(const memory_case& c)
     {
-        ddf::memory_input in;
-        in.definition = c.definition;
-        in.input = c.table;
-        in.header_wanted = c.header_wanted;
         std::string ddf = dir.file("t.ddf"), input = dir.file("in.txt"), output = dir.file("out.dat");
-        in.definition_name = ddf.c_str();
-        in.input_name = input.c_str();
-        in.output_name = output.c_str();
+        ddf::memory_input in = ddf::memory_input_for(c.definition, ddf, c.table, input, output);
+        in.header_wanted = c.header_wanted;
         return qxasm::qxasm_in_memory(in);
     }
 

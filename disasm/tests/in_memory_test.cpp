@@ -39,17 +39,10 @@ protected:
     }
     ddf::memory_result run_memory(const memory_case& c)
     {
-        ddf::memory_input in;
-        in.definition = c.definition;
-        in.input = c.dat;
-        in.header_wanted = c.header_wanted;
-        in.with_export = c.with_export;
         std::string ddf = dir.file("t.ddf"), input = dir.file("in.dat"), output = dir.file("out.txt"),
-                    exported = dir.file("export.ddf");
-        in.definition_name = ddf.c_str();
-        in.input_name = input.c_str();
-        in.output_name = output.c_str();
-        in.export_name = exported.c_str();
+                    exported = c.with_export ? dir.file("export.ddf") : "";
+        ddf::memory_input in = ddf::memory_input_for(c.definition, ddf, c.dat, input, output, exported);
+        in.header_wanted = c.header_wanted;
         return disasm::qxdisasm_in_memory(in);
     }
 
