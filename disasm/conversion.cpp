@@ -14,6 +14,7 @@
 #include "field_table.h"
 #include "messages.h"
 #include "output_file.h"
+#include "record_plan.h"
 #include "sizing_pass.h"
 #include "table_writer.h"
 #include "text_out.h"
@@ -108,7 +109,8 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
         if (output.open(o.output_path) != 0)
             return -1;
     }
-    if (setup_value_stores() != 0)
+    record_plan plan;  // of the fields in a record, for both passes
+    if (setup_value_stores(plan) != 0)
         return -1;
 
     std::span<const std::uint8_t> bytes = input.bytes();
@@ -130,7 +132,7 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
     dat_cursor in(bytes.subspan(start));
     for (std::int64_t r = 0; r < records; ++r) {
         std::int32_t failed = 0;
-        int scanned = scan_record(in, &failed, reg_soft);
+        int scanned = scan_record(in, plan, &failed, reg_soft);
         if (input.cut_short())
             return input_changed(o.input_path);
         if (scanned != 0) {
@@ -152,7 +154,7 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
     std::int32_t counts[ddf::max_fields];  // of the record last read, per field; -1: disabled
     for (std::int64_t r = 0; r < records; ++r) {
         std::int64_t stand_ins = counters.stand_ins;
-        read_record(in, counts);
+        read_record(in, plan, counts);
         if (input.cut_short())
             return input_changed(o.input_path);
         if (check_row_texts(counts, r, records, stand_ins) != 0)

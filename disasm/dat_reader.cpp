@@ -202,11 +202,11 @@ bool read_mat(dat_cursor& in, ddf::mat_element& m)
     return ok;
 }
 
-void read_record(dat_cursor& in, std::int32_t* counts)
+void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts)
 {
-    for (const plan_step& step : record_plan()) {
+    for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
-            std::span<const plan_member> members = block_members(step);
+            std::span<const plan_member> members = plan.block_members(step);
             if (in.left() >= step.block_bytes) {
                 for (const plan_member& m : members) {
                     const field_def& f = ddf::field_table.fields[m.field];

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "dat_input.h"
+#include "record_plan.h"
 #include "value_store.h"
 
 namespace disasm {
@@ -25,9 +26,9 @@ bool read_ascf(dat_cursor& in, ddf::string_element& s);
 bool read_mtx(dat_cursor& in, ddf::mtx_element& m);
 bool read_mat(dat_cursor& in, ddf::mat_element& m);
 
-// Reads one record into the stores (set up by setup_value_stores, which also
-// builds the record plan). counts[i] receives the element count field i had
-// in this record, or -1 when it was disabled.
-void read_record(dat_cursor& in, std::int32_t* counts);
+// Reads one record into the stores, walking the plan (both set up by
+// setup_value_stores). counts[i] receives the element count field i had in
+// this record, or -1 when it was disabled.
+void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts);
 
 }  // namespace disasm

@@ -151,7 +151,7 @@ int scan_field(dat_cursor& in, field_def& f, std::int32_t n)
 
 }  // namespace
 
-int setup_value_stores()
+int setup_value_stores(record_plan& plan)
 {
     for (std::int32_t i = 0; i < field_table.count; ++i) {
         field_def& f = field_table.fields[i];
@@ -175,7 +175,7 @@ int setup_value_stores()
         if (ddf::create_store(f) != 0)
             return -1;
     }
-    build_record_plan();
+    plan.build();
     return 0;
 }
 
@@ -193,13 +193,13 @@ void zero_rule_stores()
     }
 }
 
-int scan_record(dat_cursor& in, std::int32_t* failed_field, std::int32_t& reg_soft)
+int scan_record(dat_cursor& in, const record_plan& plan, std::int32_t* failed_field, std::int32_t& reg_soft)
 {
-    for (const plan_step& step : record_plan()) {
+    for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
             // Always present and of fixed size: only the fields that the rules
             // or the report may consult need their bytes in the stores.
-            std::span<const plan_member> members = block_members(step);
+            std::span<const plan_member> members = plan.block_members(step);
             std::size_t left = in.left();
             for (const plan_member& m : members) {
                 if (m.offset + m.bytes > left) {

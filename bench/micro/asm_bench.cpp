@@ -34,6 +34,7 @@ struct table_text {
 };
 
 std::int32_t counts[ddf::max_fields];
+disasm::record_plan plan;  // of the profile being run
 
 // Writes the profile's table as the disassembler would, to a scratch file.
 table_text write_table(int index, const micro::profile_data& p)
@@ -42,20 +43,20 @@ table_text write_table(int index, const micro::profile_data& p)
     ddf::build_wide_map();
     ddf::build_byte_map();
     disasm::reset_char_conversion();
-    disasm::setup_value_stores();
+    disasm::setup_value_stores(plan);
     disasm::build_column_order();
     disasm::zero_rule_stores();
     disasm::dat_cursor scan(p.records_bytes());
     std::int32_t failed = 0;
     std::int32_t reg_soft = 0;
     for (std::uint32_t r = 0; r < p.records; ++r)
-        disasm::scan_record(scan, &failed, reg_soft);
+        disasm::scan_record(scan, plan, &failed, reg_soft);
     disasm::zero_rule_stores();
     disasm::text_out text;
     disasm::write_header(text);
     disasm::dat_cursor in(p.records_bytes());
     for (std::uint32_t r = 0; r < p.records; ++r) {
-        disasm::read_record(in, counts);
+        disasm::read_record(in, plan, counts);
         disasm::write_row(text, counts);
     }
     table_text t;

@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t text_flush = 1 << 20;  // bytes of rows gathered before the text is dropped
 
 std::int32_t counts[ddf::max_fields];
+disasm::record_plan plan;  // of the profile being run
 
 // Loads the profile into the field table once while it stays the current one.
 const micro::profile_data& use_profile(benchmark::State& state)
@@ -31,7 +32,7 @@ const micro::profile_data& use_profile(benchmark::State& state)
         ddf::build_wide_map();
         ddf::build_byte_map();
         disasm::reset_char_conversion();
-        if (disasm::setup_value_stores() != 0)
+        if (disasm::setup_value_stores(plan) != 0)
             state.SkipWithError("value stores");
         disasm::build_column_order();
         current = index;
@@ -55,7 +56,7 @@ void disasm_sizing_pass(benchmark::State& state)
         for (std::uint32_t r = 0; r < p.records; ++r) {
             std::int32_t failed = 0;
             std::int32_t reg_soft = 0;
-            if (disasm::scan_record(in, &failed, reg_soft) != 0) {
+            if (disasm::scan_record(in, plan, &failed, reg_soft) != 0) {
                 state.SkipWithError("scan failed");
                 return;
             }
@@ -71,7 +72,7 @@ void disasm_decode_records(benchmark::State& state)
         disasm::zero_rule_stores();
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r)
-            disasm::read_record(in, counts);
+            disasm::read_record(in, plan, counts);
         benchmark::DoNotOptimize(in.pos);
     }
     finish(state, p);
@@ -86,7 +87,7 @@ void disasm_decode_and_write_rows(benchmark::State& state)
         disasm::zero_rule_stores();
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r) {
-            disasm::read_record(in, counts);
+            disasm::read_record(in, plan, counts);
             disasm::write_row(text, counts);
             if (text.size() >= text_flush) {
                 text_bytes += text.size();

@@ -474,16 +474,17 @@ TEST_F(reader_test, record_reads_enabled_fields_only_and_reports_their_counts)
     add(ddf::T_INT, "vals", 1, "n");
     ddf::field_def& bonus = add(ddf::T_UINT, "bonus");
     enbby(bonus, {{"kind", 2}});
-    ASSERT_EQ(disasm::setup_value_stores(), 0);
+    disasm::record_plan plan;
+    ASSERT_EQ(disasm::setup_value_stores(plan), 0);
 
     std::int32_t counts[4];
     dat_cursor in = cursor(dat_bytes().u8(1).compact(0).u8(2).compact(2).i32(-5).i32(6).u32(77));
-    disasm::read_record(in, counts);
+    disasm::read_record(in, plan, counts);
     EXPECT_EQ(counts[0], 1);
     EXPECT_EQ(counts[1], 1);
     EXPECT_EQ(counts[2], 0);  // counted by 0: no bytes
     EXPECT_EQ(counts[3], -1);
-    disasm::read_record(in, counts);
+    disasm::read_record(in, plan, counts);
     EXPECT_EQ(counts[2], 2);
     EXPECT_EQ(counts[3], 1);
     EXPECT_EQ(static_cast<std::int32_t>(ddf::u32_store(ddf::field_table.fields[2])[0]), -5);

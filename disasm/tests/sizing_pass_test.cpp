@@ -21,12 +21,12 @@ protected:
     {
         bytes = d.vec();
         reg_soft = 0;
-        if (disasm::setup_value_stores() != 0)
+        if (disasm::setup_value_stores(plan) != 0)
             return -2;
         disasm::zero_rule_stores();
         dat_cursor in({bytes.data(), bytes.size()});
         for (int r = 0; r < records; ++r) {
-            if (disasm::scan_record(in, &failed_field, reg_soft) != 0)
+            if (disasm::scan_record(in, plan, &failed_field, reg_soft) != 0)
                 return r;
         }
         left = in.left();
@@ -36,6 +36,7 @@ protected:
     std::vector<std::uint8_t> bytes;
     std::int32_t failed_field = -1;
     std::int32_t reg_soft = 0;
+    disasm::record_plan plan;
     std::size_t left = 0;
 };
 
@@ -51,7 +52,7 @@ TEST_F(sizing_test, setup_settles_unset_soft_limits_and_keeps_given_ones)
     mtx_given.softm = 2;
     mtx_given.softt = 4;
     ddf::field_def& mat = add(ddf::T_MAT, "mats");
-    ASSERT_EQ(disasm::setup_value_stores(), 0);
+    ASSERT_EQ(disasm::setup_value_stores(plan), 0);
     EXPECT_EQ(fixed.soft, 8);
     EXPECT_EQ(counted.soft, 1);
     EXPECT_EQ(given.soft, 3);

@@ -22,7 +22,7 @@ protected:
     // Sets up stores and the column order; returns the header line.
     std::string prepare()
     {
-        EXPECT_EQ(disasm::setup_value_stores(), 0);
+        EXPECT_EQ(disasm::setup_value_stores(plan), 0);
         disasm::build_column_order();
         disasm::settle_columns();
         disasm::text_out out;
@@ -35,7 +35,7 @@ protected:
         bytes = d.vec();
         dat_cursor in({bytes.data(), bytes.size()});
         std::int32_t counts[ddf::max_fields];
-        disasm::read_record(in, counts);
+        disasm::read_record(in, plan, counts);
         EXPECT_EQ(in.left(), 0u) << "record not read whole";
         disasm::text_out out;
         disasm::write_row(out, counts);
@@ -47,6 +47,7 @@ protected:
         return {o.begin(), o.end()};
     }
 
+    disasm::record_plan plan;
     std::vector<std::uint8_t> bytes;
 };
 
