@@ -61,12 +61,13 @@ void scan_error_report(std::int64_t record, std::int64_t records, std::int32_t f
 // table has no way to write one; the stand-in characters of those three
 // (0xBB, 0xAC, 0xAB) are all that can give one. Nothing is written then: the
 // DAT file keeps the text and an older table stays as it was.
-int check_row_texts(const std::int32_t* counts, std::int64_t record, std::int64_t records, std::int64_t stand_ins_before)
+int check_row_texts(const table_layout& layout, const std::int32_t* counts, std::int64_t record, std::int64_t records,
+                    std::int64_t stand_ins_before)
 {
     if (counters.stand_ins == stand_ins_before)
         return 0;
     char raw = '\0';
-    std::int32_t field = field_breaking_row(counts, &raw);
+    std::int32_t field = field_breaking_row(layout, counts, &raw);
     if (field < 0)
         return 0;  // the character is in a text the table does not show
     static constexpr struct {
@@ -126,7 +127,8 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
         records = static_cast<std::int32_t>(word);  // a negative count means no records
         start = count_word_size;
     }
-    build_column_order();
+    table_layout layout;
+    build_column_order(layout);
 
     zero_rule_stores();
     dat_cursor in(bytes.subspan(start));
@@ -145,21 +147,21 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
         return input_changed(o.input_path);
     input.rewind();
 
-    settle_columns();
+    settle_columns(layout);
     zero_rule_stores();
     in = dat_cursor(bytes.subspan(start));
     text_out text(first_text_room);
     if (settings.header != 0)
-        write_header(text);
+        write_header(text, layout);
     std::int32_t counts[ddf::max_fields];  // of the record last read, per field; -1: disabled
     for (std::int64_t r = 0; r < records; ++r) {
         std::int64_t stand_ins = counters.stand_ins;
         read_record(in, plan, counts);
         if (input.cut_short())
             return input_changed(o.input_path);
-        if (check_row_texts(counts, r, records, stand_ins) != 0)
+        if (check_row_texts(layout, counts, r, records, stand_ins) != 0)
             return -1;
-        write_row(text, counts);
+        write_row(text, layout, counts);
         input.done_before(in.pos);
         if (text.size() >= flush_threshold) {
             if (output.write(text.view()) != 0)

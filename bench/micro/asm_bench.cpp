@@ -35,6 +35,7 @@ struct table_text {
 
 std::int32_t counts[ddf::max_fields];
 disasm::record_plan plan;  // of the profile being run
+disasm::table_layout layout;
 
 // Writes the profile's table as the disassembler would, to a scratch file.
 table_text write_table(int index, const micro::profile_data& p)
@@ -44,7 +45,7 @@ table_text write_table(int index, const micro::profile_data& p)
     ddf::build_byte_map();
     disasm::reset_char_conversion();
     disasm::setup_value_stores(plan);
-    disasm::build_column_order();
+    disasm::build_column_order(layout);
     disasm::zero_rule_stores();
     disasm::dat_cursor scan(p.records_bytes());
     std::int32_t failed = 0;
@@ -53,11 +54,11 @@ table_text write_table(int index, const micro::profile_data& p)
         disasm::scan_record(scan, plan, &failed, reg_soft);
     disasm::zero_rule_stores();
     disasm::text_out text;
-    disasm::write_header(text);
+    disasm::write_header(text, layout);
     disasm::dat_cursor in(p.records_bytes());
     for (std::uint32_t r = 0; r < p.records; ++r) {
         disasm::read_record(in, plan, counts);
-        disasm::write_row(text, counts);
+        disasm::write_row(text, layout, counts);
     }
     table_text t;
     t.path = (std::filesystem::temp_directory_path() / ("quillory_asm_bench_" + std::to_string(index) + ".txt")).string();

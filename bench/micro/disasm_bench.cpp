@@ -20,6 +20,7 @@ constexpr std::size_t text_flush = 1 << 20;  // bytes of rows gathered before th
 
 std::int32_t counts[ddf::max_fields];
 disasm::record_plan plan;  // of the profile being run
+disasm::table_layout layout;
 
 // Loads the profile into the field table once while it stays the current one.
 const micro::profile_data& use_profile(benchmark::State& state)
@@ -34,7 +35,7 @@ const micro::profile_data& use_profile(benchmark::State& state)
         disasm::reset_char_conversion();
         if (disasm::setup_value_stores(plan) != 0)
             state.SkipWithError("value stores");
-        disasm::build_column_order();
+        disasm::build_column_order(layout);
         current = index;
     }
     state.SetLabel(p.schema.profile);
@@ -88,7 +89,7 @@ void disasm_decode_and_write_rows(benchmark::State& state)
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r) {
             disasm::read_record(in, plan, counts);
-            disasm::write_row(text, counts);
+            disasm::write_row(text, layout, counts);
             if (text.size() >= text_flush) {
                 text_bytes += text.size();
                 benchmark::DoNotOptimize(text.view().data());
