@@ -16,32 +16,20 @@
 
 namespace disasm {
 
-char_counters counters;
-
 namespace {
 
-constexpr std::size_t unit_count = 65536;  // UTF-16 code units, one counter each
-
-std::uint64_t unknown_per_unit[unit_count];
-
-// One bit per group of 64 units that holds a count, so that reset and report
-// visit only those: most runs meet no unknown unit at all, and a run in a
-// process of many (the fuzz targets) should not pay for the whole table.
-constexpr std::size_t group_units = 64;
-std::uint64_t counted_groups[unit_count / group_units / 64];
-
-void count_unknown(unsigned u)
+void count_unknown(char_stats& s, unsigned u)
 {
-    ++unknown_per_unit[u];
-    counted_groups[u / group_units / 64] |= std::uint64_t{1} << (u / group_units % 64);
+    ++s.unknown_per_unit[u];
+    s.counted_groups[u / unit_group / 64] |= std::uint64_t{1} << (u / unit_group % 64);
 }
 
 // Calls each(g) for every group g that holds a count, in increasing order.
 template <typename Each>
-void for_counted_groups(Each each)
+void for_counted_groups(const char_stats& s, Each each)
 {
-    for (std::size_t w = 0; w < std::size(counted_groups); ++w) {
-        for (std::uint64_t bits = counted_groups[w]; bits != 0; bits &= bits - 1)
+    for (std::size_t w = 0; w < std::size(s.counted_groups); ++w) {
+        for (std::uint64_t bits = s.counted_groups[w]; bits != 0; bits &= bits - 1)
             each(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
     }
 }
@@ -71,7 +59,7 @@ struct tally {
         lfs += c == 10;
         crs += c == 13;
     }
-    void add_to_counters() const
+    void add_to(char_counters& counters) const
     {
         counters.tabs += tabs;
         counters.crs += crs;
@@ -147,16 +135,16 @@ bool copy_plain_bytes(char* dest, const std::uint8_t* src)
 
 }  // namespace
 
-void reset_char_conversion()
+void reset_char_conversion(char_stats& stats)
 {
-    std::memset(&counters, 0, sizeof counters);
-    for_counted_groups([](std::size_t g) {
-        std::memset(unknown_per_unit + g * group_units, 0, group_units * sizeof *unknown_per_unit);
+    stats.counters = {};
+    for_counted_groups(stats, [&](std::size_t g) {
+        std::memset(stats.unknown_per_unit + g * unit_group, 0, unit_group * sizeof *stats.unknown_per_unit);
     });
-    std::memset(counted_groups, 0, sizeof counted_groups);
+    std::memset(stats.counted_groups, 0, sizeof stats.counted_groups);
 }
 
-void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
+void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats)
 {
     if (k == 0)
         return;
@@ -185,7 +173,7 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
                 t.control(unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
             for (unsigned bits = static_cast<unsigned>(unknown_bits) & 0x5555; bits != 0; bits &= bits - 1) {
                 ++unknown;
-                count_unknown(unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
+                count_unknown(stats, unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
             }
         }
     }
@@ -198,18 +186,18 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
         } else if (u > 0xFF) {
             if (!ddf::is_known_unit(static_cast<std::uint16_t>(u))) {
                 ++unknown;
-                count_unknown(u);
+                count_unknown(stats, u);
             }
         } else {
             t.stand_ins += stand_in_bytes[u];
         }
     }
-    t.add_to_counters();
-    counters.unknown_total += unknown;
-    ++counters.wide_strings;
+    t.add_to(stats.counters);
+    stats.counters.unknown_total += unknown;
+    ++stats.counters.wide_strings;
 }
 
-void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k)
+void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats)
 {
     tally t;
     std::size_t i = 0;
@@ -230,17 +218,17 @@ void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k)
             t.stand_ins += stand_in_bytes[b];
         }
     }
-    t.add_to_counters();
+    t.add_to(stats.counters);
 }
 
-std::uint64_t unknown_count(std::uint16_t u)
+std::uint64_t unknown_count(const char_stats& stats, std::uint16_t u)
 {
-    return unknown_per_unit[u];
+    return stats.unknown_per_unit[u];
 }
 
-void print_char_statistics()
+void print_char_statistics(const char_stats& stats)
 {
-    const char_counters& c = counters;
+    const char_counters& c = stats.counters;
     ddf::msg("Record M/T soft:  %d / %d\n", c.max_mesh, c.max_tex);
     ddf::msg("Record MAT soft:  %d\n", c.max_mat);
     ddf::msg("Record ASCF len:  %d\n", c.max_ascf_len);
@@ -253,10 +241,10 @@ void print_char_statistics()
     if (c.unknown_total == 0)
         return;
     ddf::msg_line("Following unknown unicode characters were found and replaced by '-' :\n");
-    for_counted_groups([](std::size_t g) {
-        for (std::size_t u = g * group_units; u < (g + 1) * group_units; ++u) {
-            if (unknown_per_unit[u] != 0)
-                ddf::msg("0x%zX (%llu)\n", u, static_cast<unsigned long long>(unknown_per_unit[u]));
+    for_counted_groups(stats, [&](std::size_t g) {
+        for (std::size_t u = g * unit_group; u < (g + 1) * unit_group; ++u) {
+            if (stats.unknown_per_unit[u] != 0)
+                ddf::msg("0x%zX (%llu)\n", u, static_cast<unsigned long long>(stats.unknown_per_unit[u]));
         }
     });
     ddf::msg("\n");

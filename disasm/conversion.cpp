@@ -62,9 +62,9 @@ void scan_error_report(std::int64_t record, std::int64_t records, std::int32_t f
 // (0xBB, 0xAC, 0xAB) are all that can give one. Nothing is written then: the
 // DAT file keeps the text and an older table stays as it was.
 int check_row_texts(const table_layout& layout, const std::int32_t* counts, std::int64_t record, std::int64_t records,
-                    std::int64_t stand_ins_before)
+                    std::int64_t stand_ins, std::int64_t stand_ins_before)
 {
-    if (counters.stand_ins == stand_ins_before)
+    if (stand_ins == stand_ins_before)
         return 0;
     char raw = '\0';
     std::int32_t field = field_breaking_row(layout, counts, &raw);
@@ -91,7 +91,7 @@ int input_changed(const char* path)
 }
 
 // The conversion proper; reg_soft receives the sizing pass's "Record reg soft".
-int convert(const ddf::command_line& o, const memory_io* io, std::string& table, std::int32_t& reg_soft)
+int convert(const ddf::command_line& o, const memory_io* io, std::string& table, std::int32_t& reg_soft, char_stats& stats)
 {
     ddf::definition_settings& settings = field_table.settings;
     if (!o.header_wanted)
@@ -155,11 +155,11 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
         write_header(text, layout);
     std::int32_t counts[ddf::max_fields];  // of the record last read, per field; -1: disabled
     for (std::int64_t r = 0; r < records; ++r) {
-        std::int64_t stand_ins = counters.stand_ins;
-        read_record(in, plan, counts);
+        std::int64_t stand_ins = stats.counters.stand_ins;
+        read_record(in, plan, counts, stats);
         if (input.cut_short())
             return input_changed(o.input_path);
-        if (check_row_texts(layout, counts, r, records, stand_ins) != 0)
+        if (check_row_texts(layout, counts, r, records, stats.counters.stand_ins, stand_ins) != 0)
             return -1;
         write_row(text, layout, counts);
         input.done_before(in.pos);
@@ -180,15 +180,18 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
 
 int run_conversion(const ddf::command_line& cli, const memory_io* io)
 {
-    reset_char_conversion();
+    // One instance for the process, reset for every run: its per-unit table
+    // is too large to set up afresh each time.
+    static char_stats stats;
+    reset_char_conversion(stats);
     std::string table;
     std::int32_t reg_soft = 0;
-    if (convert(cli, io, table, reg_soft) != 0)
+    if (convert(cli, io, table, reg_soft, stats) != 0)
         return -1;
     if (io)
         *io->table = std::move(table);
     ddf::msg("Record reg soft:  %d\n", reg_soft);
-    print_char_statistics();
+    print_char_statistics(stats);
     if (!io)
         ddf::export_definition(cli.export_path);
     else if (cli.export_path && io->exported)

@@ -60,7 +60,7 @@ void settle_columns(table_layout& t);
 // A table cell must not hold a raw tab, line feed or carriage return: the
 // row would fall apart. Returns the first field of the record just read whose
 // written text would hold one, with that byte in *raw, or -1. For records
-// whose texts met a stand-in character (counters.stand_ins rose); call after
+// whose texts met a stand-in character (the stats' stand_ins rose); call after
 // settle_columns.
 std::int32_t field_breaking_row(const table_layout& t, const std::int32_t* counts, char* raw);
 

@@ -36,6 +36,7 @@ struct table_text {
 std::int32_t counts[ddf::max_fields];
 disasm::record_plan plan;  // of the profile being run
 disasm::table_layout layout;
+disasm::char_stats stats;  // what the readers count
 
 // Writes the profile's table as the disassembler would, to a scratch file.
 table_text write_table(int index, const micro::profile_data& p)
@@ -43,7 +44,7 @@ table_text write_table(int index, const micro::profile_data& p)
     micro::load_field_table(p.schema);
     ddf::build_wide_map();
     ddf::build_byte_map();
-    disasm::reset_char_conversion();
+    disasm::reset_char_conversion(stats);
     disasm::setup_value_stores(plan);
     disasm::build_column_order(layout);
     disasm::zero_rule_stores();
@@ -57,7 +58,7 @@ table_text write_table(int index, const micro::profile_data& p)
     disasm::write_header(text, layout);
     disasm::dat_cursor in(p.records_bytes());
     for (std::uint32_t r = 0; r < p.records; ++r) {
-        disasm::read_record(in, plan, counts);
+        disasm::read_record(in, plan, counts, stats);
         disasm::write_row(text, layout, counts);
     }
     table_text t;

@@ -21,6 +21,7 @@ constexpr std::size_t text_flush = 1 << 20;  // bytes of rows gathered before th
 std::int32_t counts[ddf::max_fields];
 disasm::record_plan plan;  // of the profile being run
 disasm::table_layout layout;
+disasm::char_stats stats;  // what the readers count
 
 // Loads the profile into the field table once while it stays the current one.
 const micro::profile_data& use_profile(benchmark::State& state)
@@ -32,7 +33,7 @@ const micro::profile_data& use_profile(benchmark::State& state)
         micro::load_field_table(p.schema);
         ddf::build_wide_map();
         ddf::build_byte_map();
-        disasm::reset_char_conversion();
+        disasm::reset_char_conversion(stats);
         if (disasm::setup_value_stores(plan) != 0)
             state.SkipWithError("value stores");
         disasm::build_column_order(layout);
@@ -73,7 +74,7 @@ void disasm_decode_records(benchmark::State& state)
         disasm::zero_rule_stores();
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r)
-            disasm::read_record(in, plan, counts);
+            disasm::read_record(in, plan, counts, stats);
         benchmark::DoNotOptimize(in.pos);
     }
     finish(state, p);
@@ -88,7 +89,7 @@ void disasm_decode_and_write_rows(benchmark::State& state)
         disasm::zero_rule_stores();
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r) {
-            disasm::read_record(in, plan, counts);
+            disasm::read_record(in, plan, counts, stats);
             disasm::write_row(text, layout, counts);
             if (text.size() >= text_flush) {
                 text_bytes += text.size();

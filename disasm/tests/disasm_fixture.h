@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,7 @@ protected:
         ddf::capture_messages(&cap);
         ddf::build_wide_map();
         ddf::build_byte_map();
-        disasm::reset_char_conversion();
+        disasm::reset_char_conversion(stats);
     }
     void TearDown() override
     {
@@ -165,6 +166,10 @@ protected:
     }
 
     ddf::message_capture cap;
+    // What the readers count, as a conversion owns it (on the heap: its
+    // per-unit table is 512 KiB).
+    std::unique_ptr<disasm::char_stats> stats_storage = std::make_unique<disasm::char_stats>();
+    disasm::char_stats& stats = *stats_storage;
 };
 
 }  // namespace disasm_test

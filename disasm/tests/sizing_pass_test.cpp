@@ -312,7 +312,7 @@ TEST_F(sizing_test, strings_are_skipped_not_decoded)
     EXPECT_EQ(scan(d, 1), -1);
     EXPECT_EQ(cap.out, "");  // truncation is the conversion pass's business
     EXPECT_EQ(left, 0u);
-    EXPECT_EQ(disasm::counters.wide_strings, 0);
+    EXPECT_EQ(stats.counters.wide_strings, 0);
     EXPECT_EQ(ddf::string_store(a)[0].count, 0);
 }
 

@@ -35,7 +35,7 @@ protected:
         bytes = d.vec();
         dat_cursor in({bytes.data(), bytes.size()});
         std::int32_t counts[ddf::max_fields];
-        disasm::read_record(in, plan, counts);
+        disasm::read_record(in, plan, counts, stats);
         EXPECT_EQ(in.left(), 0u) << "record not read whole";
         disasm::text_out out;
         disasm::write_row(out, layout, counts);
