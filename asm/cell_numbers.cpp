@@ -373,8 +373,8 @@ int parse_float(std::string_view text, float& out)
     }
     std::string_view number = text.substr(s.number_begin);
     // from_chars knows only e and E; the rare d exponent is rewritten in a
-    // scratch copy that keeps its capacity from call to call.
-    static std::string scratch;
+    // copy of the cell.
+    std::string scratch;
     if (s.d_exponent) {
         scratch.assign(number);
         scratch[s.exponent_mark - s.number_begin] = 'e';

@@ -13,7 +13,22 @@ constexpr const char temp_prefix[] = ".qxasm-";  // temporary files beside the o
 
 }  // namespace
 
-dat_output::dat_output() : buffer_(new unsigned char[out_buffer_size]) {}
+dat_output::dat_output() = default;
+
+void dat_output::use_buffer(std::size_t size)
+{
+    if (capacity_ != size) {
+        buffer_.reset(new unsigned char[size]);
+        capacity_ = size;
+    }
+}
+
+void dat_output::make_room(std::size_t n)
+{
+    flush_buffer();
+    if (n > capacity_)  // only in front of a string: a file's buffer takes any request
+        use_buffer(n);
+}
 
 dat_output::~dat_output()
 {
@@ -29,6 +44,7 @@ int dat_output::open(const char* path)
     path_ = path;
     if (writer_.open(path, temp_prefix) != 0)
         return -1;
+    use_buffer(out_buffer_size);
     file_open_ = true;
     if (writer_.direct()) {
         held_.clear();
@@ -44,6 +60,7 @@ void dat_output::open_memory(std::string* sink)
     used_ = 0;
     memory_ = sink;
     memory_->clear();
+    use_buffer(memory_buffer_size);
 }
 
 void dat_output::write_failed()

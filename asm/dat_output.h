@@ -15,7 +15,8 @@
 
 namespace qxasm {
 
-inline constexpr std::size_t out_buffer_size = 1 << 20;  // bytes buffered before a write
+inline constexpr std::size_t out_buffer_size = 1 << 20;     // bytes buffered before a write to a file
+inline constexpr std::size_t memory_buffer_size = 64 << 10; // the same in front of a string; grows on demand
 
 class dat_output {
 public:
@@ -27,22 +28,22 @@ public:
     // Checks that path may be replaced and creates the temporary file beside
     // it. Returns 0, or -1 (silently: the driver names the output path).
     int open(const char* path);
-    // Collects everything in *sink instead of a file (for tests).
+    // Collects everything in *sink instead of a file.
     void open_memory(std::string* sink);
 
     // Contiguous room for n bytes (n at most out_buffer_size); fill it, then
     // advance(n). The slow path writes the buffer out.
     unsigned char* room(std::size_t n)
     {
-        if (used_ + n > out_buffer_size)
-            flush_buffer();
+        if (used_ + n > capacity_)
+            make_room(n);
         return buffer_.get() + used_;
     }
     void advance(std::size_t n) { used_ += n; }
 
     void put(const void* bytes, std::size_t n)
     {
-        if (n <= out_buffer_size) {
+        if (n <= capacity_) {
             std::memcpy(room(n), bytes, n);
             advance(n);
         } else {
@@ -76,10 +77,13 @@ public:
 
 private:
     void flush_buffer();
+    void make_room(std::size_t n);
+    void use_buffer(std::size_t size);
     void put_large(const void* bytes, std::size_t n);
     void write_failed();
 
-    std::unique_ptr<unsigned char[]> buffer_;
+    std::unique_ptr<unsigned char[]> buffer_;  // allocated by open or open_memory
+    std::size_t capacity_ = 0;
     std::size_t used_ = 0;
     ddf::output_writer writer_;
     bool file_open_ = false;

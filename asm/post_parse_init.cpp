@@ -11,12 +11,6 @@ namespace {
 
 int init_field(ddf::field_def& f)
 {
-    // A negative number in brackets leaves a field with neither a fixed count
-    // nor a counting field; nothing could say how many elements it has.
-    if (f.fixed_count <= 0 && f.cntby < 0) {
-        ddf::msg("Field '%s' has neither an element count nor a counting field (%d).\n", f.name, f.fixed_count);
-        return -1;
-    }
     if (f.fixed_count > 0 && f.soft < 0)
         f.soft = f.fixed_count;
     if (f.cntby >= 0 && f.soft < 0) {
@@ -45,6 +39,8 @@ int init_field(ddf::field_def& f)
         ddf::msg("Field '%s' has %d elements but a soft limit of only %d.\n", f.name, f.fixed_count, f.soft);
         return -1;
     }
+    // Texts are left as the pooler gave them: the row decoder writes every
+    // element, text and count that the record writer then reads.
     return ddf::create_store(f);
 }
 
@@ -52,12 +48,6 @@ int init_field(ddf::field_def& f)
 
 int post_parse_init()
 {
-    // A negative RECCNT other than OFF would write records without a count
-    // word that no reader could find again.
-    if (ddf::field_table.settings.reccnt < -1) {
-        ddf::msg("RECCNT must be OFF or a positive number (%d).\n", ddf::field_table.settings.reccnt);
-        return -1;
-    }
     for (int i = 0; i < ddf::field_table.count; ++i) {
         if (init_field(ddf::field_table.fields[i]) != 0)
             return -1;

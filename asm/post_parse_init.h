@@ -7,7 +7,8 @@ namespace qxasm {
 
 // For each field in definition order: SOFT from the fixed count when unset,
 // the checks for limits that must be given, then the value store. Returns 0,
-// or -1 after the failing field's message; later fields get no store.
+// or -1 after the failing field's message; later fields get no store. The
+// table has passed the sanity check (RECCNT, element counts).
 int post_parse_init();
 
 }  // namespace qxasm

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "compact_integer.h"
 #include "field_rules.h"
 #include "field_table.h"
 #include "value_store.h"
@@ -56,8 +57,8 @@ void write_ascf(dat_output& out, const ddf::string_element& s)
         out.put_u8(0);
         return;
     }
-    unsigned char* p = out.room(max_compact_bytes);
-    out.advance(encode_compact(static_cast<std::uint32_t>(n + 1), p));
+    unsigned char* p = out.room(ddf::max_compact_bytes);
+    out.advance(ddf::encode_compact(static_cast<std::uint32_t>(n + 1), p));
     out.put(s.text, n);
     out.put_u8(0);
 }
@@ -80,8 +81,8 @@ void write_elements(dat_output& out, const ddf::field_def& f, std::int32_t n)
         break;
     case T_CNTR:
         for (std::int32_t j = 0; j < n; ++j) {
-            unsigned char* p = out.room(max_compact_bytes);
-            out.advance(encode_compact(u32_store(f)[j], p));
+            unsigned char* p = out.room(ddf::max_compact_bytes);
+            out.advance(ddf::encode_compact(u32_store(f)[j], p));
         }
         break;
     case T_UNICODE:
@@ -119,23 +120,6 @@ void write_elements(dat_output& out, const ddf::field_def& f, std::int32_t n)
 }
 
 }  // namespace
-
-std::size_t encode_compact(std::uint32_t v, unsigned char* dst)
-{
-    if (v < 64) {
-        dst[0] = static_cast<unsigned char>(v);
-        return 1;
-    }
-    if (v < 8192) {
-        dst[0] = static_cast<unsigned char>(64 + v % 64);
-        dst[1] = static_cast<unsigned char>(v / 64);
-        return 2;
-    }
-    dst[0] = static_cast<unsigned char>(64 + v % 64);
-    dst[1] = static_cast<unsigned char>(128 + (v / 64) % 128);
-    dst[2] = static_cast<unsigned char>((v / 8192) & 0xFF);
-    return 3;
-}
 
 void write_record(dat_output& out)
 {

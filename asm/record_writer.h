@@ -10,13 +10,6 @@
 
 namespace qxasm {
 
-inline constexpr std::uint32_t max_compact = 2097151;  // largest value of a compact integer (21 bits)
-inline constexpr std::size_t max_compact_bytes = 3;
-
-// Encodes v (at most max_compact) in its shortest form, flag bit clear.
-// Returns the number of bytes written to dst (1 to 3).
-std::size_t encode_compact(std::uint32_t v, unsigned char* dst);
-
 // Every field in definition order: disabled fields get no bytes, the others
 // their element count's elements. Relies on the checks of the row decoder
 // (counts within the columns read, CNTR values within compact range).

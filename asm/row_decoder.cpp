@@ -7,15 +7,14 @@
 #include "byte_words.h"
 #include "cell_numbers.h"
 #include "char_maps.h"
+#include "compact_integer.h"
 #include "field_rules.h"
 #include "field_table.h"
 #include "messages.h"
-#include "record_writer.h"
 #include "value_store.h"
 
 namespace qxasm {
 
-back_substitutions back_subst;
 
 namespace {
 
@@ -98,23 +97,23 @@ int read_float(text_scanner& sc, float& v)
 // One byte through the byte map, which is its own inverse: the bytes 187,
 // 171 and 172 that stood for tab, CR and LF become those again, and are
 // counted. (Tab, CR and LF themselves never reach a value token.)
-inline unsigned char restore(unsigned char b)
+inline unsigned char restore(unsigned char b, back_substitutions& subst)
 {
     unsigned char m = ddf::byte_map[b];
     if (m != b) {
         if (m == '\t')
-            ++back_subst.tabs;
+            ++subst.tabs;
         else if (m == '\r')
-            ++back_subst.crs;
+            ++subst.crs;
         else if (m == '\n')
-            ++back_subst.nls;
+            ++subst.nls;
     }
     return m;
 }
 
 // Copies n bytes through the byte map into dst; false when one is a NUL.
 // Words holding none of the four bytes that need a look are copied whole.
-bool copy_text(const unsigned char* src, std::size_t n, unsigned char* dst)
+bool copy_text(const unsigned char* src, std::size_t n, unsigned char* dst, back_substitutions& subst)
 {
     std::size_t k = 0;
     for (; n - k >= 8; k += 8) {
@@ -127,18 +126,18 @@ bool copy_text(const unsigned char* src, std::size_t n, unsigned char* dst)
         for (std::size_t j = k; j < k + 8; ++j) {
             if (src[j] == 0)
                 return false;
-            dst[j] = restore(src[j]);
+            dst[j] = restore(src[j], subst);
         }
     }
     for (; k < n; ++k) {
         if (src[k] == 0)
             return false;
-        dst[k] = restore(src[k]);
+        dst[k] = restore(src[k], subst);
     }
     return true;
 }
 
-int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s)
+int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s, back_substitutions& subst)
 {
     cell c;
     if (read_cell(sc, c) != 0)
@@ -151,7 +150,7 @@ int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s)
     // A NUL would end the text early when it is read back, and the writer
     // would write a length that the text does not have.
     if (!copy_text(reinterpret_cast<const unsigned char*>(c.text.data()), n,
-                   reinterpret_cast<unsigned char*>(s.text))) {
+                   reinterpret_cast<unsigned char*>(s.text), subst)) {
         ddf::msg_line("Text cell holds a NUL byte.");
         return -1;
     }
@@ -178,7 +177,8 @@ int read_slot_count(text_scanner& sc, const ddf::field_def& f, const char* what,
     return 0;
 }
 
-int read_name_slots(text_scanner& sc, std::int32_t slots, std::int32_t count, ddf::string_element* names)
+int read_name_slots(text_scanner& sc, std::int32_t slots, std::int32_t count, ddf::string_element* names,
+                    back_substitutions& subst)
 {
     for (std::int32_t k = 0; k < slots; ++k) {
         if (expect(sc, tok_separator) != 0)
@@ -186,23 +186,23 @@ int read_name_slots(text_scanner& sc, std::int32_t slots, std::int32_t count, dd
         // count is at most slots, at most the 8 names of a value. A slot
         // beyond the count is left unread; a value there makes the next
         // separator check fail.
-        if (k < count && read_text(sc, max_unicode_text, names[k]) != 0)
+        if (k < count && read_text(sc, max_unicode_text, names[k], subst) != 0)
             return -1;
     }
     return 0;
 }
 
-int read_mtx(text_scanner& sc, const ddf::field_def& f, ddf::mtx_element& m)
+int read_mtx(text_scanner& sc, const ddf::field_def& f, ddf::mtx_element& m, back_substitutions& subst)
 {
     if (read_slot_count(sc, f, "Mesh", f.softm, m.mesh_count) != 0)
         return -1;
-    if (read_name_slots(sc, f.softm, m.mesh_count, m.mesh) != 0)
+    if (read_name_slots(sc, f.softm, m.mesh_count, m.mesh, subst) != 0)
         return -1;
     if (expect(sc, tok_separator) != 0)
         return -1;
     if (read_slot_count(sc, f, "Texture", f.softt, m.tex_count) != 0)
         return -1;
-    return read_name_slots(sc, f.softt, m.tex_count, m.tex);
+    return read_name_slots(sc, f.softt, m.tex_count, m.tex, subst);
 }
 
 int read_mat(text_scanner& sc, const ddf::field_def& f, ddf::mat_element& m)
@@ -225,7 +225,7 @@ int read_mat(text_scanner& sc, const ddf::field_def& f, ddf::mat_element& m)
     return 0;
 }
 
-int read_element(text_scanner& sc, const ddf::field_def& f, std::int32_t j)
+int read_element(text_scanner& sc, const ddf::field_def& f, std::int32_t j, back_substitutions& subst)
 {
     using namespace ddf;
     switch (f.type) {
@@ -273,11 +273,11 @@ int read_element(text_scanner& sc, const ddf::field_def& f, std::int32_t j)
         return 0;
     }
     case T_UNICODE:
-        return read_text(sc, max_unicode_text, string_store(f)[j]);
+        return read_text(sc, max_unicode_text, string_store(f)[j], subst);
     case T_ASCF:
-        return read_text(sc, max_ascf_text, string_store(f)[j]);
+        return read_text(sc, max_ascf_text, string_store(f)[j], subst);
     case T_MTX:
-        return read_mtx(sc, f, mtx_store(f)[j]);
+        return read_mtx(sc, f, mtx_store(f)[j], subst);
     case T_MAT:
         return read_mat(sc, f, mat_store(f)[j]);
     default:
@@ -295,7 +295,7 @@ std::int32_t column_width(const ddf::field_def& f)
     return 1;
 }
 
-int read_field(text_scanner& sc, const ddf::field_def& f)
+int read_field(text_scanner& sc, const ddf::field_def& f, back_substitutions& subst)
 {
     const std::int32_t width = column_width(f);
     if (ddf::field_disabled(f))
@@ -312,7 +312,7 @@ int read_field(text_scanner& sc, const ddf::field_def& f)
         if (j > 0 && expect(sc, tok_separator) != 0)
             return -1;
         if (j < n) {  // n is at most the fixed count or 1024: within the store
-            if (read_element(sc, f, j) != 0)
+            if (read_element(sc, f, j, subst) != 0)
                 return -1;
         } else if (skip_empty(sc, width - 1) != 0) {
             return -1;
@@ -323,14 +323,14 @@ int read_field(text_scanner& sc, const ddf::field_def& f)
 
 }  // namespace
 
-row_status read_row(text_scanner& sc, std::int32_t& fail_field)
+row_status read_row(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst)
 {
     if (sc.next() == tok_end)
         return row_end_of_table;
     sc.put_back();
     const std::int32_t count = ddf::field_table.count;
     for (std::int32_t i = 0; i < count; ++i) {
-        if ((i > 0 && expect(sc, tok_separator) != 0) || read_field(sc, ddf::field_table.fields[i]) != 0) {
+        if ((i > 0 && expect(sc, tok_separator) != 0) || read_field(sc, ddf::field_table.fields[i], subst) != 0) {
             fail_field = i;
             return row_failed;
         }

@@ -12,14 +12,13 @@ namespace qxasm {
 inline constexpr std::size_t max_unicode_text = 511;  // bytes of a UNICODE text or MTX name
 inline constexpr std::size_t max_ascf_text = 65535;   // bytes of an ASCF text
 
-// Bytes put back in texts over the whole run.
+// Bytes put back in texts, counted over the whole run by the conversion
+// that owns them.
 struct back_substitutions {
     std::int32_t tabs = 0;  // 187 restored to tab
     std::int32_t crs = 0;   // 171 restored to carriage return
     std::int32_t nls = 0;   // 172 restored to line feed
 };
-
-extern back_substitutions back_subst;
 
 enum row_status : int {
     row_failed = -1,
@@ -30,7 +29,8 @@ enum row_status : int {
 // Reads the next row from sc. On row_failed, fail_field is the index of the
 // field at which reading stopped (the field count when the row went on after
 // its last field or lacked its line end); the step's message, if it has one,
-// has been printed. Needs the byte map and the value stores.
-row_status read_row(text_scanner& sc, std::int32_t& fail_field);
+// has been printed. Adds the row's restored bytes to subst. Needs the byte
+// map and the value stores.
+row_status read_row(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst);
 
 }  // namespace qxasm

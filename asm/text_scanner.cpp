@@ -1,6 +1,7 @@
 // The text row scanner: block reads, byte classes and the look-ahead.
 #include "text_scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -53,7 +54,7 @@ inline std::size_t value_run_end(const char* p, std::size_t pos, std::size_t len
 
 }  // namespace
 
-text_scanner::text_scanner() : block_(new char[scan_block_size]) {}
+text_scanner::text_scanner() = default;
 
 text_scanner::~text_scanner()
 {
@@ -63,23 +64,42 @@ text_scanner::~text_scanner()
 int text_scanner::open(const char* path, bool skip_header)
 {
     close();
+    file_ = std::fopen(path, "rb");
+    if (!file_) {
+        start(false);  // reads nothing
+        return -1;
+    }
+    if (ddf::check_input_kind(fileno(file_), "Input TEXT file", path) != 0) {
+        close();
+        start(false);
+        return -1;
+    }
+    // Our blocks are large; a second buffer inside the stream only copies.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    if (!block_)
+        block_.reset(new char[scan_block_size]);
+    start(skip_header);
+    return 0;
+}
+
+void text_scanner::open_text(std::string_view text, bool skip_header)
+{
+    close();
+    text_ = text;
+    start(skip_header);
+}
+
+void text_scanner::start(bool skip_header)
+{
     at_end_ = false;
     pushed_back_ = false;
     last_ = tok_end;
     read_error_ = false;
     file_done_ = false;
+    data_ = block_.get();
     pos_ = len_ = 0;
     value_ = {};
     truncated_ = false;
-    file_ = std::fopen(path, "rb");
-    if (!file_)
-        return -1;
-    if (ddf::check_input_kind(fileno(file_), "Input TEXT file", path) != 0) {
-        close();
-        return -1;
-    }
-    // Our blocks are large; a second buffer inside the stream only copies.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
     if (skip_header) {
         // Straight from the input, past the look-ahead: the end-of-input
         // flag stays clear even when the file ends here.
@@ -88,7 +108,6 @@ int text_scanner::open(const char* path, bool skip_header)
             t = fresh();
         while (t != tok_line_end && t != tok_end);
     }
-    return 0;
 }
 
 void text_scanner::close()
@@ -96,13 +115,22 @@ void text_scanner::close()
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+    text_ = {};
 }
 
 bool text_scanner::fill()
 {
     pos_ = len_ = 0;
-    if (file_done_ || !file_)
+    if (file_done_)
         return false;
+    if (!file_) {
+        data_ = text_.data();
+        len_ = std::min(text_.size(), scan_block_size);
+        text_.remove_prefix(len_);
+        file_done_ = len_ < scan_block_size;
+        return len_ > 0;
+    }
+    data_ = block_.get();
     len_ = std::fread(block_.get(), 1, scan_block_size, file_);
     if (len_ < scan_block_size) {
         file_done_ = true;
@@ -126,14 +154,14 @@ int text_scanner::fresh()
 {
     if (pos_ == len_ && !fill())
         return tok_end;
-    const char* p = block_.get();
+    const char* p = data_;  // a text input moves data_ at every fill
     switch (class_of(p[pos_])) {
     case bc_tab:
         ++pos_;
         return tok_separator;
     case bc_line_end:
         for (;;) {
-            while (pos_ < len_ && class_of(p[pos_]) == bc_line_end)
+            while (pos_ < len_ && class_of(data_[pos_]) == bc_line_end)
                 ++pos_;
             if (pos_ < len_ || !fill())
                 return tok_line_end;
@@ -155,8 +183,8 @@ int text_scanner::fresh()
     long_token_.clear();
     keep_part(p + start, pos_ - start);
     while (fill()) {
-        pos_ = value_run_end(p, 0, len_);
-        keep_part(p, pos_);
+        pos_ = value_run_end(data_, 0, len_);
+        keep_part(data_, pos_);
         if (pos_ < len_)
             break;
     }

@@ -1,6 +1,7 @@
 // Cuts the text table into tokens for the row decoder: values, tab
 // separators, line ends and the end of input, with one token of look-ahead.
-// The input is read in large blocks; only the current token is ever held.
+// The input is read in large blocks (or taken from a text in memory in the
+// same blocks); only the current token is ever held.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,9 @@ public:
     // file cannot be opened (silently) or is a device or a socket, which
     // might never end (with a message).
     int open(const char* path, bool skip_header);
+    // The same over a text in memory, which must outlive the scan; it is
+    // read in place, block by block as a file would be.
+    void open_text(std::string_view text, bool skip_header);
     // Returns the put-back token again, or reads a fresh one.
     int next()
     {
@@ -44,7 +48,7 @@ public:
             return last_;
         }
         // Every other token is a tab; it takes no call.
-        if (pos_ < len_ && block_[pos_] == '\t') {
+        if (pos_ < len_ && data_[pos_] == '\t') {
             ++pos_;
             last_ = tok_separator;
         } else {
@@ -68,14 +72,17 @@ public:
     void close();
 
 private:
+    void start(bool skip_header);
     bool fill();
     void keep_part(const char* bytes, std::size_t n);
     int fresh();
 
     std::FILE* file_ = nullptr;
-    std::unique_ptr<char[]> block_;
-    std::size_t pos_ = 0;  // next unread byte of block_
-    std::size_t len_ = 0;  // bytes held in block_
+    std::unique_ptr<char[]> block_;  // a file's current block, allocated on first open
+    std::string_view text_;          // what a text input has left after the current block
+    const char* data_ = nullptr;     // the current block: in block_, or in the text
+    std::size_t pos_ = 0;            // next unread byte of data_
+    std::size_t len_ = 0;            // bytes of the current block
     bool file_done_ = false;
     std::string long_token_;  // a value token that crossed a block boundary
     std::string_view value_;

@@ -65,16 +65,16 @@ foreach(chronicle C5 C6)
     install(FILES ${sample_definitions} DESTINATION "${QUILLORY_CONVERTER_DIR}/${chronicle}")
 endforeach()
 
-# Sample game files: the skills table (made by a small generator) and an
+# Sample game files: the skills table (made by tools/samplegen, a target
+# named at generate time, so it may be defined after this file) and an
 # options file, both encoded with the stand-in's default header.
-add_executable(sample_skills_dat "${PROJECT_SOURCE_DIR}/samples/skills_dat.cpp")
 set(samples_dir "${QUILLORY_STAGING_DIR}/samples")
 set(samples_work "${PROJECT_BINARY_DIR}/samples-work")
 add_custom_command(OUTPUT "${samples_dir}/skills.dat"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${samples_dir}" "${samples_work}"
-    COMMAND sample_skills_dat "${samples_work}/dec-skills.dat"
+    COMMAND samplegen --skills "${samples_work}/dec-skills.dat"
     COMMAND qxencdec -h 414 "${samples_work}/dec-skills.dat" "${samples_dir}/skills.dat"
-    DEPENDS sample_skills_dat qxencdec
+    DEPENDS samplegen qxencdec
     COMMENT "Encoding sample skills.dat"
     VERBATIM)
 add_custom_command(OUTPUT "${samples_dir}/system.ini"
@@ -92,19 +92,16 @@ list(APPEND staging_outputs "${samples_dir}/skills.dat" "${samples_dir}/system.i
 install(FILES "${samples_dir}/skills.dat" "${samples_dir}/system.ini" "${samples_dir}/plain.ini"
     DESTINATION samples)
 
-# The weapons table comes from tools/samplegen (a target named at generate
-# time, so it may be defined after this file).
-if(EXISTS "${PROJECT_SOURCE_DIR}/tools/samplegen/CMakeLists.txt")
-    add_custom_command(OUTPUT "${samples_dir}/weapons.dat"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${samples_dir}" "${samples_work}"
-        COMMAND samplegen "${samples_work}/dec-weapons.dat"
-        COMMAND qxencdec -h 414 "${samples_work}/dec-weapons.dat" "${samples_dir}/weapons.dat"
-        DEPENDS samplegen qxencdec
-        COMMENT "Encoding sample weapons.dat"
-        VERBATIM)
-    list(APPEND staging_outputs "${samples_dir}/weapons.dat")
-    install(FILES "${samples_dir}/weapons.dat" DESTINATION samples)
-endif()
+# The weapons table comes from the same generator.
+add_custom_command(OUTPUT "${samples_dir}/weapons.dat"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${samples_dir}" "${samples_work}"
+    COMMAND samplegen "${samples_work}/dec-weapons.dat"
+    COMMAND qxencdec -h 414 "${samples_work}/dec-weapons.dat" "${samples_dir}/weapons.dat"
+    DEPENDS samplegen qxencdec
+    COMMENT "Encoding sample weapons.dat"
+    VERBATIM)
+list(APPEND staging_outputs "${samples_dir}/weapons.dat")
+install(FILES "${samples_dir}/weapons.dat" DESTINATION samples)
 
 # quillory_staging_tools: everything but the window's program (what the core's
 # workflow tests need); quillory_staging: the whole tree.

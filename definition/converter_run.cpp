@@ -11,13 +11,13 @@
 
 namespace ddf {
 
-int run_converter(int (*steps)(int argc, char** argv), int argc, char** argv)
+int run_converter(const std::function<int()>& steps)
 {
     clear_field_table();
     int status = -1;
     if (pooler_setup() == 0) {
         try {
-            status = steps(argc, argv);
+            status = steps();
         } catch (const std::bad_alloc&) {
             msg_line("Out of memory - aborting.");
             status = -1;

@@ -4,9 +4,11 @@
 // token may span any number of input blocks.
 #include "ddf_scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "messages.h"
 #include "pooler.h"
@@ -60,7 +62,8 @@ bool continues_name(int c)
 constexpr std::size_t longest_keyword = 10; // bytes of "MTXCNT_OUT" and "ORD_IGNORE"
 
 struct scanner_state {
-    std::FILE* in = nullptr;
+    std::FILE* in = nullptr;  // nullptr: the input is text
+    std::string_view text;    // a text input, read in place: start and end index it
     char* buf = nullptr;
     std::size_t cap = 0;   // bytes allocated; always more than end once allocated
     std::size_t start = 0; // first byte of the token being matched
@@ -85,6 +88,14 @@ bool refill()
 {
     if (sc.at_eof)
         return false;
+    if (!sc.in) {
+        // A text lies in memory whole: a block only moves the end forward.
+        std::size_t n = std::min(sc.block, sc.text.size() - sc.end);
+        sc.end += n;
+        if (n < sc.block)
+            sc.at_eof = true;
+        return n > 0;
+    }
     if (sc.start > 0) {
         std::memmove(sc.buf, sc.buf + sc.start, sc.end - sc.start);
         sc.end -= sc.start;
@@ -102,13 +113,18 @@ bool refill()
         sc.cap = want;
     }
     std::size_t n = std::fread(sc.buf + sc.end, 1, sc.block, sc.in);
+    if (n < sc.block && std::ferror(sc.in))
+        fatal("Definition scanner: read error on the definition file.");
     sc.end += n;
-    if (n < sc.block) {
-        if (std::ferror(sc.in))
-            fatal("Definition scanner: read error on the definition file.");
+    if (n < sc.block)
         sc.at_eof = true;
-    }
     return n > 0;
+}
+
+// The bytes that start and end index: the file's buffer, or the text.
+const char* input_bytes()
+{
+    return sc.in ? sc.buf : sc.text.data();
 }
 
 // Byte k of the token being matched, or -1 when the input ends before it.
@@ -117,7 +133,7 @@ int peek(std::size_t k)
     while (sc.end - sc.start <= k)
         if (!refill())
             return -1;
-    return static_cast<unsigned char>(sc.buf[sc.start + k]);
+    return static_cast<unsigned char>(input_bytes()[sc.start + k]);
 }
 
 // Drops k bytes that peek has already seen.
@@ -128,7 +144,7 @@ void skip(std::size_t k)
 
 const char* token_bytes()
 {
-    return sc.buf + sc.start;
+    return input_bytes() + sc.start;
 }
 
 char* pooled_text()
@@ -220,11 +236,16 @@ int scan_number()
         ++i;
         while (has_class(peek(i), cc_digit))
             ++i;
-        // refill keeps a spare byte behind the data, so buf[start + i] exists.
-        char saved = sc.buf[sc.start + i];
-        sc.buf[sc.start + i] = '\0';
-        sc.value.f = std::strtof(token_bytes(), nullptr);
-        sc.buf[sc.start + i] = saved;
+        if (sc.in) {
+            // refill keeps a spare byte behind the data, so buf[start + i] exists.
+            char saved = sc.buf[sc.start + i];
+            sc.buf[sc.start + i] = '\0';
+            sc.value.f = std::strtof(token_bytes(), nullptr);
+            sc.buf[sc.start + i] = saved;
+        } else {
+            // A text is not ours to write in: the number is ended in a copy.
+            sc.value.f = std::strtof(std::string(token_bytes(), i).c_str(), nullptr);
+        }
         skip(i);
         return TK_FLOAT_NUMBER;
     }
@@ -321,6 +342,13 @@ void scanner_start(std::FILE* in, std::size_t block)
 {
     scanner_finish();
     sc.in = in;
+    sc.block = block > 0 ? block : 1;
+}
+
+void scanner_start(std::string_view text, std::size_t block)
+{
+    scanner_finish();
+    sc.text = text;
     sc.block = block > 0 ? block : 1;
 }
 

@@ -1,10 +1,12 @@
 // The definition scanner: cuts a ddf file into tokens for the parser, one per
 // call, by longest match over the language's patterns. Reads its FILE* input
-// in blocks; the file itself is opened and closed by the caller.
+// in blocks (the file itself is opened and closed by the caller), or takes
+// the same blocks from a text in memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 
 #include "ddf_tokens.h"
 
@@ -18,6 +20,9 @@ inline constexpr std::size_t token_text_max = token_text_size - 1; // bytes kept
 // number of bytes read at a time (at least 1); tests use small blocks to put
 // tokens across block edges.
 void scanner_start(std::FILE* in, std::size_t block = scanner_block_size);
+// The same over a text in memory, which must outlive the scan; no read error
+// can happen.
+void scanner_start(std::string_view text, std::size_t block = scanner_block_size);
 
 // Returns the next token kind and leaves its value for scanned_value(). A
 // STRING or IDENTIFIER takes a 128-byte piece of the pooler for its text.

@@ -139,10 +139,8 @@ std::string definition_export_text()
     return out;
 }
 
-void export_definition(const char* path)
+std::string definition_export_file()
 {
-    if (!path)
-        return;
     // A text file: the platform's line ends, as a text-mode stream writes.
     std::string text;
     for (char c : definition_export_text()) {
@@ -151,6 +149,14 @@ void export_definition(const char* path)
         else
             text += c;
     }
+    return text;
+}
+
+void export_definition(const char* path)
+{
+    if (!path)
+        return;
+    std::string text = definition_export_file();
     output_writer file;
     if (file.open(path, ".qxexport-") != 0) {
         msg("Cannot open export file '%s'.\n", path);

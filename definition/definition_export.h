@@ -11,8 +11,11 @@ namespace ddf {
 // The DDF text of the current field table.
 std::string definition_export_text();
 
-// Writes definition_export_text() to path, with the platform's text line
-// ends, through the output writer; nullptr does nothing. A file that cannot
+// The bytes of the export file: definition_export_text() with the
+// platform's text line ends.
+std::string definition_export_file();
+
+// Writes definition_export_file() to path through the output writer; nullptr does nothing. A file that cannot
 // be opened prints "Cannot open export file '%s'.\n"; one that cannot be
 // written completely prints its own line and leaves the previous export as
 // it was. Neither changes the result of the run, so nothing is returned.

@@ -1,5 +1,5 @@
-// Opens the ddf file, runs scanner, parser and sanity check over it, and
-// prints the context line of the step that failed.
+// Opens the ddf file (or takes its text), runs scanner, parser and sanity
+// check over it, and prints the context line of the step that failed.
 #include "definition_loader.h"
 
 #include <cstdio>
@@ -19,17 +19,9 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-} // namespace
-
-int load_definition(const char* path, bool text_mode)
+// Parses what the scanner was handed and checks the table.
+int parse_and_check(const char* path)
 {
-    clear_field_table();
-    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path, text_mode ? "r" : "rb"));
-    if (!file) {
-        msg("Cannot open definition file '%s'.\n", path);
-        return -1;
-    }
-    scanner_start(file.get());
     int parsed = parse_definition();
     scanner_finish();
     if (parsed > 0) {
@@ -43,4 +35,25 @@ int load_definition(const char* path, bool text_mode)
     return 0;
 }
 
-} // namespace ddf
+}  // namespace
+
+int load_definition(const char* path, bool text_mode)
+{
+    clear_field_table();
+    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path, text_mode ? "r" : "rb"));
+    if (!file) {
+        msg("Cannot open definition file '%s'.\n", path);
+        return -1;
+    }
+    scanner_start(file.get());
+    return parse_and_check(path);
+}
+
+int load_definition_text(std::string_view text, const char* path)
+{
+    clear_field_table();
+    scanner_start(text);
+    return parse_and_check(path);
+}
+
+}  // namespace ddf

@@ -13,7 +13,10 @@ field_table_t field_table;
 
 void clear_field_table()
 {
-    std::memset(field_table.fields, 0, sizeof field_table.fields);
+    std::int32_t used = field_table.count < max_fields ? field_table.count + 1 : max_fields;
+    if (used < 1)
+        used = 1;
+    std::memset(field_table.fields, 0, static_cast<std::size_t>(used) * sizeof field_table.fields[0]);
     field_table.count = 0;
     definition_settings& s = field_table.settings;
     std::memset(s.fs, 0, sizeof s.fs);

@@ -97,10 +97,12 @@ struct field_table_t {
 
 extern field_table_t field_table;
 
-// Zeroes every field record and puts the count and the settings at their start
+// Zeroes the field records and puts the count and the settings at their start
 // values (count 0, FS one tab, RECCNT OFF, HEADER/MTXCNT_OUT/MATCNT_OUT on,
 // ORD_IGNORE off). Value-store pointers are dropped, not freed: stores belong
-// to the run and die with it.
+// to the run and die with it. Only the records up to the count and the one
+// after it (the field being parsed) are wiped: no record beyond that is ever
+// written, and a wipe of all 1024 would be most of a short run's time.
 void clear_field_table();
 
 // The six integer types with one number per element: may enable a field.

@@ -2,7 +2,6 @@
 #include "value_store.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "messages.h"
 #include "pooler.h"
@@ -45,85 +44,45 @@ std::size_t element_size(field_type t)
 
 namespace {
 
-int give_buffer(string_element& s, std::size_t size)
-{
-    s.text = static_cast<char*>(pooler_alloc(size));
-    return s.text ? 0 : -1;
-}
+constexpr std::size_t mtx_texts = 2 * max_mtx_names;  // text buffers of one MTX value
 
-void empty_text(string_element& s)
+// Text buffer i of the store, in the order the buffers are handed out: each
+// element's in turn, an MTX value's mesh and texture names alternating.
+string_element& text_slot(const field_def& f, std::size_t i)
 {
-    s.count = 0;
-    // Pooler memory starts zero-filled; writing only where a text is not
-    // empty keeps the untouched pages of a fresh store uncommitted.
-    if (s.text[0] != '\0')
-        s.text[0] = '\0';
+    if (f.type != T_MTX)
+        return string_store(f)[i];
+    mtx_element& m = mtx_store(f)[i / mtx_texts];
+    std::size_t k = i % mtx_texts;
+    return k % 2 == 0 ? m.mesh[k / 2] : m.tex[k / 2];
 }
 
 }  // namespace
 
 int create_store(field_def& f)
 {
+    std::free(f.store);
     std::size_t n = static_cast<std::size_t>(store_capacity(f));
     f.store = std::calloc(n, element_size(f.type));
     if (!f.store) {
         msg("Out of memory: no value store for field '%s'.\n", f.name);
         return -1;
     }
-    for (std::size_t j = 0; j < n; ++j) {
-        int rc = 0;
-        if (f.type == T_UNICODE) {
-            rc = give_buffer(string_store(f)[j], unicode_buffer_size);
-        } else if (f.type == T_ASCF) {
-            rc = give_buffer(string_store(f)[j], ascf_buffer_size);
-        } else if (f.type == T_MTX) {
-            mtx_element& m = mtx_store(f)[j];
-            for (int k = 0; k < max_mtx_names && rc == 0; ++k) {
-                rc = give_buffer(m.mesh[k], unicode_buffer_size);
-                if (rc == 0)
-                    rc = give_buffer(m.tex[k], unicode_buffer_size);
-            }
-        }
-        if (rc != 0) {
+    std::size_t texts = f.type == T_UNICODE || f.type == T_ASCF ? n : f.type == T_MTX ? n * mtx_texts : 0;
+    std::size_t size = f.type == T_ASCF ? ascf_buffer_size : unicode_buffer_size;
+    // The pooler hands out the buffers that lie next to each other at once,
+    // in the places one request per buffer would give them.
+    for (std::size_t i = 0; i < texts;) {
+        char* first = nullptr;
+        std::size_t got = pooler_alloc_run(size, texts - i, &first);
+        if (got == 0) {
             msg("Out of memory: no text buffers for field '%s'.\n", f.name);
             return -1;
         }
+        for (std::size_t g = 0; g < got; ++g)
+            text_slot(f, i++).text = first + g * size;
     }
-    zero_store(f);
     return 0;
-}
-
-void zero_store(field_def& f)
-{
-    if (!f.store)
-        return;
-    std::size_t n = static_cast<std::size_t>(store_capacity(f));
-    switch (f.type) {
-    case T_UNICODE:
-    case T_ASCF:
-        for (std::size_t j = 0; j < n; ++j)
-            empty_text(string_store(f)[j]);
-        break;
-    case T_MTX:
-        for (std::size_t j = 0; j < n; ++j) {
-            mtx_element& m = mtx_store(f)[j];
-            m.mesh_count = 0;
-            m.tex_count = 0;
-            for (int k = 0; k < max_mtx_names; ++k) {
-                empty_text(m.mesh[k]);
-                empty_text(m.tex[k]);
-            }
-        }
-        break;
-    case T_MAT:
-        // Pairs beyond a value's count are never read, so only counts matter.
-        for (std::size_t j = 0; j < n; ++j)
-            mat_store(f)[j].count = 0;
-        break;
-    default:
-        std::memset(f.store, 0, n * element_size(f.type));
-        break;
-    }
 }
 
 void release_all_stores()

@@ -56,16 +56,13 @@ inline mat_element* mat_store(const field_def& f) { return static_cast<mat_eleme
 // Number of elements the field's store holds: the fixed count when positive, else 1024.
 std::int32_t store_capacity(const field_def& f);
 
-// Creates f.store, zero-filled, with its text buffers. Returns 0, or -1 after a
-// one-line message when the platform refuses memory. The buffers are reserved
-// but not touched, so a store commits only what records use.
+// Creates f.store (freeing one it had), the elements zero-filled, with its
+// text buffers. Returns 0, or -1 after a one-line message when the platform
+// refuses memory. The buffers are reserved but not written, so a store
+// commits only what records use: a text holds whatever the pooler gave (zero
+// bytes in a fresh block) until a reader writes it, and every reader writes
+// a text before anything reads it.
 int create_store(field_def& f);
-
-// Puts the store back to its state after creation: numbers 0, texts empty,
-// MTX and MAT counts 0. Reads the first byte of each text buffer and writes
-// it only when the text is not already empty, so untouched pages stay
-// uncommitted (the pooler hands out zero-filled memory).
-void zero_store(field_def& f);
 
 // Releases the element arrays of every store (text buffers belong to the
 // pooler). For in-process runs that reset between inputs.

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,13 +16,23 @@
 
 namespace disasm {
 
-char_counters counters;
-
 namespace {
 
-constexpr std::size_t unit_count = 65536;  // UTF-16 code units, one counter each
+void count_unknown(char_stats& s, unsigned u)
+{
+    ++s.unknown_per_unit[u];
+    s.counted_groups[u / unit_group / 64] |= std::uint64_t{1} << (u / unit_group % 64);
+}
 
-std::uint64_t unknown_per_unit[unit_count];
+// Calls each(g) for every group g that holds a count, in increasing order.
+template <typename Each>
+void for_counted_groups(const char_stats& s, Each each)
+{
+    for (std::size_t w = 0; w < std::size(s.counted_groups); ++w) {
+        for (std::uint64_t bits = s.counted_groups[w]; bits != 0; bits &= bits - 1)
+            each(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+}
 
 // 1 for the bytes that the maps turn into tab, line feed and carriage return
 // (also the low bytes of those UTF-16 units); a look-up costs the per-byte
@@ -48,7 +59,7 @@ struct tally {
         lfs += c == 10;
         crs += c == 13;
     }
-    void add_to_counters() const
+    void add_to(char_counters& counters) const
     {
         counters.tabs += tabs;
         counters.crs += crs;
@@ -124,15 +135,16 @@ bool copy_plain_bytes(char* dest, const std::uint8_t* src)
 
 }  // namespace
 
-void reset_char_conversion()
+void reset_char_conversion(char_stats& stats)
 {
-    ddf::build_wide_map();
-    ddf::build_byte_map();
-    std::memset(&counters, 0, sizeof counters);
-    std::memset(unknown_per_unit, 0, sizeof unknown_per_unit);
+    stats.counters = {};
+    for_counted_groups(stats, [&](std::size_t g) {
+        std::memset(stats.unknown_per_unit + g * unit_group, 0, unit_group * sizeof *stats.unknown_per_unit);
+    });
+    std::memset(stats.counted_groups, 0, sizeof stats.counted_groups);
 }
 
-void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
+void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats)
 {
     if (k == 0)
         return;
@@ -161,7 +173,7 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
                 t.control(unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
             for (unsigned bits = static_cast<unsigned>(unknown_bits) & 0x5555; bits != 0; bits &= bits - 1) {
                 ++unknown;
-                ++unknown_per_unit[unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2)];
+                count_unknown(stats, unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
             }
         }
     }
@@ -174,18 +186,18 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k)
         } else if (u > 0xFF) {
             if (!ddf::is_known_unit(static_cast<std::uint16_t>(u))) {
                 ++unknown;
-                ++unknown_per_unit[u];
+                count_unknown(stats, u);
             }
         } else {
             t.stand_ins += stand_in_bytes[u];
         }
     }
-    t.add_to_counters();
-    counters.unknown_total += unknown;
-    ++counters.wide_strings;
+    t.add_to(stats.counters);
+    stats.counters.unknown_total += unknown;
+    ++stats.counters.wide_strings;
 }
 
-void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k)
+void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats)
 {
     tally t;
     std::size_t i = 0;
@@ -206,17 +218,17 @@ void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k)
             t.stand_ins += stand_in_bytes[b];
         }
     }
-    t.add_to_counters();
+    t.add_to(stats.counters);
 }
 
-std::uint64_t unknown_count(std::uint16_t u)
+std::uint64_t unknown_count(const char_stats& stats, std::uint16_t u)
 {
-    return unknown_per_unit[u];
+    return stats.unknown_per_unit[u];
 }
 
-void print_char_statistics()
+void print_char_statistics(const char_stats& stats)
 {
-    const char_counters& c = counters;
+    const char_counters& c = stats.counters;
     ddf::msg("Record M/T soft:  %d / %d\n", c.max_mesh, c.max_tex);
     ddf::msg("Record MAT soft:  %d\n", c.max_mat);
     ddf::msg("Record ASCF len:  %d\n", c.max_ascf_len);
@@ -229,10 +241,12 @@ void print_char_statistics()
     if (c.unknown_total == 0)
         return;
     ddf::msg_line("Following unknown unicode characters were found and replaced by '-' :\n");
-    for (std::size_t u = 0; u < unit_count; ++u) {
-        if (unknown_per_unit[u] != 0)
-            ddf::msg("0x%zX (%llu)\n", u, static_cast<unsigned long long>(unknown_per_unit[u]));
-    }
+    for_counted_groups(stats, [&](std::size_t g) {
+        for (std::size_t u = g * unit_group; u < (g + 1) * unit_group; ++u) {
+            if (stats.unknown_per_unit[u] != 0)
+                ddf::msg("0x%zX (%llu)\n", u, static_cast<unsigned long long>(stats.unknown_per_unit[u]));
+        }
+    });
     ddf::msg("\n");
 }
 

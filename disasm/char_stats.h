@@ -28,23 +28,37 @@ struct char_counters {
     std::int32_t max_unicode_len;
 };
 
-extern char_counters counters;
+inline constexpr std::size_t utf16_units = 65536;  // code units, one unknown-count each
+inline constexpr std::size_t unit_group = 64;      // units whose counts are cleared and shown together
 
-// Builds both maps and clears every counter, the per-unit ones included.
-void reset_char_conversion();
+// Everything a run counts about its texts. The conversion owns it for the
+// run and hands it to the readers; it must start value-initialised, since
+// the reset clears only the groups of per-unit counts that were used.
+struct char_stats {
+    char_counters counters{};
+    std::uint64_t unknown_per_unit[utf16_units]{};
+    // One bit per group of unit_group units that holds a count, so that reset
+    // and report visit only those: most runs meet no unknown unit at all.
+    std::uint64_t counted_groups[utf16_units / unit_group / 64]{};
+};
+
+// Clears every counter, the per-unit ones included. The maps the conversion
+// goes through are built by the driver once the definition is loaded, as
+// qxasm's are (ddf::build_wide_map, ddf::build_byte_map).
+void reset_char_conversion(char_stats& stats);
 
 // Converts k UTF-16LE code units (2k bytes at src) into k bytes at dest,
 // counting substitutions and unknown units; a non-empty run counts as one
 // wide string. The caller ends the text.
-void convert_wide(char* dest, const std::uint8_t* src, std::size_t k);
+void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats);
 
 // Maps k 8-bit characters through the byte map, counting substitutions.
-void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k);
+void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats);
 
 // How often the unknown code unit u was met.
-std::uint64_t unknown_count(std::uint16_t u);
+std::uint64_t unknown_count(const char_stats& stats, std::uint16_t u);
 
 // Prints the statistics lines and, when unknown units were met, their report.
-void print_char_statistics();
+void print_char_statistics(const char_stats& stats);
 
 }  // namespace disasm

@@ -4,6 +4,8 @@
 #include "conversion.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "char_stats.h"
 #include "dat_input.h"
@@ -12,6 +14,7 @@
 #include "field_table.h"
 #include "messages.h"
 #include "output_file.h"
+#include "record_plan.h"
 #include "sizing_pass.h"
 #include "table_writer.h"
 #include "text_out.h"
@@ -25,9 +28,7 @@ using ddf::field_table;
 
 constexpr std::size_t count_word_size = 4;        // bytes of the record count at offset 0
 constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
-
-// Element counts of the record last read, per field; -1: disabled.
-std::int32_t record_counts[ddf::max_fields];
+constexpr std::size_t first_text_room = 64 << 10;  // bytes the row buffer starts with; it grows as rows need
 
 // Element 0 of the second field as the report shows it: only a 32-bit
 // number (a float by its bits) is meaningful there.
@@ -60,12 +61,13 @@ void scan_error_report(std::int64_t record, std::int64_t records, std::int32_t f
 // table has no way to write one; the stand-in characters of those three
 // (0xBB, 0xAC, 0xAB) are all that can give one. Nothing is written then: the
 // DAT file keeps the text and an older table stays as it was.
-int check_row_texts(std::int64_t record, std::int64_t records, std::int64_t stand_ins_before)
+int check_row_texts(const table_layout& layout, const std::int32_t* counts, std::int64_t record, std::int64_t records,
+                    std::int64_t stand_ins, std::int64_t stand_ins_before)
 {
-    if (counters.stand_ins == stand_ins_before)
+    if (stand_ins == stand_ins_before)
         return 0;
     char raw = '\0';
-    std::int32_t field = field_breaking_row(record_counts, &raw);
+    std::int32_t field = field_breaking_row(layout, counts, &raw);
     if (field < 0)
         return 0;  // the character is in a text the table does not show
     static constexpr struct {
@@ -88,21 +90,28 @@ int input_changed(const char* path)
     return -1;
 }
 
-int convert(const ddf::command_line& o)
+// The conversion proper; reg_soft receives the sizing pass's "Record reg soft".
+int convert(const ddf::command_line& o, const memory_io* io, std::string& table, std::int32_t& reg_soft, char_stats& stats)
 {
     ddf::definition_settings& settings = field_table.settings;
     if (!o.header_wanted)
         settings.header = 0;
 
     dat_file input;
-    if (input.open(o.input_path) != 0) {
-        ddf::msg("Cannot open DAT file '%s'.\n", o.input_path);
-        return -1;
-    }
     output_file output;
-    if (output.open(o.output_path) != 0)
-        return -1;
-    if (setup_value_stores() != 0)
+    if (io) {
+        input.view(io->dat);
+        output.open_memory(&table);
+    } else {
+        if (input.open(o.input_path) != 0) {
+            ddf::msg("Cannot open DAT file '%s'.\n", o.input_path);
+            return -1;
+        }
+        if (output.open(o.output_path) != 0)
+            return -1;
+    }
+    record_plan plan;  // of the fields in a record, for both passes
+    if (setup_value_stores(plan) != 0)
         return -1;
 
     std::span<const std::uint8_t> bytes = input.bytes();
@@ -118,13 +127,14 @@ int convert(const ddf::command_line& o)
         records = static_cast<std::int32_t>(word);  // a negative count means no records
         start = count_word_size;
     }
-    build_column_order();
+    table_layout layout;
+    build_column_order(layout);
 
     zero_rule_stores();
     dat_cursor in(bytes.subspan(start));
     for (std::int64_t r = 0; r < records; ++r) {
         std::int32_t failed = 0;
-        int scanned = scan_record(in, &failed);
+        int scanned = scan_record(in, plan, &failed, reg_soft);
         if (input.cut_short())
             return input_changed(o.input_path);
         if (scanned != 0) {
@@ -137,20 +147,21 @@ int convert(const ddf::command_line& o)
         return input_changed(o.input_path);
     input.rewind();
 
-    settle_columns();
+    settle_columns(layout);
     zero_rule_stores();
     in = dat_cursor(bytes.subspan(start));
-    text_out text(2 * flush_threshold);
+    text_out text(first_text_room);
     if (settings.header != 0)
-        write_header(text);
+        write_header(text, layout);
+    std::int32_t counts[ddf::max_fields];  // of the record last read, per field; -1: disabled
     for (std::int64_t r = 0; r < records; ++r) {
-        std::int64_t stand_ins = counters.stand_ins;
-        read_record(in, record_counts);
+        std::int64_t stand_ins = stats.counters.stand_ins;
+        read_record(in, plan, counts, stats);
         if (input.cut_short())
             return input_changed(o.input_path);
-        if (check_row_texts(r, records, stand_ins) != 0)
+        if (check_row_texts(layout, counts, r, records, stats.counters.stand_ins, stand_ins) != 0)
             return -1;
-        write_row(text, record_counts);
+        write_row(text, layout, counts);
         input.done_before(in.pos);
         if (text.size() >= flush_threshold) {
             if (output.write(text.view()) != 0)
@@ -167,14 +178,24 @@ int convert(const ddf::command_line& o)
 
 }  // namespace
 
-int run_conversion(const ddf::command_line& cli)
+int run_conversion(const ddf::command_line& cli, const memory_io* io)
 {
-    reset_char_conversion();
-    if (convert(cli) != 0)
+    // One instance for the process, reset for every run: its per-unit table
+    // is too large to set up afresh each time.
+    static char_stats stats;
+    reset_char_conversion(stats);
+    std::string table;
+    std::int32_t reg_soft = 0;
+    if (convert(cli, io, table, reg_soft, stats) != 0)
         return -1;
-    ddf::msg("Record reg soft:  %d\n", record_reg_soft);
-    print_char_statistics();
-    ddf::export_definition(cli.export_path);
+    if (io)
+        *io->table = std::move(table);
+    ddf::msg("Record reg soft:  %d\n", reg_soft);
+    print_char_statistics(stats);
+    if (!io)
+        ddf::export_definition(cli.export_path);
+    else if (cli.export_path && io->exported)
+        *io->exported = ddf::definition_export_file();
     return 0;
 }
 

@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "compact_integer.h"
+
 namespace disasm {
 
 // Size and modification time of the input when it was opened.
@@ -34,6 +36,14 @@ public:
     // (which might never end) is refused with a message, other failures have
     // none (the caller names the file). A directory cannot be opened.
     int open(const char* path);
+    // Takes bytes in memory as the input instead of a file; they must
+    // outlive the conversion. Nothing is ever given back or found changed.
+    void view(std::span<const std::uint8_t> bytes)
+    {
+        cut_short_flag = 0;
+        data_ = bytes.data();
+        size_ = bytes.size();
+    }
 
     std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
 
@@ -113,31 +123,9 @@ struct dat_cursor {
         return true;
     }
 
-    // One compact integer: 1 to 3 bytes, a 21-bit magnitude and a flag bit.
-    // Returns the magnitude, or -1 when the input ends inside it.
-    std::int32_t read_compact(bool* flag = nullptr)
-    {
-        const std::uint8_t* p = pos;
-        if (p == end)
-            return -1;
-        unsigned b0 = *p++;
-        std::int32_t v = static_cast<std::int32_t>(b0 & 0x3F);
-        if (b0 & 0x40) {
-            if (p == end)
-                return -1;
-            unsigned b1 = *p++;
-            v |= static_cast<std::int32_t>(b1 & 0x7F) << 6;
-            if (b1 & 0x80) {
-                if (p == end)
-                    return -1;
-                v |= static_cast<std::int32_t>(*p++) << 13;
-            }
-        }
-        if (flag)
-            *flag = (b0 & 0x80) != 0;
-        pos = p;
-        return v;
-    }
+    // One compact integer (compact_integer.h). Returns the magnitude, or -1
+    // when the input ends inside it.
+    std::int32_t read_compact(bool* flag = nullptr) { return ddf::decode_compact(&pos, end, flag); }
 };
 
 }  // namespace disasm

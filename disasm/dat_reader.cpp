@@ -43,7 +43,7 @@ void read_fixed(dat_cursor& in, const field_def& f, std::size_t n)
     in.read(f.store, std::min(bytes, in.left()));
 }
 
-void read_field(dat_cursor& in, const field_def& f, std::int32_t n)
+void read_field(dat_cursor& in, const field_def& f, std::int32_t n, char_stats& stats)
 {
     std::size_t count = static_cast<std::size_t>(n);
     switch (f.type) {
@@ -67,19 +67,19 @@ void read_field(dat_cursor& in, const field_def& f, std::int32_t n)
     }
     case ddf::T_UNICODE:
         for (std::size_t j = 0; j < count; ++j)
-            read_unicode(in, ddf::string_store(f)[j]);
+            read_unicode(in, ddf::string_store(f)[j], stats);
         break;
     case ddf::T_ASCF:
         for (std::size_t j = 0; j < count; ++j)
-            read_ascf(in, ddf::string_store(f)[j]);
+            read_ascf(in, ddf::string_store(f)[j], stats);
         break;
     case ddf::T_MTX:
         for (std::size_t j = 0; j < count; ++j)
-            read_mtx(in, ddf::mtx_store(f)[j]);
+            read_mtx(in, ddf::mtx_store(f)[j], stats);
         break;
     case ddf::T_MAT:
         for (std::size_t j = 0; j < count; ++j)
-            read_mat(in, ddf::mat_store(f)[j]);
+            read_mat(in, ddf::mat_store(f)[j], stats);
         break;
     default:
         break;
@@ -88,7 +88,7 @@ void read_field(dat_cursor& in, const field_def& f, std::int32_t n)
 
 }  // namespace
 
-bool read_unicode(dat_cursor& in, ddf::string_element& s)
+bool read_unicode(dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
     s.count = 0;
     s.text[0] = '\0';
@@ -109,13 +109,13 @@ bool read_unicode(dat_cursor& in, ddf::string_element& s)
     const std::uint8_t* src = in.pos;
     in.pos += keep;
     in.skip(length - keep);
-    convert_wide(s.text, src, units);  // an odd last byte is dropped
+    convert_wide(s.text, src, units, stats);  // an odd last byte is dropped
     s.text[units] = '\0';
-    raise(counters.max_unicode_len, s.count);
+    raise(stats.counters.max_unicode_len, s.count);
     return true;
 }
 
-bool read_ascf(dat_cursor& in, ddf::string_element& s)
+bool read_ascf(dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
     s.count = 0;
     s.text[0] = '\0';
@@ -142,9 +142,9 @@ bool read_ascf(dat_cursor& in, ddf::string_element& s)
     // the whole buffer; its last character is dropped to keep the text ended.
     std::size_t chars = std::min(static_cast<std::size_t>(keep), ascf_text_room);
     if (wide)
-        convert_wide(s.text, src, chars);
+        convert_wide(s.text, src, chars, stats);
     else
-        convert_bytes(s.text, src, chars);
+        convert_bytes(s.text, src, chars, stats);
     s.text[chars] = '\0';
     if (length == keep && chars < static_cast<std::size_t>(keep) && std::strlen(s.text) == chars) {
         // The dropped character was shown text, not the NUL: say so as for
@@ -153,18 +153,18 @@ bool read_ascf(dat_cursor& in, ddf::string_element& s)
         if (dropped[0] != 0 || (wide && dropped[1] != 0))
             ddf::msg_line("Found too large ASCF string. Truncating.");
     }
-    raise(counters.max_ascf_len, keep - 1);
+    raise(stats.counters.max_ascf_len, keep - 1);
     return true;
 }
 
-bool read_mtx(dat_cursor& in, ddf::mtx_element& m)
+bool read_mtx(dat_cursor& in, ddf::mtx_element& m, char_stats& stats)
 {
     // The writer shows every name below the counts, so a name that could
     // not be read is left empty rather than holding an earlier record's text.
-    auto read_names = [&in](ddf::string_element* names, std::uint32_t count, bool ok) {
+    auto read_names = [&in, &stats](ddf::string_element* names, std::uint32_t count, bool ok) {
         for (std::uint32_t k = 0; k < count && k < ddf::max_mtx_names; ++k) {
             if (ok) {
-                ok = read_unicode(in, names[k]);
+                ok = read_unicode(in, names[k], stats);
             } else {
                 names[k].count = 0;
                 names[k].text[0] = '\0';
@@ -180,12 +180,12 @@ bool read_mtx(dat_cursor& in, ddf::mtx_element& m)
     ok = ok && in.read_u32(textures);
     m.tex_count = static_cast<std::int32_t>(textures);
     ok = read_names(m.tex, textures, ok);
-    raise(counters.max_mesh, m.mesh_count);
-    raise(counters.max_tex, m.tex_count);
+    raise(stats.counters.max_mesh, m.mesh_count);
+    raise(stats.counters.max_tex, m.tex_count);
     return ok;
 }
 
-bool read_mat(dat_cursor& in, ddf::mat_element& m)
+bool read_mat(dat_cursor& in, ddf::mat_element& m, char_stats& stats)
 {
     std::uint32_t pairs = 0;
     bool ok = in.read_u32(pairs);
@@ -198,15 +198,15 @@ bool read_mat(dat_cursor& in, ddf::mat_element& m)
             m.pairs[k].cnt = static_cast<std::int32_t>(cnt);
         }
     }
-    raise(counters.max_mat, m.count);
+    raise(stats.counters.max_mat, m.count);
     return ok;
 }
 
-void read_record(dat_cursor& in, std::int32_t* counts)
+void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts, char_stats& stats)
 {
-    for (const plan_step& step : record_plan()) {
+    for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
-            std::span<const plan_member> members = block_members(step);
+            std::span<const plan_member> members = plan.block_members(step);
             if (in.left() >= step.block_bytes) {
                 for (const plan_member& m : members) {
                     const field_def& f = ddf::field_table.fields[m.field];
@@ -230,7 +230,7 @@ void read_record(dat_cursor& in, std::int32_t* counts)
         }
         std::int32_t n = std::clamp(ddf::element_count(f), 0, ddf::store_capacity(f));
         counts[step.field] = n;
-        read_field(in, f, n);
+        read_field(in, f, n, stats);
     }
 }
 

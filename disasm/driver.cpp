@@ -1,9 +1,14 @@
 // The qxdisasm driver: every step prints its own message on failure, and the
-// pooler report is the last line of every run.
+// pooler report is the last line of every run. The program and a run in
+// memory take the same steps after the command line.
 #include "driver.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "char_maps.h"
 #include "conversion.h"
 #include "converter_cli.h"
 #include "converter_run.h"
@@ -23,22 +28,58 @@ constexpr std::string_view usage_lines[] = {
     "-q          : don't output header\n",
 };
 
-int run_steps(int argc, char** argv)
+void print_banner()
 {
     ddf::msg_line("\nQx disasm 0.98 by Norvik.\n");
+}
+
+// From the definition to the export; io replaces the files when given.
+int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const memory_io* io)
+{
+    int loaded = in ? ddf::load_definition_text(in->definition, cli.ddf_path)
+                    : ddf::load_definition(cli.ddf_path, false);
+    if (loaded != 0)
+        return -1;
+    ddf::build_wide_map();
+    ddf::build_byte_map();
+    return run_conversion(cli, io);
+}
+
+int run_steps(int argc, char** argv)
+{
+    print_banner();
     ddf::command_line cli;
     if (ddf::parse_command_line(argc, argv, option_string, usage_lines, cli) != 0)
         return -1;
-    if (ddf::load_definition(cli.ddf_path, false) != 0)
-        return -1;
-    return run_conversion(cli);
+    return run_loaded(cli, nullptr, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 int qxdisasm_main(int argc, char** argv)
 {
-    return ddf::run_converter(run_steps, argc, argv);
+    return ddf::run_converter([&] { return run_steps(argc, argv); });
+}
+
+ddf::memory_result qxdisasm_in_memory(const ddf::memory_input& in)
+{
+    ddf::memory_result r;
+    const ddf::command_line cli = ddf::command_line_of(in);
+    std::string table;
+    std::string exported;
+    memory_io io{{reinterpret_cast<const std::uint8_t*>(in.input.data()), in.input.size()}, &table, &exported};
+    ddf::capture_messages(&r.messages);
+    r.status = ddf::run_converter([&] {
+        print_banner();
+        return run_loaded(cli, &in, &io);
+    });
+    ddf::capture_messages(nullptr);
+    if (r.status == 0) {
+        r.output = std::move(table);
+        if (in.with_export)
+            r.exported = std::move(exported);
+    }
+    return r;
 }
 
 } // namespace disasm

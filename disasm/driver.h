@@ -1,7 +1,9 @@
 // qxdisasm's program steps: pooler, banner, command line, definition loading,
 // conversion, pooler report. Kept apart from main so tests can run it many
-// times in one process.
+// times in one process, and the same steps over strings instead of files.
 #pragma once
+
+#include "memory_run.h"
 
 namespace disasm {
 
@@ -9,4 +11,10 @@ namespace disasm {
 // shell). Resets the global state it uses, so it may be called repeatedly.
 int qxdisasm_main(int argc, char** argv);
 
-} // namespace disasm
+// The same run as "qxdisasm -d DEF [-e EXPORT] [-q] INPUT OUTPUT" over
+// in.definition and in.input (-e when in.with_export), the names in "in"
+// standing for the files in the messages; touches no file. The messages go
+// into the result (ending any capture before).
+ddf::memory_result qxdisasm_in_memory(const ddf::memory_input& in);
+
+}  // namespace disasm

@@ -29,8 +29,18 @@ int output_file::open(const char* path)
     return 0;
 }
 
+void output_file::open_memory(std::string* sink)
+{
+    memory_ = sink;
+    memory_->clear();
+}
+
 int output_file::write(std::string_view data)
 {
+    if (memory_) {
+        memory_->append(data);
+        return 0;
+    }
     if (writer_.write(data) != 0) {
         write_failed();
         return -1;
@@ -46,6 +56,8 @@ void output_file::write_failed()
 
 int output_file::commit()
 {
+    if (memory_)
+        return 0;
     if (writer_.commit() != 0) {
         write_failed();
         return -1;

@@ -21,6 +21,9 @@ public:
     // Creates the temporary file. Returns 0, or -1 after
     // "Cannot open output file '%s'.\n".
     int open(const char* path);
+    // Collects the table in *sink instead of a file, which the caller keeps
+    // only after commit succeeded; nothing can fail.
+    void open_memory(std::string* sink);
 
     // Writes all of data. Returns 0, or -1 after a message (full disk, ...).
     int write(std::string_view data);
@@ -37,6 +40,7 @@ private:
 
     ddf::output_writer writer_;
     std::string path_;
+    std::string* memory_ = nullptr;
 };
 
 }  // namespace disasm

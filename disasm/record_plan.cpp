@@ -11,11 +11,6 @@ namespace {
 using ddf::field_def;
 using ddf::field_table;
 
-plan_step steps[ddf::max_fields];
-plan_member members[ddf::max_fields];
-std::uint32_t step_count = 0;
-std::uint32_t member_count = 0;
-
 // Bytes of one element of a fixed-size type, else 0 (CNTR and the strings
 // and lists vary in size).
 std::uint32_t fixed_element_size(ddf::field_type t)
@@ -29,7 +24,7 @@ std::uint32_t fixed_element_size(ddf::field_type t)
 
 }  // namespace
 
-void build_record_plan()
+void record_plan::build()
 {
     bool consulted[ddf::max_fields] = {};
     for (std::int32_t i = 0; i < field_table.count; ++i) {
@@ -47,37 +42,27 @@ void build_record_plan()
     if (field_table.count > 1)
         consulted[1] = true;  // the scan-error report shows its first word
 
-    step_count = 0;
-    member_count = 0;
+    step_count_ = 0;
+    member_count_ = 0;
     bool in_block = false;
     for (std::int32_t i = 0; i < field_table.count; ++i) {
         const field_def& f = field_table.fields[i];
         std::uint32_t size = fixed_element_size(f.type);
         if (size == 0 || f.fixed_count <= 0 || f.enbby_count != 0) {
-            steps[step_count++] = {i, 0, 0, 0};
+            steps_[step_count_++] = {i, 0, 0, 0};
             in_block = false;
             continue;
         }
         if (!in_block) {
-            steps[step_count++] = {i, 0, member_count, 0};
+            steps_[step_count_++] = {i, 0, member_count_, 0};
             in_block = true;
         }
-        plan_step& block = steps[step_count - 1];
+        plan_step& block = steps_[step_count_ - 1];
         std::uint32_t bytes = size * static_cast<std::uint32_t>(f.fixed_count);
-        members[member_count++] = {i, block.block_bytes, bytes, consulted[i]};
+        members_[member_count_++] = {i, block.block_bytes, bytes, consulted[i]};
         block.block_bytes += bytes;
         ++block.members;
     }
-}
-
-std::span<const plan_step> record_plan()
-{
-    return {steps, step_count};
-}
-
-std::span<const plan_member> block_members(const plan_step& step)
-{
-    return {members + step.first_member, step.members};
 }
 
 }  // namespace disasm

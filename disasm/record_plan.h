@@ -1,11 +1,14 @@
 // A record's fields grouped for fast walking: runs of fields that are always
 // present with a fixed size (numbers with a fixed count and no ENBBY) become
 // one block with one bounds check; every other field stays a step of its own.
-// Built once per run after set-up; both passes and their readers use it.
+// Built once per run after set-up by the conversion that owns it; both passes
+// and their readers walk it.
 #pragma once
 
 #include <cstdint>
 #include <span>
+
+#include "field_table.h"
 
 namespace disasm {
 
@@ -23,10 +26,22 @@ struct plan_step {
     std::uint32_t members;
 };
 
-// Builds the plan from the field table (soft limits and stores play no part).
-void build_record_plan();
+class record_plan {
+public:
+    // Builds the plan from the field table (soft limits and stores play no part).
+    void build();
 
-std::span<const plan_step> record_plan();
-std::span<const plan_member> block_members(const plan_step& step);
+    std::span<const plan_step> steps() const { return {steps_, step_count_}; }
+    std::span<const plan_member> block_members(const plan_step& step) const
+    {
+        return {members_ + step.first_member, step.members};
+    }
+
+private:
+    plan_step steps_[ddf::max_fields];
+    plan_member members_[ddf::max_fields];
+    std::uint32_t step_count_ = 0;
+    std::uint32_t member_count_ = 0;
+};
 
 }  // namespace disasm

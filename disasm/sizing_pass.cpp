@@ -1,64 +1,20 @@
 // Value-store set-up and the sizing pass over one record.
 #include "sizing_pass.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "field_rules.h"
 #include "field_table.h"
 #include "messages.h"
-#include "pooler.h"
 #include "record_plan.h"
 #include "value_store.h"
 
 namespace disasm {
 
-std::int32_t record_reg_soft = 0;
-
 namespace {
 
 using ddf::field_def;
 using ddf::field_table;
-
-// Points s at a fresh pooler buffer without writing to it: every reader
-// empties the text before anything reads it.
-int give_buffer(ddf::string_element& s, std::size_t size)
-{
-    s.count = 0;
-    s.text = static_cast<char*>(ddf::pooler_alloc(size));
-    return s.text ? 0 : -1;
-}
-
-int make_store(field_def& f)
-{
-    std::free(f.store);
-    std::size_t n = static_cast<std::size_t>(ddf::store_capacity(f));
-    f.store = std::calloc(n, ddf::element_size(f.type));
-    if (!f.store) {
-        ddf::msg("Out of memory: no value store for field '%s'.\n", f.name);
-        return -1;
-    }
-    int rc = 0;
-    for (std::size_t j = 0; j < n && rc == 0; ++j) {
-        if (f.type == ddf::T_UNICODE) {
-            rc = give_buffer(ddf::string_store(f)[j], ddf::unicode_buffer_size);
-        } else if (f.type == ddf::T_ASCF) {
-            rc = give_buffer(ddf::string_store(f)[j], ddf::ascf_buffer_size);
-        } else if (f.type == ddf::T_MTX) {
-            ddf::mtx_element& m = ddf::mtx_store(f)[j];
-            for (int k = 0; k < ddf::max_mtx_names && rc == 0; ++k) {
-                rc = give_buffer(m.mesh[k], ddf::unicode_buffer_size);
-                if (rc == 0)
-                    rc = give_buffer(m.tex[k], ddf::unicode_buffer_size);
-            }
-        }
-    }
-    if (rc != 0) {
-        ddf::msg("Out of memory: no text buffers for field '%s'.\n", f.name);
-        return -1;
-    }
-    return 0;
-}
 
 void raise(std::int32_t& limit, std::int32_t value)
 {
@@ -195,18 +151,13 @@ int scan_field(dat_cursor& in, field_def& f, std::int32_t n)
 
 }  // namespace
 
-int setup_value_stores()
+int setup_value_stores(record_plan& plan)
 {
-    record_reg_soft = 0;
     for (std::int32_t i = 0; i < field_table.count; ++i) {
         field_def& f = field_table.fields[i];
-        // The sanity check lets a negative count in brackets through; such a
-        // field has neither a count nor a counting field to read one from.
-        bool counted = f.fixed_count <= 0 && f.cntby >= 0 && f.cntby < i;
-        if (f.fixed_count <= 0 && !counted) {
-            ddf::msg("Field '%s' has no usable element count (%d).\n", f.name, f.fixed_count);
-            return -1;
-        }
+        // The sanity check has left each field a fixed count or an earlier
+        // counting field.
+        bool counted = f.fixed_count <= 0;
         if (f.fixed_count > 0 && f.soft < 0)
             f.soft = f.fixed_count;
         if (counted && f.soft < 0)
@@ -220,10 +171,11 @@ int setup_value_stores()
             if (f.softm < 0)
                 f.softm = 1;
         }
-        if (make_store(f) != 0)
+        // The readers empty every text before anything reads it.
+        if (ddf::create_store(f) != 0)
             return -1;
     }
-    build_record_plan();
+    plan.build();
     return 0;
 }
 
@@ -241,13 +193,13 @@ void zero_rule_stores()
     }
 }
 
-int scan_record(dat_cursor& in, std::int32_t* failed_field)
+int scan_record(dat_cursor& in, const record_plan& plan, std::int32_t* failed_field, std::int32_t& reg_soft)
 {
-    for (const plan_step& step : record_plan()) {
+    for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
             // Always present and of fixed size: only the fields that the rules
             // or the report may consult need their bytes in the stores.
-            std::span<const plan_member> members = block_members(step);
+            std::span<const plan_member> members = plan.block_members(step);
             std::size_t left = in.left();
             for (const plan_member& m : members) {
                 if (m.offset + m.bytes > left) {
@@ -270,7 +222,7 @@ int scan_record(dat_cursor& in, std::int32_t* failed_field)
         }
         if (f.fixed_count <= 0) {
             raise(f.soft, n);
-            raise(record_reg_soft, n);
+            raise(reg_soft, n);
         }
         if (scan_field(in, f, n) != 0) {
             *failed_field = step.field;

@@ -15,43 +15,18 @@ namespace {
 using ddf::field_def;
 using ddf::field_table;
 
-std::int32_t order[ddf::max_fields];
-std::int32_t order_count = 0;
-
-// Settings read once with the column order; fixed for the run from then on.
-std::string_view fs;
-bool fs_single = true;  // one-byte separators are written without a copy loop
-char fs_char = '\t';
-bool mtx_counts = true;
-bool mat_counts = true;
-
-// What a row needs of one column's field, packed so that a row walks one
-// small array instead of the large field records.
-struct column {
-    const field_def* f;
-    const void* store;
-    std::int32_t field;
-    ddf::field_type type;
-    std::int32_t soft;
-    std::int32_t width;
-    bool skips;
-};
-
-column columns[ddf::max_fields];
-bool columns_settled = false;  // the soft limits may still rise until the first line is written
-
-void put_fs(text_out& out)
+void put_fs(text_out& out, const table_layout& t)
 {
-    if (fs_single)
-        out.put(fs_char);
+    if (t.fs_single)
+        out.put(t.fs_char);
     else
-        out.put(fs);
+        out.put(t.fs);
 }
 
-void put_fs_times(text_out& out, std::int32_t n)
+void put_fs_times(text_out& out, const table_layout& t, std::int32_t n)
 {
     for (std::int32_t k = 0; k < n; ++k)
-        put_fs(out);
+        put_fs(out, t);
 }
 
 std::string_view text_of(const ddf::string_element& s, std::size_t buffer_size)
@@ -59,45 +34,45 @@ std::string_view text_of(const ddf::string_element& s, std::size_t buffer_size)
     return {s.text, ::strnlen(s.text, buffer_size)};
 }
 
-void put_mtx(text_out& out, const ddf::mtx_element& m, const field_def& f)
+void put_mtx(text_out& out, const table_layout& t, const ddf::mtx_element& m, const field_def& f)
 {
-    if (mtx_counts)
+    if (t.mtx_counts)
         out.put_i32(m.mesh_count);
     for (std::int32_t k = 0; k < f.softm; ++k) {
-        if (mtx_counts || k > 0)
-            put_fs(out);
+        if (t.mtx_counts || k > 0)
+            put_fs(out, t);
         if (k < m.mesh_count && k < ddf::max_mtx_names)
             out.put(text_of(m.mesh[k], ddf::unicode_buffer_size));
     }
-    if (mtx_counts) {
-        put_fs(out);
+    if (t.mtx_counts) {
+        put_fs(out, t);
         out.put_i32(m.tex_count);
     }
     for (std::int32_t k = 0; k < f.softt; ++k) {
-        put_fs(out);
+        put_fs(out, t);
         if (k < m.tex_count && k < ddf::max_mtx_names)
             out.put(text_of(m.tex[k], ddf::unicode_buffer_size));
     }
 }
 
-void put_mat(text_out& out, const ddf::mat_element& m, const field_def& f)
+void put_mat(text_out& out, const table_layout& t, const ddf::mat_element& m, const field_def& f)
 {
-    if (mat_counts)
+    if (t.mat_counts)
         out.put_i32(m.count);
     for (std::int32_t k = 0; k < f.softm; ++k) {
-        if (mat_counts || k > 0)
-            put_fs(out);
+        if (t.mat_counts || k > 0)
+            put_fs(out, t);
         if (k < m.count && k < ddf::max_mat_pairs) {
             out.put_i32(m.pairs[k].id);
-            put_fs(out);
+            put_fs(out, t);
             out.put_i32(m.pairs[k].cnt);
         } else {
-            put_fs(out);
+            put_fs(out, t);
         }
     }
 }
 
-void put_value(text_out& out, const column& c, std::int32_t j)
+void put_value(text_out& out, const table_layout& t, const column& c, std::int32_t j)
 {
     switch (c.type) {
     case ddf::T_UINT:
@@ -132,10 +107,10 @@ void put_value(text_out& out, const column& c, std::int32_t j)
         out.put(text_of(static_cast<const ddf::string_element*>(c.store)[j], ddf::ascf_buffer_size));
         break;
     case ddf::T_MTX:
-        put_mtx(out, static_cast<const ddf::mtx_element*>(c.store)[j], *c.f);
+        put_mtx(out, t, static_cast<const ddf::mtx_element*>(c.store)[j], *c.f);
         break;
     case ddf::T_MAT:
-        put_mat(out, static_cast<const ddf::mat_element*>(c.store)[j], *c.f);
+        put_mat(out, t, static_cast<const ddf::mat_element*>(c.store)[j], *c.f);
         break;
     default:
         break;
@@ -176,7 +151,7 @@ char raw_control_in(const column& c, std::int32_t j)
 }
 
 // Column names of one value; vn is the value name ("name" or "name[i]").
-void put_value_names(text_out& out, const field_def& f, const std::string& vn)
+void put_value_names(text_out& out, const table_layout& t, const field_def& f, const std::string& vn)
 {
     auto indexed = [&](const char* part, std::int32_t k, const char* tail) {
         out.put(vn);
@@ -189,10 +164,10 @@ void put_value_names(text_out& out, const field_def& f, const std::string& vn)
         bool first = true;
         auto sep = [&] {
             if (!first)
-                out.put(fs);
+                out.put(t.fs);
             first = false;
         };
-        if (mtx_counts) {
+        if (t.mtx_counts) {
             sep();
             out.put(vn);
             out.put("_cntm");
@@ -201,7 +176,7 @@ void put_value_names(text_out& out, const field_def& f, const std::string& vn)
             sep();
             indexed("_m[", k, "");
         }
-        if (mtx_counts) {
+        if (t.mtx_counts) {
             sep();
             out.put(vn);
             out.put("_cntt");
@@ -211,15 +186,15 @@ void put_value_names(text_out& out, const field_def& f, const std::string& vn)
             indexed("_t[", k, "");
         }
     } else if (f.type == ddf::T_MAT) {
-        if (mat_counts) {
+        if (t.mat_counts) {
             out.put(vn);
             out.put("_cnt");
         }
         for (std::int32_t k = 0; k < f.softm; ++k) {
-            if (mat_counts || k > 0)
-                out.put(fs);
+            if (t.mat_counts || k > 0)
+                out.put(t.fs);
             indexed("_m[", k, "_id");
-            out.put(fs);
+            out.put(t.fs);
             indexed("_m[", k, "_cnt");
         }
     } else {
@@ -229,14 +204,14 @@ void put_value_names(text_out& out, const field_def& f, const std::string& vn)
 
 }  // namespace
 
-void build_column_order()
+void build_column_order(table_layout& t)
 {
     const ddf::definition_settings& s = field_table.settings;
-    fs = std::string_view(s.fs, ::strnlen(s.fs, sizeof s.fs));
-    fs_single = fs.size() == 1;
-    fs_char = fs_single ? fs[0] : '\0';
-    mtx_counts = s.mtxcnt_out != 0;
-    mat_counts = s.matcnt_out != 0;
+    t.fs = std::string_view(s.fs, ::strnlen(s.fs, sizeof s.fs));
+    t.fs_single = t.fs.size() == 1;
+    t.fs_char = t.fs_single ? t.fs[0] : '\0';
+    t.mtx_counts = s.mtxcnt_out != 0;
+    t.mat_counts = s.matcnt_out != 0;
 
     // Stable insertion sort: each field goes before the first placed field
     // with a strictly greater ORD, so equal keys keep definition order.
@@ -254,61 +229,61 @@ void build_column_order()
         sorted[at] = i;
         ++placed;
     }
-    order_count = 0;
-    columns_settled = false;
+    t.order_count = 0;
+    t.columns_settled = false;
     for (std::int32_t k = 0; k < placed; ++k) {
         if (field_table.fields[sorted[k]].ord >= 0)
-            order[order_count++] = sorted[k];
+            t.order[t.order_count++] = sorted[k];
     }
 }
 
-std::span<const std::int32_t> column_order()
+std::span<const std::int32_t> column_order(const table_layout& t)
 {
-    return {order, static_cast<std::size_t>(order_count)};
+    return {t.order, static_cast<std::size_t>(t.order_count)};
 }
 
-std::int32_t value_width(const field_def& f)
+std::int32_t value_width(const table_layout& t, const field_def& f)
 {
     if (f.type == ddf::T_MTX)
-        return f.softm + f.softt + (mtx_counts ? 2 : 0);
+        return f.softm + f.softt + (t.mtx_counts ? 2 : 0);
     if (f.type == ddf::T_MAT)
-        return 2 * f.softm + (mat_counts ? 1 : 0);
+        return 2 * f.softm + (t.mat_counts ? 1 : 0);
     return 1;
 }
 
-void write_header(text_out& out)
+void write_header(text_out& out, table_layout& t)
 {
-    if (!columns_settled)
-        settle_columns();
-    for (std::int32_t c = 0; c < order_count; ++c) {
-        const field_def& f = field_table.fields[order[c]];
+    if (!t.columns_settled)
+        settle_columns(t);
+    for (std::int32_t c = 0; c < t.order_count; ++c) {
+        const field_def& f = field_table.fields[t.order[c]];
         if (c > 0)
-            out.put(fs);
+            out.put(t.fs);
         for (std::int32_t i = 0; i < f.soft; ++i) {
             if (i > 0)
-                out.put(fs);
+                out.put(t.fs);
             std::string vn = f.name;
             if (f.soft > 1)
                 vn += '[' + std::to_string(i) + ']';
-            put_value_names(out, f, vn);
+            put_value_names(out, t, f, vn);
         }
     }
     out.put('\n');
 }
 
-void settle_columns()
+void settle_columns(table_layout& t)
 {
-    for (std::int32_t c = 0; c < order_count; ++c) {
-        const field_def& f = field_table.fields[order[c]];
-        columns[c] = {&f, f.store, order[c], f.type, f.soft, value_width(f), f.skipif_count > 0};
+    for (std::int32_t c = 0; c < t.order_count; ++c) {
+        const field_def& f = field_table.fields[t.order[c]];
+        t.columns[c] = {&f, f.store, t.order[c], f.type, f.soft, value_width(t, f), f.skipif_count > 0};
     }
-    columns_settled = true;
+    t.columns_settled = true;
 }
 
-std::int32_t field_breaking_row(const std::int32_t* counts, char* raw)
+std::int32_t field_breaking_row(const table_layout& t, const std::int32_t* counts, char* raw)
 {
-    for (std::int32_t c = 0; c < order_count; ++c) {
-        const column& col = columns[c];
+    for (std::int32_t c = 0; c < t.order_count; ++c) {
+        const column& col = t.columns[c];
         std::int32_t n = counts[col.field];
         for (std::int32_t j = 0; j < n && j < col.soft; ++j) {
             if (char r = raw_control_in(col, j)) {
@@ -320,31 +295,31 @@ std::int32_t field_breaking_row(const std::int32_t* counts, char* raw)
     return -1;
 }
 
-void write_row(text_out& out, const std::int32_t* counts)
+void write_row(text_out& out, table_layout& t, const std::int32_t* counts)
 {
-    if (!columns_settled)
-        settle_columns();
-    for (std::int32_t c = 0; c < order_count; ++c) {
-        const column& col = columns[c];
+    if (!t.columns_settled)
+        settle_columns(t);
+    for (std::int32_t c = 0; c < t.order_count; ++c) {
+        const column& col = t.columns[c];
         if (c > 0)
-            put_fs(out);
+            put_fs(out, t);
         std::int32_t n = counts[col.field];
         if (n < 0) {
             // Disabled: every column of the field empty (at least one).
-            put_fs_times(out, col.soft * col.width - 1);
+            put_fs_times(out, t, col.soft * col.width - 1);
             continue;
         }
         if (col.soft == 1 && n >= 1 && !col.skips) {
-            put_value(out, col, 0);
+            put_value(out, t, col, 0);
             continue;
         }
         for (std::int32_t j = 0; j < col.soft; ++j) {
             if (j > 0)
-                put_fs(out);
+                put_fs(out, t);
             if (j >= n || (col.skips && ddf::element_skipped(*col.f, j)))
-                put_fs_times(out, col.width - 1);
+                put_fs_times(out, t, col.width - 1);
             else
-                put_value(out, col, j);
+                put_value(out, t, col, j);
         }
     }
     out.put('\n');

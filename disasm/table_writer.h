@@ -6,39 +6,66 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "field_table.h"
 #include "text_out.h"
 
 namespace disasm {
 
+// What a row needs of one column's field, packed so that a row walks one
+// small array instead of the large field records.
+struct column {
+    const ddf::field_def* f;
+    const void* store;
+    std::int32_t field;
+    ddf::field_type type;
+    std::int32_t soft;
+    std::int32_t width;
+    bool skips;
+};
+
+// The table's layout for one run, owned by the conversion: the settings read
+// with the column order, fixed for the run from then on, and the columns.
+struct table_layout {
+    std::string_view fs;
+    bool fs_single = true;  // one-byte separators are written without a copy loop
+    char fs_char = '\t';
+    bool mtx_counts = true;
+    bool mat_counts = true;
+    std::int32_t order[ddf::max_fields];
+    std::int32_t order_count = 0;
+    column columns[ddf::max_fields];
+    bool columns_settled = false;  // the soft limits may still rise until the first line is written
+};
+
 // Builds the column order from the field table. Call once, after the
 // definition settings are final and before the first header or row.
-void build_column_order();
+void build_column_order(table_layout& t);
 
 // The fields that have columns, in the order they are written.
-std::span<const std::int32_t> column_order();
+std::span<const std::int32_t> column_order(const table_layout& t);
 
 // Columns of one value of f: MTX and MAT values take several.
-std::int32_t value_width(const ddf::field_def& f);
+std::int32_t value_width(const table_layout& t, const ddf::field_def& f);
 
 // Appends the header line, line feed included.
-void write_header(text_out& out);
+void write_header(text_out& out, table_layout& t);
 
 // Takes the soft limits, widths and stores of the columns as they stand.
 // The first header or row after build_column_order does it by itself, so
 // the sizing pass must be over by then; from then on the limits are fixed.
-void settle_columns();
+void settle_columns(table_layout& t);
 
 // A table cell must not hold a raw tab, line feed or carriage return: the
 // row would fall apart. Returns the first field of the record just read whose
 // written text would hold one, with that byte in *raw, or -1. For records
-// whose texts met a stand-in character (counters.stand_ins rose); call after
+// whose texts met a stand-in character (the stats' stand_ins rose); call after
 // settle_columns.
-std::int32_t field_breaking_row(const std::int32_t* counts, char* raw);
+std::int32_t field_breaking_row(const table_layout& t, const std::int32_t* counts, char* raw);
 
 // Appends the row of the record just read; counts[i] is field i's element
 // count in it, or -1 when the field was disabled.
-void write_row(text_out& out, const std::int32_t* counts);
+void write_row(text_out& out, table_layout& t, const std::int32_t* counts);
 
 }  // namespace disasm

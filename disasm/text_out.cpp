@@ -2,16 +2,21 @@
 #include "text_out.h"
 
 #include <cstring>
+#include <utility>
 
 namespace disasm {
 
 void text_out::grow(std::size_t n)
 {
     std::size_t want = used_ + n;
-    std::size_t size = buf_.size() < 4096 ? 4096 : buf_.size();
+    std::size_t size = capacity_ < 4096 ? 4096 : capacity_;
     while (size < want)
         size *= 2;
-    buf_.resize(size);
+    std::unique_ptr<char[]> grown(new char[size]);
+    if (used_ != 0)
+        std::memcpy(grown.get(), buf_.get(), used_);
+    buf_ = std::move(grown);
+    capacity_ = size;
 }
 
 void text_out::put_hex(std::uint32_t v)

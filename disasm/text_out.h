@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace disasm {
 
@@ -16,14 +16,15 @@ inline constexpr std::size_t number_room = 64;  // bytes that any one formatted 
 
 class text_out {
 public:
-    explicit text_out(std::size_t capacity = 0) : buf_(capacity) {}
+    // The buffer is not zero-filled: only what was put is ever read.
+    explicit text_out(std::size_t capacity = 0) : buf_(capacity ? new char[capacity] : nullptr), capacity_(capacity) {}
 
     // Room for n more bytes at the end; write them, then advance(n).
     char* room(std::size_t n)
     {
-        if (buf_.size() - used_ < n)
+        if (capacity_ - used_ < n)
             grow(n);
-        return buf_.data() + used_;
+        return buf_.get() + used_;
     }
     void advance(std::size_t n) { used_ += n; }
 
@@ -51,7 +52,7 @@ public:
     // "nan" and "-nan" (a NaN's payload is not kept).
     void put_float(float v);
 
-    std::string_view view() const { return {buf_.data(), used_}; }
+    std::string_view view() const { return {buf_.get(), used_}; }
     std::size_t size() const { return used_; }
     void clear() { used_ = 0; }
 
@@ -64,7 +65,8 @@ private:
     void put_shortest(float v);
     void grow(std::size_t n);
 
-    std::vector<char> buf_;
+    std::unique_ptr<char[]> buf_;
+    std::size_t capacity_ = 0;
     std::size_t used_ = 0;
 };
 

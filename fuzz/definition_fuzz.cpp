@@ -1,12 +1,15 @@
 // Fuzz target for the definition language on arbitrary bytes: the scanner
-// alone, in blocks of one byte and of the usual size (the token streams must
-// agree); then parser and sanity check on a cleared field table. A definition
+// alone, from memory in blocks of one byte and from a file in blocks of the
+// usual size (the token streams must agree); then parser and sanity check on
+// a cleared field table. A definition
 // that passes must hold the table's invariants, and its export must read back
 // to the same table.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ddf_parser.h"
@@ -44,16 +47,25 @@ std::FILE* open_bytes(const std::uint8_t* data, std::size_t size)
 // input, k + 1 zeros in a row or in total are enough to have reached the end.
 // Every other token consumes at least one byte: more tokens than that bound
 // means the scanner stopped making progress.
-std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, std::size_t block)
+// in is the input as a file, or nullptr to scan it in memory.
+// The tokens go into tokens, which keeps its capacity from input to input.
+void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::size_t block,
+              std::vector<scanned_token>& tokens)
 {
-    std::FILE* in = open_bytes(data, size);
-    if (!in)
-        fuzz::fail("cannot open the input as a stream");
+    // Counted with memchr: a loop of our own would go through the fuzzer's
+    // comparison hook for every byte, twice per input.
     std::size_t nul_bytes = 0;
-    for (std::size_t k = 0; k < size; ++k)
-        nul_bytes += data[k] == 0;
-    ddf::scanner_start(in, block);
-    std::vector<scanned_token> tokens;
+    const std::uint8_t* end = data + size;
+    for (const std::uint8_t* p = data; p < end; ++p, ++nul_bytes) {
+        p = static_cast<const std::uint8_t*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+        if (!p)
+            break;
+    }
+    if (in)
+        ddf::scanner_start(in, block);
+    else
+        ddf::scanner_start(std::string_view(reinterpret_cast<const char*>(data), size), block);
+    tokens.clear();
     std::size_t zeros = 0;
     while (zeros <= nul_bytes) {
         int kind = ddf::next_token();
@@ -71,7 +83,7 @@ std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, 
         } else {
             t.i = v.i;
         }
-        tokens.push_back(t);
+        tokens.push_back(std::move(t));
         zeros += kind == ddf::TK_EOF;
         if (tokens.size() > size + nul_bytes + 1)
             fuzz::fail("the scanner returns more tokens than the input has bytes");
@@ -79,25 +91,19 @@ std::vector<scanned_token> scan_all(const std::uint8_t* data, std::size_t size, 
     if (ddf::next_token() != ddf::TK_EOF)
         fuzz::fail("a token after the end of input");
     ddf::scanner_finish();
-    std::fclose(in);
-    return tokens;
 }
 
 // Parses data into a cleared table; the parser's result, after checking that
 // a refusal said why.
 int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_capture& messages)
 {
-    std::FILE* in = open_bytes(data, size);
-    if (!in)
-        fuzz::fail("cannot open the input as a stream");
     ddf::clear_field_table();
     std::size_t said = messages.out.size() + messages.err.size();
-    ddf::scanner_start(in);
+    ddf::scanner_start(std::string_view(reinterpret_cast<const char*>(data), size));
     int rc = ddf::parse_definition();
     ddf::scanner_finish();
-    std::fclose(in);
-    if (rc != ddf::parse_ok && rc != ddf::parse_refused && rc != ddf::parse_stack_overflow)
-        fuzz::fail("the parser returned a result outside 0, 1 and 2");
+    if (rc != ddf::parse_ok && rc != ddf::parse_refused)
+        fuzz::fail("the parser returned a result other than 0 and 1");
     if (rc != ddf::parse_ok && messages.out.size() + messages.err.size() == said)
         fuzz::fail("the parser refused a definition without a message");
     return rc;
@@ -112,10 +118,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ddf::pooler_setup() != 0)
         fuzz::fail("pooler set-up failed");
 
-    std::vector<scanned_token> by_byte = scan_all(data, size, 1);
-    std::vector<scanned_token> by_block = scan_all(data, size, ddf::scanner_block_size);
+    static std::vector<scanned_token> by_byte;
+    static std::vector<scanned_token> by_block;
+    scan_all(data, size, nullptr, 1, by_byte);
+    std::FILE* in = open_bytes(data, size);
+    if (!in)
+        fuzz::fail("cannot open the input as a stream");
+    scan_all(data, size, in, ddf::scanner_block_size, by_block);
+    std::fclose(in);
     if (by_byte != by_block)
-        fuzz::fail("the token stream depends on the scanner's block size");
+        fuzz::fail("the token stream depends on the scanner's block size or source");
+    // The token texts are freed within the input that made them: libFuzzer
+    // takes more allocations than frees in one input for a possible leak and
+    // runs the input again to look for it.
+    by_byte.clear();
+    by_block.clear();
 
     if (parse_bytes(data, size, quiet) == ddf::parse_ok) {
         std::size_t said = quiet.out.size();

@@ -102,25 +102,6 @@ void remove_file(const std::string& path)
     std::remove(path.c_str());
 }
 
-run_result run_main(main_function main_fn, const char* program, const std::vector<std::string>& args)
-{
-    // main may permute argv (getopt does), so it gets copies it may keep.
-    std::vector<std::string> storage;
-    storage.reserve(args.size() + 1);
-    storage.emplace_back(program);
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    run_result r;
-    ddf::capture_messages(&r.messages);
-    r.status = main_fn(static_cast<int>(storage.size()), argv.data());
-    ddf::capture_messages(nullptr);
-    return r;
-}
-
 namespace {
 
 // A private copy of the program at path, made on first use: a rebuild that
@@ -177,6 +158,14 @@ run_result run_program(const std::string& original, const std::vector<std::strin
     return r;
 }
 
+bool checks_program(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t h = 2166136261u;  // 32-bit FNV-1a
+    for (std::size_t k = 0; k < size; ++k)
+        h = (h ^ data[k]) * 16777619u;
+    return h % program_check_period == 0;
+}
+
 void check_same_as_program(const run_result& in_process, const run_result& program)
 {
     if (in_process.status != program.status || in_process.messages.out != program.messages.out ||
@@ -197,11 +186,25 @@ void fail(std::string_view what, const run_result* run)
     std::abort();
 }
 
-bool for_each_loaded_field(const std::string& path, ddf::message_capture& messages,
+void check_program_agrees(const std::string& program, const std::vector<std::string>& args, const run_result& memory,
+                          const std::string& output_path, const std::string& export_path)
+{
+    remove_file(output_path);
+    if (!export_path.empty())
+        remove_file(export_path);
+    run_result child = run_program(program, args);
+    check_same_as_program(memory, child);
+    if (read_file(output_path) != memory.output)
+        fail("the program writes another output than the run in memory", &child);
+    if (!export_path.empty() && read_file(export_path) != memory.exported)
+        fail("the program writes another export than the run in memory", &child);
+}
+
+bool for_each_loaded_field(std::string_view definition, ddf::message_capture& messages,
                            const std::function<void(const ddf::field_def&)>& each)
 {
     ddf::capture_messages(&messages);
-    bool loaded = ddf::pooler_setup() == 0 && ddf::load_definition(path.c_str(), false) == 0;
+    bool loaded = ddf::pooler_setup() == 0 && ddf::load_definition_text(definition, "definition.ddf") == 0;
     for (int i = 0; loaded && i < ddf::field_table.count; ++i)
         each(ddf::field_table.fields[i]);
     ddf::pooler_report_and_release();
@@ -210,3 +213,11 @@ bool for_each_loaded_field(const std::string& path, ddf::message_capture& messag
 }
 
 }  // namespace fuzz
+
+// libFuzzer calls this once before the first input (every target links this
+// file). The runs of one process then share the pooler's blocks.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ddf::pooler_keep_blocks(ddf::pooler_max_kept_blocks);
+    return 0;
+}

@@ -1,6 +1,6 @@
-// What every fuzz target shares: a private scratch directory for the files a
-// converter reads and writes, running a converter's main in this process with
-// its messages captured, and stopping loudly when a check fails.
+// What every fuzz target shares: a private scratch directory for the files
+// that the programs read and write when a run in memory is compared with
+// them, the comparison itself, and stopping loudly when a check fails.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "field_table.h"
+#include "memory_run.h"
 #include "messages.h"
 
 namespace fuzz {
@@ -29,16 +30,9 @@ void write_file(const std::string& path, std::string_view bytes);
 std::optional<std::string> read_file(const std::string& path);
 void remove_file(const std::string& path);
 
-struct run_result {
-    int status = 0;
-    ddf::message_capture messages;
-};
-
-using main_function = int (*)(int, char**);
-
-// Runs main_fn with argv = {program, args...}, every converter message going
-// into the result instead of the real streams.
-run_result run_main(main_function main_fn, const char* program, const std::vector<std::string>& args);
+// A converter run: in memory (qxasm_in_memory, qxdisasm_in_memory), or a
+// program's, whose output files are not part of it.
+using run_result = ddf::memory_result;
 
 // Runs (a private copy of) the built program at path with the same arguments
 // in a child process
@@ -47,14 +41,28 @@ run_result run_main(main_function main_fn, const char* program, const std::vecto
 // one. A status of 0-255 becomes -1 for 255, as main's -1 does.
 run_result run_program(const std::string& path, const std::vector<std::string>& args);
 
+// Whether this input also runs the program itself in a child process: one
+// input in program_check_period, chosen by a hash of all its bytes, so that
+// a crash input reproduces its check. A child costs as much as hundreds of
+// runs in process.
+inline constexpr std::uint32_t program_check_period = 1000;
+bool checks_program(const std::uint8_t* data, std::size_t size);
+
 // Fails unless the child run gave the same status and messages as the
 // in-process one.
 void check_same_as_program(const run_result& in_process, const run_result& program);
 
-// Loads the definition at path as the converters do, with its messages going
+// Runs the program with args over the files that the run in memory named
+// (the caller has written its input), output_path and export_path ("" for
+// none) removed first, and fails unless it ends as the run in memory did and
+// leaves the same output and export, or none where that run gave none.
+void check_program_agrees(const std::string& program, const std::vector<std::string>& args, const run_result& memory,
+                          const std::string& output_path, const std::string& export_path);
+
+// Loads the definition text as the converters do, with its messages going
 // into messages, calls each for every field, and releases the definition
 // again; false (and no call) when it does not load.
-bool for_each_loaded_field(const std::string& path, ddf::message_capture& messages,
+bool for_each_loaded_field(std::string_view definition, ddf::message_capture& messages,
                            const std::function<void(const ddf::field_def&)>& each);
 
 // Prints what went wrong and the run's messages on standard error, then

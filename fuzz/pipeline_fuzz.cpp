@@ -34,11 +34,11 @@ std::size_t element_bytes(const ddf::field_def& f)
 
 // Loads the definition as the converters will and tells whether its stores
 // fit the budget; false also when it does not load.
-bool loads_within_budget(const std::string& path)
+bool loads_within_budget(std::string_view definition)
 {
     ddf::message_capture quiet;
     std::size_t total = 0;
-    bool ok = fuzz::for_each_loaded_field(path, quiet, [&](const ddf::field_def& f) {
+    bool ok = fuzz::for_each_loaded_field(definition, quiet, [&](const ddf::field_def& f) {
         total += static_cast<std::size_t>(ddf::store_capacity(f)) * element_bytes(f);
     });
     return ok && total <= store_budget;
@@ -54,27 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ddf_size > size - 2)
         return 0;
     const char* bytes = reinterpret_cast<const char*>(data) + 2;
+    const std::string_view definition(bytes, ddf_size);
+    if (!loads_within_budget(definition))
+        return 0;
     static const std::string ddf = fuzz::scratch_path("def.ddf");
     static const std::string dat = fuzz::scratch_path("in.dat");
     static const std::string table = fuzz::scratch_path("out.txt");
     static const std::string exported = fuzz::scratch_path("export.ddf");
     static const std::string dat2 = fuzz::scratch_path("back.dat");
-    fuzz::write_file(ddf, std::string_view(bytes, ddf_size));
-    if (!loads_within_budget(ddf))
-        return 0;
-    fuzz::write_file(dat, std::string_view(bytes + ddf_size, size - 2 - ddf_size));
 
-    fuzz::remove_file(table);
-    fuzz::remove_file(exported);
-    fuzz::run_result run = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", {"-d", ddf, "-e", exported, dat, table});
-    fuzz::check_run_ending(run, fuzz::disasm_banner, table);
+    fuzz::run_result run = disasm::qxdisasm_in_memory(ddf::memory_input_for(
+        definition, ddf, std::string_view(bytes + ddf_size, size - 2 - ddf_size), dat, table, exported));
+    fuzz::check_run_ending(run, fuzz::disasm_banner);
     if (run.status != 0)
         return 0;
 
     // Whether the table can go back depends on the definition (FS, ORD,
     // SKIPIF, the count columns); only the run's ending is checked here.
-    fuzz::remove_file(dat2);
-    fuzz::run_result back = fuzz::run_main(qxasm::qxasm_main, "qxasm", {"-d", exported, table, dat2});
-    fuzz::check_run_ending(back, fuzz::asm_banner, dat2);
+    fuzz::run_result back = qxasm::qxasm_in_memory(ddf::memory_input_for(*run.exported, exported, *run.output, table, dat2));
+    fuzz::check_run_ending(back, fuzz::asm_banner);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Round-trip fuzz target: arbitrary DAT bytes that qxdisasm accepts under a
 // fixed definition give a table; qxasm, with the exported definition, must
 // turn that table into a DAT file that converts to the very same table. The
-// first byte picks the definition (bit 2: -q); the rest is the DAT file.
+// first byte picks the definition (bit 2: -q); the rest is the DAT file. All
+// three runs are in memory.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,14 +27,14 @@ std::vector<const fuzz::fixed_definition*> round_trip_definitions()
     return defs;
 }
 
-// Cells in every line of a table written under the definition at path (with
-// the default FS and count columns and no ORD, as the round-trip definitions
+// Cells in every line of a table written under the definition (with the
+// default FS and count columns and no ORD, as the round-trip definitions
 // have them): each field's SOFT values, MTX and MAT values several cells wide.
-std::size_t cells_per_line(const std::string& path)
+std::size_t cells_per_line(std::string_view definition)
 {
     ddf::message_capture quiet;
     std::size_t cells = 0;
-    bool loaded = fuzz::for_each_loaded_field(path, quiet, [&](const ddf::field_def& f) {
+    bool loaded = fuzz::for_each_loaded_field(definition, quiet, [&](const ddf::field_def& f) {
         std::size_t width = 1;
         if (f.type == ddf::T_MTX)
             width = 2 + static_cast<std::size_t>(f.softm + f.softt);
@@ -87,22 +88,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string dat2 = fuzz::scratch_path("again.dat");
     static const std::string table2 = fuzz::scratch_path("again.txt");
 
-    fuzz::write_file(dat, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-    fuzz::remove_file(table);
-    std::vector<std::string> args = {"-d", fuzz::definition_path(def), "-e", exported, dat, table};
-    if (quiet)
-        args.push_back("-q");
-    fuzz::run_result first = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", args);
-    fuzz::check_run_ending(first, fuzz::disasm_banner, table);
+    ddf::memory_input in = ddf::memory_input_for(def.text, fuzz::definition_path(def),
+                                                  std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+                                                  dat, table, exported);
+    in.header_wanted = !quiet;
+    fuzz::run_result first = disasm::qxdisasm_in_memory(in);
+    fuzz::check_run_ending(first, fuzz::disasm_banner);
     if (first.status != 0)
         return 0;
-    std::string text = *fuzz::read_file(table);
-    if (!columns_line_up(text, cells_per_line(exported)))
+    const std::string& text = *first.output;
+    if (!first.exported)
+        fuzz::fail("success without the export", &first);
+    if (!columns_line_up(text, cells_per_line(*first.exported)))
         fuzz::fail("qxdisasm wrote a table whose rows do not line up:\n" + text, &first);
 
-    fuzz::remove_file(dat2);
-    fuzz::run_result assembled = fuzz::run_main(qxasm::qxasm_main, "qxasm", {"-d", exported, table, dat2});
-    fuzz::check_run_ending(assembled, fuzz::asm_banner, dat2);
+    fuzz::run_result assembled =
+        qxasm::qxasm_in_memory(ddf::memory_input_for(*first.exported, exported, text, table, dat2));
+    fuzz::check_run_ending(assembled, fuzz::asm_banner);
     if (assembled.status != 0) {
         // qxdisasm writes UNICODE texts and MTX names of up to 1023
         // characters; qxasm takes 511. Every other refusal is a fault.
@@ -111,13 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("qxasm refuses the table that qxdisasm wrote:\n" + text, &assembled);
     }
 
-    fuzz::remove_file(table2);
-    fuzz::run_result second = fuzz::run_main(disasm::qxdisasm_main, "qxdisasm", {"-d", exported, dat2, table2});
-    fuzz::check_run_ending(second, fuzz::disasm_banner, table2);
+    fuzz::run_result second =
+        disasm::qxdisasm_in_memory(ddf::memory_input_for(*first.exported, exported, *assembled.output, dat2, table2));
+    fuzz::check_run_ending(second, fuzz::disasm_banner);
     if (second.status != 0)
         fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &second);
-    if (*fuzz::read_file(table2) != text)
-        fuzz::fail("the round trip changed the table:\n" + text + "---- came back as:\n" + *fuzz::read_file(table2),
-                   &second);
+    if (*second.output != text)
+        fuzz::fail("the round trip changed the table:\n" + text + "---- came back as:\n" + *second.output, &second);
     return 0;
 }

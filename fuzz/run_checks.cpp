@@ -5,7 +5,7 @@
 
 namespace fuzz {
 
-void check_run_ending(const run_result& run, const std::string& banner, const std::string& output)
+void check_run_ending(const run_result& run, const std::string& banner)
 {
     if (run.status != 0 && run.status != -1)
         fail("status neither 0 nor -1", &run);
@@ -16,14 +16,14 @@ void check_run_ending(const run_result& run, const std::string& banner, const st
     if (last == std::string::npos || out.find('\n', last) != out.size() - 1)
         fail("the pooler report is not the last line", &run);
     if (run.status == 0) {
-        if (!read_file(output))
-            fail("success without an output file", &run);
+        if (!run.output)
+            fail("success without an output", &run);
         return;
     }
     if (last == banner.size() && run.messages.err.empty())
         fail("failure without a message", &run);
-    if (read_file(output))
-        fail("a failed conversion left its output file", &run);
+    if (run.output || run.exported)
+        fail("a failed conversion left an output", &run);
 }
 
 }  // namespace fuzz

@@ -13,8 +13,8 @@ namespace fuzz {
 inline const std::string asm_banner = "\nQx asm 0.98 by Norvik.\n\n";
 inline const std::string disasm_banner = "\nQx disasm 0.98 by Norvik.\n\n";
 
-// Fails (aborts) unless run ended as described above. banner is the text the
-// program prints first; output the path of the file the run was to write.
-void check_run_ending(const run_result& run, const std::string& banner, const std::string& output);
+// Fails (aborts) unless the run in memory ended as described above. banner
+// is the text the program prints first.
+void check_run_ending(const run_result& run, const std::string& banner);
 
 }  // namespace fuzz

@@ -156,14 +156,10 @@ void check_export_reads_back()
         return;
     std::string before = describe_table();
     std::string text = ddf::definition_export_text();
-    std::FILE* in = fmemopen(text.data(), text.size(), "rb");
-    if (!in)
-        fail("cannot open the export text as a stream");
     ddf::clear_field_table();
-    ddf::scanner_start(in);
+    ddf::scanner_start(text);
     int rc = ddf::parse_definition();
     ddf::scanner_finish();
-    std::fclose(in);
     if (rc != ddf::parse_ok || ddf::sanity_check() != 0)
         fail("the export does not load again:\n" + text);
     std::string after = describe_table();

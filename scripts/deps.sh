@@ -7,7 +7,7 @@ set -euo pipefail
 
 declare -A groups=(
     [build]="cmake ninja-build g++ libgtest-dev googletest qt6-base-dev libgl-dev"
-    [test]="cmake ninja-build g++ libgtest-dev googletest qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev libreoffice-calc-nogui"
+    [test]="cmake ninja-build g++ libgtest-dev googletest qt6-base-dev libgl-dev xvfb xauth clang libclang-rt-14-dev clang-format libreoffice-calc-nogui"
     [bench]="cmake ninja-build g++ libbenchmark-dev hyperfine time python3"
     [wine]="g++-mingw-w64-x86-64-posix wine wine64 zip fonts-dejavu-core xvfb xauth"
     [qt-windows]="cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix xz-utils"

@@ -4,24 +4,29 @@
 # hang, a leak or a sanitizer report. Inputs that a target found are kept in
 # fuzz/corpus-run/<target>/ (not committed), crashes in build-fuzz/artifacts/.
 #
-#   scripts/fuzz.sh [--seconds N] [--parallel P] [target ...]
+#   scripts/fuzz.sh [--seconds N] [--runs R] [--parallel P] [target ...]
 #
 # The README's test command runs "scripts/fuzz.sh --seconds 60": three
 # minutes for the five targets on two cores, plus the build. A longer search,
 # half an hour a target:  scripts/fuzz.sh --seconds 1800
+# A campaign of ten million executions a target, four at a time, each
+# stopping at the runs or the seconds, whichever comes first:
+#   scripts/fuzz.sh --runs 10000000 --seconds 3600 --parallel 4
 # Reproduce a crash:  build-fuzz/fuzz/<target> build-fuzz/artifacts/<target>-crash-...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 seconds=60
+runs=()
 parallel=2
 targets=()
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --seconds) seconds="$2"; shift 2 ;;
+        --runs) runs=(-runs="$2"); shift 2 ;;
         --parallel) parallel="$2"; shift 2 ;;
-        -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
         -*) echo "fuzz.sh: unknown option '$1'" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
@@ -56,7 +61,7 @@ run_target() {  # target
     # -timeout: one input running longer than 10 s is a hang, since no input
     # should take more than linear time. Memory: libFuzzer's defaults (2 GiB
     # RSS, the same for one allocation); the fixed definitions stay far below.
-    "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1 "${dict[@]}" \
+    "$dir/fuzz/$t" -max_total_time="$seconds" "${runs[@]}" -timeout=10 -max_len=8192 -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="$dir/artifacts/$t-" "$work" "$seeds" > "$dir/logs/$t.log" 2>&1
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every test: an optimised build (and its Debian package) and
-# an ASan + UBSan build, both with warnings as errors, then the extra suites
-# that exist (fuzzers for a short fixed time, the Windows build under Wine).
+# Builds and runs every test: first the format check (fast, so an unformatted
+# tree fails at once), an optimised build (and its Debian package) and an
+# ASan + UBSan build, both with warnings as errors, then the extra suites that
+# exist (fuzzers for a short fixed time, the Windows build under Wine).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 scripts/deps.sh test
+scripts/check-format.sh
 jobs=$(nproc)
 
 run_suite() {  # name, extra cmake arguments...

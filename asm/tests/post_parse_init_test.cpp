@@ -35,6 +35,18 @@ TEST_F(post_parse_init_test, settles_soft_from_fixed_count_and_creates_stores)
     ddf::string_store(field(4))[1023].text[1023] = 'x';
 }
 
+TEST_F(post_parse_init_test, accepts_soft_limits_at_what_values_hold)
+{
+    declare({{T_UINT, "n"},
+             {T_INT, "counted", -1, 0, 1024},
+             {T_MTX, "m", 1, -1, -1, 8, 8},
+             {T_MAT, "p", 1, -1, -1, 128},
+             {T_INT, "fixed", 3, -1, 3}});
+    ASSERT_EQ(qxasm::post_parse_init(), 0);
+    EXPECT_EQ(messages.out, "");
+    EXPECT_NE(field(4).store, nullptr);
+}
+
 struct refusal_case {
     const char* what;
     field_spec field;
@@ -51,16 +63,17 @@ TEST_F(post_parse_init_test, refusals_print_their_message)
          "MTX field 'm' must have both soft limits set (-1 / 2).\n"},
         {"MAT without SOFTM", {T_MAT, "p", 1, -1, -1, -1, 3}, "MAT field 'p' must have both soft limit set (-1).\n"},
         {"fixed count above SOFT", {T_INT, "s", 8, -1, 3}, "Field 's' has 8 elements but a soft limit of only 3.\n"},
+        {"fixed count one above SOFT", {T_INT, "s", 4, -1, 3}, "Field 's' has 4 elements but a soft limit of only 3.\n"},
+        {"SOFT beyond a counted value's", {T_INT, "s", -1, 0, 1025}, "Soft limits of field 's' exceed what its values hold.\n"},
+        {"MTX texture slots beyond a value's",
+         {T_MTX, "m", 1, -1, -1, 1, 9},
+         "Soft limits of field 'm' exceed what its values hold.\n"},
         {"MTX slots beyond a value's",
          {T_MTX, "m", 1, -1, -1, 9, 1},
          "Soft limits of field 'm' exceed what its values hold.\n"},
         {"MAT slots beyond a value's",
          {T_MAT, "p", 1, -1, -1, 129},
          "Soft limits of field 'p' exceed what its values hold.\n"},
-        {"negative count in brackets",
-         {T_INT, "s", -3},
-         "Field 's' has neither an element count nor a counting "
-         "field (-3).\n"},
     };
     for (const refusal_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,15 +87,6 @@ TEST_F(post_parse_init_test, refusals_print_their_message)
         EXPECT_EQ(field(2).store, nullptr);
         ddf::release_all_stores();
     }
-}
-
-TEST_F(post_parse_init_test, refuses_negative_reccnt_other_than_off)
-{
-    declare({{T_UINT, "id"}});
-    ddf::field_table.settings.reccnt = -5;
-    EXPECT_EQ(qxasm::post_parse_init(), -1);
-    EXPECT_EQ(messages.out, "RECCNT must be OFF or a positive number (-5).\n");
-    EXPECT_EQ(field(0).store, nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The record writer: element encodings by type, the writer's compact-integer
-// forms, disabled and empty fields, and the trailer.
+// The record writer: element encodings by type, disabled and empty fields,
+// and the trailer. The compact integers' forms are the library's
+// (definition/tests/compact_integer_test.cpp).
 #include <cstring>
 
 #include "record_writer.h"
@@ -27,32 +28,6 @@ protected:
         s.count = static_cast<std::int32_t>(std::strlen(text));
     }
 };
-
-TEST(compact_integer, shortest_forms)
-{
-    struct {
-        std::uint32_t v;
-        std::string encoded;
-    } cases[] = {
-        {0, bytes({0x00})},
-        {5, bytes({0x05})},
-        {63, bytes({0x3F})},
-        {64, bytes({0x40, 0x01})},
-        {133, bytes({0x45, 0x02})},
-        {200, bytes({0x48, 0x03})},
-        {8191, bytes({0x7F, 0x7F})},
-        {8192, bytes({0x40, 0x80, 0x01})},
-        {8325, bytes({0x45, 0x82, 0x01})},
-        {65536, bytes({0x40, 0x80, 0x08})},
-        {2097151, bytes({0x7F, 0xFF, 0xFF})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.v);
-        unsigned char buf[qxasm::max_compact_bytes] = {};
-        std::size_t n = qxasm::encode_compact(c.v, buf);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), n), c.encoded);
-    }
-}
 
 TEST_F(record_writer_test, numbers_by_type)
 {
@@ -131,6 +106,28 @@ TEST_F(record_writer_test, long_unicode_texts_widen_every_byte)
         set_text(string_store(field(0))[0], text.c_str());
         EXPECT_EQ(record(), expected);
     }
+}
+
+// The decoder never stores such a text, but the writer's room requests stay
+// within its buffer for any length: a text wider than the whole buffer is
+// written in slices.
+TEST_F(record_writer_test, unicode_text_wider_than_the_output_buffer_is_written_whole)
+{
+    setup({{T_UNICODE, "u"}});
+    const std::size_t n = qxasm::out_buffer_size / 2 + 5;
+    std::string text(n, 'w');
+    text[n - 1] = 'z';
+    string_element& s = string_store(field(0))[0];
+    char* own = s.text;
+    s.text = text.data();
+    s.count = static_cast<std::int32_t>(n);
+    std::string written = record();
+    s.text = own;
+    ASSERT_EQ(written.size(), 4 + 2 * n);
+    EXPECT_EQ(written.substr(0, 4), bytes({static_cast<unsigned char>(2 * n), static_cast<unsigned char>((2 * n) >> 8),
+                                           static_cast<unsigned char>((2 * n) >> 16), 0x00}));
+    EXPECT_EQ(written.substr(4 + 2 * (n - 1)), std::string("z\0", 2));
+    EXPECT_EQ(written.find('\0', 4), 5u);
 }
 
 TEST_F(record_writer_test, mtx_and_mat_write_only_their_counts_worth)

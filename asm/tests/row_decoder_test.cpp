@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         table_fixture::SetUp();
-        qxasm::back_subst = {};
+        subst = {};
     }
     // Opens input (no header) and reads its first row.
     row_status first_row(const std::string& input)
@@ -37,9 +37,9 @@ protected:
         std::string path = dir.write("in.txt", input);
         EXPECT_EQ(sc.open(path.c_str(), false), 0);
         fail = -99;
-        return read_row(sc, fail);
+        return read_row(sc, fail, subst);
     }
-    row_status next_row() { return read_row(sc, fail); }
+    row_status next_row() { return read_row(sc, fail, subst); }
     void run_cases(std::initializer_list<row_case> cases)
     {
         for (const row_case& c : cases) {
@@ -66,6 +66,7 @@ protected:
     test_support::scratch_dir dir;
     qxasm::text_scanner sc;
     std::int32_t fail = -99;
+    qxasm::back_substitutions subst;
 };
 
 TEST_F(row_decoder_test, simple_row_and_empty_cells)
@@ -159,12 +160,12 @@ TEST_F(row_decoder_test, texts_get_their_control_characters_back)
     ASSERT_EQ(first_row("x\xBBy\xAB\xAC\xBB\t\xA0\xBB\n"), qxasm::row_read);
     EXPECT_EQ(text(0), "x\ty\r\n\t");
     EXPECT_EQ(text(1), "\xA0\t");  // 160 stays as it is
-    EXPECT_EQ(qxasm::back_subst.tabs, 3);
-    EXPECT_EQ(qxasm::back_subst.crs, 1);
-    EXPECT_EQ(qxasm::back_subst.nls, 1);
+    EXPECT_EQ(subst.tabs, 3);
+    EXPECT_EQ(subst.crs, 1);
+    EXPECT_EQ(subst.nls, 1);
     // The counters run over the whole run.
     ASSERT_EQ(first_row("\xBB\t\n"), qxasm::row_read);
-    EXPECT_EQ(qxasm::back_subst.tabs, 4);
+    EXPECT_EQ(subst.tabs, 4);
 
     // Long texts are copied a word at a time: stand-ins at every position of
     // a word and in the tail are all found.

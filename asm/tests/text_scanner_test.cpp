@@ -30,13 +30,25 @@ std::string describe(text_scanner& sc, int kind)
     }
 }
 
-class text_scanner_test : public ::testing::Test {
+// Every test runs over a file and over the same text in memory.
+class text_scanner_test : public ::testing::TestWithParam<bool> {
 protected:
+    bool in_memory() const { return GetParam(); }
+    // Hands the scanner input as this test's source has it.
+    void open_input(const std::string& input, bool header)
+    {
+        if (in_memory()) {
+            text = input;
+            sc.open_text(text, header);
+        } else {
+            std::string path = dir.write("in.txt", input);
+            ASSERT_EQ(sc.open(path.c_str(), header), 0);
+        }
+    }
     // Every token up to and including the first end of input.
     std::vector<std::string> tokens(const std::string& input, bool header = false)
     {
-        std::string path = dir.write("in.txt", input);
-        EXPECT_EQ(sc.open(path.c_str(), header), 0);
+        open_input(input, header);
         std::vector<std::string> out;
         for (;;) {
             int t = sc.next();
@@ -48,8 +60,12 @@ protected:
     }
 
     test_support::scratch_dir dir;
+    std::string text;  // a memory input, kept for the scan
     text_scanner sc;
 };
+
+INSTANTIATE_TEST_SUITE_P(sources, text_scanner_test, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "memory" : "file"; });
 
 using tv = std::vector<std::string>;
 
@@ -60,7 +76,7 @@ struct token_case {
     tv expected;
 };
 
-TEST_F(text_scanner_test, splits_into_tokens)
+TEST_P(text_scanner_test, splits_into_tokens)
 {
     const token_case cases[] = {
         {"values, tab, CR LF", "abc\tdef\r\n", false, {"V:abc", "S", "V:def", "L", "E"}},
@@ -86,10 +102,9 @@ TEST_F(text_scanner_test, splits_into_tokens)
     }
 }
 
-TEST_F(text_scanner_test, put_back_returns_the_same_token_once)
+TEST_P(text_scanner_test, put_back_returns_the_same_token_once)
 {
-    std::string path = dir.write("in.txt", "ab\tc\n");
-    ASSERT_EQ(sc.open(path.c_str(), false), 0);
+    open_input("ab\tc\n", false);
     ASSERT_EQ(sc.next(), tok_value);
     sc.put_back();
     ASSERT_EQ(sc.next(), tok_value);
@@ -101,10 +116,9 @@ TEST_F(text_scanner_test, put_back_returns_the_same_token_once)
     EXPECT_EQ(sc.value(), "c");
 }
 
-TEST_F(text_scanner_test, end_of_input_flag)
+TEST_P(text_scanner_test, end_of_input_flag)
 {
-    std::string path = dir.write("in.txt", "x");
-    ASSERT_EQ(sc.open(path.c_str(), false), 0);
+    open_input("x", false);
     EXPECT_FALSE(sc.at_end());
     EXPECT_EQ(sc.next(), tok_value);
     EXPECT_FALSE(sc.at_end());
@@ -119,20 +133,27 @@ TEST_F(text_scanner_test, end_of_input_flag)
 
     // The header skip reads past the look-ahead: ending there leaves the
     // flag clear until the first read.
-    ASSERT_EQ(sc.open(path.c_str(), true), 0);
+    open_input("x", true);
     EXPECT_FALSE(sc.at_end());
     EXPECT_EQ(sc.next(), tok_end);
     EXPECT_TRUE(sc.at_end());
 }
 
-TEST_F(text_scanner_test, missing_file_fails_silently)
+TEST_P(text_scanner_test, missing_file_fails_silently)
 {
+    if (in_memory())
+        GTEST_SKIP() << "a text in memory is always there";
     EXPECT_EQ(sc.open(dir.file("none.txt").c_str(), true), -1);
+    // After a scan too: nothing of the earlier input is read again.
+    open_input("a\tb\n", false);
+    ASSERT_EQ(sc.next(), tok_value);
+    EXPECT_EQ(sc.open(dir.file("none.txt").c_str(), false), -1);
+    EXPECT_EQ(sc.next(), tok_end);
 }
 
 // Tokens that begin in one block and end in another, at every offset around
 // the boundary.
-TEST_F(text_scanner_test, tokens_across_block_boundaries)
+TEST_P(text_scanner_test, tokens_across_block_boundaries)
 {
     for (std::size_t before :
          {std::size_t{1000}, scan_block_size - 3, scan_block_size - 1, scan_block_size, scan_block_size + 1}) {
@@ -141,8 +162,7 @@ TEST_F(text_scanner_test, tokens_across_block_boundaries)
         input += "\r\n\r\n";
         input += std::string(10, 'b');
         input += '\t';
-        std::string path = dir.write("in.txt", input);
-        ASSERT_EQ(sc.open(path.c_str(), false), 0);
+        open_input(input, false);
         ASSERT_EQ(sc.next(), tok_value);
         // Only the start of a runaway value is kept, wherever it lies.
         EXPECT_EQ(sc.value().size(), std::min(before, max_kept_token));
@@ -168,14 +188,48 @@ TEST_F(text_scanner_test, tokens_across_block_boundaries)
     EXPECT_EQ(got[4], "V:z");
 }
 
-TEST_F(text_scanner_test, runaway_token_is_kept_up_to_the_limit)
+struct kept_token_case {
+    std::size_t length;
+    bool truncated;
+};
+
+// Inside one block and across two: a token of exactly max_kept_token bytes
+// is whole, one byte more is flagged as cut.
+TEST_P(text_scanner_test, tokens_around_the_kept_length)
+{
+    const std::size_t across = scan_block_size - 10;  // where a token starts to cross into the next block
+    const kept_token_case cases[] = {
+        {max_kept_token - 1, false},
+        {max_kept_token, false},
+        {max_kept_token + 1, true},
+    };
+    for (std::size_t start : {std::size_t{0}, across}) {
+        for (const kept_token_case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.length << " bytes from " << start);
+            std::string input(start, 'p');
+            input += "\t" + std::string(c.length, 'k') + "\tnext\n";
+            open_input(input, false);
+            if (start > 0) {
+                ASSERT_EQ(sc.next(), tok_value);
+            }
+            ASSERT_EQ(sc.next(), tok_separator);
+            ASSERT_EQ(sc.next(), tok_value);
+            EXPECT_EQ(sc.truncated(), c.truncated);
+            EXPECT_EQ(sc.value().size(), std::min(c.length, max_kept_token));
+            EXPECT_EQ(sc.next(), tok_separator);
+            ASSERT_EQ(sc.next(), tok_value);
+            EXPECT_EQ(sc.value(), "next");
+        }
+    }
+}
+
+TEST_P(text_scanner_test, runaway_token_is_kept_up_to_the_limit)
 {
     // Crosses into a third block, so the kept part is cut, flagged, and the
     // scanner still finds the separator after it.
     std::string input(2 * scan_block_size + 10, 'z');
     input += "\tnext\n";
-    std::string path = dir.write("in.txt", input);
-    ASSERT_EQ(sc.open(path.c_str(), false), 0);
+    open_input(input, false);
     ASSERT_EQ(sc.next(), tok_value);
     EXPECT_TRUE(sc.truncated());
     EXPECT_EQ(sc.value().size(), max_kept_token);

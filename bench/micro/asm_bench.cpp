@@ -34,26 +34,32 @@ struct table_text {
 };
 
 std::int32_t counts[ddf::max_fields];
+disasm::record_plan plan;  // of the profile being run
+disasm::table_layout layout;
+disasm::char_stats stats;  // what the readers count
 
 // Writes the profile's table as the disassembler would, to a scratch file.
 table_text write_table(int index, const micro::profile_data& p)
 {
     micro::load_field_table(p.schema);
-    disasm::reset_char_conversion();
-    disasm::setup_value_stores();
-    disasm::build_column_order();
+    ddf::build_wide_map();
+    ddf::build_byte_map();
+    disasm::reset_char_conversion(stats);
+    disasm::setup_value_stores(plan);
+    disasm::build_column_order(layout);
     disasm::zero_rule_stores();
     disasm::dat_cursor scan(p.records_bytes());
     std::int32_t failed = 0;
+    std::int32_t reg_soft = 0;
     for (std::uint32_t r = 0; r < p.records; ++r)
-        disasm::scan_record(scan, &failed);
+        disasm::scan_record(scan, plan, &failed, reg_soft);
     disasm::zero_rule_stores();
     disasm::text_out text;
-    disasm::write_header(text);
+    disasm::write_header(text, layout);
     disasm::dat_cursor in(p.records_bytes());
     for (std::uint32_t r = 0; r < p.records; ++r) {
-        disasm::read_record(in, counts);
-        disasm::write_row(text, counts);
+        disasm::read_record(in, plan, counts, stats);
+        disasm::write_row(text, layout, counts);
     }
     table_text t;
     t.path = (std::filesystem::temp_directory_path() / ("quillory_asm_bench_" + std::to_string(index) + ".txt")).string();
@@ -120,8 +126,9 @@ void asm_decode_rows(benchmark::State& state)
         sc.open(t.path.c_str(), true);
         rows = 0;
         std::int32_t fail_field = 0;
+        qxasm::back_substitutions subst;
         qxasm::row_status st;
-        while ((st = qxasm::read_row(sc, fail_field)) == qxasm::row_read)
+        while ((st = qxasm::read_row(sc, fail_field, subst)) == qxasm::row_read)
             ++rows;
         sc.close();
         if (st == qxasm::row_failed) {
@@ -145,7 +152,8 @@ void asm_decode_and_write_records(benchmark::State& state)
         out.open_memory(&sink);
         rows = 0;
         std::int32_t fail_field = 0;
-        while (qxasm::read_row(sc, fail_field) == qxasm::row_read) {
+        qxasm::back_substitutions subst;
+        while (qxasm::read_row(sc, fail_field, subst) == qxasm::row_read) {
             qxasm::write_record(out);
             ++rows;
         }

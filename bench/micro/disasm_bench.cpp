@@ -3,6 +3,7 @@
 // writing rows into the in-memory text. Bytes are DAT input.
 #include <benchmark/benchmark.h>
 
+#include "char_maps.h"
 #include "char_stats.h"
 #include "dat_input.h"
 #include "dat_reader.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr std::size_t text_flush = 1 << 20;  // bytes of rows gathered before the text is dropped
 
 std::int32_t counts[ddf::max_fields];
+disasm::record_plan plan;  // of the profile being run
+disasm::table_layout layout;
+disasm::char_stats stats;  // what the readers count
 
 // Loads the profile into the field table once while it stays the current one.
 const micro::profile_data& use_profile(benchmark::State& state)
@@ -27,10 +31,12 @@ const micro::profile_data& use_profile(benchmark::State& state)
     const micro::profile_data& p = micro::profile(index);
     if (current != index) {
         micro::load_field_table(p.schema);
-        disasm::reset_char_conversion();
-        if (disasm::setup_value_stores() != 0)
+        ddf::build_wide_map();
+        ddf::build_byte_map();
+        disasm::reset_char_conversion(stats);
+        if (disasm::setup_value_stores(plan) != 0)
             state.SkipWithError("value stores");
-        disasm::build_column_order();
+        disasm::build_column_order(layout);
         current = index;
     }
     state.SetLabel(p.schema.profile);
@@ -51,7 +57,8 @@ void disasm_sizing_pass(benchmark::State& state)
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r) {
             std::int32_t failed = 0;
-            if (disasm::scan_record(in, &failed) != 0) {
+            std::int32_t reg_soft = 0;
+            if (disasm::scan_record(in, plan, &failed, reg_soft) != 0) {
                 state.SkipWithError("scan failed");
                 return;
             }
@@ -67,7 +74,7 @@ void disasm_decode_records(benchmark::State& state)
         disasm::zero_rule_stores();
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r)
-            disasm::read_record(in, counts);
+            disasm::read_record(in, plan, counts, stats);
         benchmark::DoNotOptimize(in.pos);
     }
     finish(state, p);
@@ -82,8 +89,8 @@ void disasm_decode_and_write_rows(benchmark::State& state)
         disasm::zero_rule_stores();
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r) {
-            disasm::read_record(in, counts);
-            disasm::write_row(text, counts);
+            disasm::read_record(in, plan, counts, stats);
+            disasm::write_row(text, layout, counts);
             if (text.size() >= text_flush) {
                 text_bytes += text.size();
                 benchmark::DoNotOptimize(text.view().data());

@@ -49,13 +49,14 @@ std::vector<std::uint8_t> bytes8()
 const std::vector<std::uint8_t> latin_text = utf16_bytes(datgen::charset::clean16);
 const std::vector<std::uint8_t> mixed_text = utf16_bytes(datgen::charset::wide_mixed);
 const std::vector<std::uint8_t> ascf_text = bytes8();
-const bool maps_ready = (disasm::reset_char_conversion(), true);
+disasm::char_stats stats;  // what the conversions count
+const bool maps_ready = (ddf::build_wide_map(), ddf::build_byte_map(), disasm::reset_char_conversion(stats), true);
 
 void wide_convert(benchmark::State& state, const std::vector<std::uint8_t>& src)
 {
     std::vector<char> dest(text_units);
     for (auto _ : state) {
-        disasm::convert_wide(dest.data(), src.data(), text_units);
+        disasm::convert_wide(dest.data(), src.data(), text_units, stats);
         benchmark::DoNotOptimize(dest.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * src.size()));
@@ -81,7 +82,7 @@ void bytes_convert(benchmark::State& state)
 {
     std::vector<char> dest(text_units);
     for (auto _ : state) {
-        disasm::convert_bytes(dest.data(), ascf_text.data(), text_units);
+        disasm::convert_bytes(dest.data(), ascf_text.data(), text_units, stats);
         benchmark::DoNotOptimize(dest.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_units));

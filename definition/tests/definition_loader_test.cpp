@@ -70,6 +70,14 @@ TEST_P(loader_table, messages_and_result)
         EXPECT_EQ(l.out, with_path(c.out, path));
         EXPECT_EQ(l.err, c.err);
     }
+    // The text in memory, named by the same path, loads the same.
+    message_capture cap;
+    capture_messages(&cap);
+    int rc = load_definition_text(c.text, path.c_str());
+    capture_messages(nullptr);
+    EXPECT_EQ(rc, c.rc);
+    EXPECT_EQ(cap.out, with_path(c.out, path));
+    EXPECT_EQ(cap.err, c.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(

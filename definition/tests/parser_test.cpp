@@ -404,6 +404,9 @@ TEST_F(parser, skipif_entries_beyond_32_are_counted_not_stored)
     ASSERT_EQ(parse_text(skip_entries("INT", 32, "(1, 7)", "(3, 9)")).result, 0);
     EXPECT_EQ(field_table.fields[0].skipif_count, 33);
     EXPECT_EQ(field_table.fields[0].skipif[31].lo_value.i, 7);
+    // The 33rd entry is stored nowhere, so the next field's record stays clear.
+    EXPECT_EQ(field_table.fields[1].index, 0);
+    EXPECT_STREQ(field_table.fields[1].name, "");
 
     ASSERT_EQ(parse_text(skip_entries("INT", 40, "(5)")).result, 0);
     EXPECT_EQ(field_table.fields[0].skipif_count, 33);

@@ -63,7 +63,11 @@ TEST_F(pooler, sixty_four_buffers_of_64_kib_fill_block_0)
 
 TEST_F(pooler, a_whole_block_request_fills_block_0)
 {
+    message_capture cap;
+    capture_messages(&cap);
     char* whole = static_cast<char*>(pooler_alloc(pooler_block_size));
+    capture_messages(nullptr);
+    EXPECT_EQ(cap.out, "");  // not oversized
     ASSERT_NE(whole, nullptr);
     whole[pooler_block_size - 1] = 1;
     EXPECT_EQ(pooler_total(), one_block_report);
@@ -76,17 +80,19 @@ TEST_F(pooler, a_whole_block_request_fills_block_0)
 // block of its own size.
 TEST_F(pooler, oversized_request_gets_a_block_of_its_own)
 {
-    const std::size_t big = pooler_block_size + 100;
-    message_capture cap;
-    capture_messages(&cap);
-    char* p = static_cast<char*>(pooler_alloc(big));
-    capture_messages(nullptr);
-    EXPECT_EQ(cap.out, "POOLER !\n");
-    ASSERT_NE(p, nullptr);
-    std::memset(p, 0x11, big); // the sanitizer build checks every byte is ours
-    char* after = static_cast<char*>(pooler_alloc(8));
-    ASSERT_NE(after, nullptr);
-    EXPECT_TRUE(after < p || after >= p + big);
+    for (std::size_t big : {pooler_block_size + 1, pooler_block_size + 100}) {
+        SCOPED_TRACE(big);
+        message_capture cap;
+        capture_messages(&cap);
+        char* p = static_cast<char*>(pooler_alloc(big));
+        capture_messages(nullptr);
+        EXPECT_EQ(cap.out, "POOLER !\n");
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0x11, big); // the sanitizer build checks every byte is ours
+        char* after = static_cast<char*>(pooler_alloc(8));
+        ASSERT_NE(after, nullptr);
+        EXPECT_TRUE(after < p || after >= p + big);
+    }
 }
 
 TEST_F(pooler, block_list_grows_by_1024_entries)
@@ -97,6 +103,53 @@ TEST_F(pooler, block_list_grows_by_1024_entries)
     // 1025 blocks and a list of 2048 entries, as a 32-bit value
     const std::uint32_t expected = 1025u * 4194304u + 4u * 2048u;
     EXPECT_EQ(pooler_total(), static_cast<std::int32_t>(expected));
+}
+
+// A run of pieces lies where one request per piece would put them: behind
+// each other while the block has room, the rest from the next block.
+TEST_F(pooler, a_run_of_pieces_lies_where_single_requests_would)
+{
+    char* start = static_cast<char*>(pooler_alloc(pooler_block_size - 3 * 65536 - 2));
+    char* first = nullptr;
+    EXPECT_EQ(pooler_alloc_run(65536, 5, &first), 3u);  // the 2 odd bytes round up to the next 4
+    EXPECT_EQ(first, start + pooler_block_size - 3 * 65536);
+    EXPECT_EQ(pooler_total(), one_block_report);
+    char* next = nullptr;
+    EXPECT_EQ(pooler_alloc_run(65536, 2, &next), 2u);
+    EXPECT_TRUE(next < start || next >= start + pooler_block_size);
+    EXPECT_EQ(pooler_total(), two_block_report);
+    // The next single request comes right after the run.
+    EXPECT_EQ(static_cast<char*>(pooler_alloc(4)), next + 2 * 65536);
+    char* none = nullptr;
+    EXPECT_EQ(pooler_alloc_run(16, 0, &none), 0u);
+}
+
+// A process running many conversions keeps standard blocks: the next run gets
+// them back (not zeroed) and prints the same report; an oversized block is
+// always freed (the sanitizer build would see it lost otherwise).
+TEST_F(pooler, kept_blocks_serve_later_runs_with_the_same_report)
+{
+    pooler_keep_blocks(2);
+    char* first = static_cast<char*>(pooler_alloc(pooler_block_size));
+    ASSERT_NE(pooler_alloc(pooler_block_size + 8), nullptr);
+    char* third = static_cast<char*>(pooler_alloc(16));
+    std::memset(third, 0x77, 16);
+    const std::string report = release();
+
+    ASSERT_EQ(pooler_setup(), 0);
+    char* a = static_cast<char*>(pooler_alloc(pooler_block_size));
+    ASSERT_NE(pooler_alloc(pooler_block_size + 8), nullptr);
+    char* b = static_cast<char*>(pooler_alloc(16));
+    EXPECT_TRUE((a == first && b == third) || (a == third && b == first));
+    EXPECT_EQ(static_cast<unsigned char>(b == third ? b[15] : a[15]), 0x77u);  // unwiped
+    EXPECT_EQ(release(), report);
+
+    // Without keeping, the kept blocks are freed and set-up starts fresh.
+    pooler_keep_blocks(0);
+    ASSERT_EQ(pooler_setup(), 0);
+    char* fresh = static_cast<char*>(pooler_alloc(64));
+    EXPECT_EQ(fresh[0], 0);
+    EXPECT_EQ(fresh[63], 0);
 }
 
 TEST(pooler_without_setup, report_and_alloc_are_safe)

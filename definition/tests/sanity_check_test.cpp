@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       sanity_case{"soft_unset_and_1024", "{ UINT a; SOFT = OFF; UINT b; SOFT = 1024; }", ""},
                       sanity_case{"soft_negative_is_unset", "{ UINT a; SOFT = -5; }", ""},
                       sanity_case{"mtx_limits", "{ MTX m; SOFTM = 8; SOFTT = 1; MTX n; }", ""},
+                      sanity_case{"mtx_softt_8", "{ MTX m; SOFTM = 1; SOFTT = 8; }", ""},
                       sanity_case{"mat_128_softt_ignored", "{ MAT m; SOFTM = 128; SOFTT = 0; }", ""},
                       sanity_case{"soft_limits_of_other_types_ignored", "{ UINT a; SOFTM = 0; SOFTT = 999; }", ""},
                       sanity_case{"reccnt_positive", "RECCNT = 5; { UINT a; }", ""},

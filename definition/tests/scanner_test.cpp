@@ -55,11 +55,9 @@ std::string render(int kind, const token_value& v)
     return buf;
 }
 
-// All tokens of text up to the end of input, separated by spaces.
-std::string scan_all(std::string_view text, std::size_t block)
+// All tokens of the scanner's input up to its end, separated by spaces.
+std::string scan_started()
 {
-    ddf_test::file_ptr f = file_with(text);
-    scanner_start(f.get(), block);
     std::string out;
     for (int n = 0; n < 10000; ++n) {
         int kind = next_token();
@@ -71,6 +69,18 @@ std::string scan_all(std::string_view text, std::size_t block)
     }
     scanner_finish();
     return out;
+}
+
+// All tokens of text read from a file; the text handed over in memory must
+// give the same.
+std::string scan_all(std::string_view text, std::size_t block)
+{
+    ddf_test::file_ptr f = file_with(text);
+    scanner_start(f.get(), block);
+    std::string from_file = scan_started();
+    scanner_start(text, block);
+    EXPECT_EQ(scan_started(), from_file) << "in memory, blocks of " << block;
+    return from_file;
 }
 
 struct scan_case {

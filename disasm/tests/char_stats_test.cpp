@@ -15,18 +15,18 @@
 
 namespace {
 
-using disasm::counters;
 using disasm_test::dat_bytes;
 
-std::string wide(const std::vector<std::uint16_t>& code_units)
-{
-    std::string src = dat_bytes().units(code_units).b;
-    std::string out(code_units.size(), '?');
-    disasm::convert_wide(out.data(), reinterpret_cast<const std::uint8_t*>(src.data()), code_units.size());
-    return out;
-}
-
-class char_stats_test : public disasm_test::table_fixture {};
+class char_stats_test : public disasm_test::table_fixture {
+protected:
+    std::string wide(const std::vector<std::uint16_t>& code_units)
+    {
+        std::string src = dat_bytes().units(code_units).b;
+        std::string out(code_units.size(), '?');
+        disasm::convert_wide(out.data(), reinterpret_cast<const std::uint8_t*>(src.data()), code_units.size(), stats);
+        return out;
+    }
+};
 
 struct wide_case {
     std::uint16_t unit;
@@ -47,12 +47,12 @@ TEST_F(char_stats_test, each_code_unit_maps_to_its_byte_and_unknown_ones_are_cou
         {0x0100, '-', true},   {0x4E00, '-', true},   {0xFFFF, '-', true},
     };
     for (const wide_case& c : cases) {
-        disasm::reset_char_conversion();
+        disasm::reset_char_conversion(stats);
         std::string out = wide({c.unit});
         EXPECT_EQ(static_cast<unsigned char>(out[0]), c.byte) << std::hex << c.unit;
-        EXPECT_EQ(counters.unknown_total, c.unknown ? 1 : 0) << std::hex << c.unit;
-        EXPECT_EQ(disasm::unknown_count(c.unit), c.unknown ? 1u : 0u) << std::hex << c.unit;
-        EXPECT_EQ(counters.wide_strings, 1);
+        EXPECT_EQ(stats.counters.unknown_total, c.unknown ? 1 : 0) << std::hex << c.unit;
+        EXPECT_EQ(disasm::unknown_count(stats, c.unit), c.unknown ? 1u : 0u) << std::hex << c.unit;
+        EXPECT_EQ(stats.counters.wide_strings, 1);
     }
 }
 
@@ -62,42 +62,42 @@ TEST_F(char_stats_test, control_characters_and_their_swapped_partners_are_counte
 {
     EXPECT_EQ(wide({0x61, 0x09, 0x62}), "a\xBB"
                                         "b");
-    EXPECT_EQ(counters.tabs, 1);
-    EXPECT_EQ(counters.stand_ins, 0);
+    EXPECT_EQ(stats.counters.tabs, 1);
+    EXPECT_EQ(stats.counters.stand_ins, 0);
     wide({0x0D, 0x0A, 0x0A, 0xBB, 0xAC, 0xAB});
-    EXPECT_EQ(counters.tabs, 1);
-    EXPECT_EQ(counters.crs, 1);
-    EXPECT_EQ(counters.lfs, 2);
-    EXPECT_EQ(counters.stand_ins, 3);
-    EXPECT_EQ(counters.wide_strings, 2);
+    EXPECT_EQ(stats.counters.tabs, 1);
+    EXPECT_EQ(stats.counters.crs, 1);
+    EXPECT_EQ(stats.counters.lfs, 2);
+    EXPECT_EQ(stats.counters.stand_ins, 3);
+    EXPECT_EQ(stats.counters.wide_strings, 2);
 
     std::string src = "\t\n\r\xA0\xBB";
     std::string out(src.size(), '?');
-    disasm::convert_bytes(out.data(), reinterpret_cast<const std::uint8_t*>(src.data()), src.size());
+    disasm::convert_bytes(out.data(), reinterpret_cast<const std::uint8_t*>(src.data()), src.size(), stats);
     EXPECT_EQ(out, "\xBB\xAC\xAB\xA0\t");  // byte 160 stays 160 in 8-bit text
-    EXPECT_EQ(counters.tabs, 2);
-    EXPECT_EQ(counters.lfs, 3);
-    EXPECT_EQ(counters.crs, 2);
-    EXPECT_EQ(counters.stand_ins, 4);
-    EXPECT_EQ(counters.unknown_total, 0);
-    EXPECT_EQ(counters.wide_strings, 2);  // 8-bit text is no wide string
+    EXPECT_EQ(stats.counters.tabs, 2);
+    EXPECT_EQ(stats.counters.lfs, 3);
+    EXPECT_EQ(stats.counters.crs, 2);
+    EXPECT_EQ(stats.counters.stand_ins, 4);
+    EXPECT_EQ(stats.counters.unknown_total, 0);
+    EXPECT_EQ(stats.counters.wide_strings, 2);  // 8-bit text is no wide string
 }
 
 TEST_F(char_stats_test, an_empty_run_is_no_wide_string)
 {
-    disasm::convert_wide(nullptr, nullptr, 0);
-    EXPECT_EQ(counters.wide_strings, 0);
+    disasm::convert_wide(nullptr, nullptr, 0, stats);
+    EXPECT_EQ(stats.counters.wide_strings, 0);
 }
 
 TEST_F(char_stats_test, statistics_without_unknown_characters_have_no_report)
 {
-    counters.max_mesh = 2;
-    counters.max_tex = 4;
-    counters.max_mat = 16;
-    counters.max_ascf_len = 11;
-    counters.max_unicode_len = 7;
+    stats.counters.max_mesh = 2;
+    stats.counters.max_tex = 4;
+    stats.counters.max_mat = 16;
+    stats.counters.max_ascf_len = 11;
+    stats.counters.max_unicode_len = 7;
     wide({0x09, 0x0D, 0x0A, 0x0A});
-    disasm::print_char_statistics();
+    disasm::print_char_statistics(stats);
     EXPECT_EQ(cap.out, "Record M/T soft:  2 / 4\n"
                        "Record MAT soft:  16\n"
                        "Record ASCF len:  11\n"
@@ -116,7 +116,7 @@ TEST_F(char_stats_test, unknown_characters_are_reported_in_ascending_order_with_
     for (int i = 0; i < 7; ++i)
         wide({0x4E00, 0x61});
     wide({0x2070});
-    disasm::print_char_statistics();
+    disasm::print_char_statistics(stats);
     EXPECT_EQ(cap.out, "Record M/T soft:  0 / 0\n"
                        "Record MAT soft:  0\n"
                        "Record ASCF len:  0\n"
@@ -131,6 +131,24 @@ TEST_F(char_stats_test, unknown_characters_are_reported_in_ascending_order_with_
                        "0x4E00 (7)\n"
                        "0xFFFF (300)\n"
                        "\n");
+}
+
+// The reset clears only what a run counted; nothing of one run's units may
+// reach the next run's report, whichever part of the table they were in.
+TEST_F(char_stats_test, reset_clears_every_unknown_count_of_the_run_before)
+{
+    const std::vector<std::uint16_t> units = {0x0100, 0x013F, 0x0140, 0x4E00, 0x4E3F, 0xFFC0, 0xFFFF};
+    wide(units);
+    wide(units);
+    for (std::uint16_t u : units)
+        EXPECT_EQ(disasm::unknown_count(stats, u), 2u) << std::hex << u;
+    disasm::reset_char_conversion(stats);
+    for (std::uint16_t u : units)
+        EXPECT_EQ(disasm::unknown_count(stats, u), 0u) << std::hex << u;
+    wide({0x4E01});
+    cap.out.clear();
+    disasm::print_char_statistics(stats);
+    EXPECT_NE(cap.out.find("replaced by '-' :\n\n0x4E01 (1)\n\n"), std::string::npos) << cap.out;
 }
 
 // Long texts take a fast path for runs of plain characters; mixing in every
@@ -159,28 +177,28 @@ TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_ti
             unknown += !ddf::is_known_unit(u);
             stand_ins += u == 0xAB || u == 0xAC || u == 0xBB;
         }
-        disasm::reset_char_conversion();
+        disasm::reset_char_conversion(stats);
         EXPECT_EQ(wide(text), expect) << "round " << round;
-        EXPECT_EQ(counters.tabs, tabs);
-        EXPECT_EQ(counters.lfs, lfs);
-        EXPECT_EQ(counters.crs, crs);
-        EXPECT_EQ(counters.unknown_total, unknown);
-        EXPECT_EQ(counters.stand_ins, stand_ins);
+        EXPECT_EQ(stats.counters.tabs, tabs);
+        EXPECT_EQ(stats.counters.lfs, lfs);
+        EXPECT_EQ(stats.counters.crs, crs);
+        EXPECT_EQ(stats.counters.unknown_total, unknown);
+        EXPECT_EQ(stats.counters.stand_ins, stand_ins);
 
         std::string bytes;
         for (std::uint16_t u : text)
             bytes += static_cast<char>(u & 0xFF);
         std::string mapped(bytes.size(), '?');
-        disasm::reset_char_conversion();
-        disasm::convert_bytes(mapped.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        disasm::reset_char_conversion(stats);
+        disasm::convert_bytes(mapped.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), stats);
         std::string expect_bytes;
         for (char c : bytes)
             expect_bytes += static_cast<char>(ddf::byte_map[static_cast<unsigned char>(c)]);
         EXPECT_EQ(mapped, expect_bytes) << "round " << round;
-        EXPECT_EQ(counters.tabs, std::count(bytes.begin(), bytes.end(), '\t'));
-        EXPECT_EQ(counters.lfs, std::count(bytes.begin(), bytes.end(), '\n'));
-        EXPECT_EQ(counters.crs, std::count(bytes.begin(), bytes.end(), '\r'));
-        EXPECT_EQ(counters.stand_ins, std::count_if(bytes.begin(), bytes.end(), [](char c) {
+        EXPECT_EQ(stats.counters.tabs, std::count(bytes.begin(), bytes.end(), '\t'));
+        EXPECT_EQ(stats.counters.lfs, std::count(bytes.begin(), bytes.end(), '\n'));
+        EXPECT_EQ(stats.counters.crs, std::count(bytes.begin(), bytes.end(), '\r'));
+        EXPECT_EQ(stats.counters.stand_ins, std::count_if(bytes.begin(), bytes.end(), [](char c) {
                       return c == '\xAB' || c == '\xAC' || c == '\xBB';
                   }));
     }
@@ -189,13 +207,13 @@ TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_ti
 TEST_F(char_stats_test, reset_clears_every_counter)
 {
     wide({0x09, 0x4E00});
-    counters.max_unicode_len = 5;
-    disasm::reset_char_conversion();
-    EXPECT_EQ(counters.tabs, 0);
-    EXPECT_EQ(counters.unknown_total, 0);
-    EXPECT_EQ(counters.wide_strings, 0);
-    EXPECT_EQ(counters.max_unicode_len, 0);
-    EXPECT_EQ(disasm::unknown_count(0x4E00), 0u);
+    stats.counters.max_unicode_len = 5;
+    disasm::reset_char_conversion(stats);
+    EXPECT_EQ(stats.counters.tabs, 0);
+    EXPECT_EQ(stats.counters.unknown_total, 0);
+    EXPECT_EQ(stats.counters.wide_strings, 0);
+    EXPECT_EQ(stats.counters.max_unicode_len, 0);
+    EXPECT_EQ(disasm::unknown_count(stats, 0x4E00), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The conversion run in process, for what the end-to-end tests cannot stage:
 // a write error on the output (a file-size limit stands in for a full disk)
 // must fail the run, remove the partial file and keep an existing one; and a
-// second run in the same process must start from cleared counters.
+// second run in the same process must start from cleared stats.counters.
 #include "conversion.h"
 
 #include <gtest/gtest.h>

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "char_maps.h"
 #include "char_stats.h"
 #include "field_table.h"
 #include "messages.h"
@@ -104,7 +106,9 @@ protected:
         ddf::clear_field_table();
         ASSERT_EQ(ddf::pooler_setup(), 0);
         ddf::capture_messages(&cap);
-        disasm::reset_char_conversion();
+        ddf::build_wide_map();
+        ddf::build_byte_map();
+        disasm::reset_char_conversion(stats);
     }
     void TearDown() override
     {
@@ -162,6 +166,10 @@ protected:
     }
 
     ddf::message_capture cap;
+    // What the readers count, as a conversion owns it (on the heap: its
+    // per-unit table is 512 KiB).
+    std::unique_ptr<disasm::char_stats> stats_storage = std::make_unique<disasm::char_stats>();
+    disasm::char_stats& stats = *stats_storage;
 };
 
 }  // namespace disasm_test

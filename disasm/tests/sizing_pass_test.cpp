@@ -20,12 +20,13 @@ protected:
     int scan(const dat_bytes& d, int records)
     {
         bytes = d.vec();
-        if (disasm::setup_value_stores() != 0)
+        reg_soft = 0;
+        if (disasm::setup_value_stores(plan) != 0)
             return -2;
         disasm::zero_rule_stores();
         dat_cursor in({bytes.data(), bytes.size()});
         for (int r = 0; r < records; ++r) {
-            if (disasm::scan_record(in, &failed_field) != 0)
+            if (disasm::scan_record(in, plan, &failed_field, reg_soft) != 0)
                 return r;
         }
         left = in.left();
@@ -34,6 +35,8 @@ protected:
 
     std::vector<std::uint8_t> bytes;
     std::int32_t failed_field = -1;
+    std::int32_t reg_soft = 0;
+    disasm::record_plan plan;
     std::size_t left = 0;
 };
 
@@ -49,7 +52,7 @@ TEST_F(sizing_test, setup_settles_unset_soft_limits_and_keeps_given_ones)
     mtx_given.softm = 2;
     mtx_given.softt = 4;
     ddf::field_def& mat = add(ddf::T_MAT, "mats");
-    ASSERT_EQ(disasm::setup_value_stores(), 0);
+    ASSERT_EQ(disasm::setup_value_stores(plan), 0);
     EXPECT_EQ(fixed.soft, 8);
     EXPECT_EQ(counted.soft, 1);
     EXPECT_EQ(given.soft, 3);
@@ -66,13 +69,6 @@ TEST_F(sizing_test, setup_settles_unset_soft_limits_and_keeps_given_ones)
     EXPECT_EQ(cap.out, "");
 }
 
-TEST_F(sizing_test, setup_refuses_a_field_without_count_or_counting_field)
-{
-    add(ddf::T_UINT, "a", -1);
-    EXPECT_EQ(disasm::setup_value_stores(), -1);
-    EXPECT_EQ(cap.out, "Field 'a' has no usable element count (-1).\n");
-}
-
 TEST_F(sizing_test, counted_field_soft_rises_to_its_largest_count)
 {
     add(ddf::T_UINT, "n");
@@ -83,7 +79,7 @@ TEST_F(sizing_test, counted_field_soft_rises_to_its_largest_count)
     d.u32(1).unicode("z");
     EXPECT_EQ(scan(d, 3), -1);
     EXPECT_EQ(names.soft, 5);
-    EXPECT_EQ(disasm::record_reg_soft, 5);
+    EXPECT_EQ(reg_soft, 5);
     EXPECT_EQ(left, 0u);
 }
 
@@ -93,7 +89,7 @@ TEST_F(sizing_test, counter_zero_in_every_record_keeps_soft_one)
     ddf::field_def& v = add(ddf::T_UINT, "v", 1, "n");
     EXPECT_EQ(scan(dat_bytes().u8(0).u8(0), 2), -1);
     EXPECT_EQ(v.soft, 1);
-    EXPECT_EQ(disasm::record_reg_soft, 0);
+    EXPECT_EQ(reg_soft, 0);
 }
 
 TEST_F(sizing_test, disabled_counted_field_raises_nothing)
@@ -104,7 +100,7 @@ TEST_F(sizing_test, disabled_counted_field_raises_nothing)
     enbby(v, {{"on", 1}});
     EXPECT_EQ(scan(dat_bytes().u32(0).u32(9).u32(1).u32(2).u8(1).u8(2), 2), -1);
     EXPECT_EQ(v.soft, 2);
-    EXPECT_EQ(disasm::record_reg_soft, 2);
+    EXPECT_EQ(reg_soft, 2);
 }
 
 TEST_F(sizing_test, counting_field_keeps_its_last_value_while_disabled)
@@ -145,6 +141,39 @@ TEST_F(sizing_test, mtx_counts_above_8_fail_with_the_meshtex_message)
     EXPECT_EQ(failed_field, 1);
     EXPECT_EQ(cap.out, "Read CNT in MESHTEX field 'model' too high.\n");
     EXPECT_EQ(m.softm, 1);
+}
+
+struct mtx_count_case {
+    std::uint32_t meshes;
+    std::uint32_t textures;
+    bool passes;
+};
+
+TEST_F(sizing_test, mtx_count_limits)
+{
+    const mtx_count_case cases[] = {{8, 8, true}, {9, 0, false}, {0, 9, false}, {8, 9, false}};
+    for (const mtx_count_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.meshes << " meshes, " << c.textures << " textures");
+        ddf::release_all_stores();
+        ddf::clear_field_table();
+        cap.out.clear();
+        ddf::field_def& m = add(ddf::T_MTX, "model");
+        dat_bytes d;
+        d.u32(c.meshes);
+        for (std::uint32_t k = 0; k < c.meshes; ++k)
+            d.unicode("m");
+        d.u32(c.textures);
+        for (std::uint32_t k = 0; k < c.textures; ++k)
+            d.unicode("t");
+        EXPECT_EQ(scan(d, 1), c.passes ? -1 : 0);
+        if (c.passes) {
+            EXPECT_EQ(m.softm, 8);
+            EXPECT_EQ(m.softt, 8);
+            EXPECT_EQ(cap.out, "");
+        } else {
+            EXPECT_EQ(cap.out, "Read CNT in MESHTEX field 'model' too high.\n");
+        }
+    }
 }
 
 TEST_F(sizing_test, mtx_raises_mesh_and_texture_slots_separately)
@@ -283,7 +312,7 @@ TEST_F(sizing_test, strings_are_skipped_not_decoded)
     EXPECT_EQ(scan(d, 1), -1);
     EXPECT_EQ(cap.out, "");  // truncation is the conversion pass's business
     EXPECT_EQ(left, 0u);
-    EXPECT_EQ(disasm::counters.wide_strings, 0);
+    EXPECT_EQ(stats.counters.wide_strings, 0);
     EXPECT_EQ(ddf::string_store(a)[0].count, 0);
 }
 

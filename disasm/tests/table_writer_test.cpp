@@ -22,11 +22,11 @@ protected:
     // Sets up stores and the column order; returns the header line.
     std::string prepare()
     {
-        EXPECT_EQ(disasm::setup_value_stores(), 0);
-        disasm::build_column_order();
-        disasm::settle_columns();
+        EXPECT_EQ(disasm::setup_value_stores(plan), 0);
+        disasm::build_column_order(layout);
+        disasm::settle_columns(layout);
         disasm::text_out out;
-        disasm::write_header(out);
+        disasm::write_header(out, layout);
         return std::string(out.view());
     }
     // Reads one record from the bytes and returns its row.
@@ -35,18 +35,20 @@ protected:
         bytes = d.vec();
         dat_cursor in({bytes.data(), bytes.size()});
         std::int32_t counts[ddf::max_fields];
-        disasm::read_record(in, counts);
+        disasm::read_record(in, plan, counts, stats);
         EXPECT_EQ(in.left(), 0u) << "record not read whole";
         disasm::text_out out;
-        disasm::write_row(out, counts);
+        disasm::write_row(out, layout, counts);
         return std::string(out.view());
     }
     std::vector<std::int32_t> order()
     {
-        auto o = disasm::column_order();
+        auto o = disasm::column_order(layout);
         return {o.begin(), o.end()};
     }
 
+    disasm::record_plan plan;
+    disasm::table_layout layout;
     std::vector<std::uint8_t> bytes;
 };
 
@@ -97,10 +99,10 @@ TEST_F(writer_test, mat_value_with_and_without_count)
     EXPECT_EQ(row(dat_bytes().u32(0)), "0\t\t\t\t\n");
 
     ddf::field_table.settings.matcnt_out = 0;
-    disasm::build_column_order();
-    disasm::settle_columns();
+    disasm::build_column_order(layout);
+    disasm::settle_columns(layout);
     disasm::text_out header;
-    disasm::write_header(header);
+    disasm::write_header(header, layout);
     EXPECT_EQ(header.view(), "mat_m[0]_id\tmat_m[0]_cnt\tmat_m[1]_id\tmat_m[1]_cnt\n");
     EXPECT_EQ(row(dat_bytes().u32(2).i32(7).i32(3).i32(-8).i32(9)), "7\t3\t-8\t9\n");
 }

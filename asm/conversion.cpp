@@ -1,0 +1,93 @@
+// The row loop of qxasm: each row decoded and written at once, so memory
+// stays one row's worth whatever the table's length.
+#include "conversion.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "dat_output.h"
+#include "field_table.h"
+#include "messages.h"
+#include "post_parse_init.h"
+#include "record_writer.h"
+#include "row_decoder.h"
+#include "text_scanner.h"
+
+namespace qxasm {
+
+namespace {
+
+void print_row_error(std::int32_t row, std::int32_t field)
+{
+    const ddf::field_table_t& t = ddf::field_table;
+    const char* name = field < t.count ? t.fields[field].name : "";
+    ddf::msg("Reading row error:\n  row: %d\n  field: %d / %d (name: %s)\n\n", row, field, t.count - 1, name);
+}
+
+// Reads every row and writes its record; then the trailer and, with RECCNT
+// OFF, the record count over the placeholder. 0 or -1 after the message.
+int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli, back_substitutions& subst)
+{
+    const bool count_word = ddf::field_table.settings.reccnt < 0;
+    if (count_word)
+        out.put_u32(0);  // placeholder, overwritten once the rows are counted
+    for (std::int32_t row = 0;; ++row) {
+        std::int32_t fail_field = 0;
+        row_status st = read_row(sc, fail_field, subst);
+        if (sc.read_error()) {
+            ddf::msg("Cannot read input TEXT file '%s'.\n", cli.input_path);
+            return -1;
+        }
+        if (st == row_failed) {
+            print_row_error(row, fail_field);
+            return -1;
+        }
+        if (st == row_end_of_table) {
+            write_trailer(out);
+            if (count_word && out.patch_u32_at_start(static_cast<std::uint32_t>(row)) != 0)
+                return -1;
+            return out.commit();
+        }
+        write_record(out);
+        if (out.failed())
+            return -1;
+    }
+}
+
+}  // namespace
+
+int run_conversion(const ddf::command_line& cli, back_substitutions& subst, const memory_io* io)
+{
+    if (!cli.header_wanted)
+        ddf::field_table.settings.header = 0;
+    if (post_parse_init() != 0) {
+        ddf::msg("Post-parse init failed (check ddf file '%s').\n", cli.ddf_path);
+        return -1;
+    }
+    const bool skip_header = ddf::field_table.settings.header != 0;
+    text_scanner sc;
+    dat_output out;
+    std::string written;
+    if (io) {
+        sc.open_text(io->table, skip_header);
+        out.open_memory(&written);
+    } else {
+        if (sc.open(cli.input_path, skip_header) != 0) {
+            ddf::msg("Cannot open input TEXT file '%s'.\n", cli.input_path);
+            return -1;
+        }
+        if (out.open(cli.output_path) != 0) {
+            ddf::msg("Cannot open output DAT file '%s'.\n", cli.output_path);
+            return -1;
+        }
+    }
+    // On failure the output object removes its temporary file when it goes
+    // out of scope, and the output path stays as it was.
+    if (convert_rows(sc, out, cli, subst) != 0)
+        return -1;
+    if (io)
+        *io->dat = std::move(written);
+    return 0;
+}
+
+}  // namespace qxasm
