@@ -24,7 +24,7 @@ using test_support::counted_fields;
 using test_support::program_result;
 using test_support::under_asan;
 
-TEST(ResourceBounds, StoresBeyondTheAddressSpaceEndWithAMessage)
+TEST(resource_bounds, StoresBeyondTheAddressSpaceEndWithAMessage)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "the address-space limit is set with a POSIX shell";
@@ -70,7 +70,7 @@ long max_resident_kib(const std::vector<std::string>& args)
 }
 #endif
 
-TEST(ResourceBounds, UnusedStoresTakeNoResidentMemory)
+TEST(resource_bounds, UnusedStoresTakeNoResidentMemory)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "resident sizes are read with getrusage";

@@ -14,7 +14,7 @@ namespace {
 
 using test_support::under_asan;
 
-TEST(ResourceBounds, StoresBeyondTheAddressSpaceEndWithAMessage)
+TEST(resource_bounds, StoresBeyondTheAddressSpaceEndWithAMessage)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "the address-space limit is set with a POSIX shell";

@@ -18,7 +18,7 @@
 namespace quillory::testing_ui {
 namespace {
 
-class WorkflowFailure : public WorkflowTest {
+class workflow_failure : public WorkflowTest {
 protected:
     void SetUp() override
     {
@@ -76,7 +76,7 @@ protected:
     std::string target_;
 };
 
-TEST_F(WorkflowFailure, FailedToolStepStopsTheCommandAndSaysWhy)
+TEST_F(workflow_failure, FailedToolStepStopsTheCommandAndSaysWhy)
 {
     struct Case {
         const char* name;
@@ -147,7 +147,7 @@ TEST_F(WorkflowFailure, FailedToolStepStopsTheCommandAndSaysWhy)
     }
 }
 
-TEST_F(WorkflowFailure, FailedEncryptionOfATextFileKeepsItsText)
+TEST_F(workflow_failure, FailedEncryptionOfATextFileKeepsItsText)
 {
     const std::string ini = encoded_game_file("system.ini", "a=1\r\n");
     open(ini);
@@ -165,7 +165,7 @@ TEST_F(WorkflowFailure, FailedEncryptionOfATextFileKeepsItsText)
     EXPECT_EQ(ui_.program_log.back(), kRule);
 }
 
-TEST_F(WorkflowFailure, PlainTextStaysPlainAfterAFailedOpen)
+TEST_F(workflow_failure, PlainTextStaysPlainAfterAFailedOpen)
 {
     // The editor still holds the plain text: saving it must write it back as
     // it was loaded, not encrypt it.
@@ -180,7 +180,7 @@ TEST_F(WorkflowFailure, PlainTextStaysPlainAfterAFailedOpen)
     EXPECT_EQ(test_support::read_file(games_ + "plain.ini"), "x=1\r\n");
 }
 
-TEST_F(WorkflowFailure, ExportOfTheLastOpenSurvivesAFailedOpenOfTheSameName)
+TEST_F(workflow_failure, ExportOfTheLastOpenSurvivesAFailedOpenOfTheSameName)
 {
     // The failed open must not take the definition the edited table needs.
     const LineList edited = ui_.editor;
@@ -197,7 +197,7 @@ TEST_F(WorkflowFailure, ExportOfTheLastOpenSurvivesAFailedOpenOfTheSameName)
                                            .str());
 }
 
-TEST_F(WorkflowFailure, CancelledStepLeavesEverythingAsBefore)
+TEST_F(workflow_failure, CancelledStepLeavesEverythingAsBefore)
 {
     struct Case {
         const char* step;  // the status text the step begins with
@@ -229,7 +229,7 @@ TEST_F(WorkflowFailure, CancelledStepLeavesEverythingAsBefore)
     }
 }
 
-TEST_F(WorkflowFailure, StepsTellWhatRunsAndWhichFileGrows)
+TEST_F(workflow_failure, StepsTellWhatRunsAndWhichFileGrows)
 {
     open(encoded_game_file("other folder/items.dat", items_dat()));
     std::vector<std::string> statuses;

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileHelpers : public testing::Test {
+class file_helpers : public testing::Test {
 protected:
     // A source with a date well in the past, so that "now" cannot match it.
     std::string old_source(const std::string& bytes)
@@ -35,7 +35,7 @@ protected:
     test_support::scratch_dir dir_;
 };
 
-TEST_F(FileHelpers, DeleteRemovesFileAndIgnoresMissingOne)
+TEST_F(file_helpers, DeleteRemovesFileAndIgnoresMissingOne)
 {
     std::string path = dir_.write("a.dat", "x");
     DeleteFileIfExists(path);
@@ -44,7 +44,7 @@ TEST_F(FileHelpers, DeleteRemovesFileAndIgnoresMissingOne)
     EXPECT_NO_THROW(DeleteFileIfExists(dir_.file("never/there.dat")));
 }
 
-TEST_F(FileHelpers, DeleteThatFailsRaisesFileErrorWithPath)
+TEST_F(file_helpers, DeleteThatFailsRaisesFileErrorWithPath)
 {
     // A file of the process file system: it exists and no one, root
     // included, may remove it.
@@ -61,14 +61,14 @@ TEST_F(FileHelpers, DeleteThatFailsRaisesFileErrorWithPath)
     EXPECT_TRUE(fs::exists(path));
 }
 
-TEST_F(FileHelpers, DeleteRefusesDirectory)
+TEST_F(file_helpers, DeleteRefusesDirectory)
 {
     fs::create_directory(dir_.file("sub"));
     EXPECT_THROW(DeleteFileIfExists(dir_.file("sub")), FileError);
     EXPECT_TRUE(fs::is_directory(dir_.file("sub")));
 }
 
-TEST_F(FileHelpers, CopyReplacesContentAndCarriesModificationTime)
+TEST_F(file_helpers, CopyReplacesContentAndCarriesModificationTime)
 {
     std::string source = old_source(std::string("new content\0\xff", 13));
     std::string target = dir_.write("target.dat", "a much longer old content that must not survive");
@@ -78,7 +78,7 @@ TEST_F(FileHelpers, CopyReplacesContentAndCarriesModificationTime)
     EXPECT_EQ(entries(), 2u) << "a temporary file was left behind";
 }
 
-TEST_F(FileHelpers, CopyCreatesMissingTarget)
+TEST_F(file_helpers, CopyCreatesMissingTarget)
 {
     std::string source = old_source("abc");
     CopyFileKeepDate(source, dir_.file("fresh.dat"));
@@ -86,7 +86,7 @@ TEST_F(FileHelpers, CopyCreatesMissingTarget)
     EXPECT_EQ(fs::last_write_time(dir_.file("fresh.dat")), fs::last_write_time(source));
 }
 
-TEST_F(FileHelpers, CopyOfEmptyAndLargeFiles)
+TEST_F(file_helpers, CopyOfEmptyAndLargeFiles)
 {
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{64 * 1024}, std::size_t{300001}}) {
         SCOPED_TRACE(size);
@@ -99,7 +99,7 @@ TEST_F(FileHelpers, CopyOfEmptyAndLargeFiles)
     }
 }
 
-TEST_F(FileHelpers, CopyFromMissingSourceLeavesTargetUntouched)
+TEST_F(file_helpers, CopyFromMissingSourceLeavesTargetUntouched)
 {
     std::string target = dir_.write("target.dat", "precious\r\n");
     fs::last_write_time(target, fs::file_time_type::clock::now() - std::chrono::hours(5));
@@ -110,14 +110,14 @@ TEST_F(FileHelpers, CopyFromMissingSourceLeavesTargetUntouched)
     EXPECT_EQ(entries(), 1u);
 }
 
-TEST_F(FileHelpers, CopyIntoMissingDirectoryRaisesAndLeavesNothing)
+TEST_F(file_helpers, CopyIntoMissingDirectoryRaisesAndLeavesNothing)
 {
     std::string source = old_source("abc");
     EXPECT_THROW(CopyFileKeepDate(source, dir_.file("no/such/dir/t.dat")), FileError);
     EXPECT_EQ(entries(), 1u);
 }
 
-TEST_F(FileHelpers, CopyFailingMidwayLeavesTargetUntouched)
+TEST_F(file_helpers, CopyFailingMidwayLeavesTargetUntouched)
 {
     // A directory opens for reading but fails on the first read.
     fs::create_directory(dir_.file("folder"));
@@ -127,14 +127,14 @@ TEST_F(FileHelpers, CopyFailingMidwayLeavesTargetUntouched)
     EXPECT_EQ(entries(), 2u) << "the temporary copy was not removed";
 }
 
-TEST_F(FileHelpers, CopyOntoItselfKeepsContent)
+TEST_F(file_helpers, CopyOntoItselfKeepsContent)
 {
     std::string source = old_source("same");
     CopyFileKeepDate(source, source);
     EXPECT_EQ(test_support::read_file(source), "same");
 }
 
-TEST_F(FileHelpers, ReplaceCreatesOrReplacesAndLeavesNoTemporary)
+TEST_F(file_helpers, ReplaceCreatesOrReplacesAndLeavesNoTemporary)
 {
     std::string target = dir_.file("t.txt");
     ReplaceFileContents(target, "first");
@@ -148,7 +148,7 @@ TEST_F(FileHelpers, ReplaceCreatesOrReplacesAndLeavesNoTemporary)
 }
 
 #ifndef _WIN32
-TEST_F(FileHelpers, ReplaceFailingMidwayLeavesTargetUntouched)
+TEST_F(file_helpers, ReplaceFailingMidwayLeavesTargetUntouched)
 {
     std::string target = dir_.write("target.txt", "precious");
     {
@@ -160,7 +160,7 @@ TEST_F(FileHelpers, ReplaceFailingMidwayLeavesTargetUntouched)
 }
 #endif
 
-TEST_F(FileHelpers, DirectoryHelpers)
+TEST_F(file_helpers, DirectoryHelpers)
 {
     EXPECT_FALSE(DirectoryExists(dir_.file("a")));
     CreateDirectories(dir_.file("a/b/c"));
@@ -178,7 +178,7 @@ TEST_F(FileHelpers, DirectoryHelpers)
     fs::current_path(saved);
 }
 
-TEST_F(FileHelpers, TextLinesRoundTripWithCrLf)
+TEST_F(file_helpers, TextLinesRoundTripWithCrLf)
 {
     WriteTextLines(dir_.file("t.txt"), {"id\tname", "", "7\t\xbb"});
     EXPECT_EQ(test_support::read_file(dir_.file("t.txt")), "id\tname\r\n\r\n7\t\xbb\r\n");
@@ -189,19 +189,19 @@ TEST_F(FileHelpers, TextLinesRoundTripWithCrLf)
     EXPECT_TRUE(ReadTextLines(dir_.file("empty.txt")).empty());
 }
 
-TEST_F(FileHelpers, TextLinesReadsLfTables)
+TEST_F(file_helpers, TextLinesReadsLfTables)
 {
     dir_.write("table.txt", "a\tb\n1\t2\n");
     EXPECT_EQ(ReadTextLines(dir_.file("table.txt")), (LineList{"a\tb", "1\t2"}));
 }
 
-TEST_F(FileHelpers, TextLinesErrorsNameThePath)
+TEST_F(file_helpers, TextLinesErrorsNameThePath)
 {
     EXPECT_THROW(ReadTextLines(dir_.file("missing.txt")), FileError);
     EXPECT_THROW(WriteTextLines(dir_.file("no/dir/x.txt"), {"a"}), FileError);
 }
 
-TEST(TextLines, DropFirstLinesStopsAtListSize)
+TEST(text_lines, DropFirstLinesStopsAtListSize)
 {
     LineList lines = {"a", "b", "c"};
     DropFirstLines(lines, 2);
@@ -212,7 +212,7 @@ TEST(TextLines, DropFirstLinesStopsAtListSize)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(TextLines, WriteToFullDeviceIsAnError)
+TEST(text_lines, WriteToFullDeviceIsAnError)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";

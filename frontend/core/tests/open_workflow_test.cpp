@@ -13,9 +13,9 @@
 namespace quillory::testing_ui {
 namespace {
 
-class OpenWorkflow : public WorkflowTest {};
+class open_workflow : public WorkflowTest {};
 
-TEST_F(OpenWorkflow, DatFileLogMatchesTheNarrationLineForLine)
+TEST_F(open_workflow, DatFileLogMatchesTheNarrationLineForLine)
 {
     std::string chosen = encoded_game_file("items.dat", items_dat());
     open(chosen);
@@ -39,7 +39,7 @@ TEST_F(OpenWorkflow, DatFileLogMatchesTheNarrationLineForLine)
     EXPECT_TRUE(ui_.message_boxes.empty());
 }
 
-TEST_F(OpenWorkflow, DatFileFillsEditorAndPanesAndKeepsOnlyTheExport)
+TEST_F(open_workflow, DatFileFillsEditorAndPanesAndKeepsOnlyTheExport)
 {
     std::string chosen = encoded_game_file("items.dat", items_dat());
     open(chosen);
@@ -68,7 +68,7 @@ TEST_F(OpenWorkflow, DatFileFillsEditorAndPanesAndKeepsOnlyTheExport)
     EXPECT_NE(exported->find("SOFT = 2;"), std::string::npos) << *exported;
 }
 
-TEST_F(OpenWorkflow, MissingWorkDirectoryIsCreatedAndLoggedFirst)
+TEST_F(open_workflow, MissingWorkDirectoryIsCreatedAndLoggedFirst)
 {
     fs::remove_all(paths_.work);
     open(encoded_game_file("items.dat", items_dat()));
@@ -79,7 +79,7 @@ TEST_F(OpenWorkflow, MissingWorkDirectoryIsCreatedAndLoggedFirst)
     EXPECT_EQ(ui_.editor, items_table());
 }
 
-TEST_F(OpenWorkflow, CancelledDialogOnlyClearsPlainLoaded)
+TEST_F(open_workflow, CancelledDialogOnlyClearsPlainLoaded)
 {
     session_.PlainLoaded = true;
     session_.CurrentFileName = "before.ini";
@@ -95,7 +95,7 @@ TEST_F(OpenWorkflow, CancelledDialogOnlyClearsPlainLoaded)
     EXPECT_TRUE(work_files().empty());
 }
 
-TEST_F(OpenWorkflow, FileInTheWorkDirectoryIsRefusedUntouched)
+TEST_F(open_workflow, FileInTheWorkDirectoryIsRefusedUntouched)
 {
     // Its copy into W would be the file itself, which the command deletes at
     // the end; it is refused before anything changes, however W is spelled.
@@ -135,7 +135,7 @@ TEST_F(OpenWorkflow, FileInTheWorkDirectoryIsRefusedUntouched)
     }
 }
 
-TEST_F(OpenWorkflow, FileBelowTheWorkDirectoryOpensAsAnyOther)
+TEST_F(open_workflow, FileBelowTheWorkDirectoryOpensAsAnyOther)
 {
     ASSERT_TRUE(fs::create_directory(work("kept")));
     std::string chosen = work(native("kept/items.dat"));
@@ -146,7 +146,7 @@ TEST_F(OpenWorkflow, FileBelowTheWorkDirectoryOpensAsAnyOther)
     EXPECT_TRUE(fs::exists(chosen));
 }
 
-TEST_F(OpenWorkflow, ChronicleC5LooksInItsOwnDirectory)
+TEST_F(open_workflow, ChronicleC5LooksInItsOwnDirectory)
 {
     definition(Chronicle::C5, "items.ddf", kItemsDefinition);
     fs::remove(paths_.converter + native("C6/items.ddf"));
@@ -157,7 +157,7 @@ TEST_F(OpenWorkflow, ChronicleC5LooksInItsOwnDirectory)
     EXPECT_EQ(ui_.editor, items_table());
 }
 
-TEST_F(OpenWorkflow, EncodedTextFileIsLoadedDecoded)
+TEST_F(open_workflow, EncodedTextFileIsLoadedDecoded)
 {
     for (const std::string name : {"system.ini", "SYSTEM.INI", "strings.Int"}) {
         SCOPED_TRACE(name);
@@ -182,7 +182,7 @@ TEST_F(OpenWorkflow, EncodedTextFileIsLoadedDecoded)
     }
 }
 
-TEST_F(OpenWorkflow, UndecryptableTextFileAnsweredOkIsLoadedPlain)
+TEST_F(open_workflow, UndecryptableTextFileAnsweredOkIsLoadedPlain)
 {
     std::string chosen = game_file("plain.ini", "[General]\nLanguage=en\n");
     ui_.warning_answer = true;
@@ -207,7 +207,7 @@ TEST_F(OpenWorkflow, UndecryptableTextFileAnsweredOkIsLoadedPlain)
                        "': it carries no qxencdec stand-in header. Nothing written."});
 }
 
-TEST_F(OpenWorkflow, UndecryptableTextFileAnsweredNoLeavesEditorEmpty)
+TEST_F(open_workflow, UndecryptableTextFileAnsweredNoLeavesEditorEmpty)
 {
     std::string chosen = game_file("plain.ini", "[General]\n");
     ui_.warning_answer = false;
@@ -225,7 +225,7 @@ TEST_F(OpenWorkflow, UndecryptableTextFileAnsweredNoLeavesEditorEmpty)
     EXPECT_TRUE(work_files().empty());
 }
 
-TEST_F(OpenWorkflow, MissingDefinitionShowsBoxAndRemovesWorkFiles)
+TEST_F(open_workflow, MissingDefinitionShowsBoxAndRemovesWorkFiles)
 {
     open(encoded_game_file("armour.dat", items_dat()));
     EXPECT_EQ(ui_.message_boxes,
@@ -251,7 +251,7 @@ TEST_F(OpenWorkflow, MissingDefinitionShowsBoxAndRemovesWorkFiles)
     EXPECT_TRUE(ui_.file_errors.empty());
 }
 
-TEST_F(OpenWorkflow, NameWithoutDotLooksForBareDdf)
+TEST_F(open_workflow, NameWithoutDotLooksForBareDdf)
 {
     open(encoded_game_file("readme", items_dat()));
     ASSERT_EQ(ui_.message_boxes.size(), 1u);
@@ -262,7 +262,7 @@ TEST_F(OpenWorkflow, NameWithoutDotLooksForBareDdf)
     EXPECT_TRUE(work_files().empty());
 }
 
-TEST_F(OpenWorkflow, TwoDotsNameTheDisassemblerInputFromTheStem)
+TEST_F(open_workflow, TwoDotsNameTheDisassemblerInputFromTheStem)
 {
     // S is "a.", so qxdisasm reads dec-a.dat, which the decryption did not
     // write: qxdisasm fails, and the command stops there and says why.
@@ -279,7 +279,7 @@ TEST_F(OpenWorkflow, TwoDotsNameTheDisassemblerInputFromTheStem)
     EXPECT_TRUE(ui_.editor.empty());
 }
 
-TEST_F(OpenWorkflow, NameWithSpacesReachesEachToolWhole)
+TEST_F(open_workflow, NameWithSpacesReachesEachToolWhole)
 {
     definition(Chronicle::C6, "my items.ddf", kItemsDefinition);
     open(encoded_game_file("my items.dat", items_dat()));
@@ -288,7 +288,7 @@ TEST_F(OpenWorkflow, NameWithSpacesReachesEachToolWhole)
     EXPECT_EQ(work_files(), std::set<std::string>{"new-my items.ddf"});
 }
 
-TEST_F(OpenWorkflow, UndecryptableDatFileStopsAtTheDecryption)
+TEST_F(open_workflow, UndecryptableDatFileStopsAtTheDecryption)
 {
     std::string chosen = game_file("items.dat", items_dat());  // not encoded
     open(chosen);
@@ -311,7 +311,7 @@ TEST_F(OpenWorkflow, UndecryptableDatFileStopsAtTheDecryption)
     EXPECT_EQ(ui_.warnings_shown, 0);
 }
 
-TEST_F(OpenWorkflow, ChosenFileThatDoesNotExistFailsAtTheCopy)
+TEST_F(open_workflow, ChosenFileThatDoesNotExistFailsAtTheCopy)
 {
     open(games_ + "typed.dat");
     ASSERT_EQ(ui_.file_errors.size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(OpenWorkflow, ChosenFileThatDoesNotExistFailsAtTheCopy)
     EXPECT_EQ(ui_.cleared.size(), 4u);
 }
 
-TEST_F(OpenWorkflow, MissingToolDirectoryStopsWithTheCopyInPlace)
+TEST_F(open_workflow, MissingToolDirectoryStopsWithTheCopyInPlace)
 {
     fs::remove_all(paths_.encdec);
     open(encoded_game_file("items.dat", items_dat()));
@@ -331,7 +331,7 @@ TEST_F(OpenWorkflow, MissingToolDirectoryStopsWithTheCopyInPlace)
     EXPECT_EQ(work_files(), std::set<std::string>{"items.dat"});
 }
 
-TEST_F(OpenWorkflow, MissingEncryptionToolLetsTextFileReachTheWarning)
+TEST_F(open_workflow, MissingEncryptionToolLetsTextFileReachTheWarning)
 {
     fs::remove(paths_.encdec + std::string(kEncDecProgram));
     open(encoded_game_file("system.ini", "x\r\n"));
@@ -341,7 +341,7 @@ TEST_F(OpenWorkflow, MissingEncryptionToolLetsTextFileReachTheWarning)
     EXPECT_TRUE(ui_.file_errors.empty());
 }
 
-TEST_F(OpenWorkflow, SecondOpenReplacesPanesAndItsOwnExportOnly)
+TEST_F(open_workflow, SecondOpenReplacesPanesAndItsOwnExportOnly)
 {
     definition(Chronicle::C6, "other.ddf", kItemsDefinition);
     open(encoded_game_file("other.dat", items_dat()));

@@ -13,7 +13,7 @@ namespace {
 
 using testing_ui::native;
 
-TEST(Paths, StemIsUpToAndIncludingTheFirstDot)
+TEST(paths, StemIsUpToAndIncludingTheFirstDot)
 {
     struct {
         const char* name;
@@ -27,7 +27,7 @@ TEST(Paths, StemIsUpToAndIncludingTheFirstDot)
         EXPECT_EQ(Stem(c.name), c.stem) << c.name;
 }
 
-TEST(Paths, TextKindByLastExtensionInAnyCase)
+TEST(paths, TextKindByLastExtensionInAnyCase)
 {
     struct {
         const char* name;
@@ -41,7 +41,7 @@ TEST(Paths, TextKindByLastExtensionInAnyCase)
         EXPECT_EQ(IsTextFileName(c.name), c.text) << c.name;
 }
 
-TEST(Paths, LayoutBelowProgramDirectory)
+TEST(paths, LayoutBelowProgramDirectory)
 {
     for (const std::string program : {"/opt/quillory/", "/opt/quillory"}) {
         Paths paths = MakePaths(native(program));
@@ -58,7 +58,7 @@ TEST(Paths, LayoutBelowProgramDirectory)
 #endif
 }
 
-TEST(Paths, Chronicles)
+TEST(paths, Chronicles)
 {
     EXPECT_EQ(ChronicleDirectory(Chronicle::C5), native("C5/"));
     EXPECT_EQ(ChronicleDirectory(Chronicle::C6), native("C6/"));
@@ -66,7 +66,7 @@ TEST(Paths, Chronicles)
     EXPECT_EQ(ChronicleEdition(Chronicle::C6), "Duskmere");
 }
 
-TEST(Paths, RunningProgramDirectoryHoldsThisTest)
+TEST(paths, RunningProgramDirectoryHoldsThisTest)
 {
     std::string dir = RunningProgramDirectory();
     ASSERT_FALSE(dir.empty());

@@ -82,9 +82,9 @@ struct SplitCase {
     LineList lines;
 };
 
-class RunCapturedSplitting : public testing::TestWithParam<SplitCase> {};
+class run_captured_splitting : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(RunCapturedSplitting, BothStreamsSplitTheSameWay)
+TEST_P(run_captured_splitting, BothStreamsSplitTheSameWay)
 {
     const SplitCase& c = GetParam();
     Captured got = run({kChild, "out=" + hex(c.bytes), "err=" + hex(c.bytes)});
@@ -93,7 +93,7 @@ TEST_P(RunCapturedSplitting, BothStreamsSplitTheSameWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, RunCapturedSplitting,
+    Lines, run_captured_splitting,
     testing::Values(SplitCase{"Nothing", "", {}},
                     SplitCase{"CrLfIsOneBreak", "a\r\nb", {"a", "b"}},
                     SplitCase{"LfLfGivesEmptyLine", "a\n\nb\n", {"a", "", "b"}},
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"HighBytesKept", "\xbb\xac\xab\xff", {"\xbb\xac\xab\xff"}}),
     [](const testing::TestParamInfo<SplitCase>& param_info) { return param_info.param.name; });
 
-TEST(RunCaptured, SilentChildGivesEmptyListsAndClearsThem)
+TEST(run_captured, SilentChildGivesEmptyListsAndClearsThem)
 {
     Captured got;
     got.out = {"stale"};
@@ -117,7 +117,7 @@ TEST(RunCaptured, SilentChildGivesEmptyListsAndClearsThem)
     EXPECT_TRUE(got.err.empty());
 }
 
-TEST(RunCaptured, ChildFloodingStandardErrorBeforeOutputCompletes)
+TEST(run_captured, ChildFloodingStandardErrorBeforeOutputCompletes)
 {
     // Far beyond any pipe buffer (64 KiB on Linux): a runner that read
     // standard output first would wait for ever.
@@ -129,14 +129,14 @@ TEST(RunCaptured, ChildFloodingStandardErrorBeforeOutputCompletes)
     EXPECT_EQ(got.err.back(), std::string(99, 'e'));
 }
 
-TEST(RunCaptured, StreamsStaySeparate)
+TEST(run_captured, StreamsStaySeparate)
 {
     Captured got = run({kChild, "out=" + hex("o1\n"), "err=" + hex("e1\n"), "out=" + hex("o2")});
     EXPECT_EQ(got.out, (LineList{"o1", "o2"}));
     EXPECT_EQ(got.err, LineList{"e1"});
 }
 
-TEST(RunCaptured, EveryArgumentArrivesWhole)
+TEST(run_captured, EveryArgumentArrivesWhole)
 {
     const std::vector<std::string> args = {"-s",
                                            "../temp/my weapons.dat",
@@ -155,7 +155,7 @@ TEST(RunCaptured, EveryArgumentArrivesWhole)
     EXPECT_TRUE(got.err.empty());
 }
 
-TEST(RunCaptured, ChildHasNoStandardInputToWaitOn)
+TEST(run_captured, ChildHasNoStandardInputToWaitOn)
 {
     Captured got = run({kChild, "stdin"});
 #ifdef _WIN32
@@ -167,7 +167,7 @@ TEST(RunCaptured, ChildHasNoStandardInputToWaitOn)
 #endif
 }
 
-class RunCapturedInDirectory : public testing::Test {
+class run_captured_in_directory : public testing::Test {
 protected:
     void SetUp() override { saved_ = std::filesystem::current_path(); }
     void TearDown() override { std::filesystem::current_path(saved_); }
@@ -176,7 +176,7 @@ protected:
     std::filesystem::path saved_;
 };
 
-TEST_F(RunCapturedInDirectory, BareNameIsTakenFromCurrentDirectory)
+TEST_F(run_captured_in_directory, BareNameIsTakenFromCurrentDirectory)
 {
     std::filesystem::copy_file(kChild, dir_.file("tool" + kExeSuffix));
     std::filesystem::current_path(dir_.path());
@@ -185,7 +185,7 @@ TEST_F(RunCapturedInDirectory, BareNameIsTakenFromCurrentDirectory)
     EXPECT_TRUE(testing_ui::same_directory(got.out[0], dir_.path())) << got.out[0];
 }
 
-TEST_F(RunCapturedInDirectory, BareNameIsNeverSearchedOnThePath)
+TEST_F(run_captured_in_directory, BareNameIsNeverSearchedOnThePath)
 {
     std::filesystem::current_path(dir_.path());
     Captured got;
@@ -196,7 +196,7 @@ TEST_F(RunCapturedInDirectory, BareNameIsNeverSearchedOnThePath)
     EXPECT_EQ(got.err, (LineList{"as passed", "too"}));
 }
 
-TEST_F(RunCapturedInDirectory, ProgramThatCannotStartLeavesListsAsPassed)
+TEST_F(run_captured_in_directory, ProgramThatCannotStartLeavesListsAsPassed)
 {
     // A missing file, a file that is not executable, and a directory.
     dir_.write("not-executable", "#!/bin/sh\necho hi\n");
@@ -213,7 +213,7 @@ TEST_F(RunCapturedInDirectory, ProgramThatCannotStartLeavesListsAsPassed)
     }
 }
 
-TEST(RunCaptured, EmptyCommandDoesNothing)
+TEST(run_captured, EmptyCommandDoesNothing)
 {
     Captured got;
     got.out = {"keep"};
@@ -222,7 +222,7 @@ TEST(RunCaptured, EmptyCommandDoesNothing)
     EXPECT_EQ(got.out, LineList{"keep"});
 }
 
-TEST(RunCaptured, ReportsHowTheChildEnded)
+TEST(run_captured, ReportsHowTheChildEnded)
 {
     // The workflows judge a step by this: a tool that fails says so only
     // through its status and its messages.
@@ -249,7 +249,7 @@ TEST(RunCaptured, ReportsHowTheChildEnded)
     }
 }
 
-TEST(RunCaptured, CancelEndsTheRunningChild)
+TEST(run_captured, CancelEndsTheRunningChild)
 {
     // The child would sleep for a minute and then say "done"; once it is
     // asleep, Cancel from another thread ends it by its process id, and what
@@ -271,7 +271,7 @@ TEST(RunCaptured, CancelEndsTheRunningChild)
     EXPECT_TRUE(cancel.Cancelled());
 }
 
-TEST(RunCaptured, CancelledBeforeTheStartRunsNothing)
+TEST(run_captured, CancelledBeforeTheStartRunsNothing)
 {
     Cancellation cancel;
     cancel.Cancel();
@@ -284,7 +284,7 @@ TEST(RunCaptured, CancelledBeforeTheStartRunsNothing)
     EXPECT_TRUE(cancel.Cancelled());
 }
 
-TEST(RunCaptured, ReleasesEveryDescriptor)
+TEST(run_captured, ReleasesEveryDescriptor)
 {
     long before = open_descriptors();
 #ifdef _WIN32

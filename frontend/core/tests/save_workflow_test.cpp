@@ -14,7 +14,7 @@
 namespace quillory::testing_ui {
 namespace {
 
-class SaveWorkflow : public WorkflowTest {
+class save_workflow : public WorkflowTest {
 protected:
     // Opens the sample items file; the editor then holds items_table().
     void open_items()
@@ -33,7 +33,7 @@ protected:
     std::string target_;
 };
 
-TEST_F(SaveWorkflow, EditedTableComesBackAsTheDatFileItDescribes)
+TEST_F(save_workflow, EditedTableComesBackAsTheDatFileItDescribes)
 {
     open_items();
     ui_.editor = {"id\tname\tcount\tvalues[0]\tvalues[1]\tweight\tnote",
@@ -54,14 +54,14 @@ TEST_F(SaveWorkflow, EditedTableComesBackAsTheDatFileItDescribes)
     EXPECT_TRUE(ui_.editor.empty());
 }
 
-TEST_F(SaveWorkflow, UneditedRoundTripIsByteForByte)
+TEST_F(save_workflow, UneditedRoundTripIsByteForByte)
 {
     open_items();
     save(target_, "414");
     EXPECT_EQ(decoded(target_, "414"), items_dat());
 }
 
-TEST_F(SaveWorkflow, CompletedDatSaveLogsEveryStep)
+TEST_F(save_workflow, CompletedDatSaveLogsEveryStep)
 {
     open_items();
     ui_.cleared.clear();
@@ -96,7 +96,7 @@ TEST_F(SaveWorkflow, CompletedDatSaveLogsEveryStep)
     EXPECT_TRUE(is_current(paths_.encdec));
 }
 
-TEST_F(SaveWorkflow, HeaderDialogProposesTheDefaultHeader)
+TEST_F(save_workflow, HeaderDialogProposesTheDefaultHeader)
 {
     open_items();
     session_.DefaultHeader = "111";
@@ -105,7 +105,7 @@ TEST_F(SaveWorkflow, HeaderDialogProposesTheDefaultHeader)
     EXPECT_EQ(decoded(target_, "111"), items_dat());
 }
 
-TEST_F(SaveWorkflow, HeaderCancelKeepsEditorAndExportForAnotherTry)
+TEST_F(save_workflow, HeaderCancelKeepsEditorAndExportForAnotherTry)
 {
     open_items();
     save(target_, std::nullopt);
@@ -122,7 +122,7 @@ TEST_F(SaveWorkflow, HeaderCancelKeepsEditorAndExportForAnotherTry)
     EXPECT_EQ(decoded(target_, "414"), items_dat());
 }
 
-TEST_F(SaveWorkflow, CancelledSaveDialogChangesNothing)
+TEST_F(save_workflow, CancelledSaveDialogChangesNothing)
 {
     open_items();
     ui_.cleared.clear();
@@ -135,7 +135,7 @@ TEST_F(SaveWorkflow, CancelledSaveDialogChangesNothing)
     EXPECT_EQ(work_files(), std::set<std::string>{"new-items.ddf"});
 }
 
-TEST_F(SaveWorkflow, EncryptedSaveIntoTheWorkDirectoryIsRefused)
+TEST_F(save_workflow, EncryptedSaveIntoTheWorkDirectoryIsRefused)
 {
     // A target in W may be one of the work files that the save deletes after
     // copying onto the target: the saved file would be gone.
@@ -174,7 +174,7 @@ TEST_F(SaveWorkflow, EncryptedSaveIntoTheWorkDirectoryIsRefused)
     }
 }
 
-TEST_F(SaveWorkflow, SavingOntoTheOpenedFileReplacesIt)
+TEST_F(save_workflow, SavingOntoTheOpenedFileReplacesIt)
 {
     std::string opened = encoded_game_file("items.dat", items_dat());
     open(opened);
@@ -188,7 +188,7 @@ TEST_F(SaveWorkflow, SavingOntoTheOpenedFileReplacesIt)
                                           .str());
 }
 
-TEST_F(SaveWorkflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)
+TEST_F(save_workflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)
 {
     open_items();
     LineList table = ui_.editor;
@@ -220,7 +220,7 @@ TEST_F(SaveWorkflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)
     EXPECT_FALSE(ui_.converter_log.empty()) << "qxasm's complaint should be shown";
 }
 
-TEST_F(SaveWorkflow, SaveBeforeAnyOpenTakesTheDatPathAndFails)
+TEST_F(save_workflow, SaveBeforeAnyOpenTakesTheDatPathAndFails)
 {
     ASSERT_TRUE(test_support::write_file(target_, "old target"));
     ui_.editor = {"1"};
@@ -234,7 +234,7 @@ TEST_F(SaveWorkflow, SaveBeforeAnyOpenTakesTheDatPathAndFails)
     EXPECT_EQ(ui_.program_log[2], "Error: qxasm: converting the table failed (" + kConverterFailed + ").");
 }
 
-TEST_F(SaveWorkflow, TextFileSaveEncryptsTheEditorText)
+TEST_F(save_workflow, TextFileSaveEncryptsTheEditorText)
 {
     open(encoded_game_file("system.ini", "[General]\r\nLanguage=en\r\n"));
     ui_.editor = {"[General]", "Language=de", "Windowed=1"};
@@ -262,7 +262,7 @@ TEST_F(SaveWorkflow, TextFileSaveEncryptsTheEditorText)
     EXPECT_TRUE(is_current(paths_.encdec));
 }
 
-TEST_F(SaveWorkflow, TextFileHeaderCancelRemovesItsWorkFile)
+TEST_F(save_workflow, TextFileHeaderCancelRemovesItsWorkFile)
 {
     open(encoded_game_file("system.ini", "a\r\n"));
     save(games_ + "out.ini", std::nullopt);
@@ -273,7 +273,7 @@ TEST_F(SaveWorkflow, TextFileHeaderCancelRemovesItsWorkFile)
     EXPECT_EQ(ui_.editor, LineList{"a"});
 }
 
-TEST_F(SaveWorkflow, KindFollowsTheOpenedNameNotTheTarget)
+TEST_F(save_workflow, KindFollowsTheOpenedNameNotTheTarget)
 {
     open(encoded_game_file("system.ini", "a=1\r\n"));
     save(games_ + "out.dat", "414");
@@ -284,7 +284,7 @@ TEST_F(SaveWorkflow, KindFollowsTheOpenedNameNotTheTarget)
     EXPECT_EQ(decoded(games_ + "out.ini", "414"), items_dat());
 }
 
-TEST_F(SaveWorkflow, PlainLoadIsWrittenBackUnencrypted)
+TEST_F(save_workflow, PlainLoadIsWrittenBackUnencrypted)
 {
     open(game_file("plain.ini", "[General]\nLanguage=en\n"));
     ui_.warning_answer = true;
@@ -310,7 +310,7 @@ TEST_F(SaveWorkflow, PlainLoadIsWrittenBackUnencrypted)
 }
 
 #ifndef _WIN32
-TEST_F(SaveWorkflow, FailedWriteOfTheEditorTextLeavesTheTargetAsItWas)
+TEST_F(save_workflow, FailedWriteOfTheEditorTextLeavesTheTargetAsItWas)
 {
     // Both commands write the editor's text straight to a file the user chose,
     // often the very file that was opened: a write that fails part-way must
@@ -349,7 +349,7 @@ TEST_F(SaveWorkflow, FailedWriteOfTheEditorTextLeavesTheTargetAsItWas)
 }
 #endif
 
-TEST_F(SaveWorkflow, CancelledOpenAfterPlainLoadStillSavesThePlainText)
+TEST_F(save_workflow, CancelledOpenAfterPlainLoadStillSavesThePlainText)
 {
     ui_.warning_answer = true;
     open(game_file("plain.ini", "x=1\n"));
@@ -360,7 +360,7 @@ TEST_F(SaveWorkflow, CancelledOpenAfterPlainLoadStillSavesThePlainText)
     EXPECT_EQ(decoded(games_ + "enc.ini", "414"), "x=1\r\n");
 }
 
-TEST_F(SaveWorkflow, StagedSamplesRoundTrip)
+TEST_F(save_workflow, StagedSamplesRoundTrip)
 {
     // The staged tree as a user gets it: the sample definitions in C6 and the
     // encoded sample files.
@@ -385,7 +385,7 @@ TEST_F(SaveWorkflow, StagedSamplesRoundTrip)
     }
 }
 
-TEST_F(SaveWorkflow, SaveTxtWritesEditorTextOnly)
+TEST_F(save_workflow, SaveTxtWritesEditorTextOnly)
 {
     open_items();
     ui_.cleared.clear();
@@ -413,7 +413,7 @@ TEST_F(SaveWorkflow, SaveTxtWritesEditorTextOnly)
     EXPECT_TRUE(ui_.file_errors.empty());
 }
 
-TEST_F(SaveWorkflow, SaveTxtIntoMissingDirectoryShowsTheError)
+TEST_F(save_workflow, SaveTxtIntoMissingDirectoryShowsTheError)
 {
     ui_.editor = {"a"};
     ui_.save_answer = games_ + native("no/such/dir/x.txt");

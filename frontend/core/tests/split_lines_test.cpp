@@ -13,15 +13,15 @@ struct Case {
     quillory::LineList lines;
 };
 
-class SplitLinesTest : public ::testing::TestWithParam<Case> {};
+class split_lines : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SplitLinesTest, CutsAtEveryKindOfBreak)
+TEST_P(split_lines, CutsAtEveryKindOfBreak)
 {
     EXPECT_EQ(quillory::SplitLines(GetParam().text), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, SplitLinesTest,
+    Texts, split_lines,
     ::testing::Values(Case{"", {}}, Case{"a", {"a"}}, Case{"a\n", {"a"}}, Case{"a\r\n", {"a"}}, Case{"a\r", {"a"}},
                       Case{"\n", {""}}, Case{"\n\n", {"", ""}}, Case{"\r\n\r\n", {"", ""}},
                       Case{"a\r\r\nb", {"a", "", "b"}},  // CR, then CR LF

@@ -14,15 +14,15 @@ struct Case {
     std::optional<char32_t> refused;
 };
 
-class FirstUnholdableTest : public ::testing::TestWithParam<Case> {};
+class first_unholdable : public ::testing::TestWithParam<Case> {};
 
-TEST_P(FirstUnholdableTest, NamesTheFirstCharacterOutsideTheTable)
+TEST_P(first_unholdable, NamesTheFirstCharacterOutsideTheTable)
 {
     EXPECT_EQ(quillory::FirstUnholdable(GetParam().text), GetParam().refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Characters, FirstUnholdableTest,
+    Characters, first_unholdable,
     ::testing::Values(Case{u"", std::nullopt}, Case{u"Firebolt", std::nullopt},
                       // Latin-1's top half is the table's own bytes: no-break space, ÿ, », ¬, «.
                       Case{u"\u00A0\u00FF\u00BB\u00AC\u00AB\u00E9", std::nullopt},
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{std::u16string(1, char16_t(0xD800)), char32_t(0xD800)},
                       Case{std::u16string{u'a', char16_t(0xDC00)}, char32_t(0xDC00)}));
 
-TEST(TableCharsTest, EveryByteButNulIsHeldAndOnlyTabCrLfBreakCells)
+TEST(table_chars, EveryByteButNulIsHeldAndOnlyTabCrLfBreakCells)
 {
     for (char32_t c = 0; c < 0x110; ++c) {
         EXPECT_EQ(quillory::TableCanHold(c), c >= 1 && c <= 0xFF) << unsigned(c);

@@ -15,7 +15,7 @@ constexpr const char* kExport =
     "\t\tSKIPIF = [(0.000)];\n\tMTX model;\n\t\tSOFTT = 4;\n\t\tSOFTM = 2;\n\tMAT mats;\n\t\tSOFTM = 16;\n"
     "\tUNICODE desc;\n}\n";
 
-TEST(TableLayoutTest, PlacesEveryFieldAtItsCells)
+TEST(table_layout, PlacesEveryFieldAtItsCells)
 {
     const auto layout = quillory::ParseTableLayout(kExport);
     ASSERT_TRUE(layout);
@@ -43,7 +43,7 @@ TEST(TableLayoutTest, PlacesEveryFieldAtItsCells)
     EXPECT_EQ(layout->FieldNamed("mats")->first_column, 20);
 }
 
-TEST(TableLayoutTest, HeaderSwitchAndNonExports)
+TEST(table_layout, HeaderSwitchAndNonExports)
 {
     EXPECT_FALSE(quillory::ParseTableLayout("HEADER = NO;\n{\n\tUINT id;\n}\n")->header);
     EXPECT_TRUE(quillory::ParseTableLayout("HEADER = OFF;\n{\n\tUINT id;\n}\n")->header);  // OFF is not NO
@@ -52,7 +52,7 @@ TEST(TableLayoutTest, HeaderSwitchAndNonExports)
     EXPECT_FALSE(quillory::ReadTableLayout("no/such/export.ddf"));
 }
 
-TEST(RowErrorTest, ReadsTheReportAndTheMessageBeforeIt)
+TEST(row_error, ReadsTheReportAndTheMessageBeforeIt)
 {
     const quillory::LineList output = {"", "Qx asm 0.98 by Norvik.", "", "Decimal conversion unsuccesful.",
                                        "Reading row error:", "  row: 2", "  field: 3 / 12 (name: set_count)", "", ""};
@@ -82,9 +82,9 @@ struct CellCase {
     int failing;
 };
 
-class FailingCellTest : public ::testing::TestWithParam<CellCase> {};
+class failing_cell : public ::testing::TestWithParam<CellCase> {};
 
-TEST_P(FailingCellTest, PointsAtTheCellThatCannotBeRead)
+TEST_P(failing_cell, PointsAtTheCellThatCannotBeRead)
 {
     const CellCase& c = GetParam();
     EXPECT_EQ(quillory::FailingCellOfField(c.type, c.cells, c.message), c.failing);
@@ -93,7 +93,7 @@ TEST_P(FailingCellTest, PointsAtTheCellThatCannotBeRead)
 const std::string kLongText(512, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
-    Cells, FailingCellTest,
+    Cells, failing_cell,
     ::testing::Values(CellCase{"INT", {"1", "-2", "", " 3", "abc", "x"}, "Decimal conversion unsuccesful.", 4},
                       CellCase{"UINT", {"1", "2 "}, "Decimal conversion unsuccesful.", 1},  // a trailing space
                       CellCase{"UCHAR", {"+7", " "}, "Decimal conversion unsuccesful.", 1},   // blanks alone

@@ -10,7 +10,7 @@
 namespace quillory {
 namespace {
 
-TEST(ToolFailure, QuotesTheToolsOwnLines)
+TEST(tool_failure, QuotesTheToolsOwnLines)
 {
     struct Case {
         const char* name;
@@ -56,7 +56,7 @@ TEST(ToolFailure, QuotesTheToolsOwnLines)
     }
 }
 
-TEST(ToolFailure, ReasonSaysHowTheStepEnded)
+TEST(tool_failure, ReasonSaysHowTheStepEnded)
 {
     EXPECT_EQ(FailureReason({ToolExit::How::NotStarted, 0}, false, "E/qxencdec", "W/dec-x.dat"),
               "the program E/qxencdec could not be started");

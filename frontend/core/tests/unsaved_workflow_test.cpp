@@ -12,7 +12,7 @@
 namespace quillory::testing_ui {
 namespace {
 
-class UnsavedEdits : public WorkflowTest {
+class unsaved_edits : public WorkflowTest {
 protected:
     void open_items_and_edit()
     {
@@ -28,7 +28,7 @@ protected:
     std::string opened_;
 };
 
-TEST_F(UnsavedEdits, OpenAsksFirstAndGoesOnOnlyWhenTheEditsAreSafe)
+TEST_F(unsaved_edits, OpenAsksFirstAndGoesOnOnlyWhenTheEditsAreSafe)
 {
     struct Case {
         const char* name;
@@ -72,7 +72,7 @@ TEST_F(UnsavedEdits, OpenAsksFirstAndGoesOnOnlyWhenTheEditsAreSafe)
     }
 }
 
-TEST_F(UnsavedEdits, NothingUnsavedAsksNothing)
+TEST_F(unsaved_edits, NothingUnsavedAsksNothing)
 {
     open(encoded_game_file("items.dat", items_dat()));
     ui_.open_answer.reset();
@@ -81,7 +81,7 @@ TEST_F(UnsavedEdits, NothingUnsavedAsksNothing)
     EXPECT_TRUE(ui_.save_changes_asked.empty());
 }
 
-TEST_F(UnsavedEdits, SaveRunsTheSaveThatFitsTheLoad)
+TEST_F(unsaved_edits, SaveRunsTheSaveThatFitsTheLoad)
 {
     // A plain load goes back as plain text; a text typed into an empty
     // window (nothing opened) can only become a text file.
@@ -113,7 +113,7 @@ TEST_F(UnsavedEdits, SaveRunsTheSaveThatFitsTheLoad)
     EXPECT_FALSE(MaybeSaveChanges(ui_, paths_, session_));
 }
 
-TEST_F(UnsavedEdits, SaveTxtOntoTheOpenedGameFileAsksOnceMore)
+TEST_F(unsaved_edits, SaveTxtOntoTheOpenedGameFileAsksOnceMore)
 {
     open_items_and_edit();
     const std::string game = test_support::read_file(opened_).value();

@@ -22,7 +22,7 @@ std::string all_bytes()
     return bytes;
 }
 
-TEST(StandInFormat, RoundTripsUnderEveryVersion)
+TEST(stand_in_format, RoundTripsUnderEveryVersion)
 {
     for (const std::string& version : kVersions) {
         SCOPED_TRACE(version);
@@ -42,7 +42,7 @@ TEST(StandInFormat, RoundTripsUnderEveryVersion)
     EXPECT_EQ(empty->plain, "");
 }
 
-TEST(StandInFormat, RefusesWhatItDidNotWrite)
+TEST(stand_in_format, RefusesWhatItDidNotWrite)
 {
     const std::string good = qxencdec::encode("414", "some table bytes");
     std::string flipped = good;
@@ -70,7 +70,7 @@ TEST(StandInFormat, RefusesWhatItDidNotWrite)
     }
 }
 
-class StandInProgram : public testing::Test {
+class stand_in_program : public testing::Test {
 protected:
     test_support::program_result run(const std::vector<std::string>& args)
     {
@@ -83,7 +83,7 @@ const char kBanner[] =
     "qxencdec stand-in 1.0 (Quillory)\n"
     "Protects nothing: replace this program by the real qxencdec to work on game files.\n";
 
-TEST_F(StandInProgram, EncodesThenDecodes)
+TEST_F(stand_in_program, EncodesThenDecodes)
 {
     dir_.write("plain.dat", all_bytes());
     auto encoded = run({"-h", "211", "plain.dat", "enc.dat"});
@@ -95,7 +95,7 @@ TEST_F(StandInProgram, EncodesThenDecodes)
     EXPECT_EQ(test_support::read_file(dir_.file("dec.dat")), all_bytes());
 }
 
-TEST_F(StandInProgram, WritesNoOutputForInputWithoutHeader)
+TEST_F(stand_in_program, WritesNoOutputForInputWithoutHeader)
 {
     dir_.write("system.ini", "[General]\r\n");
     auto result = run({"-s", "system.ini", "dec-system.ini"});
@@ -106,7 +106,7 @@ TEST_F(StandInProgram, WritesNoOutputForInputWithoutHeader)
     EXPECT_FALSE(test_support::file_exists(dir_.file("dec-system.ini")));
 }
 
-TEST_F(StandInProgram, FailuresWriteNothing)
+TEST_F(stand_in_program, FailuresWriteNothing)
 {
     dir_.write("plain.dat", "abc");
     const std::vector<std::vector<std::string>> commands = {
