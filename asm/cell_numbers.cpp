@@ -70,7 +70,8 @@ constexpr std::array<std::int8_t, 256> hex_digits = make_hex_digits();  // -1 fo
 // Accumulates digits of one base from t[i] on, stopping at the first byte
 // that is not one; too_big once the value passed 32 bits (the value is then
 // held just above 32 bits, so it cannot overflow).
-template <bool hex> std::size_t digits_of(std::string_view t, std::size_t i, std::uint64_t& mag, bool& too_big)
+template <bool hex>
+std::size_t digits_of(std::string_view t, std::size_t i, std::uint64_t& mag, bool& too_big)
 {
     std::uint64_t m = 0;
     bool big = false;

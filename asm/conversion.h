@@ -14,8 +14,8 @@ namespace qxasm {
 
 // A conversion in memory instead of the command line's files.
 struct memory_io {
-    std::string_view table;     // the text table's bytes
-    std::string* dat = nullptr; // receives the DAT file, only when the conversion succeeds
+    std::string_view table;      // the text table's bytes
+    std::string* dat = nullptr;  // receives the DAT file, only when the conversion succeeds
 };
 
 // Returns 0, or -1 after the failing step's message; subst receives the

@@ -15,8 +15,8 @@
 
 namespace qxasm {
 
-inline constexpr std::size_t out_buffer_size = 1 << 20;     // bytes buffered before a write to a file
-inline constexpr std::size_t memory_buffer_size = 64 << 10; // the same in front of a string; grows on demand
+inline constexpr std::size_t out_buffer_size = 1 << 20;      // bytes buffered before a write to a file
+inline constexpr std::size_t memory_buffer_size = 64 << 10;  // the same in front of a string; grows on demand
 
 class dat_output {
 public:

@@ -35,8 +35,8 @@ void print_banner()
 // From the definition to the statistics; io replaces the files when given.
 int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const memory_io* io)
 {
-    int loaded = in ? ddf::load_definition_text(in->definition, cli.ddf_path)
-                    : ddf::load_definition(cli.ddf_path, true);
+    int loaded =
+        in ? ddf::load_definition_text(in->definition, cli.ddf_path) : ddf::load_definition(cli.ddf_path, true);
     if (loaded != 0)
         return -1;
     ddf::build_byte_map();

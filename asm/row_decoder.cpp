@@ -15,7 +15,6 @@
 
 namespace qxasm {
 
-
 namespace {
 
 // A cell's text; the scanner may have kept only the start of a runaway one.
@@ -149,8 +148,8 @@ int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s, back_
     std::size_t n = c.text.size();  // at most limit, below the buffer size
     // A NUL would end the text early when it is read back, and the writer
     // would write a length that the text does not have.
-    if (!copy_text(reinterpret_cast<const unsigned char*>(c.text.data()), n,
-                   reinterpret_cast<unsigned char*>(s.text), subst)) {
+    if (!copy_text(reinterpret_cast<const unsigned char*>(c.text.data()), n, reinterpret_cast<unsigned char*>(s.text),
+                   subst)) {
         ddf::msg_line("Text cell holds a NUL byte.");
         return -1;
     }

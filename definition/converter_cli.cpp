@@ -65,7 +65,7 @@ int fail(std::string_view message, std::span<const std::string_view> usage, bool
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
                        command_line& out)
@@ -73,14 +73,14 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
     out = command_line{};
     const std::string optstring = ordered_options(options);
     const char* files[2] = {nullptr, nullptr};
-    int file_count = 0; // names found, also beyond the two kept
-    int base = 0; // argv[base] stands in for the program name in getopt's view
+    int file_count = 0;  // names found, also beyond the two kept
+    int base = 0;        // argv[base] stands in for the program name in getopt's view
     reset_getopt();
     for (;;) {
         const int before = optind > 0 ? optind : 1;
         const int c = getopt(argc - base, argv + base, optstring.c_str());
         if (c == -1) {
-            const int at = base + optind; // first argument getopt left
+            const int at = base + optind;  // first argument getopt left
             if (at >= argc)
                 break;
             if (optind == before + 1 && std::strcmp(argv[at - 1], "--") == 0) {
@@ -124,10 +124,10 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
     out.output_path = files[1];
     if (std::strcmp(out.input_path, out.output_path) == 0 || platform::same_file(out.input_path, out.output_path))
         return fail("Please use different file names.\n", usage, false);
-    if (out.export_path && (platform::same_file(out.export_path, out.input_path) ||
-                            platform::same_file(out.export_path, out.output_path)))
+    if (out.export_path &&
+        (platform::same_file(out.export_path, out.input_path) || platform::same_file(out.export_path, out.output_path)))
         return fail("Please use different file names.\n", usage, false);
     return 0;
 }
 
-} // namespace ddf
+}  // namespace ddf

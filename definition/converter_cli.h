@@ -9,11 +9,11 @@
 namespace ddf {
 
 struct command_line {
-    const char* ddf_path = nullptr;    // -d
-    const char* export_path = nullptr; // -e (qxdisasm only)
-    bool header_wanted = true;         // cleared by -q
-    const char* input_path = nullptr;  // first file name
-    const char* output_path = nullptr; // second file name
+    const char* ddf_path = nullptr;     // -d
+    const char* export_path = nullptr;  // -e (qxdisasm only)
+    bool header_wanted = true;          // cleared by -q
+    const char* input_path = nullptr;   // first file name
+    const char* output_path = nullptr;  // second file name
 };
 
 // Parses argv with the option string (":qd:e:" or ":qd:"). Options may follow
@@ -26,4 +26,4 @@ struct command_line {
 int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
                        command_line& out);
 
-} // namespace ddf
+}  // namespace ddf

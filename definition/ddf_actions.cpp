@@ -51,7 +51,7 @@ skipif_entry& open_entry()
     return current().skipif[current().skipif_count];
 }
 
-} // namespace
+}  // namespace
 
 void act_setting(int keyword, std::int32_t value)
 {
@@ -232,4 +232,4 @@ void act_skip_entry_end(bool with_index)
     f.skipif_count = f.skipif_count < max_skipif_entries ? f.skipif_count + 1 : max_skipif_entries + 1;
 }
 
-} // namespace ddf
+}  // namespace ddf

@@ -45,4 +45,4 @@ int act_skip_float(float a, float b);
 // was written.
 void act_skip_entry_end(bool with_index);
 
-} // namespace ddf
+}  // namespace ddf

@@ -26,7 +26,7 @@ int look()
 {
     if (!la.valid) {
         int kind = next_token();
-        la.kind = kind < 0 ? TK_EOF : kind; // bytes above 127 read as the end
+        la.kind = kind < 0 ? TK_EOF : kind;  // bytes above 127 read as the end
         la.value = scanned_value();
         la.valid = true;
     }
@@ -352,7 +352,7 @@ int parse_whole()
     return look() == TK_EOF ? 0 : syntax_error();
 }
 
-} // namespace
+}  // namespace
 
 int parse_definition()
 {
@@ -360,4 +360,4 @@ int parse_definition()
     return parse_whole() == 0 ? parse_ok : parse_refused;
 }
 
-} // namespace ddf
+}  // namespace ddf

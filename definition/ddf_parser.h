@@ -8,11 +8,11 @@ namespace ddf {
 // Results of parse_definition. A parser with a stack could also run out of
 // it; this one descends a fixed depth for any input, so it has no third result.
 inline constexpr int parse_ok = 0;
-inline constexpr int parse_refused = 1; // syntax error, or an action refused the definition
+inline constexpr int parse_refused = 1;  // syntax error, or an action refused the definition
 
 // Parses one definition. On a syntax error prints "Bison parser error: syntax
 // error.\n" on standard error; the first error or refusal ends the parse and
 // no further token is read.
 int parse_definition();
 
-} // namespace ddf
+}  // namespace ddf

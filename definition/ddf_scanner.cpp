@@ -18,11 +18,11 @@ namespace ddf {
 namespace {
 
 enum : std::uint8_t {
-    cc_space = 1,  // space, tab, carriage return, line feed
-    cc_punct = 2,  // ( ) , ; = [ ] { }
-    cc_letter = 4, // A-Z a-z
-    cc_digit = 8,  // 0-9
-    cc_hex = 16,   // 0-9 a-f A-F
+    cc_space = 1,   // space, tab, carriage return, line feed
+    cc_punct = 2,   // ( ) , ; = [ ] { }
+    cc_letter = 4,  // A-Z a-z
+    cc_digit = 8,   // 0-9
+    cc_hex = 16,    // 0-9 a-f A-F
 };
 
 constexpr std::array<std::uint8_t, 256> make_classes()
@@ -59,15 +59,15 @@ bool continues_name(int c)
     return c > 0 && !has_class(c, cc_space | cc_punct);
 }
 
-constexpr std::size_t longest_keyword = 10; // bytes of "MTXCNT_OUT" and "ORD_IGNORE"
+constexpr std::size_t longest_keyword = 10;  // bytes of "MTXCNT_OUT" and "ORD_IGNORE"
 
 struct scanner_state {
     std::FILE* in = nullptr;  // nullptr: the input is text
     std::string_view text;    // a text input, read in place: start and end index it
     char* buf = nullptr;
-    std::size_t cap = 0;   // bytes allocated; always more than end once allocated
-    std::size_t start = 0; // first byte of the token being matched
-    std::size_t end = 0;   // one past the last byte read
+    std::size_t cap = 0;    // bytes allocated; always more than end once allocated
+    std::size_t start = 0;  // first byte of the token being matched
+    std::size_t end = 0;    // one past the last byte read
     std::size_t block = scanner_block_size;
     bool at_eof = false;
     token_value value;
@@ -296,7 +296,7 @@ int scan_string()
     for (std::size_t k = 1; k < i && n < token_text_max; ++k) {
         char c = body[k];
         if (c == '\\') {
-            ++k; // every backslash is followed by its quoted character (k < i)
+            ++k;  // every backslash is followed by its quoted character (k < i)
             c = body[k] == 't' ? '\t' : body[k];
         }
         text[n++] = c;
@@ -336,7 +336,7 @@ int scan_name()
     return TK_IDENTIFIER;
 }
 
-} // namespace
+}  // namespace
 
 void scanner_start(std::FILE* in, std::size_t block)
 {
@@ -410,4 +410,4 @@ void scanner_finish()
     sc = scanner_state{};
 }
 
-} // namespace ddf
+}  // namespace ddf

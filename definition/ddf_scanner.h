@@ -12,9 +12,9 @@
 
 namespace ddf {
 
-inline constexpr std::size_t scanner_block_size = 16384;           // bytes read from the file at a time
-inline constexpr std::size_t token_text_size = 128;                // pooler bytes of a STRING or IDENTIFIER text
-inline constexpr std::size_t token_text_max = token_text_size - 1; // bytes kept of such a text
+inline constexpr std::size_t scanner_block_size = 16384;            // bytes read from the file at a time
+inline constexpr std::size_t token_text_size = 128;                 // pooler bytes of a STRING or IDENTIFIER text
+inline constexpr std::size_t token_text_max = token_text_size - 1;  // bytes kept of such a text
 
 // Hands the scanner its input and forgets any earlier one. block is the
 // number of bytes read at a time (at least 1); tests use small blocks to put
@@ -39,4 +39,4 @@ std::size_t scanner_tokens_read();
 // Frees the input buffer. The FILE* stays open.
 void scanner_finish();
 
-} // namespace ddf
+}  // namespace ddf

@@ -101,4 +101,4 @@ struct token_value {
     const char* text = nullptr;
 };
 
-} // namespace ddf
+}  // namespace ddf

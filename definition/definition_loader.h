@@ -15,4 +15,4 @@ int load_definition(const char* path, bool text_mode);
 // it from path (the name its messages give).
 int load_definition_text(std::string_view text, const char* path);
 
-} // namespace ddf
+}  // namespace ddf

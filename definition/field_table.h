@@ -30,14 +30,14 @@ inline constexpr int field_type_count = 12;
 // Keyword of each type, indexed by its code.
 extern const char* const type_names[field_type_count];
 
-inline constexpr int max_fields = 1024;          // fields in one definition
-inline constexpr int name_size = 128;            // bytes of a name buffer (127 + NUL)
-inline constexpr int max_enbby_lists = 8;        // ENBBY lists per field
-inline constexpr int max_enbby_slots = 8;        // slots per ENBBY list
-inline constexpr int max_skipif_entries = 32;    // stored SKIPIF entries per field
-inline constexpr int max_element_count = 1024;   // largest fixed count or counted length
-inline constexpr int max_mtx_names = 8;          // mesh or texture names of one MTX value
-inline constexpr int max_mat_pairs = 128;        // pairs of one MAT value
+inline constexpr int max_fields = 1024;         // fields in one definition
+inline constexpr int name_size = 128;           // bytes of a name buffer (127 + NUL)
+inline constexpr int max_enbby_lists = 8;       // ENBBY lists per field
+inline constexpr int max_enbby_slots = 8;       // slots per ENBBY list
+inline constexpr int max_skipif_entries = 32;   // stored SKIPIF entries per field
+inline constexpr int max_element_count = 1024;  // largest fixed count or counted length
+inline constexpr int max_mtx_names = 8;         // mesh or texture names of one MTX value
+inline constexpr int max_mat_pairs = 128;       // pairs of one MAT value
 inline constexpr std::int32_t ord_unset = 2147483647;
 
 struct enbby_slot {

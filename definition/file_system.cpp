@@ -30,9 +30,9 @@ constexpr const char separators[] = "/\\:";
 constexpr const char separators[] = "/";
 #endif
 
-constexpr int max_temp_attempts = 100;      // random names tried before giving up
-constexpr int temp_suffix_length = 6;       // letters or digits after the prefix
-constexpr std::size_t max_write = 1u << 30; // bytes handed to one write call
+constexpr int max_temp_attempts = 100;       // random names tried before giving up
+constexpr int temp_suffix_length = 6;        // letters or digits after the prefix
+constexpr std::size_t max_write = 1u << 30;  // bytes handed to one write call
 
 // Lower case only: on a case-insensitive file system two names must not
 // differ by case alone.
@@ -64,7 +64,7 @@ std::string directory_or_dot(const std::string& path)
     return dir.empty() ? std::string(".") : dir;
 }
 
-} // namespace
+}  // namespace
 
 std::string directory_part(const std::string& path)
 {
@@ -107,7 +107,7 @@ bool seek_to(int fd, std::uint64_t offset, int whence)
     return ::lseek(fd, static_cast<off_t>(offset), whence) >= 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string resolve_links(const std::string& path)
 {
@@ -116,7 +116,7 @@ std::string resolve_links(const std::string& path)
         std::vector<char> target(PATH_MAX + 1);
         ssize_t n = ::readlink(at.c_str(), target.data(), target.size() - 1);
         if (n < 0 || static_cast<std::size_t>(n) >= target.size() - 1)
-            return at; // no link (or a target too long to follow): write here
+            return at;  // no link (or a target too long to follow): write here
         std::string next(target.data(), static_cast<std::size_t>(n));
         at = next.front() == '/' ? next : directory_part(at) + next;
     }
@@ -145,7 +145,7 @@ int open_for_writing(const char* path)
 int sync_file(int fd)
 {
     if (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP)
-        return 0; // a file system that cannot sync has nothing more to give
+        return 0;  // a file system that cannot sync has nothing more to give
     return -1;
 }
 
@@ -157,7 +157,7 @@ void take_over_attributes(int fd, const file_facts& replaced)
         // becomes the writer's, as with any editor's save.
         if (::fchown(fd, static_cast<uid_t>(replaced.owner), static_cast<gid_t>(replaced.group)) != 0)
             (void)::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(replaced.group));
-        mode = static_cast<mode_t>(replaced.mode); // after fchown, which may clear set-id bits
+        mode = static_cast<mode_t>(replaced.mode);  // after fchown, which may clear set-id bits
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -190,7 +190,7 @@ void remove_file(const char* path)
     ::unlink(path);
 }
 
-#else // _WIN32
+#else  // _WIN32
 
 namespace {
 
@@ -260,7 +260,7 @@ void set_errno_from_last_error()
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string resolve_links(const std::string& path)
 {
@@ -278,7 +278,7 @@ file_facts inspect(const char* path)
     bool known = type == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) != 0;
     CloseHandle(h);
     if (type != FILE_TYPE_DISK) {
-        f.kind = file_kind::special; // NUL, CON, a pipe
+        f.kind = file_kind::special;  // NUL, CON, a pipe
         f.writable = true;
     } else if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         f.kind = file_kind::directory;
@@ -334,7 +334,7 @@ void remove_file(const char* path)
     DeleteFileA(path);
 }
 
-#endif // _WIN32
+#endif  // _WIN32
 
 int create_temp_beside(const std::string& beside, const char* prefix, std::string& temp_path)
 {
@@ -349,7 +349,7 @@ int create_temp_beside(const std::string& beside, const char* prefix, std::strin
         if (errno != EEXIST)
             return -1;
     }
-    return -1; // errno EEXIST
+    return -1;  // errno EEXIST
 }
 
 int write_all(int fd, const void* bytes, std::size_t n)
@@ -394,4 +394,4 @@ bool same_file(const char* a, const char* b)
             same_identity(directory_or_dot(ra).c_str(), directory_or_dot(rb).c_str()));
 }
 
-} // namespace platform
+}  // namespace platform

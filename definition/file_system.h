@@ -34,9 +34,9 @@ enum class file_kind { missing, regular, directory, special };
 // What stands at a path (links followed) that a writer must respect.
 struct file_facts {
     file_kind kind = file_kind::missing;
-    bool writable = false; // by this process
-    unsigned mode = 0;     // permission bits (POSIX)
-    long long owner = -1;  // user and group ids (POSIX)
+    bool writable = false;  // by this process
+    unsigned mode = 0;      // permission bits (POSIX)
+    long long owner = -1;   // user and group ids (POSIX)
     long long group = -1;
 };
 file_facts inspect(const char* path);
@@ -59,7 +59,7 @@ int sync_file(int fd);
 // owner only where the process may set it), or, with nothing replaced, the
 // mode that the umask leaves of 0666.
 void take_over_attributes(int fd, const file_facts& replaced);
-int close_file(int fd); // 0, or -1 with errno
+int close_file(int fd);  // 0, or -1 with errno
 
 // Renames from to to, replacing a file of that name in one step. 0, or -1
 // with errno.
@@ -69,4 +69,4 @@ int replace_file(const char* from, const char* to);
 void sync_directory_of(const std::string& path);
 void remove_file(const char* path);
 
-} // namespace platform
+}  // namespace platform

@@ -67,15 +67,15 @@ void install_handlers()
     for (int sig : interrupt_signals) {
         struct sigaction old {};
         if (::sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL)
-            continue; // ignored (nohup, a test's file-size limit) or someone else's
+            continue;  // ignored (nohup, a test's file-size limit) or someone else's
         struct sigaction act {};
         act.sa_handler = on_interrupt;
-        sigfillset(&act.sa_mask); // no second interrupt inside the handler
+        sigfillset(&act.sa_mask);  // no second interrupt inside the handler
         ::sigaction(sig, &act, nullptr);
     }
 }
 
-#else // _WIN32
+#else  // _WIN32
 
 BOOL WINAPI on_console_event(DWORD event)
 {
@@ -90,7 +90,7 @@ BOOL WINAPI on_console_event(DWORD event)
     default:
         break;
     }
-    return FALSE; // the next handler, at last the default one, ends the process
+    return FALSE;  // the next handler, at last the default one, ends the process
 }
 
 void install_handlers()
@@ -100,9 +100,9 @@ void install_handlers()
         installed = SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
 }
 
-#endif // _WIN32
+#endif  // _WIN32
 
-} // namespace
+}  // namespace
 
 #if !defined(_WIN32)
 
@@ -143,4 +143,4 @@ void unwatch_temp_file(const char* path)
     }
 }
 
-} // namespace platform
+}  // namespace platform

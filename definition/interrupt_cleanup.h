@@ -24,16 +24,16 @@ void unwatch_temp_file(const char* path);
 // a file created in it is watched before any interrupt can end the process.
 // Nothing on Windows, whose console handler runs on a thread of its own.
 class interrupts_held {
-  public:
+public:
     interrupts_held();
     ~interrupts_held();
     interrupts_held(const interrupts_held&) = delete;
     interrupts_held& operator=(const interrupts_held&) = delete;
 
 #if !defined(_WIN32)
-  private:
-    sigset_t saved_; // the signal mask before
+private:
+    sigset_t saved_;  // the signal mask before
 #endif
 };
 
-} // namespace platform
+}  // namespace platform

@@ -138,4 +138,4 @@ void output_writer::discard()
     }
 }
 
-} // namespace ddf
+}  // namespace ddf

@@ -17,9 +17,9 @@
 namespace ddf {
 
 class output_writer {
-  public:
+public:
     output_writer() = default;
-    ~output_writer(); // discards what was not committed
+    ~output_writer();  // discards what was not committed
     output_writer(const output_writer&) = delete;
     output_writer& operator=(const output_writer&) = delete;
 
@@ -49,15 +49,15 @@ class output_writer {
     // Closes and removes the temporary file, if any; the target is untouched.
     void discard();
 
-  private:
+private:
     int fail();
 
     int fd_ = -1;
     bool direct_ = false;
     bool finished_ = false;
-    std::string target_;    // the path with its links resolved
-    std::string temp_path_; // watched for interrupts while not empty
+    std::string target_;     // the path with its links resolved
+    std::string temp_path_;  // watched for interrupts while not empty
     platform::file_facts replaced_;
 };
 
-} // namespace ddf
+}  // namespace ddf

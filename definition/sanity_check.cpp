@@ -12,8 +12,8 @@ namespace ddf {
 
 namespace {
 
-constexpr std::int32_t max_mat_soft = max_mat_pairs; // SOFTM of a MAT field: 1 to 128
-constexpr std::int32_t max_mtx_soft = max_mtx_names; // SOFTM and SOFTT of an MTX field: 1 to 8
+constexpr std::int32_t max_mat_soft = max_mat_pairs;  // SOFTM of a MAT field: 1 to 128
+constexpr std::int32_t max_mtx_soft = max_mtx_names;  // SOFTM and SOFTT of an MTX field: 1 to 8
 constexpr std::int32_t reccnt_off = -1;
 
 bool above_or_zero(std::int32_t v, std::int32_t limit)
@@ -68,7 +68,7 @@ int check_field(const field_def& f)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int sanity_check()
 {
@@ -78,4 +78,4 @@ int sanity_check()
     return 0;
 }
 
-} // namespace ddf
+}  // namespace ddf

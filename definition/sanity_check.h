@@ -8,4 +8,4 @@ namespace ddf {
 // its message on standard output and gives -1. Changes nothing in the table.
 int sanity_check();
 
-} // namespace ddf
+}  // namespace ddf

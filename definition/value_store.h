@@ -47,11 +47,26 @@ bool is_8bit_type(field_type t);   // UCHAR, CHAR, CHEX
 // Bytes of one element in the form above; text buffers not included.
 std::size_t element_size(field_type t);
 
-inline std::uint32_t* u32_store(const field_def& f) { return static_cast<std::uint32_t*>(f.store); }
-inline std::uint8_t* u8_store(const field_def& f) { return static_cast<std::uint8_t*>(f.store); }
-inline string_element* string_store(const field_def& f) { return static_cast<string_element*>(f.store); }
-inline mtx_element* mtx_store(const field_def& f) { return static_cast<mtx_element*>(f.store); }
-inline mat_element* mat_store(const field_def& f) { return static_cast<mat_element*>(f.store); }
+inline std::uint32_t* u32_store(const field_def& f)
+{
+    return static_cast<std::uint32_t*>(f.store);
+}
+inline std::uint8_t* u8_store(const field_def& f)
+{
+    return static_cast<std::uint8_t*>(f.store);
+}
+inline string_element* string_store(const field_def& f)
+{
+    return static_cast<string_element*>(f.store);
+}
+inline mtx_element* mtx_store(const field_def& f)
+{
+    return static_cast<mtx_element*>(f.store);
+}
+inline mat_element* mat_store(const field_def& f)
+{
+    return static_cast<mat_element*>(f.store);
+}
 
 // Number of elements the field's store holds: the fixed count when positive, else 1024.
 std::int32_t store_capacity(const field_def& f);

@@ -26,8 +26,8 @@ namespace {
 
 using ddf::field_table;
 
-constexpr std::size_t count_word_size = 4;        // bytes of the record count at offset 0
-constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
+constexpr std::size_t count_word_size = 4;         // bytes of the record count at offset 0
+constexpr std::size_t flush_threshold = 1 << 20;   // bytes of rows gathered before one write
 constexpr std::size_t first_text_room = 64 << 10;  // bytes the row buffer starts with; it grows as rows need
 
 // Element 0 of the second field as the report shows it: only a 32-bit
@@ -91,7 +91,8 @@ int input_changed(const char* path)
 }
 
 // The conversion proper; reg_soft receives the sizing pass's "Record reg soft".
-int convert(const ddf::command_line& o, const memory_io* io, std::string& table, std::int32_t& reg_soft, char_stats& stats)
+int convert(const ddf::command_line& o, const memory_io* io, std::string& table, std::int32_t& reg_soft,
+            char_stats& stats)
 {
     ddf::definition_settings& settings = field_table.settings;
     if (!o.header_wanted)

@@ -81,8 +81,8 @@ private:
     std::size_t released_ = 0;  // bytes at the start already given back in this pass
     void* mapping_ = nullptr;   // set when data_ is a mapping of size_ bytes
     std::vector<std::uint8_t> copy_;
-    int fd_ = -1;               // kept open to notice changes
-    file_stamp opened_;         // of a regular file; size -1 for a pipe
+    int fd_ = -1;        // kept open to notice changes
+    file_stamp opened_;  // of a regular file; size -1 for a pipe
 };
 
 // A read position in the input. The reads return false (or -1) at the end of

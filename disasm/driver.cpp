@@ -36,8 +36,8 @@ void print_banner()
 // From the definition to the export; io replaces the files when given.
 int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const memory_io* io)
 {
-    int loaded = in ? ddf::load_definition_text(in->definition, cli.ddf_path)
-                    : ddf::load_definition(cli.ddf_path, false);
+    int loaded =
+        in ? ddf::load_definition_text(in->definition, cli.ddf_path) : ddf::load_definition(cli.ddf_path, false);
     if (loaded != 0)
         return -1;
     ddf::build_wide_map();
@@ -82,4 +82,4 @@ ddf::memory_result qxdisasm_in_memory(const ddf::memory_input& in)
     return r;
 }
 
-} // namespace disasm
+}  // namespace disasm

@@ -57,7 +57,8 @@ public:
     void clear() { used_ = 0; }
 
 private:
-    template <typename T> void put_int(T v)
+    template <typename T>
+    void put_int(T v)
     {
         char* p = room(number_room);
         used_ += static_cast<std::size_t>(std::to_chars(p, p + number_room, v).ptr - p);

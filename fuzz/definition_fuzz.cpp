@@ -16,11 +16,11 @@
 #include "ddf_scanner.h"
 #include "definition_export.h"
 #include "field_table.h"
-#include "table_checks.h"
 #include "in_process.h"
 #include "messages.h"
 #include "pooler.h"
 #include "sanity_check.h"
+#include "table_checks.h"
 
 namespace {
 

@@ -42,9 +42,8 @@ void remove_stale_dirs(const std::filesystem::path& base)
 std::string make_scratch_dir()
 {
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                               : std::filesystem::temp_directory_path();
     remove_stale_dirs(base);
     std::filesystem::path dir = base / (std::string(scratch_prefix) + std::to_string(getpid()));
     std::filesystem::remove_all(dir, ec);

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whether the table can go back depends on the definition (FS, ORD,
     // SKIPIF, the count columns); only the run's ending is checked here.
-    fuzz::run_result back = qxasm::qxasm_in_memory(ddf::memory_input_for(*run.exported, exported, *run.output, table, dat2));
+    fuzz::run_result back =
+        qxasm::qxasm_in_memory(ddf::memory_input_for(*run.exported, exported, *run.output, table, dat2));
     fuzz::check_run_ending(back, fuzz::asm_banner);
     return 0;
 }

@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string table2 = fuzz::scratch_path("again.txt");
 
     ddf::memory_input in = ddf::memory_input_for(def.text, fuzz::definition_path(def),
-                                                  std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
-                                                  dat, table, exported);
+                                                 std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+                                                 dat, table, exported);
     in.header_wanted = !quiet;
     fuzz::run_result first = disasm::qxdisasm_in_memory(in);
     fuzz::check_run_ending(first, fuzz::disasm_banner);

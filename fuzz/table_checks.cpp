@@ -56,7 +56,8 @@ void describe_skipif(std::string& s, const field_def& f)
             s += " skip(all";
         // Float bounds are written with three decimals.
         if (f.type == ddf::T_FLOAT)
-            ddf::append_format(s, ", %.3f..%.3f)", static_cast<double>(e.lo_value.f), static_cast<double>(e.hi_value.f));
+            ddf::append_format(s, ", %.3f..%.3f)", static_cast<double>(e.lo_value.f),
+                               static_cast<double>(e.hi_value.f));
         else
             ddf::append_format(s, ", %d..%d)", e.lo_value.i, e.hi_value.i);
     }
@@ -79,8 +80,7 @@ void check_loaded_table()
         bool counted = f.fixed_count == -1 && f.cntby >= 0 && f.cntby < i &&
                        ddf::is_counting_type(field_table.fields[f.cntby].type);
         require(fixed || counted,
-                "a field with neither a fixed count of 1 to 1024 nor an earlier counting field passed the checks",
-                &f);
+                "a field with neither a fixed count of 1 to 1024 nor an earlier counting field passed the checks", &f);
         require(in_range_or_unset(f.soft, ddf::max_element_count), "SOFT out of range", &f);
         if (f.type == ddf::T_MTX)
             require(in_range_or_unset(f.softm, ddf::max_mtx_names) && in_range_or_unset(f.softt, ddf::max_mtx_names),
@@ -117,8 +117,8 @@ std::string describe_table()
     const ddf::definition_settings& st = field_table.settings;
     std::string s;
     ddf::append_format(s, "FS '%s' RECCNT %d HEADER %s MTXCNT_OUT %s MATCNT_OUT %s ORD_IGNORE %s\n", st.fs,
-            st.reccnt < 0 ? -1 : st.reccnt, flag(st.header), flag(st.mtxcnt_out), flag(st.matcnt_out),
-            flag(st.ord_ignore));
+                       st.reccnt < 0 ? -1 : st.reccnt, flag(st.header), flag(st.mtxcnt_out), flag(st.matcnt_out),
+                       flag(st.ord_ignore));
     for (int i = 0; i < field_table.count; ++i) {
         const field_def& f = field_table.fields[i];
         ddf::append_format(s, "%s %s", ddf::type_names[f.type], f.name);

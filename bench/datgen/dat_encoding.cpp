@@ -19,7 +19,10 @@ void byte_out::u32(std::uint32_t v)
         u8(static_cast<std::uint8_t>(v >> shift));
 }
 
-void byte_out::f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+void byte_out::f32(float v)
+{
+    u32(std::bit_cast<std::uint32_t>(v));
+}
 
 void byte_out::compact(std::uint32_t v, bool flag)
 {

@@ -61,7 +61,10 @@ private:
     std::size_t pos_ = 0;
 };
 
-int shortest_compact_length(std::int32_t v) { return v < 64 ? 1 : (v < 8192 ? 2 : 3); }
+int shortest_compact_length(std::int32_t v)
+{
+    return v < 64 ? 1 : (v < 8192 ? 2 : 3);
+}
 
 class walker {
 public:
@@ -203,8 +206,8 @@ bool walker::element(const field_desc& f, std::int64_t* first)
             }
             const bool last = k == n - 1;
             if (last ? unit != 0 : !unit_allowed(f.gen.cs, unit))
-                return fail(last ? "ASCF text without its NUL" : "character " + std::to_string(unit) +
-                                                                      " outside the field's set");
+                return fail(last ? "ASCF text without its NUL"
+                                 : "character " + std::to_string(unit) + " outside the field's set");
         }
         result_.string_bytes += static_cast<std::uint64_t>(n) * unit_size;
         return true;
@@ -259,8 +262,8 @@ bool walker::enabled(const field_desc& f) const
         return true;
     const ftype t = schema_.fields[f.enbby_field].type;
     const bool one_byte = t == ftype::UCHAR || t == ftype::CHAR || t == ftype::CHEX;
-    const std::int64_t want = one_byte ? static_cast<std::uint8_t>(f.enbby_value)
-                                       : static_cast<std::uint32_t>(f.enbby_value);
+    const std::int64_t want =
+        one_byte ? static_cast<std::uint8_t>(f.enbby_value) : static_cast<std::uint32_t>(f.enbby_value);
     return first_[f.enbby_field] == want;
 }
 
@@ -319,6 +322,9 @@ verify_result walker::run()
 
 }  // namespace
 
-verify_result verify_dat(const schema& s, std::span<const std::uint8_t> file) { return walker(s, file).run(); }
+verify_result verify_dat(const schema& s, std::span<const std::uint8_t> file)
+{
+    return walker(s, file).run();
+}
 
 }  // namespace datgen

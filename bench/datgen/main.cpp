@@ -97,8 +97,7 @@ int verify(const datgen::schema& s, const char* dat_path)
     std::fclose(in);
     const datgen::verify_result r = datgen::verify_dat(s, bytes);
     if (!r.ok) {
-        std::fprintf(stderr, "datgen: '%s' is not a valid %s file: %s\n", dat_path, s.profile.c_str(),
-                     r.error.c_str());
+        std::fprintf(stderr, "datgen: '%s' is not a valid %s file: %s\n", dat_path, s.profile.c_str(), r.error.c_str());
         return 1;
     }
     std::printf("%s: valid %s file, %u records, %zu bytes (%.1f%% string data), longest record %u bytes\n", dat_path,

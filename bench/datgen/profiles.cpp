@@ -7,7 +7,10 @@ namespace datgen {
 
 namespace {
 
-value_gen serial(std::int64_t base) { return {gen_kind::serial, base, 0}; }
+value_gen serial(std::int64_t base)
+{
+    return {gen_kind::serial, base, 0};
+}
 value_gen uniform(std::int64_t lo, std::int64_t hi, int zero_percent = 0)
 {
     return {gen_kind::uniform, lo, hi, zero_percent};
@@ -17,14 +20,16 @@ value_gen log_uniform(int bits, bool negative = false, int zero_percent = 0)
 {
     return {gen_kind::log_uniform, negative ? -1 : 0, bits, zero_percent};
 }
-value_gen bits(int at_most, int zero_percent = 0) { return {gen_kind::bits, 0, at_most, zero_percent}; }
+value_gen bits(int at_most, int zero_percent = 0)
+{
+    return {gen_kind::bits, 0, at_most, zero_percent};
+}
 // k / 64 for k in [lo, hi].
 value_gen steps(std::int64_t lo, std::int64_t hi, int zero_percent = 0)
 {
     return {gen_kind::float_steps, lo, hi, zero_percent};
 }
-value_gen text(std::int64_t lo, std::int64_t hi, charset cs, text_style style, bool wide = false,
-               int zero_percent = 0)
+value_gen text(std::int64_t lo, std::int64_t hi, charset cs, text_style style, bool wide = false, int zero_percent = 0)
 {
     value_gen g{gen_kind::text, lo, hi, zero_percent};
     g.cs = cs;

@@ -7,7 +7,10 @@ namespace datgen {
 
 namespace {
 
-bool is_one_byte(ftype t) { return t == ftype::UCHAR || t == ftype::CHAR || t == ftype::CHEX; }
+bool is_one_byte(ftype t)
+{
+    return t == ftype::UCHAR || t == ftype::CHAR || t == ftype::CHEX;
+}
 
 // The value as the field's width holds it, as the rules compare it.
 std::int64_t at_width(ftype t, std::int64_t v)
@@ -130,7 +133,8 @@ void record_generator::next_record(byte_out& out)
 {
     for (std::size_t i = 0; i < schema_.fields.size(); ++i) {
         const field_desc& f = schema_.fields[i];
-        if (f.enbby_field >= 0 && first_value_[f.enbby_field] != at_width(schema_.fields[f.enbby_field].type, f.enbby_value))
+        if (f.enbby_field >= 0 &&
+            first_value_[f.enbby_field] != at_width(schema_.fields[f.enbby_field].type, f.enbby_value))
             continue;
         const std::int64_t n = f.counter >= 0 ? first_value_[f.counter] : f.fixed_count;
         for (std::int64_t j = 0; j < n; ++j)

@@ -5,8 +5,8 @@ namespace datgen {
 
 const char* type_keyword(ftype t)
 {
-    static const char* const keywords[] = {"UINT",    "INT",  "UCHAR", "CHAR", "HEX", "CHEX",
-                                           "FLOAT",   "UNICODE", "ASCF", "MTX", "MAT", "CNTR"};
+    static const char* const keywords[] = {"UINT",  "INT",     "UCHAR", "CHAR", "HEX", "CHEX",
+                                           "FLOAT", "UNICODE", "ASCF",  "MTX",  "MAT", "CNTR"};
     static_assert(sizeof keywords / sizeof keywords[0] == static_cast<int>(ftype::CNTR) + 1);
     return keywords[static_cast<int>(t)];
 }

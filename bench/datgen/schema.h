@@ -51,18 +51,18 @@ struct value_gen {
 struct field_desc {
     std::string name;
     ftype type = ftype::UINT;
-    int fixed_count = 1;  // elements when not counted
-    int counter = -1;     // index of the counting field, or -1
-    int soft = -1;        // SOFT, -1: not written
-    int softm = -1;       // SOFTM (MTX mesh slots, MAT pair slots)
-    int softt = -1;       // SOFTT (MTX texture slots)
-    int enbby_field = -1; // index of the enabling field, or -1
+    int fixed_count = 1;   // elements when not counted
+    int counter = -1;      // index of the counting field, or -1
+    int soft = -1;         // SOFT, -1: not written
+    int softm = -1;        // SOFTM (MTX mesh slots, MAT pair slots)
+    int softt = -1;        // SOFTT (MTX texture slots)
+    int enbby_field = -1;  // index of the enabling field, or -1
     int enbby_value = 0;
-    value_gen gen;        // numbers and texts; MTX and MAT names use names below
-    value_gen count_gen;  // MTX mesh count, MAT pair count
-    value_gen count2_gen; // MTX texture count
-    value_gen names;      // MTX names, MAT ids
-    value_gen names2;     // MAT cnts
+    value_gen gen;         // numbers and texts; MTX and MAT names use names below
+    value_gen count_gen;   // MTX mesh count, MAT pair count
+    value_gen count2_gen;  // MTX texture count
+    value_gen names;       // MTX names, MAT ids
+    value_gen names2;      // MAT cnts
 };
 
 struct schema {

@@ -9,12 +9,12 @@ namespace datgen {
 
 namespace {
 
-constexpr std::array<std::string_view, 20> onsets = {"k", "r", "t", "s", "m", "n", "v", "d", "l", "g",
+constexpr std::array<std::string_view, 20> onsets = {"k",  "r",  "t",  "s",  "m", "n", "v", "d", "l",  "g",
                                                      "th", "dr", "sh", "br", "z", "h", "p", "f", "gr", ""};
 constexpr std::array<std::string_view, 10> vowels = {"a", "e", "i", "o", "u", "ae", "ia", "or", "en", "y"};
 constexpr std::array<std::string_view, 8> extensions = {"dds", "tga", "msh", "ani", "bmp", "wav", "skn", "efx"};
-constexpr std::array<std::string_view, 8> directories = {"data", "item", "texture", "mesh",
-                                                         "effect", "ui", "sound", "npc"};
+constexpr std::array<std::string_view, 8> directories = {"data",   "item", "texture", "mesh",
+                                                         "effect", "ui",   "sound",   "npc"};
 
 // Latin-1 letters, 0xC0..0xFF but the multiplication and division signs.
 std::uint8_t latin1_letter(rng& r)

@@ -62,7 +62,8 @@ table_text write_table(int index, const micro::profile_data& p)
         disasm::write_row(text, layout, counts);
     }
     table_text t;
-    t.path = (std::filesystem::temp_directory_path() / ("quillory_asm_bench_" + std::to_string(index) + ".txt")).string();
+    t.path =
+        (std::filesystem::temp_directory_path() / ("quillory_asm_bench_" + std::to_string(index) + ".txt")).string();
     t.bytes = text.size();
     std::FILE* f = std::fopen(t.path.c_str(), "wb");
     if (f) {
@@ -132,7 +133,8 @@ void asm_decode_rows(benchmark::State& state)
             ++rows;
         sc.close();
         if (st == qxasm::row_failed) {
-            state.SkipWithError(("row " + std::to_string(rows) + " failed at field " + std::to_string(fail_field)).c_str());
+            state.SkipWithError(
+                ("row " + std::to_string(rows) + " failed at field " + std::to_string(fail_field)).c_str());
             return;
         }
     }

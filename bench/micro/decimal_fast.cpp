@@ -8,12 +8,12 @@ namespace micro {
 namespace {
 
 constexpr std::uint64_t exact_integer_limit = std::uint64_t{1} << 53;  // doubles hold every integer below
-constexpr int max_fraction_digits = 22;                                 // 10^22 is the largest exact power of ten
-constexpr int max_digits = 19;                                          // digits that cannot overflow 64 bits
+constexpr int max_fraction_digits = 22;                                // 10^22 is the largest exact power of ten
+constexpr int max_digits = 19;                                         // digits that cannot overflow 64 bits
 
-constexpr double powers_of_ten[max_fraction_digits + 1] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double powers_of_ten[max_fraction_digits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 

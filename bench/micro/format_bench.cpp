@@ -56,11 +56,15 @@ const std::vector<std::uint32_t> u32_values = micro::sample_u32(1);
 const std::vector<std::int32_t> i32_values = micro::sample_i32(2);
 const std::vector<float> float_values = micro::sample_float(3);
 
-std::size_t to_chars_len(char* p, std::to_chars_result r) { return static_cast<std::size_t>(r.ptr - p); }
+std::size_t to_chars_len(char* p, std::to_chars_result r)
+{
+    return static_cast<std::size_t>(r.ptr - p);
+}
 
 void u32_snprintf(benchmark::State& s)
 {
-    run(s, u32_values, [](std::uint32_t v, char* p) { return static_cast<std::size_t>(std::snprintf(p, cell_room, "%u", v)); });
+    run(s, u32_values,
+        [](std::uint32_t v, char* p) { return static_cast<std::size_t>(std::snprintf(p, cell_room, "%u", v)); });
 }
 void u32_to_chars(benchmark::State& s)
 {
@@ -73,7 +77,8 @@ void u32_text_out(benchmark::State& s)
 
 void i32_snprintf(benchmark::State& s)
 {
-    run(s, i32_values, [](std::int32_t v, char* p) { return static_cast<std::size_t>(std::snprintf(p, cell_room, "%d", v)); });
+    run(s, i32_values,
+        [](std::int32_t v, char* p) { return static_cast<std::size_t>(std::snprintf(p, cell_room, "%d", v)); });
 }
 void i32_to_chars(benchmark::State& s)
 {
@@ -86,7 +91,8 @@ void i32_text_out(benchmark::State& s)
 
 void hex_snprintf(benchmark::State& s)
 {
-    run(s, u32_values, [](std::uint32_t v, char* p) { return static_cast<std::size_t>(std::snprintf(p, cell_room, "%X", v)); });
+    run(s, u32_values,
+        [](std::uint32_t v, char* p) { return static_cast<std::size_t>(std::snprintf(p, cell_room, "%X", v)); });
 }
 // to_chars gives lower-case digits; the table wants upper case.
 void hex_to_chars_upper(benchmark::State& s)

@@ -103,7 +103,8 @@ void hex_cell_numbers(benchmark::State& s)
 // The table's rule: to double first, then to single precision.
 void float_strtod(benchmark::State& s)
 {
-    run<float>(s, float_cells, [](const std::string& c) { return static_cast<float>(std::strtod(c.c_str(), nullptr)); });
+    run<float>(s, float_cells,
+               [](const std::string& c) { return static_cast<float>(std::strtod(c.c_str(), nullptr)); });
 }
 void float_from_chars_double(benchmark::State& s)
 {

@@ -23,8 +23,8 @@ const profile_data& profile(int index)
         slot = std::make_unique<profile_data>();
         slot->schema = *datgen::make_schema(datgen::profile_names()[static_cast<std::size_t>(index % profile_count)]);
         slot->file = datgen::make_dat(slot->schema, profile_bytes, 1);
-        slot->records = slot->file[0] | slot->file[1] << 8 | slot->file[2] << 16 |
-                        static_cast<std::uint32_t>(slot->file[3]) << 24;
+        slot->records =
+            slot->file[0] | slot->file[1] << 8 | slot->file[2] << 16 | static_cast<std::uint32_t>(slot->file[3]) << 24;
     }
     return *slot;
 }

@@ -11,7 +11,7 @@
 namespace micro {
 
 inline constexpr std::uint64_t profile_bytes = 8'000'000;  // size of each profile's sample file
-inline constexpr int profile_count = 3;                   // item, numeric, strings: arguments 0 to 2
+inline constexpr int profile_count = 3;                    // item, numeric, strings: arguments 0 to 2
 
 struct profile_data {
     datgen::schema schema;

@@ -41,7 +41,9 @@ std::vector<std::uint32_t> sample_u32(std::uint64_t seed)
     std::vector<std::uint32_t> v(sample_count);
     for (auto& x : v) {
         const auto kind = r.below(10);
-        x = kind < 3 ? 0 : (kind < 7 ? static_cast<std::uint32_t>(r.range(1, 1000)) : static_cast<std::uint32_t>(spread(r, 32)));
+        x = kind < 3
+                ? 0
+                : (kind < 7 ? static_cast<std::uint32_t>(r.range(1, 1000)) : static_cast<std::uint32_t>(spread(r, 32)));
     }
     return v;
 }

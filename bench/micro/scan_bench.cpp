@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int table_rows = 4000;        // rows of the sample table, about 1.6 MB
-constexpr int numbers_per_row = 60;     // item-like: mostly numbers ...
-constexpr int texts_per_row = 16;       // ... and some texts
+constexpr int table_rows = 4000;     // rows of the sample table, about 1.6 MB
+constexpr int numbers_per_row = 60;  // item-like: mostly numbers ...
+constexpr int texts_per_row = 16;    // ... and some texts
 
 std::string make_table()
 {
@@ -45,7 +45,10 @@ struct token_counts {
     std::size_t values = 0, value_bytes = 0, separators = 0, line_ends = 0;
 };
 
-inline bool is_line_end(unsigned char c) { return c == '\n' || c == '\r'; }
+inline bool is_line_end(unsigned char c)
+{
+    return c == '\n' || c == '\r';
+}
 
 template <typename Scan>
 void run(benchmark::State& state, Scan scan)
@@ -144,8 +147,8 @@ inline std::size_t next_special_sse2(const char* text, std::size_t i, std::size_
     const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     while (i + 16 <= size) {  // whole blocks only: never reads past size
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, tab), _mm_cmpeq_epi8(b, lf)),
-                                         _mm_cmpeq_epi8(b, cr));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, tab), _mm_cmpeq_epi8(b, lf)), _mm_cmpeq_epi8(b, cr));
         const int mask = _mm_movemask_epi8(hit);
         if (mask != 0)
             return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
@@ -179,10 +182,22 @@ token_counts scan_sse2(const char* text, std::size_t size)
     return n;
 }
 
-void scan_byte_loop(benchmark::State& s) { run(s, scan_bytes); }
-void scan_class_lookup(benchmark::State& s) { run(s, scan_class_table); }
-void scan_with_strcspn(benchmark::State& s) { run(s, scan_strcspn); }
-void scan_with_sse2(benchmark::State& s) { run(s, scan_sse2); }
+void scan_byte_loop(benchmark::State& s)
+{
+    run(s, scan_bytes);
+}
+void scan_class_lookup(benchmark::State& s)
+{
+    run(s, scan_class_table);
+}
+void scan_with_strcspn(benchmark::State& s)
+{
+    run(s, scan_strcspn);
+}
+void scan_with_sse2(benchmark::State& s)
+{
+    run(s, scan_sse2);
+}
 
 // All four must see the same tokens, or the figures compare different work.
 const bool scanners_agree = [] {

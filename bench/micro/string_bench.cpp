@@ -73,10 +73,22 @@ void wide_lookup_only(benchmark::State& state, const std::vector<std::uint8_t>& 
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * src.size()));
 }
 
-void wide_convert_latin(benchmark::State& s) { wide_convert(s, latin_text); }
-void wide_convert_mixed(benchmark::State& s) { wide_convert(s, mixed_text); }
-void wide_lookup_only_latin(benchmark::State& s) { wide_lookup_only(s, latin_text); }
-void wide_lookup_only_mixed(benchmark::State& s) { wide_lookup_only(s, mixed_text); }
+void wide_convert_latin(benchmark::State& s)
+{
+    wide_convert(s, latin_text);
+}
+void wide_convert_mixed(benchmark::State& s)
+{
+    wide_convert(s, mixed_text);
+}
+void wide_lookup_only_latin(benchmark::State& s)
+{
+    wide_lookup_only(s, latin_text);
+}
+void wide_lookup_only_mixed(benchmark::State& s)
+{
+    wide_lookup_only(s, mixed_text);
+}
 
 void bytes_convert(benchmark::State& state)
 {

@@ -15,18 +15,30 @@ namespace {
 ddf::field_type to_ddf(datgen::ftype t)
 {
     switch (t) {
-    case datgen::ftype::UINT: return ddf::T_UINT;
-    case datgen::ftype::INT: return ddf::T_INT;
-    case datgen::ftype::UCHAR: return ddf::T_UCHAR;
-    case datgen::ftype::CHAR: return ddf::T_CHAR;
-    case datgen::ftype::HEX: return ddf::T_HEX;
-    case datgen::ftype::CHEX: return ddf::T_CHEX;
-    case datgen::ftype::FLOAT: return ddf::T_FLOAT;
-    case datgen::ftype::UNICODE: return ddf::T_UNICODE;
-    case datgen::ftype::ASCF: return ddf::T_ASCF;
-    case datgen::ftype::MTX: return ddf::T_MTX;
-    case datgen::ftype::MAT: return ddf::T_MAT;
-    case datgen::ftype::CNTR: return ddf::T_CNTR;
+    case datgen::ftype::UINT:
+        return ddf::T_UINT;
+    case datgen::ftype::INT:
+        return ddf::T_INT;
+    case datgen::ftype::UCHAR:
+        return ddf::T_UCHAR;
+    case datgen::ftype::CHAR:
+        return ddf::T_CHAR;
+    case datgen::ftype::HEX:
+        return ddf::T_HEX;
+    case datgen::ftype::CHEX:
+        return ddf::T_CHEX;
+    case datgen::ftype::FLOAT:
+        return ddf::T_FLOAT;
+    case datgen::ftype::UNICODE:
+        return ddf::T_UNICODE;
+    case datgen::ftype::ASCF:
+        return ddf::T_ASCF;
+    case datgen::ftype::MTX:
+        return ddf::T_MTX;
+    case datgen::ftype::MAT:
+        return ddf::T_MAT;
+    case datgen::ftype::CNTR:
+        return ddf::T_CNTR;
     }
     return ddf::T_NONE;
 }

@@ -65,9 +65,9 @@ TEST(compact_integer, reader_accepts_every_form_and_stops_at_the_end)
         {{0x45, 0x02}, 133, false, 2},
         {{0x45, 0x82, 0x01}, 8325, false, 3},
         {{0x7F, 0xFF, 0xFF}, 2097151, false, 3},
-        {{0x40, 0x00}, 0, false, 2},            // a longer form than needed
-        {{0x41, 0x80, 0x00, 0x99}, 1, false, 3}, // never a fourth byte
-        {{0x45}, -1, false, 0},                  // ends inside the value
+        {{0x40, 0x00}, 0, false, 2},              // a longer form than needed
+        {{0x41, 0x80, 0x00, 0x99}, 1, false, 3},  // never a fourth byte
+        {{0x45}, -1, false, 0},                   // ends inside the value
         {{0x45, 0x82}, -1, false, 0},
         {{}, -1, false, 0},
     };
@@ -107,11 +107,15 @@ TEST(string_encoding, matches_the_writer_forms)
         {"ascf8 abc", [](datgen::byte_out& o, const auto&) { o.ascf8("abc"); }, &none, {0x04, 'a', 'b', 'c', 0x00}},
         {"ascf8 empty", [](datgen::byte_out& o, const auto&) { o.ascf8(""); }, &none, {0x00}},
         {"ascf8 byte 233", [](datgen::byte_out& o, const auto&) { o.ascf8("\xE9"); }, &none, {0x02, 0xE9, 0x00}},
-        {"ascf16 abc", [](datgen::byte_out& o, const auto& u) { o.ascf16(u); }, &abc,
+        {"ascf16 abc",
+         [](datgen::byte_out& o, const auto& u) { o.ascf16(u); },
+         &abc,
          {0x84, 'a', 0, 'b', 0, 'c', 0, 0, 0}},
         {"unicode Ab", [](datgen::byte_out& o, const auto& u) { o.unicode(u); }, &ab, {4, 0, 0, 0, 'A', 0, 'b', 0}},
         {"unicode empty", [](datgen::byte_out& o, const auto& u) { o.unicode(u); }, &none, {0, 0, 0, 0}},
-        {"int -3", [](datgen::byte_out& o, const auto&) { o.u32(static_cast<std::uint32_t>(-3)); }, &none,
+        {"int -3",
+         [](datgen::byte_out& o, const auto&) { o.u32(static_cast<std::uint32_t>(-3)); },
+         &none,
          {0xFD, 0xFF, 0xFF, 0xFF}},
         {"float 1.5", [](datgen::byte_out& o, const auto&) { o.f32(1.5f); }, &none, {0x00, 0x00, 0xC0, 0x3F}},
     };
@@ -191,11 +195,8 @@ TEST(profiles, item_file_exercises_every_variable_shape)
         std::int64_t min_inner, max_inner;  // -1: not checked
         bool sometimes_disabled;
     } cases[] = {
-        {"gems", 0, 8, -1, -1, false},
-        {"bonus", 1, 1, -1, -1, true},
-        {"model", 1, 1, 1, 2, false},
-        {"materials", 1, 1, 0, 4, false},
-        {"stats", 4, 4, -1, -1, false},
+        {"gems", 0, 8, -1, -1, false},    {"bonus", 1, 1, -1, -1, true},  {"model", 1, 1, 1, 2, false},
+        {"materials", 1, 1, 0, 4, false}, {"stats", 4, 4, -1, -1, false},
     };
     for (const auto& c : cases) {
         std::size_t i = 0;
@@ -306,13 +307,11 @@ TEST(verifier, rejects_broken_files)
         {"trailer altered", &numeric, &numeric_file, [](bytes& f) { f[f.size() - 2] ^= 0x20; }, "trailer"},
         {"one record more counted", &item, &item_file, [](bytes& f) { ++f[0]; }, "input ends"},
         {"one record less counted", &numeric, &numeric_file, [](bytes& f) { --f[0]; }, "trailer"},
-        {"UTF-16 flag on an 8-bit text", &item, &item_file, [](bytes& f) { f[item_name_length_at] |= 0x80; },
-         "UTF-16"},
-        {"swapped stand-in byte 187", &item, &item_file, [](bytes& f) { f[item_name_length_at + 1] = 187; },
-         "outside"},
+        {"UTF-16 flag on an 8-bit text", &item, &item_file, [](bytes& f) { f[item_name_length_at] |= 0x80; }, "UTF-16"},
+        {"swapped stand-in byte 187", &item, &item_file, [](bytes& f) { f[item_name_length_at + 1] = 187; }, "outside"},
         {"tab in a text", &item, &item_file, [](bytes& f) { f[item_name_length_at + 1] = 9; }, "outside"},
-        {"NUL missing", &item, &item_file,
-         [](bytes& f) { f[item_name_length_at + f[item_name_length_at]] = 'x'; }, "NUL"},
+        {"NUL missing", &item, &item_file, [](bytes& f) { f[item_name_length_at + f[item_name_length_at]] = 'x'; },
+         "NUL"},
         {"float below six decimals", &numeric, &numeric_file,
          [](bytes& f) {
              const auto bits = std::bit_cast<std::uint32_t>(1.0e-7f);  // shown as 0.000000

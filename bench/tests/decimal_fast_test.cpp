@@ -13,7 +13,10 @@
 
 namespace {
 
-float libc(const std::string& t) { return static_cast<float>(std::strtod(t.c_str(), nullptr)); }
+float libc(const std::string& t)
+{
+    return static_cast<float>(std::strtod(t.c_str(), nullptr));
+}
 
 std::string fixed6(float v)
 {

@@ -31,7 +31,10 @@ std::string libc(float v)
     return out;
 }
 
-float from_bits(std::uint32_t b) { return std::bit_cast<float>(b); }
+float from_bits(std::uint32_t b)
+{
+    return std::bit_cast<float>(b);
+}
 
 TEST(fixed6, known_texts)
 {
@@ -44,11 +47,11 @@ TEST(fixed6, known_texts)
         {0.5f, "0.500000"},
         {1.5f, "1.500000"},
         {-3.25f, "-3.250000"},
-        {0.015625f, "0.015625"},       // 1/64: exactly six decimals
-        {0.0078125f, "0.007812"},      // 1/128: a tie, to even
-        {0.0234375f, "0.023438"},      // 3/128: a tie, to even upwards
-        {-1e-10f, "-0.000000"},        // sign kept when the digits vanish
-        {1e-45f, "0.000000"},          // smallest subnormal
+        {0.015625f, "0.015625"},   // 1/64: exactly six decimals
+        {0.0078125f, "0.007812"},  // 1/128: a tie, to even
+        {0.0234375f, "0.023438"},  // 3/128: a tie, to even upwards
+        {-1e-10f, "-0.000000"},    // sign kept when the digits vanish
+        {1e-45f, "0.000000"},      // smallest subnormal
         {16777216.0f, "16777216.000000"},
         {1099511627776.0f, "1099511627776.000000"},  // 2^40: first value of the fallback
         {4294967295.0f, "4294967296.000000"},

@@ -28,7 +28,7 @@ const std::string usage_text = "qxdisasm <-d ddf_file> [-e <file>] [-q] input_fi
 struct parsed {
     int rc;
     std::string out;
-    std::string ddf, exp, in, outp; // "-" for a null pointer
+    std::string ddf, exp, in, outp;  // "-" for a null pointer
     bool header;
 };
 
@@ -227,4 +227,4 @@ TEST(cli, a_new_call_ignores_the_memory_of_the_last_arguments)
     EXPECT_EQ(cap.out, "");
 }
 
-} // namespace
+}  // namespace

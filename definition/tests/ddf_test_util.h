@@ -38,7 +38,7 @@ inline file_ptr file_with(std::string_view bytes)
 
 // A fresh pooler for each test, released (report captured and dropped) after it.
 class pooler_fixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_EQ(ddf::pooler_setup(), 0); }
     void TearDown() override
     {
@@ -71,4 +71,4 @@ inline parse_outcome parse_text(std::string_view text, std::size_t block = ddf::
 
 inline const std::string syntax_error = "Bison parser error: syntax error.\n";
 
-} // namespace ddf_test
+}  // namespace ddf_test

@@ -15,7 +15,7 @@ namespace {
 using namespace ddf;
 
 class definition_loader : public ddf_test::pooler_fixture {
-  protected:
+protected:
     test_support::scratch_dir dir;
 
     struct loaded {
@@ -47,7 +47,7 @@ struct load_case {
     const char* label;
     std::string text;
     int rc;
-    std::string out; // with PATH standing for the file's path
+    std::string out;  // with PATH standing for the file's path
     std::string err;
 };
 
@@ -148,4 +148,4 @@ TEST_F(definition_loader, carriage_returns_are_white_space)
     EXPECT_EQ(field_table.settings.header, 0);
 }
 
-} // namespace
+}  // namespace

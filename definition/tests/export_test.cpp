@@ -167,9 +167,9 @@ TEST_F(export_test, fs_escapes_what_the_scanner_would_read_otherwise)
 TEST_F(export_test, counts_and_soft_lines_by_kind_of_field)
 {
     add(ddf::T_UCHAR, "n");
-    add(ddf::T_UINT, "one");                // count 1: no brackets
-    add(ddf::T_UINT, "fixed", 5);           // SOFT equal to the count: no SOFT line
-    add(ddf::T_UINT, "wide", 5).soft = 9;   // more columns than elements: SOFT travels
+    add(ddf::T_UINT, "one");               // count 1: no brackets
+    add(ddf::T_UINT, "fixed", 5);          // SOFT equal to the count: no SOFT line
+    add(ddf::T_UINT, "wide", 5).soft = 9;  // more columns than elements: SOFT travels
     add(ddf::T_UINT, "single").soft = 3;
     add(ddf::T_ASCF, "counted", -1, 0).soft = 7;
     ddf::field_def& unset = add(ddf::T_UINT, "unset", -1, 0);

@@ -16,7 +16,7 @@ namespace {
 using namespace ddf;
 
 class field_rules : public ddf_test::pooler_fixture {
-  protected:
+protected:
     void SetUp() override
     {
         pooler_fixture::SetUp();
@@ -109,7 +109,7 @@ TEST_F(field_rules, slots_compare_at_the_enabling_fields_width)
     u8_store(s)[0] = 0xFF;
     add_list(f, {{1, -1}});
     EXPECT_FALSE(field_disabled(f));
-    add_list(s, {{2, 1}}); // s itself is disabled in this record
+    add_list(s, {{2, 1}});  // s itself is disabled in this record
     u32_store(g)[0] = 0;
     ASSERT_TRUE(field_disabled(s));
     EXPECT_FALSE(field_disabled(f));
@@ -126,7 +126,7 @@ TEST_F(field_rules, element_count_from_fixed_or_counting_field)
     field_def& fixed = add(T_UINT, "fixed", 7);
 
     EXPECT_EQ(element_count(fixed), 7);
-    u8_store(ch)[0] = 0xFF; // -1 as CHAR, fetched zero-extended
+    u8_store(ch)[0] = 0xFF;  // -1 as CHAR, fetched zero-extended
     EXPECT_EQ(element_count_checked(by_char), 255);
 
     struct {
@@ -179,7 +179,7 @@ TEST_F(field_rules, skip_entries_on_floats_skip_nan_inside_the_index_range)
     u32_store(f)[2] = float_bits(std::numeric_limits<float>::quiet_NaN());
     EXPECT_TRUE(element_skipped(f, 0));
     EXPECT_FALSE(element_skipped(f, 1));
-    EXPECT_FALSE(element_skipped(f, 2)); // outside the index range
+    EXPECT_FALSE(element_skipped(f, 2));  // outside the index range
     u32_store(f)[1] = float_bits(1.5f);
     EXPECT_TRUE(element_skipped(f, 1));
 }
@@ -200,11 +200,11 @@ TEST_F(field_rules, compare_uses_each_types_order)
     std::strcpy(string_store(s)[0].text, "beta");
 
     const std::uint32_t minus_one = 0xFFFFFFFF;
-    EXPECT_EQ(compare_element(u, 0, &minus_one), 1);  // unsigned: above 1
-    EXPECT_EQ(compare_element(i, 0, &minus_one), -1); // signed: below 1
-    EXPECT_EQ(compare_element(uc, 0, &minus_one), 1); // low byte 255
-    EXPECT_EQ(compare_element(c, 0, &minus_one), -1); // low byte -1
-    const std::uint32_t two_fifty_seven = 257;        // low byte 1
+    EXPECT_EQ(compare_element(u, 0, &minus_one), 1);   // unsigned: above 1
+    EXPECT_EQ(compare_element(i, 0, &minus_one), -1);  // signed: below 1
+    EXPECT_EQ(compare_element(uc, 0, &minus_one), 1);  // low byte 255
+    EXPECT_EQ(compare_element(c, 0, &minus_one), -1);  // low byte -1
+    const std::uint32_t two_fifty_seven = 257;         // low byte 1
     EXPECT_EQ(compare_element(uc, 0, &two_fifty_seven), 0);
     EXPECT_EQ(compare_element(c, 0, &two_fifty_seven), 0);
     const std::uint32_t half = float_bits(0.5f);
@@ -234,4 +234,4 @@ TEST_F(field_rules, fetch_copies_at_the_fields_width)
     EXPECT_STREQ(text, "text");
 }
 
-} // namespace
+}  // namespace

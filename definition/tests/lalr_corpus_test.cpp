@@ -17,7 +17,7 @@ using namespace ddf;
 
 struct corpus_case {
     std::string text;
-    std::string trace; // OUT/ERR lines, then "RESULT r READS n COUNT c"
+    std::string trace;  // OUT/ERR lines, then "RESULT r READS n COUNT c"
 };
 
 std::vector<corpus_case> load_corpus()
@@ -79,4 +79,4 @@ TEST_F(lalr_corpus, parser_matches_the_model)
     }
 }
 
-} // namespace
+}  // namespace

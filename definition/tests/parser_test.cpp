@@ -19,8 +19,8 @@ struct parse_case {
     const char* label;
     std::string text;
     int result;
-    std::string out; // standard output
-    std::string err; // standard error
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 void PrintTo(const parse_case& c, std::ostream* os)
@@ -265,8 +265,8 @@ TEST_F(parser, counts_and_counting_fields)
     const field_def* f = field_table.fields;
     EXPECT_EQ(f[1].cntby, 0);
     EXPECT_EQ(f[1].fixed_count, -1);
-    EXPECT_EQ(f[2].cntby, 2); // unresolved: the field's own index
-    EXPECT_EQ(f[4].cntby, 0); // two fields named n: the first one counts
+    EXPECT_EQ(f[2].cntby, 2);  // unresolved: the field's own index
+    EXPECT_EQ(f[4].cntby, 0);  // two fields named n: the first one counts
     EXPECT_EQ(f[5].fixed_count, -1);
     EXPECT_EQ(f[5].cntby, -1);
     EXPECT_EQ(f[6].fixed_count, 1);
@@ -305,7 +305,7 @@ TEST_F(parser, long_names_and_separators_are_cut_to_127_bytes)
               0);
     EXPECT_EQ(std::string(field_table.settings.fs), std::string(127, ','));
     EXPECT_EQ(std::string(field_table.fields[0].name), std::string(127, 'n'));
-    EXPECT_EQ(field_table.fields[1].cntby, 0); // the cut names are equal
+    EXPECT_EQ(field_table.fields[1].cntby, 0);  // the cut names are equal
 }
 
 // Builds "{ UINT f0; ... }" with n fields, the last one followed by tail.
@@ -422,7 +422,7 @@ TEST_F(parser, skipif_entries_beyond_32_are_counted_not_stored)
 // has scanned shows where it stopped reading.
 struct pooler_case {
     const char* label;
-    int spare; // pieces of block 0 left for the block after the FS settings
+    int spare;  // pieces of block 0 left for the block after the FS settings
     std::string block;
     std::int32_t total;
     std::string err;
@@ -454,4 +454,4 @@ INSTANTIATE_TEST_SUITE_P(
                       pooler_case{"stops_at_a_refusal", 3, "{ UINT a; UINT b; ENBBY = [(q, 1), zz] ; }", 4198400, ""}),
     [](const ::testing::TestParamInfo<pooler_case>& p) { return std::string(p.param.label); });
 
-} // namespace
+}  // namespace

@@ -12,11 +12,11 @@ namespace {
 
 using namespace ddf;
 
-constexpr std::int32_t one_block_report = 4198400; // 4194304 + 4 * 1024
-constexpr std::int32_t two_block_report = 8392704; // 2 * 4194304 + 4 * 1024
+constexpr std::int32_t one_block_report = 4198400;  // 4194304 + 4 * 1024
+constexpr std::int32_t two_block_report = 8392704;  // 2 * 4194304 + 4 * 1024
 
 class pooler : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_EQ(pooler_setup(), 0); }
     void TearDown() override { release(); }
 
@@ -46,7 +46,7 @@ TEST_F(pooler, pieces_are_aligned_to_four_bytes)
     EXPECT_EQ(b - a, 4);
     EXPECT_EQ(c - b, 4);
     EXPECT_EQ(d - c, 8);
-    EXPECT_EQ(e, d); // an empty piece takes no room
+    EXPECT_EQ(e, d);  // an empty piece takes no room
 }
 
 TEST_F(pooler, sixty_four_buffers_of_64_kib_fill_block_0)
@@ -56,7 +56,7 @@ TEST_F(pooler, sixty_four_buffers_of_64_kib_fill_block_0)
         EXPECT_EQ(static_cast<char*>(pooler_alloc(65536)), first + i * 65536);
     EXPECT_EQ(pooler_total(), one_block_report);
     char* next = static_cast<char*>(pooler_alloc(65536));
-    EXPECT_TRUE(next < first || next >= first + pooler_block_size); // a new block
+    EXPECT_TRUE(next < first || next >= first + pooler_block_size);  // a new block
     std::memset(next, 0x5A, 65536);
     EXPECT_EQ(release(), "Total allocated by pooler: 8392704\n");
 }
@@ -88,7 +88,7 @@ TEST_F(pooler, oversized_request_gets_a_block_of_its_own)
         capture_messages(nullptr);
         EXPECT_EQ(cap.out, "POOLER !\n");
         ASSERT_NE(p, nullptr);
-        std::memset(p, 0x11, big); // the sanitizer build checks every byte is ours
+        std::memset(p, 0x11, big);  // the sanitizer build checks every byte is ours
         char* after = static_cast<char*>(pooler_alloc(8));
         ASSERT_NE(after, nullptr);
         EXPECT_TRUE(after < p || after >= p + big);
@@ -162,4 +162,4 @@ TEST(pooler_without_setup, report_and_alloc_are_safe)
     EXPECT_EQ(cap.out.rfind("Total allocated by pooler: ", 0), 0u) << cap.out;
 }
 
-} // namespace
+}  // namespace

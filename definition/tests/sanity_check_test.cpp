@@ -14,8 +14,8 @@ using namespace ddf;
 
 struct sanity_case {
     const char* label;
-    std::string text; // a definition that parses
-    std::string out;  // empty: the check passes
+    std::string text;  // a definition that parses
+    std::string out;   // empty: the check passes
 };
 
 class sanity_table : public ddf_test::pooler_fixture, public ::testing::WithParamInterface<sanity_case> {};
@@ -25,7 +25,7 @@ TEST_P(sanity_table, first_failure_only)
     const sanity_case& c = GetParam();
     ddf_test::parse_outcome parsed = ddf_test::parse_text(c.text);
     ASSERT_EQ(parsed.result, 0) << parsed.out << parsed.err;
-    static field_table_t before; // over a megabyte: not on the stack
+    static field_table_t before;  // over a megabyte: not on the stack
     before = field_table;
     ddf::message_capture cap;
     ddf::capture_messages(&cap);
@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(sanity_check_empty, table_without_fields_passes)
 {
     clear_field_table();
-    field_table.settings.reccnt = 0; // tested with each field, so not at all here
+    field_table.settings.reccnt = 0;  // tested with each field, so not at all here
     EXPECT_EQ(sanity_check(), 0);
 }
 
-} // namespace
+}  // namespace

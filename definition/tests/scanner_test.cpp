@@ -196,7 +196,7 @@ TEST_F(scanner, keyword_values_carry_types_and_flags)
         EXPECT_EQ(scanned_value().i, value);
     }
     EXPECT_EQ(next_token(), TK_EOF);
-    EXPECT_EQ(next_token(), TK_EOF); // and again after the end
+    EXPECT_EQ(next_token(), TK_EOF);  // and again after the end
     scanner_finish();
 }
 
@@ -295,4 +295,4 @@ TEST_F(scanner_death, memory_refused_for_the_buffer_ends_with_status_2)
 }
 #endif
 
-} // namespace
+}  // namespace

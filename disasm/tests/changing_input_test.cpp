@@ -30,9 +30,9 @@ using test_support::scratch_dir;
 const std::string banner = "\nQx disasm 0.98 by Norvik.\n\n";
 const std::string pooler_line = "Total allocated by pooler: 4198400\n";
 
-constexpr int big_records = 1100;             // of 60000-character texts: 66 MB of input
-constexpr std::size_t big_text = 60000;       // characters of each record's text
-constexpr std::uintmax_t cut_size = 1000;     // bytes left of the input
+constexpr int big_records = 1100;          // of 60000-character texts: 66 MB of input
+constexpr std::size_t big_text = 60000;    // characters of each record's text
+constexpr std::uintmax_t cut_size = 1000;  // bytes left of the input
 
 // Whether the directory holds a file, other than those named, that has data:
 // the output under its temporary name once the first rows are written.
@@ -82,8 +82,8 @@ TEST(changing_input, a_dat_file_cut_short_during_the_conversion_fails_it_with_a_
         child.join();
         if (!cut_in_time || r.exit_code == 0)
             continue;
-        EXPECT_EQ(r.out, banner + "DAT file '" + in + "' changed while it was read; no table is written.\n" +
-                             pooler_line);
+        EXPECT_EQ(r.out,
+                  banner + "DAT file '" + in + "' changed while it was read; no table is written.\n" + pooler_line);
         EXPECT_EQ(r.exit_code, 255);
         EXPECT_EQ(r.term_signal, 0);
         EXPECT_EQ(read_file(out), old_table);

@@ -27,7 +27,7 @@ using test_support::program_result;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-#ifndef _WIN32 // these use POSIX programs; support/tests has the runner's tests for every platform
+#ifndef _WIN32  // these use POSIX programs; support/tests has the runner's tests for every platform
 // The runner itself: both streams are drained together (a child that fills
 // one pipe while the other is read must not hang), the exit status and the
 // working directory are passed through.
@@ -58,7 +58,7 @@ TEST(run_program, applies_environment_changes)
     program_result r = run_program("/bin/sh", {"-c", "echo \"$QX_A-${HOME+set}\""}, {}, {"QX_A=1", "HOME"});
     EXPECT_EQ(r.out, "1-\n");
 }
-#endif // !_WIN32
+#endif  // !_WIN32
 
 const std::string banner = "\nQx disasm 0.98 by Norvik.\n\n";
 const std::string report = "Total allocated by pooler: 4198400\n";
@@ -88,7 +88,7 @@ const std::string one_record_dat = std::string("\x01\x00\x00\x00\x07\x00\x00\x00
 
 struct golden_case {
     const char* label;
-    std::vector<std::pair<std::string, std::string>> files; // written into the run's directory
+    std::vector<std::pair<std::string, std::string>> files;  // written into the run's directory
     std::vector<std::string> args;
     std::string out;
     std::string err;
@@ -298,4 +298,4 @@ TEST(qxdisasm_death, no_memory_for_the_pooler_fails_cleanly)
 }
 #endif
 
-} // namespace
+}  // namespace

@@ -420,27 +420,35 @@ TEST_F(conversion_cli, a_text_that_would_break_its_row_fails_the_conversion)
     };
     auto plain = [](dat_bytes& d) { d.ascf("ok").unicode("ok").u32(0).u32(1).unicode("t").ascf("h"); };
     const text_case cases[] = {
-        {"8-bit ASCF",
-         [](dat_bytes& d) { d.ascf("x\xBBy").unicode("ok").u32(0).u32(0).ascf(""); },
+        {"8-bit ASCF", [](dat_bytes& d) { d.ascf("x\xBBy").unicode("ok").u32(0).u32(0).ascf(""); },
          "A text holds the character 0xBB, which the table would show as a tab; no table is written.\n"
-         "  record: 1 (id: CDh) / 1\n  field: 2 / 5 (name: a)\n\n", ""},
+         "  record: 1 (id: CDh) / 1\n  field: 2 / 5 (name: a)\n\n",
+         ""},
         {"UTF-16 ASCF",
-         [](dat_bytes& d) { d.u8(0x83).units({'x', 0xAC, 0}).unicode("ok").u32(0).u32(0).ascf(""); },
+         [](dat_bytes& d) {
+             d.u8(0x83).units({'x', 0xAC, 0}).unicode("ok").u32(0).u32(0).ascf("");
+         },
          "A text holds the character 0xAC, which the table would show as a line feed; no table is written.\n"
-         "  record: 1 (id: CDh) / 1\n  field: 2 / 5 (name: a)\n\n", ""},
-        {"UNICODE",
-         [](dat_bytes& d) { d.ascf("ok").unicode_units({0xAB}).u32(0).u32(0).ascf(""); },
+         "  record: 1 (id: CDh) / 1\n  field: 2 / 5 (name: a)\n\n",
+         ""},
+        {"UNICODE", [](dat_bytes& d) { d.ascf("ok").unicode_units({0xAB}).u32(0).u32(0).ascf(""); },
          "A text holds the character 0xAB, which the table would show as a carriage return; no table is "
-         "written.\n  record: 1 (id: CDh) / 1\n  field: 3 / 5 (name: u)\n\n", ""},
+         "written.\n  record: 1 (id: CDh) / 1\n  field: 3 / 5 (name: u)\n\n",
+         ""},
         {"MTX texture name",
-         [](dat_bytes& d) { d.ascf("ok").unicode("ok").u32(0).u32(1).unicode_units({'t', 0xBB}).ascf(""); },
+         [](dat_bytes& d) {
+             d.ascf("ok").unicode("ok").u32(0).u32(1).unicode_units({'t', 0xBB}).ascf("");
+         },
          "A text holds the character 0xBB, which the table would show as a tab; no table is written.\n"
-         "  record: 1 (id: CDh) / 1\n  field: 4 / 5 (name: m)\n\n", ""},
+         "  record: 1 (id: CDh) / 1\n  field: 4 / 5 (name: m)\n\n",
+         ""},
         {"hidden field", [](dat_bytes& d) { d.ascf("ok").unicode("ok").u32(0).u32(0).ascf("\xBB\xAC\xAB"); }, "",
          "1\t205\tok\tok\t0\t\t0\t\n"},
         {"after the text's NUL",
-         [](dat_bytes& d) { d.ascf("ok").unicode_units({'o', 0, 0xBB}).u32(0).u32(0).ascf(""); }, "",
-         "1\t205\tok\to\t0\t\t0\t\n"},
+         [](dat_bytes& d) {
+             d.ascf("ok").unicode_units({'o', 0, 0xBB}).u32(0).u32(0).ascf("");
+         },
+         "", "1\t205\tok\to\t0\t\t0\t\n"},
     };
     const std::string old_table = "previous table\n";
     for (const text_case& c : cases) {

@@ -88,7 +88,8 @@ TEST(dat_input, devices_are_refused_with_a_message)
     disasm::dat_file input;
     EXPECT_EQ(input.open(device), -1);
     ddf::capture_messages(nullptr);
-    EXPECT_EQ(cap.out, std::string("DAT file '") + device + "' is a device or a socket; only files and pipes are read.\n");
+    EXPECT_EQ(cap.out,
+              std::string("DAT file '") + device + "' is a device or a socket; only files and pipes are read.\n");
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(reader_test, unicode_above_2046_bytes_is_truncated_to_1023_characters)
 struct unicode_edge_case {
     std::uint32_t length;  // bytes in the length word, all of them present
     bool truncated;
-    std::int32_t units;    // characters kept
+    std::int32_t units;  // characters kept
 };
 
 // Around the 2046 bytes kept: the 1024-byte buffer holds 1023 characters and
@@ -152,11 +152,7 @@ struct unicode_edge_case {
 TEST_F(reader_test, unicode_lengths_around_the_kept_bytes)
 {
     const unicode_edge_case cases[] = {
-        {2045, false, 1022},
-        {2046, false, 1023},
-        {2047, true, 1023},
-        {2048, true, 1023},
-        {2050, true, 1023},
+        {2045, false, 1022}, {2046, false, 1023}, {2047, true, 1023}, {2048, true, 1023}, {2050, true, 1023},
     };
     for (const unicode_edge_case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -298,7 +294,7 @@ struct ascf_edge_case {
     bool nul_last;        // the value's last character is its NUL
     bool wide;
     const char* message;
-    std::int32_t count;     // characters kept
+    std::int32_t count;  // characters kept
     std::size_t text_length;
 };
 
@@ -308,16 +304,11 @@ TEST_F(reader_test, ascf_lengths_around_the_kept_characters)
 {
     const char* line = "Found too large ASCF string. Truncating.\n";
     const ascf_edge_case cases[] = {
-        {65535, false, false, "", 65535, 65535},
-        {65535, true, false, "", 65535, 65534},
-        {65535, false, true, "", 65535, 65535},
-        {65536, false, false, line, 65536, 65535},
-        {65536, true, false, "", 65536, 65535},
-        {65537, false, false, line, 65536, 65535},
-        {65537, true, false, line, 65536, 65535},
-        {65537, false, true, line, 65536, 65535},
-        {65537, true, true, line, 65536, 65535},
-        {65538, true, false, line, 65536, 65535},
+        {65535, false, false, "", 65535, 65535},  {65535, true, false, "", 65535, 65534},
+        {65535, false, true, "", 65535, 65535},   {65536, false, false, line, 65536, 65535},
+        {65536, true, false, "", 65536, 65535},   {65537, false, false, line, 65536, 65535},
+        {65537, true, false, line, 65536, 65535}, {65537, false, true, line, 65536, 65535},
+        {65537, true, true, line, 65536, 65535},  {65538, true, false, line, 65536, 65535},
     };
     for (const ascf_edge_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.length << (c.nul_last ? " nul last" : " no nul")

@@ -15,9 +15,9 @@ namespace quillory {
 
 struct TableCheck {
     enum class Result {
-        Ok,        // qxasm wrote the DAT file
-        RowError,  // qxasm refused a row: `error`
-        Failed,    // qxasm wrote nothing and reported no row (a bad definition, no qxasm, ...)
+        Ok,            // qxasm wrote the DAT file
+        RowError,      // qxasm refused a row: `error`
+        Failed,        // qxasm wrote nothing and reported no row (a bad definition, no qxasm, ...)
         NoDefinition,  // the open's export is not in the work directory (a completed save removes it)
     };
     Result result = Result::Failed;

@@ -29,10 +29,16 @@ namespace {
 // Copy buffer; any size works, this one keeps the number of system calls low.
 constexpr std::size_t kCopyChunk = 64 * 1024;  // bytes
 
-std::error_code last_errno() { return {errno, std::generic_category()}; }
+std::error_code last_errno()
+{
+    return {errno, std::generic_category()};
+}
 
 #ifdef _WIN32
-int open_read(const std::string& path) { return ::_open(path.c_str(), _O_RDONLY | _O_BINARY); }
+int open_read(const std::string& path)
+{
+    return ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
+}
 int create_new(const std::string& path)
 {
     return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -45,16 +51,31 @@ long long write_some(int fd, const char* buffer, std::size_t size)
 {
     return ::_write(fd, buffer, static_cast<unsigned>(size));
 }
-int close_fd(int fd) { return ::_close(fd); }
+int close_fd(int fd)
+{
+    return ::_close(fd);
+}
 #else
-int open_read(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int open_read(const std::string& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
 int create_new(const std::string& path)
 {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
-long long read_some(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
-long long write_some(int fd, const char* buffer, std::size_t size) { return ::write(fd, buffer, size); }
-int close_fd(int fd) { return ::close(fd); }
+long long read_some(int fd, char* buffer, std::size_t size)
+{
+    return ::read(fd, buffer, size);
+}
+long long write_some(int fd, const char* buffer, std::size_t size)
+{
+    return ::write(fd, buffer, size);
+}
+int close_fd(int fd)
+{
+    return ::close(fd);
+}
 #endif
 
 // Replaces `target` by `temp` in one step (the target keeps its old content

@@ -45,8 +45,7 @@ public:
         // The command copies the file into W and deletes W + N at the end: a
         // file that lies in W already would be the copy and so be lost.
         if (LiesInDirectory(path, paths_.work)) {
-            ui_.ShowMessageBox(
-                InWorkDirectoryText(path, "Please move this file to another directory and try again."));
+            ui_.ShowMessageBox(InWorkDirectoryText(path, "Please move this file to another directory and try again."));
             return;
         }
         try {
@@ -96,10 +95,9 @@ private:
 
         ChangeDirectory(paths_.encdec);
         const std::string verb = "Decrypting " + name_;
-        ToolResult decryption =
-            steps_.RunTool({verb + "...", work_.Path(decrypted())},
-                           {std::string(kEncDecProgram), "-s", WorkFromToolDir() + name_,
-                            WorkFromToolDir() + decrypted()});
+        ToolResult decryption = steps_.RunTool(
+            {verb + "...", work_.Path(decrypted())},
+            {std::string(kEncDecProgram), "-s", WorkFromToolDir() + name_, WorkFromToolDir() + decrypted()});
         LineList shown_output = decryption.output;
         DropFirstLines(shown_output, kEncDecHiddenLines);
         ui_.SetLogLines(Pane::EncDecLog, shown_output);
@@ -247,8 +245,8 @@ private:
     Session before_;
     bool tool_rule_open_ = false;    // the program log's tool phase is open
     bool export_set_aside_ = false;  // step D2 has run: an export in W is this run's
-    std::string name_;             // N
-    std::string stem_;             // S
+    std::string name_;               // N
+    std::string stem_;               // S
 };
 
 }  // namespace

@@ -8,9 +8,18 @@ namespace quillory {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\f' || c == '\v'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // The shape of qxasm's number rules: blanks, a sign, digits (hexadecimal with
 // an optional 0x), nothing after; a float with a point and an exponent. Ranges

@@ -14,10 +14,10 @@ namespace quillory {
 
 struct RowError {
     int row = 0;
-    int field = 0;       // equals field_count when the row went on after its last field
+    int field = 0;  // equals field_count when the row went on after its last field
     int field_count = 0;
-    std::string name;    // empty when field == field_count
-    std::string message; // the line before the report, e.g. "Decimal conversion unsuccesful."; may be empty
+    std::string name;     // empty when field == field_count
+    std::string message;  // the line before the report, e.g. "Decimal conversion unsuccesful."; may be empty
 };
 
 // The row-error report in qxasm's output lines, or nothing when it holds none.

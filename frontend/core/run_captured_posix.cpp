@@ -112,8 +112,7 @@ void drain(int& out_read, int& err_read, std::string& out_bytes, std::string& er
 
 }  // namespace
 
-ToolExit RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors,
-                     Cancellation* cancel)
+ToolExit RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors, Cancellation* cancel)
 {
     if (cancel != nullptr && cancel->Cancelled())
         return {ToolExit::How::Cancelled, 0};

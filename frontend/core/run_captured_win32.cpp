@@ -161,8 +161,7 @@ bool make_pipe(HANDLE& read_end, HANDLE& write_end)
 
 }  // namespace
 
-ToolExit RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors,
-                     Cancellation* cancel)
+ToolExit RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors, Cancellation* cancel)
 {
     if (cancel != nullptr && cancel->Cancelled())
         return {ToolExit::How::Cancelled, 0};

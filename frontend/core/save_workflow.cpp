@@ -126,9 +126,8 @@ private:
     {
         const std::string verb = "Encrypting " + name_;
         ToolResult result =
-            steps_.RunTool({verb + "...", work_.Path(output)},
-                           {std::string(kEncDecProgram), "-h", version, WorkFromToolDir() + input,
-                            WorkFromToolDir() + output});
+            steps_.RunTool({verb + "...", work_.Path(output)}, {std::string(kEncDecProgram), "-h", version,
+                                                                WorkFromToolDir() + input, WorkFromToolDir() + output});
         if (!result.exit.Succeeded() || !FileExists(work_.Path(output))) {
             ShowEncDecOutput(result);
             work_.CheckTool(EncDecTool(), verb, result, paths_.encdec, output);
@@ -154,10 +153,9 @@ private:
         work_.Log("File " + work_.Shown(table) + " saved!");
 
         const std::string verb = name_.empty() ? "Converting the table" : "Converting the table into " + name_;
-        ToolResult assembly =
-            steps_.RunTool({verb + "...", work_.Path(assembled)},
-                           {std::string(kAsmProgram), "-d", WorkFromToolDir() + definition,
-                            WorkFromToolDir() + table, WorkFromToolDir() + assembled});
+        ToolResult assembly = steps_.RunTool({verb + "...", work_.Path(assembled)},
+                                             {std::string(kAsmProgram), "-d", WorkFromToolDir() + definition,
+                                              WorkFromToolDir() + table, WorkFromToolDir() + assembled});
         LineList output = assembly.output;
         DropFirstLines(output, kConverterHiddenLines);
         ui_.SetLogLines(Pane::ConverterLog, output);
@@ -260,8 +258,7 @@ bool SaveText(UI& ui, const Session& session)
         ui.ChooseSaveFile({TextFileName(session.CurrentFileName), "Save TXT File", "TXT File|*.txt", "txt"});
     if (!chosen)
         return false;
-    if (!session.OpenedPath.empty() && IsSameFile(*chosen, session.OpenedPath) &&
-        !ui.AskReplaceGameFile(*chosen))
+    if (!session.OpenedPath.empty() && IsSameFile(*chosen, session.OpenedPath) && !ui.AskReplaceGameFile(*chosen))
         return false;
     Cancellation cancel;
     StepRunner steps(ui, cancel);

@@ -6,12 +6,21 @@ namespace quillory {
 
 namespace {
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 }  // namespace
 
-bool TableCanHold(char32_t c) { return c >= 0x01 && c <= 0xFF; }
+bool TableCanHold(char32_t c)
+{
+    return c >= 0x01 && c <= 0xFF;
+}
 
 std::optional<char32_t> FirstUnholdable(std::u16string_view text)
 {
@@ -26,6 +35,9 @@ std::optional<char32_t> FirstUnholdable(std::u16string_view text)
     return std::nullopt;
 }
 
-bool IsCellBreak(char32_t c) { return c == U'\t' || c == U'\n' || c == U'\r'; }
+bool IsCellBreak(char32_t c)
+{
+    return c == U'\t' || c == U'\n' || c == U'\r';
+}
 
 }  // namespace quillory

@@ -12,7 +12,7 @@
 namespace quillory {
 
 struct TableField {
-    std::string type;      // the type keyword, "UINT" ... "CNTR"
+    std::string type;  // the type keyword, "UINT" ... "CNTR"
     std::string name;
     int first_column = 0;  // 0-based cell index of the field's first cell in a row
     int cells = 1;         // cells the field takes in every row

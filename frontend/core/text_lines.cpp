@@ -16,7 +16,10 @@ namespace quillory {
 
 namespace {
 
-std::error_code last_errno() { return {errno, std::generic_category()}; }
+std::error_code last_errno()
+{
+    return {errno, std::generic_category()};
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }

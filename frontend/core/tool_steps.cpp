@@ -26,9 +26,18 @@ std::string ProgramFile(std::string_view program)
     return file;
 }
 
-Tool EncDecTool() { return {"qxencdec", kEncDecProgram, Pane::EncDecLog, "qxendec", 2, false}; }
-Tool DisasmTool() { return {"qxdisasm", kDisasmProgram, Pane::ConverterLog, "qxasm-disasm", 1, true}; }
-Tool AsmTool() { return {"qxasm", kAsmProgram, Pane::ConverterLog, "qxasm-disasm", 1, true}; }
+Tool EncDecTool()
+{
+    return {"qxencdec", kEncDecProgram, Pane::EncDecLog, "qxendec", 2, false};
+}
+Tool DisasmTool()
+{
+    return {"qxdisasm", kDisasmProgram, Pane::ConverterLog, "qxasm-disasm", 1, true};
+}
+Tool AsmTool()
+{
+    return {"qxasm", kAsmProgram, Pane::ConverterLog, "qxasm-disasm", 1, true};
+}
 
 LineList FailureLines(const Tool& tool, const LineList& output, const LineList& errors)
 {

@@ -16,7 +16,7 @@ namespace quillory {
 // The nine header versions of the encryption tool, in the order of the Header
 // dialog's and the Options dialog's lists; the first is the default at start.
 inline constexpr std::array<std::string_view, 9> kHeaderVersions = {"414", "413", "412", "411", "111",
-                                                                     "120", "121", "211", "212"};
+                                                                    "120", "121", "211", "212"};
 
 // The project's home page: shown when a definition is missing and in the About
 // dialog's link.

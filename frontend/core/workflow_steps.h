@@ -68,8 +68,8 @@ public:
     // A tool step is done when the tool ended with status 0 and `made` (a
     // name in W) exists. Otherwise logs "Error: <tool>: <verb> failed
     // (<reason>)." and raises the step's StepFailed.
-    void CheckTool(const Tool& tool, const std::string& verb, const ToolResult& result,
-                   const std::string& tool_dir, const std::string& made)
+    void CheckTool(const Tool& tool, const std::string& verb, const ToolResult& result, const std::string& tool_dir,
+                   const std::string& made)
     {
         std::string reason =
             FailureReason(result.exit, FileExists(Path(made)), tool_dir + ProgramFile(tool.program), Shown(made));

@@ -36,7 +36,7 @@ QString LinkLook(const QString& text, const QString& href)
         .arg(href.toHtmlEscaped(), text.toHtmlEscaped(), HighlightName());
 }
 
-} // namespace
+}  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {

@@ -9,12 +9,12 @@ class QLabel;
 
 class TAboutBox : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    QLabel* linkLabel = nullptr;    // the home page, opened when clicked
-    QLabel* versionLabel = nullptr; // looks like a link, opens nothing
+    QLabel* linkLabel = nullptr;     // the home page, opened when clicked
+    QLabel* versionLabel = nullptr;  // looks like a link, opens nothing
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
 };

@@ -16,4 +16,4 @@ inline QString MainCaption()
     return QStringLiteral("Qx Quillory {Enchanced}");
 }
 
-} // namespace app_info
+}  // namespace app_info

@@ -67,7 +67,7 @@ constexpr std::array<SystemColor, 17> kSystemColors = {{
     {"Alternate Window", QPalette::AlternateBase},
 }};
 
-} // namespace
+}  // namespace
 
 QIcon ColorSwatch(const QColor& color)
 {

@@ -13,7 +13,7 @@ class QMenu;
 // application palette and "Custom...", which asks for any colour.
 class ColorList : public QComboBox {
     Q_OBJECT
-  public:
+public:
     explicit ColorList(QWidget* parent = nullptr);
 
     QColor color() const;
@@ -21,11 +21,11 @@ class ColorList : public QComboBox {
     // custom entry.
     void setColor(const QColor& color);
 
-  signals:
+signals:
     // The user chose an entry (also when choosing the one already shown).
     void colorChosen(const QColor& color);
 
-  private:
+private:
     void onActivated(int index);
     void setCustom(const QColor& color);
 
@@ -36,17 +36,17 @@ class ColorList : public QComboBox {
 // construction), the 16 basic colours and "More colors...".
 class ColorPicker : public QToolButton {
     Q_OBJECT
-  public:
+public:
     ColorPicker(const QColor& defaultColor, QWidget* parent = nullptr);
 
     QColor color() const { return color_; }
     QColor defaultColor() const { return default_; }
     void setColor(const QColor& color);
 
-  signals:
+signals:
     void colorChanged(const QColor& color);
 
-  private:
+private:
     void chooseMore();
 
     QColor default_;

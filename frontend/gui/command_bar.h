@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 class CommandBar : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit CommandBar(QWidget* parent = nullptr);
 
     // Starts a group with a caption and a hint; entries added next belong to it.
@@ -24,10 +24,10 @@ class CommandBar : public QWidget {
 
     const QToolButton* selected() const { return selected_; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     void select(QToolButton* entry);
 
     QVBoxLayout* layout_ = nullptr;

@@ -17,7 +17,7 @@ void Describe(QCommandLineParser& parser)
                                  QStringLiteral("[FILE]"));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QString* error)
 {

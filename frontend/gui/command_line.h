@@ -7,7 +7,7 @@
 #include <optional>
 
 struct CommandLine {
-    QString file; // absolute path of FILE (against the starting folder); empty: none named
+    QString file;  // absolute path of FILE (against the starting folder); empty: none named
     bool help = false;
 };
 

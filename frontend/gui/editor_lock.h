@@ -11,17 +11,17 @@
 
 class EditorLock : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit EditorLock(QWidget* area, QObject* parent = nullptr);
 
     void lock();
     void unlock();
     bool locked() const { return locked_; }
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     QPointer<QWidget> area_;
     bool locked_ = false;
 };

@@ -13,7 +13,7 @@ QString Shown(char32_t c)
     return QStringLiteral("\"%1\" ").arg(QString::fromUcs4(&c, 1));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QString> EntryRefusal(const QString& text, bool inCell)
 {

@@ -15,13 +15,13 @@ namespace file_drop {
 namespace {
 
 class Filter : public QObject {
-  public:
+public:
     Filter(QWidget* window, std::function<void(const QString&)> open)
         : QObject(window), window_(window), open_(std::move(open))
     {
     }
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
@@ -40,12 +40,12 @@ class Filter : public QObject {
         return true;
     }
 
-  private:
+private:
     QWidget* window_;
     std::function<void(const QString&)> open_;
 };
 
-} // namespace
+}  // namespace
 
 QString DroppedFile(const QMimeData* data)
 {
@@ -65,4 +65,4 @@ void Accept(QWidget* window, std::function<void(const QString&)> open)
     qApp->installEventFilter(new Filter(window, std::move(open)));
 }
 
-} // namespace file_drop
+}  // namespace file_drop

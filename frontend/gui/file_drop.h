@@ -21,4 +21,4 @@ QString DroppedFile(const QMimeData* data);
 // `window`.
 void Accept(QWidget* window, std::function<void(const QString&)> open);
 
-} // namespace file_drop
+}  // namespace file_drop

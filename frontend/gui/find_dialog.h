@@ -15,7 +15,7 @@ class TableEditor;
 
 class FindDialog : public QDialog {
     Q_OBJECT
-  public:
+public:
     FindDialog(TableEditor* editor, QWidget* parent);
 
     // Shows the dialog for finding, or for finding and replacing, with the
@@ -23,7 +23,7 @@ class FindDialog : public QDialog {
     void start(bool replace);
     FindQuery query() const;
 
-  private:
+private:
     void findNext(bool backward);
 
     TableEditor* editor_;

@@ -82,11 +82,11 @@ std::optional<Needle> MakeNeedle(const FindQuery& query)
         return std::nullopt;
     for (QChar c : query.text)
         if (c.unicode() > 0xFF)
-            return std::nullopt; // the table holds no such character
+            return std::nullopt;  // the table holds no such character
     return Needle{query.text.toLatin1().toStdString(), !query.caseSensitive};
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FindMatch> FindInDocument(const TableDocument& document, const FindQuery& query, int firstBlock,
                                         int block, int offset, bool backward)

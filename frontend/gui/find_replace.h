@@ -15,13 +15,13 @@ struct FindQuery {
     QString text;
     bool caseSensitive = false;
     bool wholeCell = false;
-    int column = -1; // -1: every column
+    int column = -1;  // -1: every column
 };
 
 struct FindMatch {
     int block = 0;
     int cell = 0;
-    int offset = 0; // in the block
+    int offset = 0;  // in the block
     int length = 0;
 };
 

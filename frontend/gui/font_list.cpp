@@ -41,7 +41,7 @@ void FontList::showPreview(int index)
         preview_->setMargin(4);
     }
     QFont font = look::PaneFont(itemText(index));
-    font.setPointSize(font.pointSize() * 2); // legible while choosing; applied at 8 points
+    font.setPointSize(font.pointSize() * 2);  // legible while choosing; applied at 8 points
     preview_->setFont(font);
     preview_->setText(previewText_);
     preview_->adjustSize();

@@ -10,7 +10,7 @@ class QLabel;
 
 class FontList : public QFontComboBox {
     Q_OBJECT
-  public:
+public:
     explicit FontList(QWidget* parent = nullptr);
 
     QString family() const { return currentFont().family(); }
@@ -23,7 +23,7 @@ class FontList : public QFontComboBox {
     void showPopup() override;
     void hidePopup() override;
 
-  private:
+private:
     void showPreview(int index);
 
     QString previewText_;

@@ -10,7 +10,7 @@ class QLineEdit;
 
 class GoToDialog : public QDialog {
     Q_OBJECT
-  public:
+public:
     // `firstColumn`: the first column's name; empty for the Text view.
     GoToDialog(const QString& firstColumn, QWidget* parent);
 
@@ -18,7 +18,7 @@ class GoToDialog : public QDialog {
     // True for "first column value", false for a row (or line) number.
     bool byFirstColumn() const;
 
-  private:
+private:
     QLineEdit* value_;
     QComboBox* kind_;
 };

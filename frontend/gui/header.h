@@ -10,7 +10,7 @@ class QComboBox;
 
 class TForm3 : public QDialog {
     Q_OBJECT
-  public:
+public:
     // `preselected` is one of the nine versions; anything else selects the first.
     explicit TForm3(const QString& preselected, QWidget* parent = nullptr);
 

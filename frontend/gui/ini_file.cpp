@@ -21,7 +21,7 @@ bool IsComment(const QString& line)
     return trimmed.startsWith(u';') || trimmed.startsWith(u'#');
 }
 
-} // namespace
+}  // namespace
 
 void IniFile::load(const QString& path)
 {

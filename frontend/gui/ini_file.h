@@ -9,7 +9,7 @@
 #include <optional>
 
 class IniFile {
-  public:
+public:
     // Reads `path`; a missing or unreadable file gives an empty INI file.
     void load(const QString& path);
 
@@ -23,7 +23,7 @@ class IniFile {
 
     const QStringList& lines() const { return lines_; }
 
-  private:
+private:
     // Index of the "[section]" line, or -1.
     int findSection(const QString& section) const;
     // One past the last line that belongs to the section starting at `header`.

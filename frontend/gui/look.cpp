@@ -5,8 +5,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPalette>
-#include <QWidget>
 #include <QToolTip>
+#include <QWidget>
 
 namespace look {
 
@@ -70,4 +70,4 @@ void InstallApplicationLook()
     QToolTip::setPalette(tips);
 }
 
-} // namespace look
+}  // namespace look

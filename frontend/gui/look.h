@@ -35,7 +35,7 @@ void SetPaneColors(QWidget* pane, const QColor& text, const QColor& background);
 
 // Hints after 500 ms; installed on the application.
 class HintStyle : public QProxyStyle {
-  public:
+public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
@@ -45,4 +45,4 @@ class HintStyle : public QProxyStyle {
 // tooltip-background colour.
 void InstallApplicationLook();
 
-} // namespace look
+}  // namespace look

@@ -37,19 +37,19 @@ namespace {
 
 // Designed placement (client area, as the placement file keeps it) and proportions.
 constexpr QRect kDesignedGeometry(203, 123, 711, 534);
-constexpr int kOuterHandleWidth = 7;  // pixels
-constexpr int kInnerHandleWidth = 2;  // pixels
-constexpr int kCommandBarWidth = 159; // pixels, 23 per cent
-constexpr int kEditorHeight = 336;    // pixels, 70 per cent
-constexpr int kLogHeight = 144;       // pixels, 30 per cent
-constexpr int kTabHeight = 19;        // pixels
+constexpr int kOuterHandleWidth = 7;   // pixels
+constexpr int kInnerHandleWidth = 2;   // pixels
+constexpr int kCommandBarWidth = 159;  // pixels, 23 per cent
+constexpr int kEditorHeight = 336;     // pixels, 70 per cent
+constexpr int kLogHeight = 144;        // pixels, 30 per cent
+constexpr int kTabHeight = 19;         // pixels
 
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback)
 {
     return QIcon::fromTheme(QString::fromLatin1(name), qApp->style()->standardIcon(fallback));
 }
 
-} // namespace
+}  // namespace
 
 TForm1::Environment TForm1::Environment::Installed()
 {

@@ -36,15 +36,15 @@ class FindDialog;
 
 class TForm1 : public QMainWindow, public quillory::UI {
     Q_OBJECT
-  public:
+public:
     // Where the window finds its tools and keeps its files; the defaults are
     // those of the installed program.
     struct Environment {
         quillory::Paths paths;
         QString placementFile;
         QString lockFile;
-        QString serverName;         // where a later start hands over; empty: nowhere
-        Prompts* prompts = nullptr; // nullptr: ask the user with the real dialogs
+        QString serverName;          // where a later start hands over; empty: nowhere
+        Prompts* prompts = nullptr;  // nullptr: ask the user with the real dialogs
 
         static Environment Installed();
     };
@@ -76,12 +76,12 @@ class TForm1 : public QMainWindow, public quillory::UI {
     quillory::Session& session() { return session_; }
     const quillory::Paths& paths() const { return environment_.paths; }
 
-    EditorPane* RzMemo1 = nullptr; // editor, Text view
+    EditorPane* RzMemo1 = nullptr;  // editor, Text view
     TableEditor* editor() const { return editor_; }
-    LogPane* RzMemo2 = nullptr; // qxencdec log
-    LogPane* RzMemo3 = nullptr; // converter log
-    LogPane* RzMemo4 = nullptr; // error log
-    LogPane* RzMemo5 = nullptr; // program log
+    LogPane* RzMemo2 = nullptr;  // qxencdec log
+    LogPane* RzMemo3 = nullptr;  // converter log
+    LogPane* RzMemo4 = nullptr;  // error log
+    LogPane* RzMemo5 = nullptr;  // program log
 
     // quillory::UI
     std::optional<std::string> ChooseOpenFile(const std::string& filter) override;
@@ -106,7 +106,7 @@ class TForm1 : public QMainWindow, public quillory::UI {
     quillory::SaveChoice AskSaveChanges(const std::string& name) override;
     bool AskReplaceGameFile(const std::string& path) override;
 
-  public slots:
+public slots:
     // menu "&File", "Options", "About"
     void OpenFile1Click();
     void SaveFile1Click();
@@ -163,11 +163,11 @@ class TForm1 : public QMainWindow, public quillory::UI {
     void ZoomOutClick();
     void ZoomResetClick();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     // main_startup.cpp
     void takeOverStart(const QString& file);
     void acceptFileDrops();
@@ -186,7 +186,7 @@ class TForm1 : public QMainWindow, public quillory::UI {
         const char* selectAllName;
         Handler selectAll;
         const char* saveName = nullptr;
-        Handler save = nullptr; // nullptr: the log cannot be saved
+        Handler save = nullptr;  // nullptr: the log cannot be saved
     };
     void createLogMenu(LogPane* pane, const LogMenu& entries);
 
@@ -231,10 +231,10 @@ class TForm1 : public QMainWindow, public quillory::UI {
     int workflows_ = 0;
     bool closeAfterWorkflow_ = false;
     QList<QAction*> workflowCommands_;
-    std::optional<QString> givenOpenFile_; // answers the next Open dialog instead of the user
+    std::optional<QString> givenOpenFile_;  // answers the next Open dialog instead of the user
 
-    QAction* C51 = nullptr; // "C5 (Cinderveil)"
-    QAction* C61 = nullptr; // "C6 (Duskmere)"
+    QAction* C51 = nullptr;  // "C5 (Cinderveil)"
+    QAction* C61 = nullptr;  // "C6 (Duskmere)"
     QMenu* editorMenu_ = nullptr;
     QTabWidget* RzPageControl1 = nullptr;
     TableEditor* editor_ = nullptr;

@@ -33,7 +33,7 @@ void TForm1::updateTitle()
     if (!name.isEmpty() && !session_.ChronicleDir.empty() && !session_.PlainLoaded &&
         !quillory::IsTextFileName(session_.CurrentFileName)) {
         QString chronicle = FromSystem(session_.ChronicleDir);
-        chronicle.chop(1); // the separator
+        chronicle.chop(1);  // the separator
         name += QStringLiteral(" [%1]").arg(chronicle);
     }
     if (EditorModified())

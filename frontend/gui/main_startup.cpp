@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kNoticeMs = 10000; // milliseconds a status-bar notice stays
+constexpr int kNoticeMs = 10000;  // milliseconds a status-bar notice stays
 
-} // namespace
+}  // namespace
 
 bool TForm1::openGivenFile(const QString& path)
 {

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kMessageMs = 10000; // how long a status-bar message stays
+constexpr int kMessageMs = 10000;  // how long a status-bar message stays
 constexpr char kZoomSection[] = "Editor";
 constexpr char kZoomKey[] = "Zoom";
 
@@ -36,7 +36,7 @@ QIcon Icon(const char* name, QStyle::StandardPixmap fallback)
     return QIcon::fromTheme(QString::fromLatin1(name), qApp->style()->standardIcon(fallback));
 }
 
-} // namespace
+}  // namespace
 
 void TForm1::createTableEditor()
 {
@@ -255,8 +255,8 @@ void TForm1::saveZoom()
     ini.load(environment_.placementFile);
     const auto kept = ini.value(QString::fromLatin1(kZoomSection), QString::fromLatin1(kZoomKey));
     if (!kept && editor_->zoom() == 0)
-        return; // nothing to keep: the file stays as it was
+        return;  // nothing to keep: the file stays as it was
     ini.setValue(QString::fromLatin1(kZoomSection), QString::fromLatin1(kZoomKey), QString::number(editor_->zoom()));
     QString error;
-    ini.save(environment_.placementFile, &error); // placement::Save reports a file that cannot be written
+    ini.save(environment_.placementFile, &error);  // placement::Save reports a file that cannot be written
 }

@@ -26,7 +26,7 @@ std::optional<std::string> PathBytes(const std::optional<QString>& path)
     return QFile::encodeName(*path).toStdString();
 }
 
-} // namespace
+}  // namespace
 
 LogPane* TForm1::logPane(quillory::Pane pane) const
 {

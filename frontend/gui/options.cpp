@@ -30,7 +30,7 @@ QPlainTextEdit* CreatePreview(QWidget* parent, bool readOnly)
     return preview;
 }
 
-} // namespace
+}  // namespace
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent)
 {

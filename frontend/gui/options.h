@@ -16,14 +16,14 @@ class QPushButton;
 
 // What the dialog holds; the window applies it on "OK".
 struct PaneLook {
-    QString family; // applied at 8 points, regular
+    QString family;  // applied at 8 points, regular
     QColor text;
     QColor background;
 };
 
 class TForm4 : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit TForm4(QWidget* parent = nullptr);
 
     PaneLook editorLook() const;
@@ -31,19 +31,19 @@ class TForm4 : public QDialog {
     QString defaultHeader() const;
 
     // The controls, for the window's tests.
-    QComboBox* RzComboBox1 = nullptr;      // "Default header"
-    FontList* RzFontComboBox1 = nullptr;   // "Config" font
-    ColorList* RzColorComboBox1 = nullptr; // "Config" font colour
-    ColorPicker* RzColorEdit1 = nullptr;   // "Config" background
-    QPlainTextEdit* RzMemo1 = nullptr;     // "Config" preview
-    FontList* RzFontComboBox2 = nullptr;   // "Log" font
-    ColorList* RzColorComboBox2 = nullptr; // "Log" font colour
-    ColorPicker* RzColorEdit2 = nullptr;   // "Log" background
-    QPlainTextEdit* RzMemo2 = nullptr;     // "Log" preview
+    QComboBox* RzComboBox1 = nullptr;       // "Default header"
+    FontList* RzFontComboBox1 = nullptr;    // "Config" font
+    ColorList* RzColorComboBox1 = nullptr;  // "Config" font colour
+    ColorPicker* RzColorEdit1 = nullptr;    // "Config" background
+    QPlainTextEdit* RzMemo1 = nullptr;      // "Config" preview
+    FontList* RzFontComboBox2 = nullptr;    // "Log" font
+    ColorList* RzColorComboBox2 = nullptr;  // "Log" font colour
+    ColorPicker* RzColorEdit2 = nullptr;    // "Log" background
+    QPlainTextEdit* RzMemo2 = nullptr;      // "Log" preview
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
 
-  private:
+private:
     QWidget* createConfigTab();
     QWidget* createLogTab();
     void previewEditor();

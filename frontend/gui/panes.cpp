@@ -36,7 +36,7 @@ void SetScrollBars(QPlainTextEdit* pane)
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-} // namespace
+}  // namespace
 
 QString PaneText(const QPlainTextEdit* pane)
 {
@@ -82,7 +82,7 @@ bool IsViewSwitch(const QKeyEvent* key)
     return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier);
 }
 
-} // namespace
+}  // namespace
 
 bool EditorPane::refuse(const QString& text)
 {
@@ -97,7 +97,7 @@ bool EditorPane::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (IsViewSwitch(key))
-            return false; // not accepted: the window's shortcut takes it
+            return false;  // not accepted: the window's shortcut takes it
         if (key->matches(QKeySequence::Undo) || IsRedo(key)) {
             event->accept();
             return true;

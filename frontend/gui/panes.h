@@ -19,7 +19,7 @@ QString PaneText(const QPlainTextEdit* pane);
 // so the keys are passed on as requests.
 class EditorPane : public QPlainTextEdit {
     Q_OBJECT
-  public:
+public:
     explicit EditorPane(QWidget* parent = nullptr);
 
     // Replaces the whole text in one call, one line per entry.
@@ -28,25 +28,25 @@ class EditorPane : public QPlainTextEdit {
     // which the refusals keep out, would become "?".
     std::string bytes() const;
 
-  signals:
+signals:
     void refused(const QString& why);
     void undoRequested();
     void redoRequested();
 
-  protected:
+protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
-  private:
+private:
     bool refuse(const QString& text);
 };
 
 // A read-only log pane (RzMemo2 to RzMemo5) on the tooltip colour.
 class LogPane : public QPlainTextEdit {
     Q_OBJECT
-  public:
+public:
     enum class Encoding { Bytes, SystemPaths };
 
     LogPane(Encoding encoding, const QString& hint, QWidget* parent = nullptr);
@@ -56,7 +56,7 @@ class LogPane : public QPlainTextEdit {
     // The pane's lines; an empty pane has none.
     quillory::LineList lines() const;
 
-  private:
+private:
     QString decode(const std::string& line) const;
 
     Encoding encoding_;

@@ -48,7 +48,7 @@ int Clamp(int start, int length, int low, int high)
     return std::max(low, std::min(start, high - length));
 }
 
-} // namespace
+}  // namespace
 
 QString PlacementFile(const QString& programFile)
 {
@@ -123,4 +123,4 @@ bool Save(const QWidget* window, const QString& iniFile, QString* error)
     return ini.save(iniFile, error);
 }
 
-} // namespace placement
+}  // namespace placement

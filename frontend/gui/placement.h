@@ -35,4 +35,4 @@ void Restore(QWidget* window, const QString& iniFile);
 // system's message in `error` when the file cannot be written.
 bool Save(const QWidget* window, const QString& iniFile, QString* error);
 
-} // namespace placement
+}  // namespace placement

@@ -27,7 +27,7 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory
     return chosen;
 }
 
-} // namespace
+}  // namespace
 
 QString FromSystem(const std::string& text)
 {

@@ -19,7 +19,7 @@ QString FromSystem(const std::string& text);
 QString QtNameFilters(const QString& filter);
 
 class Prompts {
-  public:
+public:
     virtual ~Prompts() = default;
 
     // The Open dialog; a typed name of a file that does not exist is returned too.
@@ -41,7 +41,7 @@ class Prompts {
 };
 
 class QtPrompts : public Prompts {
-  public:
+public:
     QtPrompts();
 
     std::optional<QString> openFile(QWidget* parent, const QString& filter) override;
@@ -53,7 +53,7 @@ class QtPrompts : public Prompts {
     quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) override;
     bool askReplaceGameFile(QWidget* parent, const QString& path) override;
 
-  private:
+private:
     // Where the next file dialog opens: the folder of the file chosen last.
     // The workflows move the current directory into the tool folders, which
     // is no place to start looking for a game file.

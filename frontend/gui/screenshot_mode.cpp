@@ -15,10 +15,10 @@ namespace screenshot_mode {
 
 namespace {
 
-constexpr int kSettleMs = 700; // lets the window reach its final layout before the picture
+constexpr int kSettleMs = 700;  // lets the window reach its final layout before the picture
 
 class ScreenshotPrompts : public QtPrompts {
-  public:
+public:
     explicit ScreenshotPrompts(QString file) : file_(std::move(file)) {}
 
     std::optional<QString> openFile(QWidget*, const QString&) override { return std::exchange(file_, QString()); }
@@ -27,11 +27,11 @@ class ScreenshotPrompts : public QtPrompts {
     void errorBox(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     quillory::SaveChoice askSaveChanges(QWidget*, const QString&) override { return quillory::SaveChoice::Discard; }
 
-  private:
+private:
     QString file_;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<Prompts> MakePrompts()
 {
@@ -67,4 +67,4 @@ void Schedule(TForm1& window)
     });
 }
 
-} // namespace screenshot_mode
+}  // namespace screenshot_mode

@@ -20,4 +20,4 @@ std::unique_ptr<Prompts> MakePrompts();
 // Schedules the open command, the picture and the end of the program.
 void Schedule(TForm1& window);
 
-} // namespace screenshot_mode
+}  // namespace screenshot_mode

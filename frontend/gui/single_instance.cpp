@@ -29,9 +29,9 @@ namespace {
 
 constexpr char kRequest[] = "start\t";
 constexpr char kAnswer[] = "ok\n";
-constexpr qsizetype kMaxRequestBytes = 256 * 1024; // bytes: far above the longest path, percent-encoded
-constexpr int kConnectRetryMs = 100;               // milliseconds between attempts to connect
-constexpr int kClientIdleMs = 10000;               // milliseconds a connection may stay silent
+constexpr qsizetype kMaxRequestBytes = 256 * 1024;  // bytes: far above the longest path, percent-encoded
+constexpr int kConnectRetryMs = 100;                // milliseconds between attempts to connect
+constexpr int kClientIdleMs = 10000;                // milliseconds a connection may stay silent
 
 QString MeetingFolder()
 {
@@ -62,7 +62,7 @@ QString Key(const QString& programDirectory)
     return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16));
 }
 
-} // namespace
+}  // namespace
 
 SingleInstance::Names SingleInstance::DefaultNames(const QString& programDirectory)
 {

@@ -15,14 +15,14 @@ class QLocalServer;
 
 class SingleInstance : public QObject {
     Q_OBJECT
-  public:
+public:
     // Where the instances of the program in `programDirectory` meet: a lock
     // file and a local server name, both named by a key of the user and the
     // folder, in the user's runtime folder (the temporary folder where there
     // is none, and always on Windows, where local servers are named pipes).
     struct Names {
         QString lockFile;
-        QString serverName; // empty: no hand-over
+        QString serverName;  // empty: no hand-over
     };
     static Names DefaultNames(const QString& programDirectory);
 
@@ -42,14 +42,14 @@ class SingleInstance : public QObject {
     // `error` when it does not answer in that time.
     bool handOver(const QString& file, QString* error, int waitMs = kHandOverMs) const;
 
-    static constexpr int kHandOverMs = 10000; // milliseconds a later start waits for the first
+    static constexpr int kHandOverMs = 10000;  // milliseconds a later start waits for the first
 
-  signals:
+signals:
     // In the first instance: a later start was handed over (`file` as given
     // to handOver). Emitted after the later start has had its answer.
     void startHandedOver(const QString& file);
 
-  private:
+private:
     void listen();
     void serve();
 

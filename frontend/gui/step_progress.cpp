@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr int kGrowthPollMs = 100; // how often the output file's size is shown anew
+constexpr int kGrowthPollMs = 100;  // how often the output file's size is shown anew
 
 // The busy cursor over a widget and every part of it that sets a cursor of
 // its own (a text view's I-beam), each given back as it was.
 class BusyCursor {
-  public:
+public:
     explicit BusyCursor(QWidget* area)
     {
         QList<QWidget*> widgets = area->findChildren<QWidget*>();
@@ -52,16 +52,16 @@ class BusyCursor {
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-  private:
+private:
     struct Saved {
         QPointer<QWidget> widget;
-        bool own; // it had a cursor of its own
+        bool own;  // it had a cursor of its own
         QCursor cursor;
     };
     QList<Saved> saved_;
 };
 
-} // namespace
+}  // namespace
 
 StepProgress::StepProgress(QStatusBar* bar, QWidget* busyOver, QObject* parent)
     : QObject(parent), bar_(bar), busyOver_(busyOver)

@@ -24,7 +24,7 @@ class Cancellation;
 
 class StepProgress : public QObject {
     Q_OBJECT
-  public:
+public:
     StepProgress(QStatusBar* bar, QWidget* busyOver, QObject* parent = nullptr);
 
     // Runs `work` on a thread of its own and returns once it has ended.
@@ -38,7 +38,7 @@ class StepProgress : public QObject {
     // The status line of the running step ("" when none runs).
     QString statusText() const;
 
-  private:
+private:
     void showGrowth();
 
     QStatusBar* bar_;

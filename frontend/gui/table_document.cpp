@@ -108,7 +108,7 @@ void TableDocument::record(Step step)
     const bool before = isModified();
     history_.resize(done_);
     if (clean_ > done_)
-        clean_ = SIZE_MAX; // the saved state was undone and is now out of reach
+        clean_ = SIZE_MAX;  // the saved state was undone and is now out of reach
     history_.push_back(std::move(step));
     ++done_;
     noteModified(before);

@@ -14,7 +14,7 @@
 
 class TableDocument : public QObject {
     Q_OBJECT
-  public:
+public:
     // Who made an edit, so that a view does not apply its own edit twice.
     enum class Origin { Table, Text, History };
 
@@ -58,14 +58,14 @@ class TableDocument : public QObject {
     bool isModified() const { return done_ != clean_; }
     void setUnmodified();
 
-  signals:
+signals:
     // `removed` blocks at `first` became `inserted` blocks; emitted once per change.
     void blocksReplaced(int first, int removed, int inserted, TableDocument::Origin origin);
     // setLines() replaced everything.
     void reset();
     void modifiedChanged(bool modified);
 
-  private:
+private:
     struct Step {
         std::vector<Change> changes;
         Origin origin;
@@ -76,7 +76,7 @@ class TableDocument : public QObject {
 
     std::vector<std::string> blocks_;
     std::vector<Step> history_;
-    std::size_t done_ = 0;        // steps of history_ in force
-    std::size_t clean_ = 0;       // done_ when last saved or loaded; SIZE_MAX when unreachable
-    bool mayMergeTyping_ = false; // the last step was typing in the Text view
+    std::size_t done_ = 0;         // steps of history_ in force
+    std::size_t clean_ = 0;        // done_ when last saved or loaded; SIZE_MAX when unreachable
+    bool mayMergeTyping_ = false;  // the last step was typing in the Text view
 };

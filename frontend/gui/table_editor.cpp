@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kMinZoom = -6; // points: never below 2-point text
-constexpr int kMaxZoom = 40; // points
+constexpr int kMinZoom = -6;  // points: never below 2-point text
+constexpr int kMaxZoom = 40;  // points
 // Up to this many bytes (2 MiB) a table's Text view is filled at once with its Table view.
 constexpr std::size_t kEagerTextBytes = 2 * 1024 * 1024;
 
@@ -30,7 +30,7 @@ QString Latin1(std::string_view bytes)
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-} // namespace
+}  // namespace
 
 TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(parent), text_(text)
 {
@@ -139,7 +139,7 @@ void TableEditor::switchView()
 void TableEditor::undo()
 {
     if (table_->isEditingCell())
-        return; // the cell editor's own undo has the key
+        return;  // the cell editor's own undo has the key
     document_->undo();
 }
 

@@ -24,7 +24,7 @@ class TextSync;
 
 class TableEditor : public QStackedWidget {
     Q_OBJECT
-  public:
+public:
     explicit TableEditor(EditorPane* text, QWidget* parent = nullptr);
     ~TableEditor() override;
 
@@ -82,14 +82,14 @@ class TableEditor : public QStackedWidget {
     int zoom() const { return zoom_; }
     void setZoom(int points);
 
-  signals:
+signals:
     // A line for the status bar (refusals, find, check).
     void message(const QString& text);
     // The current row, column and type, for the status bar's permanent part.
     void positionChanged(const QString& text);
     void viewChanged(bool table);
 
-  private:
+private:
     int firstSearchBlock() const;
     void showPosition();
     void applyFont();
@@ -106,5 +106,5 @@ class TableEditor : public QStackedWidget {
     bool columnsFitted_ = false;
     std::optional<FindQuery> lastQuery_;
     QFont font_;
-    int zoom_ = 0; // points added to the font's size
+    int zoom_ = 0;  // points added to the font's size
 };

@@ -21,7 +21,7 @@ const QColor kRaggedRow(255, 224, 224);
 // The cell of the check's error.
 const QColor kNotedCell(255, 160, 160);
 
-} // namespace
+}  // namespace
 
 std::optional<std::string_view> CellOf(std::string_view block, int column)
 {

@@ -20,7 +20,7 @@ int CellCount(std::string_view block);
 
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
-  public:
+public:
     explicit TableModel(TableDocument* document, QObject* parent = nullptr);
 
     // What the export says about the table; nothing for a table without one
@@ -60,7 +60,7 @@ class TableModel : public QAbstractTableModel {
     // with empty cells when the block has fewer.
     static std::string WithCell(const std::string& block, int column, std::string_view text);
 
-  private:
+private:
     int headerBlocks() const { return hasHeader() ? 1 : 0; }
     void recount();
     void onReset();

@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr int kMaxFittedWidth = 320; // pixels: a long text cell does not push its neighbours off screen
-constexpr int kCellPadding = 12;     // pixels beside the text
+constexpr int kMaxFittedWidth = 320;  // pixels: a long text cell does not push its neighbours off screen
+constexpr int kCellPadding = 12;      // pixels beside the text
 
 // Refuses what a cell cannot hold as it is typed, pasted or dropped into the
 // cell editor, and says why.
 class CellValidator : public QValidator {
-  public:
+public:
     CellValidator(TableView* view, QObject* parent) : QValidator(parent), view_(view) {}
 
     State validate(QString& input, int&) const override
@@ -37,14 +37,14 @@ class CellValidator : public QValidator {
         return Acceptable;
     }
 
-  private:
+private:
     TableView* view_;
 };
 
 // The editor of one cell. A block pasted into it (text with tabs or line
 // breaks) goes into the table's cells from this one, as a spreadsheet does.
 class CellEditor : public QLineEdit {
-  public:
+public:
     CellEditor(TableView* view, QWidget* parent) : QLineEdit(parent), view_(view)
     {
         setObjectName(QStringLiteral("CellEditor"));
@@ -52,7 +52,7 @@ class CellEditor : public QLineEdit {
         setValidator(new CellValidator(view, this));
     }
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->matches(QKeySequence::Paste)) {
@@ -65,12 +65,12 @@ class CellEditor : public QLineEdit {
         QLineEdit::keyPressEvent(event);
     }
 
-  private:
+private:
     TableView* view_;
 };
 
 class CellDelegate : public QStyledItemDelegate {
-  public:
+public:
     explicit CellDelegate(TableView* view) : QStyledItemDelegate(view), view_(view) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
@@ -78,7 +78,7 @@ class CellDelegate : public QStyledItemDelegate {
         return new CellEditor(view_, parent);
     }
 
-  private:
+private:
     TableView* view_;
 };
 
@@ -123,7 +123,7 @@ QString UnquotedCell(const QString& field)
     return cell;
 }
 
-} // namespace
+}  // namespace
 
 TableView::TableView(QWidget* parent) : QTableView(parent)
 {
@@ -204,7 +204,7 @@ void TableView::copySelection()
     }
     QString text = rows.join(u'\n');
     if (rows.size() > 1)
-        text += u'\n'; // as spreadsheets copy a block
+        text += u'\n';  // as spreadsheets copy a block
     QApplication::clipboard()->setText(text);
 }
 
@@ -289,7 +289,7 @@ void TableView::clearSelection()
 {
     if (!model_)
         return;
-    std::map<int, std::vector<std::pair<int, int>>> columnsByRow; // row: column spans, first to last
+    std::map<int, std::vector<std::pair<int, int>>> columnsByRow;  // row: column spans, first to last
     for (const QItemSelectionRange& range : selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
             columnsByRow[row].emplace_back(range.left(), range.right());

@@ -11,7 +11,7 @@ class TableModel;
 
 class TableView : public QTableView {
     Q_OBJECT
-  public:
+public:
     explicit TableView(QWidget* parent = nullptr);
 
     void setTableModel(TableModel* model);
@@ -33,16 +33,16 @@ class TableView : public QTableView {
     void pasteBlockFromEditor(QWidget* editor, const QString& text);
     bool isEditingCell() const { return state() == EditingState; }
 
-  signals:
+signals:
     // A refused entry or another note for the status bar.
     void message(const QString& text);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
-  private:
+private:
     QRect selectedRect() const;
 
     TableModel* model_ = nullptr;

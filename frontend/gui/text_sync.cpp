@@ -19,7 +19,7 @@ std::string BlockBytes(const QTextBlock& block)
     return block.text().toLatin1().toStdString();
 }
 
-} // namespace
+}  // namespace
 
 TextSync::TextSync(TableDocument* document, EditorPane* pane, QObject* parent)
     : QObject(parent), document_(document), pane_(pane)
@@ -72,7 +72,7 @@ void TextSync::onContentsChange(int position, int charsRemoved, int added)
     const int removed = inserted - (text->blockCount() - blocks_);
     blocks_ = text->blockCount();
     if (removed < 1 || first + removed > document_->blockCount())
-        return; // not a change of this document's text (cannot happen while both agree)
+        return;  // not a change of this document's text (cannot happen while both agree)
     if (removed == 1 && inserted == 1) {
         const bool typing = charsRemoved + added == 1;
         document_->replaceBlock(first, BlockBytes(text->findBlockByNumber(first)), TableDocument::Origin::Text, typing);

@@ -14,7 +14,7 @@ class EditorPane;
 
 class TextSync : public QObject {
     Q_OBJECT
-  public:
+public:
     TextSync(TableDocument* document, EditorPane* pane, QObject* parent = nullptr);
 
     // Fills the pane from the document unless it holds it already.
@@ -23,7 +23,7 @@ class TextSync : public QObject {
     void drop();
     bool isBuilt() const { return built_; }
 
-  private:
+private:
     void onContentsChange(int position, int removed, int added);
     void onBlocksReplaced(int first, int removed, int inserted, TableDocument::Origin origin);
     void onReset();
@@ -31,6 +31,6 @@ class TextSync : public QObject {
     TableDocument* document_;
     EditorPane* pane_;
     bool built_ = false;
-    bool applying_ = false; // the pane is being changed from the document
-    int blocks_ = 1;        // the pane's block count after the last change
+    bool applying_ = false;  // the pane is being changed from the document
+    int blocks_ = 1;         // the pane's block count after the last change
 };

@@ -15,7 +15,7 @@
 // text may be what is being saved, or about to be replaced). The title shows
 // the outcome once the workflow has ended.
 class TForm1::WorkflowScope {
-  public:
+public:
     explicit WorkflowScope(TForm1* window) : window_(window)
     {
         if (window_->workflows_++ == 0) {
@@ -36,6 +36,6 @@ class TForm1::WorkflowScope {
     WorkflowScope(const WorkflowScope&) = delete;
     WorkflowScope& operator=(const WorkflowScope&) = delete;
 
-  private:
+private:
     TForm1* window_;
 };

@@ -15,7 +15,7 @@ namespace file_safety {
 
 inline const std::string pooler_line = "Total allocated by pooler: 4198400\n";
 inline const char* const id_ddf = "{\n UINT id;\n}\n";
-inline const std::string dat_of_3 = std::string("\x01\0\0\0\x03\0\0\0", 8); // one record, id 3
+inline const std::string dat_of_3 = std::string("\x01\0\0\0\x03\0\0\0", 8);  // one record, id 3
 inline const std::string table_of_3 = "id\n3\n";
 inline const std::string trailer("\014SafePackage\0", 13);
 
@@ -24,11 +24,11 @@ struct converter {
     const char* (*path)();
     std::string banner;
     std::string usage;
-    const char* input; // file names in the scratch directory
+    const char* input;  // file names in the scratch directory
     std::string input_bytes;
     const char* output;
-    std::string output_bytes; // what a successful run writes
-    const char* temp_prefix;  // of its temporary files
+    std::string output_bytes;  // what a successful run writes
+    const char* temp_prefix;   // of its temporary files
 };
 
 inline std::vector<converter> converters()
@@ -62,4 +62,4 @@ inline test_support::program_result run(const converter& c, const test_support::
     return test_support::run_program(c.path(), args, dir.path());
 }
 
-} // namespace file_safety
+}  // namespace file_safety

@@ -130,8 +130,8 @@ TEST_F(definition_file_modes, the_export_has_text_line_ends_and_loads_in_both_mo
     program_result a = qxasm("export.ddf", "again.dat");
     EXPECT_EQ(a.out, asm_success());
     EXPECT_EQ(read_file(dir.file("again.dat")), reference);
-    program_result again = run_program(test_support::qxdisasm_path(),
-                                       {"-d", "export.ddf", "again.dat", "again.txt"}, dir.path());
+    program_result again =
+        run_program(test_support::qxdisasm_path(), {"-d", "export.ddf", "again.dat", "again.txt"}, dir.path());
     EXPECT_EQ(again.exit_code, 0) << again.out;
     EXPECT_EQ(read_file(dir.file("again.txt")), table);
 }

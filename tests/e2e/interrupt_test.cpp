@@ -32,8 +32,8 @@ using test_support::scratch_dir;
 
 #ifndef _WIN32
 
-constexpr std::uint32_t sparse_records = 1u << 25;   // UINT records of the large DAT file (128 MiB of zeros)
-constexpr auto temp_wait = std::chrono::seconds(30); // for the temporary file to appear
+constexpr std::uint32_t sparse_records = 1u << 25;    // UINT records of the large DAT file (128 MiB of zeros)
+constexpr auto temp_wait = std::chrono::seconds(30);  // for the temporary file to appear
 // Rows fed to qxasm: more than its first read of 1 MiB, so that it has begun
 // to write when it waits for the rest.
 constexpr int fed_rows = 1000000;
@@ -60,7 +60,7 @@ pid_t start(const char* path, const std::vector<std::string>& args, const std::s
     ::dup2(null, 2);
     rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
-    ::signal(SIGPIPE, SIG_DFL); // the test ignores it for its feeder
+    ::signal(SIGPIPE, SIG_DFL);  // the test ignores it for its feeder
     if (ignored != 0)
         ::signal(ignored, SIG_IGN);
     ::execv(path, argv.data());
@@ -90,7 +90,7 @@ bool wait_for_temp_file(const std::string& dir, const char* prefix)
 // A running conversion whose temporary file exists: qxdisasm on a large
 // sparse DAT file, qxasm on a FIFO that stays open until finish_input().
 class busy_conversion {
-  public:
+public:
     busy_conversion(const converter& c, int ignored) : c_(c)
     {
         dir_.write("t.ddf", id_ddf);
@@ -100,14 +100,14 @@ class busy_conversion {
         if (from_fifo) {
             EXPECT_EQ(::mkfifo(input.c_str(), 0600), 0);
         } else {
-            dir_.write(c.input, std::string("\0\0\0\x02", 4)); // 1 << 25 records
+            dir_.write(c.input, std::string("\0\0\0\x02", 4));  // 1 << 25 records
             std::filesystem::resize_file(input, 4 + 4ull * sparse_records);
         }
         pid_ = start(c.path(), {"-d", "t.ddf", c.input, c.output}, dir_.path(), ignored);
         if (from_fifo) {
             // A reader that dies must not take the test with it.
             ::signal(SIGPIPE, SIG_IGN);
-            fifo_ = ::open(input.c_str(), O_WRONLY); // meets the child's open
+            fifo_ = ::open(input.c_str(), O_WRONLY);  // meets the child's open
             feeder_ = std::thread([fd = fifo_] {
                 std::string rows = "id\n";
                 for (int k = 0; k < fed_rows; ++k)
@@ -151,7 +151,7 @@ class busy_conversion {
     bool temp_seen_ = false;
 };
 
-#endif // !_WIN32
+#endif  // !_WIN32
 
 TEST(interrupt, the_temporary_file_goes_with_the_interrupted_process)
 {
@@ -180,7 +180,7 @@ TEST(interrupt, an_ignored_signal_stays_ignored)
 #ifdef _WIN32
     GTEST_SKIP() << "POSIX signals";
 #else
-    const converter c = converters()[1]; // qxasm: its input ends when the test says
+    const converter c = converters()[1];  // qxasm: its input ends when the test says
     busy_conversion run(c, SIGHUP);
     ASSERT_TRUE(run.temp_seen_);
     ASSERT_EQ(::kill(run.pid_, SIGHUP), 0);
@@ -197,4 +197,4 @@ TEST(interrupt, an_ignored_signal_stays_ignored)
 #endif
 }
 
-} // namespace
+}  // namespace

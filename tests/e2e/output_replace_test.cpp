@@ -124,7 +124,7 @@ TEST(output_replace, a_full_disk_keeps_the_old_export)
 
 struct link_case {
     const char* what;
-    const char* link_target; // as stored in the link, relative to the link's directory
+    const char* link_target;  // as stored in the link, relative to the link's directory
     bool target_exists;
 };
 
@@ -251,6 +251,6 @@ TEST(output_replace, the_new_file_reaches_the_disk_before_the_rename)
     }
 }
 
-#endif // !_WIN32
+#endif  // !_WIN32
 
-} // namespace
+}  // namespace

@@ -94,7 +94,7 @@ TEST(same_file, different_files_convert)
         dir.write("t.ddf", id_ddf);
         dir.write(c.input, c.input_bytes);
         std::filesystem::create_directory(dir.file("sub"));
-        std::string copy = std::string("sub/") + c.input; // same final name, other directory
+        std::string copy = std::string("sub/") + c.input;  // same final name, other directory
         auto r = run(c, dir, {"-d", "t.ddf", c.input, copy});
         EXPECT_EQ(r.exit_code, 0) << r.out;
         EXPECT_EQ(read_file(dir.file(copy)), c.output_bytes);
@@ -157,4 +157,4 @@ TEST(same_file, a_third_file_name_is_refused_before_anything_is_opened)
     }
 }
 
-} // namespace
+}  // namespace

@@ -71,21 +71,21 @@ struct float_case {
 // Values that six decimals hold keep today's text; the others, which "%.6f"
 // used to change, get the shortest text that keeps them.
 const float_case float_cases[] = {
-    {0x3FC00000, "1.500000"},                // 1.5
-    {0x41830000, "16.375000"},               // 16.375
-    {0x3DCCCCCD, "0.100000"},                // nearest float to 0.1
-    {0x00000000, "0.000000"},                //
-    {0x80000000, "-0.000000"},               // -0.0 keeps its sign
-    {0xC2F6E979, "-123.456001"},             // from 16 up six decimals always suffice
+    {0x3FC00000, "1.500000"},     // 1.5
+    {0x41830000, "16.375000"},    // 16.375
+    {0x3DCCCCCD, "0.100000"},     // nearest float to 0.1
+    {0x00000000, "0.000000"},     //
+    {0x80000000, "-0.000000"},    // -0.0 keeps its sign
+    {0xC2F6E979, "-123.456001"},  // from 16 up six decimals always suffice
     {0x7F7FFFFF, "340282346638528859811704183484516925440.000000"},
-    {0x3EAAAAAB, "0.33333334"},              // 1/3, was 0.333333 (0x3EAAAA9F)
-    {0xBEAAAAAB, "-0.33333334"},             //
-    {0x3D088889, "0.033333335"},             // 1/30, was 0.033333 (0x3D08882F)
-    {0x3F800001, "1.0000001"},               // 1 + 2^-23, was 1.000000
-    {0x33D6BF95, "1e-07"},                   // nearest float to 1e-7, was 0.000000
-    {0x00000001, "1e-45"},                   // smallest denormal, was 0.000000
-    {0x80000001, "-1e-45"},                  //
-    {0x00800000, "1.1754944e-38"},           // smallest normal
+    {0x3EAAAAAB, "0.33333334"},     // 1/3, was 0.333333 (0x3EAAAA9F)
+    {0xBEAAAAAB, "-0.33333334"},    //
+    {0x3D088889, "0.033333335"},    // 1/30, was 0.033333 (0x3D08882F)
+    {0x3F800001, "1.0000001"},      // 1 + 2^-23, was 1.000000
+    {0x33D6BF95, "1e-07"},          // nearest float to 1e-7, was 0.000000
+    {0x00000001, "1e-45"},          // smallest denormal, was 0.000000
+    {0x80000001, "-1e-45"},         //
+    {0x00800000, "1.1754944e-38"},  // smallest normal
     // The one shortest text that reads back wrong through double rounding
     // ("7.038531e-26" gives 0x15AE43FE); one more digit keeps it.
     {0x15AE43FD, "7.0385307e-26"},

@@ -55,8 +55,8 @@ void expect_store_limits(const char* program, const std::string& dir_path, const
 
 program_result run_limited(const char* program, const std::vector<std::string>& args)
 {
-    std::vector<std::string> sh_args = {"-c", "ulimit -v " + std::to_string(address_space_kib) + " && exec \"$0\" \"$@\"",
-                                        program};
+    std::vector<std::string> sh_args = {
+        "-c", "ulimit -v " + std::to_string(address_space_kib) + " && exec \"$0\" \"$@\"", program};
     sh_args.insert(sh_args.end(), args.begin(), args.end());
     return run_program("/bin/sh", sh_args);
 }

@@ -2,7 +2,7 @@
 // drain the child's standard output and standard error side by side with poll.
 #include "run_program.h"
 
-#ifndef _WIN32 // the Windows runner is run_program_win32.cpp
+#ifndef _WIN32  // the Windows runner is run_program_win32.cpp
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -18,7 +18,7 @@ namespace test_support {
 #ifndef _WIN32
 namespace {
 
-constexpr std::size_t read_chunk = 65536; // bytes read from a pipe at a time
+constexpr std::size_t read_chunk = 65536;  // bytes read from a pipe at a time
 
 // Builds the child's environment: the caller's, with extra_env applied.
 std::vector<std::string> child_environment(const std::vector<std::string>& extra_env)
@@ -97,7 +97,7 @@ void drain(int out_fd, int err_fd, program_result& result)
             close(p.fd);
 }
 
-} // namespace
+}  // namespace
 
 program_result run_program(const std::string& path, const std::vector<std::string>& args, const std::string& cwd,
                            const std::vector<std::string>& extra_env)
@@ -145,7 +145,7 @@ program_result run_program(const std::string& path, const std::vector<std::strin
     }
     return result;
 }
-#endif // !_WIN32
+#endif  // !_WIN32
 
 const char* qxdisasm_path()
 {
@@ -157,4 +157,4 @@ const char* qxasm_path()
     return QXASM_PATH;
 }
 
-} // namespace test_support
+}  // namespace test_support

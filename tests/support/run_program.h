@@ -8,10 +8,10 @@
 namespace test_support {
 
 struct program_result {
-    std::string out;     // everything the program wrote on standard output
-    std::string err;     // everything it wrote on standard error
-    int exit_code = -1;  // 0-255 when it exited; -1 when a signal ended it
-    int term_signal = 0; // the signal that ended it, else 0
+    std::string out;      // everything the program wrote on standard output
+    std::string err;      // everything it wrote on standard error
+    int exit_code = -1;   // 0-255 when it exited; -1 when a signal ended it
+    int term_signal = 0;  // the signal that ended it, else 0
 };
 
 // Runs path with the given arguments (argv[0] is path itself; args follow it)
@@ -27,4 +27,4 @@ program_result run_program(const std::string& path, const std::vector<std::strin
 const char* qxdisasm_path();
 const char* qxasm_path();
 
-} // namespace test_support
+}  // namespace test_support

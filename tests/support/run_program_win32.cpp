@@ -145,8 +145,8 @@ program_result run_program(const std::string& path, const std::vector<std::strin
     // Only the write ends go to the child.
     SetHandleInformation(out_read.h, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(err_read.h, HANDLE_FLAG_INHERIT, 0);
-    null_in.h = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                            nullptr);
+    null_in.h =
+        CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

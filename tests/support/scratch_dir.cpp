@@ -59,7 +59,7 @@ int current_process()
 #endif
 }
 
-} // namespace
+}  // namespace
 
 scratch_dir::scratch_dir() : owner_(current_process())
 {
@@ -125,4 +125,4 @@ bool file_exists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-} // namespace test_support
+}  // namespace test_support

@@ -9,7 +9,7 @@
 namespace test_support {
 
 class scratch_dir {
-  public:
+public:
     // Creates a fresh directory under $TMPDIR (or /tmp); throws on failure.
     // Only the creating process removes it.
     scratch_dir();
@@ -23,9 +23,9 @@ class scratch_dir {
     // Writes bytes to file(name) and returns that path.
     std::string write(std::string_view name, std::string_view bytes) const;
 
-  private:
+private:
     std::string path_;
-    int owner_; // process that created the directory and removes it
+    int owner_;  // process that created the directory and removes it
 };
 
 // Writes the bytes to path (created or truncated); false on failure.
@@ -34,4 +34,4 @@ bool write_file(const std::string& path, std::string_view bytes);
 std::optional<std::string> read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
-} // namespace test_support
+}  // namespace test_support

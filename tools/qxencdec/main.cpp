@@ -79,8 +79,8 @@ int decode_file(const char* in, const char* out)
         std::fprintf(stderr, "Cannot write '%s'.\n", out);
         return 1;
     }
-    std::printf("Decoded '%s' (header %s, %lu bytes) to '%s'.\n", in, result->version.c_str(), static_cast<unsigned long>(result->plain.size()),
-                out);
+    std::printf("Decoded '%s' (header %s, %lu bytes) to '%s'.\n", in, result->version.c_str(),
+                static_cast<unsigned long>(result->plain.size()), out);
     return 0;
 }
 
@@ -104,7 +104,8 @@ int encode_file(const char* version, const char* in, const char* out)
         std::fprintf(stderr, "Cannot write '%s'.\n", out);
         return 1;
     }
-    std::printf("Encoded '%s' (%lu bytes) to '%s' with header %s.\n", in, static_cast<unsigned long>(bytes.size()), out, version);
+    std::printf("Encoded '%s' (%lu bytes) to '%s' with header %s.\n", in, static_cast<unsigned long>(bytes.size()), out,
+                version);
     return 0;
 }
 

@@ -68,8 +68,8 @@ std::uint32_t checksum(std::string_view bytes)
 std::string encode(std::string_view version, std::string_view plain)
 {
     std::string out(kHeaderSize, '\0');
-    std::memcpy(out.data(), kMagic.data(), kMagic.size());                 // 8 bytes into 20
-    std::string_view digits = version.substr(0, 3);  // the field holds 3 digits and a NUL
+    std::memcpy(out.data(), kMagic.data(), kMagic.size());  // 8 bytes into 20
+    std::string_view digits = version.substr(0, 3);         // the field holds 3 digits and a NUL
     std::memcpy(out.data() + kVersionAt, digits.data(), digits.size());
     put_u32(out, kLengthAt, static_cast<std::uint32_t>(plain.size()));
     put_u32(out, kChecksumAt, checksum(plain));

@@ -11,9 +11,9 @@
 
 namespace qxencdec {
 
-inline constexpr std::string_view kMagic = "QXSI-ENC";         // 8 bytes at offset 0
-inline constexpr std::size_t kHeaderSize = 20;                 // bytes before the payload
-inline constexpr std::size_t kMaxPayload = 0x7FFFFFFF;         // bytes; the length is a 32-bit field
+inline constexpr std::string_view kMagic = "QXSI-ENC";  // 8 bytes at offset 0
+inline constexpr std::size_t kHeaderSize = 20;          // bytes before the payload
+inline constexpr std::size_t kMaxPayload = 0x7FFFFFFF;  // bytes; the length is a 32-bit field
 
 // The nine header versions the front end offers.
 bool is_known_version(std::string_view version);

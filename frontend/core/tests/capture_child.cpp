@@ -4,10 +4,10 @@
 // "stdin" (what reading standard input gives), "cwd" (the current directory),
 // "sleep=MS" (wait that long), "exit=N" (end with status N), "touch=PATH"
 // (create that empty file).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>

@@ -100,28 +100,39 @@ TEST_F(workflow_failure, FailedToolStepStopsTheCommandAndSaysWhy)
          [this] { open(games_ + native("other folder/items.dat")); },
          "Error: qxdisasm: converting items.dat failed (" + kConverterFailed + ").",
          {"File scan error:", "  record: 0 (id: 0h) / 0", "  field: 1 / 5 (name: name)"},
-         Pane::ConverterLog, "items.txt"},
+         Pane::ConverterLog,
+         "items.txt"},
         {"qxencdec missing at open",
-         [this] { fs::remove(paths_.encdec + ProgramFile(kEncDecProgram)); }, open_other,
-         "Error: qxencdec: decrypting items.dat failed (the program " + encdec + " could not be started).", {},
-         Pane::EncDecLog, "dec-items.dat"},
+         [this] { fs::remove(paths_.encdec + ProgramFile(kEncDecProgram)); },
+         open_other,
+         "Error: qxencdec: decrypting items.dat failed (the program " + encdec + " could not be started).",
+         {},
+         Pane::EncDecLog,
+         "dec-items.dat"},
         {"qxdisasm missing at open",
          [this] {
              fs::remove(paths_.converter + ProgramFile(kDisasmProgram));
              encoded_game_file("other folder/items.dat", items_dat());
          },
          [this] { open(games_ + native("other folder/items.dat")); },
-         "Error: qxdisasm: converting items.dat failed (the program " + disasm + " could not be started).", {},
-         Pane::ConverterLog, "items.txt"},
+         "Error: qxdisasm: converting items.dat failed (the program " + disasm + " could not be started).",
+         {},
+         Pane::ConverterLog,
+         "items.txt"},
         {"bad cell at save",
-         [this] { ui_.editor[1] = "abc\tShort Sword\t2\t5\t-7\t1.250000\tPlain steel."; }, save_items,
+         [this] { ui_.editor[1] = "abc\tShort Sword\t2\t5\t-7\t1.250000\tPlain steel."; },
+         save_items,
          "Error: qxasm: converting the table into items.dat failed (" + kConverterFailed + ").",
          {"Decimal conversion unsuccesful.", "Reading row error:", "  row: 0", "  field: 0 / 5 (name: id)"},
-         Pane::ConverterLog, "new-dec-items.dat"},
+         Pane::ConverterLog,
+         "new-dec-items.dat"},
         {"qxencdec missing at save",
-         [this] { fs::remove(paths_.encdec + ProgramFile(kEncDecProgram)); }, save_items,
-         "Error: qxencdec: encrypting items.dat failed (the program " + encdec + " could not be started).", {},
-         Pane::EncDecLog, "new-items.dat"},
+         [this] { fs::remove(paths_.encdec + ProgramFile(kEncDecProgram)); },
+         save_items,
+         "Error: qxencdec: encrypting items.dat failed (the program " + encdec + " could not be started).",
+         {},
+         Pane::EncDecLog,
+         "new-items.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,9 +166,9 @@ TEST_F(workflow_failure, FailedEncryptionOfATextFileKeepsItsText)
     fs::remove(paths_.encdec + ProgramFile(kEncDecProgram));
     ui_.program_log.clear();
     save(ini, "414");
-    EXPECT_EQ(error_lines(), std::vector<std::string>{"Error: qxencdec: encrypting system.ini failed (the program " +
-                                                      paths_.encdec + ProgramFile(kEncDecProgram) +
-                                                      " could not be started)."});
+    EXPECT_EQ(error_lines(),
+              std::vector<std::string>{"Error: qxencdec: encrypting system.ini failed (the program " + paths_.encdec +
+                                       ProgramFile(kEncDecProgram) + " could not be started)."});
     EXPECT_FALSE(logged("File " + shown("new-enc-system.dat") + " created..."));
     EXPECT_EQ(ui_.editor, LineList{"a=2"});
     EXPECT_EQ(test_support::read_file(ini), qxencdec::encode("414", "a=1\r\n"));
@@ -204,8 +215,8 @@ TEST_F(workflow_failure, CancelledStepLeavesEverythingAsBefore)
         bool save;
     };
     const Case cases[] = {
-        {"Copying items.dat", false},   {"Decrypting items.dat", false},
-        {"Converting items.dat", false}, {"Loading items.txt", false},
+        {"Copying items.dat", false},        {"Decrypting items.dat", false},
+        {"Converting items.dat", false},     {"Loading items.txt", false},
         {"Writing new-dec-items.txt", true}, {"Converting the table into items.dat", true},
         {"Encrypting items.dat", true},
     };
@@ -235,9 +246,9 @@ TEST_F(workflow_failure, StepsTellWhatRunsAndWhichFileGrows)
     std::vector<std::string> statuses;
     for (const Step& step : ui_.steps)
         statuses.push_back(step.status);
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Copying items.dat to the temp directory...",
-                                                  "Decrypting items.dat...", "Converting items.dat...",
-                                                  "Loading items.txt...", "Removing work files..."}));
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Copying items.dat to the temp directory...", "Decrypting items.dat...",
+                                        "Converting items.dat...", "Loading items.txt...", "Removing work files..."}));
     ASSERT_EQ(ui_.steps.size(), 5u);
     EXPECT_EQ(ui_.steps[1].growing_file, work("dec-items.dat"));
     EXPECT_EQ(ui_.steps[2].growing_file, work("items.txt"));
@@ -247,10 +258,10 @@ TEST_F(workflow_failure, StepsTellWhatRunsAndWhichFileGrows)
     statuses.clear();
     for (const Step& step : ui_.steps)
         statuses.push_back(step.status);
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Writing new-dec-items.txt...",
-                                                  "Converting the table into items.dat...", "Encrypting items.dat...",
-                                                  "Saving saved.dat...", "Removing work files...",
-                                                  "Removing work files..."}));
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Writing new-dec-items.txt...", "Converting the table into items.dat...",
+                                        "Encrypting items.dat...", "Saving saved.dat...", "Removing work files...",
+                                        "Removing work files..."}));
     EXPECT_EQ(ui_.status_lines,
               std::vector<std::string>{"Saved saved.dat (" + std::to_string(fs::file_size(target_)) + " bytes)"});
     // Replacing the user's file cannot be undone half-way, nor can a removal: no Cancel there.

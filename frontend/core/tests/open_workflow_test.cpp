@@ -53,8 +53,8 @@ TEST_F(open_workflow, DatFileFillsEditorAndPanesAndKeepsOnlyTheExport)
                   "All Formats|*.dat;*.ini;*.int|DAT Files|*.dat|INI Files|*.ini|INT Files|*.int|All Files|*.*"});
     // The stand-in's banner (two lines) and qxdisasm's leading empty line are hidden.
     EXPECT_EQ(ui_.encdec_log,
-              LineList{"Decoded '" + native("../temp/items.dat") + "' (header 414, " + std::to_string(items_dat().size()) +
-                       " bytes) to '" + native("../temp/dec-items.dat") + "'."});
+              LineList{"Decoded '" + native("../temp/items.dat") + "' (header 414, " +
+                       std::to_string(items_dat().size()) + " bytes) to '" + native("../temp/dec-items.dat") + "'."});
     ASSERT_FALSE(ui_.converter_log.empty());
     EXPECT_EQ(ui_.converter_log.front(), "Qx disasm 0.98 by Norvik.");
     EXPECT_TRUE(ui_.error_log.empty());
@@ -121,10 +121,11 @@ TEST_F(open_workflow, FileInTheWorkDirectoryIsRefusedUntouched)
         ui_.program_log = {"kept"};
         ASSERT_TRUE(test_support::write_file(work(c.file_name), bytes));
         open(c.chosen);
-        EXPECT_EQ(ui_.message_boxes, std::vector<std::string>{
-                                         "File " + c.chosen + " lies in the temp directory!\r"
-                                         "The temp directory is for work files only.\r\r"
-                                         "Please move this file to another directory and try again."});
+        EXPECT_EQ(ui_.message_boxes,
+                  std::vector<std::string>{"File " + c.chosen +
+                                           " lies in the temp directory!\r"
+                                           "The temp directory is for work files only.\r\r"
+                                           "Please move this file to another directory and try again."});
         EXPECT_EQ(test_support::read_file(work(c.file_name)), bytes);
         EXPECT_EQ(work_files(), std::set<std::string>{c.file_name});
         EXPECT_TRUE(ui_.cleared.empty());
@@ -202,9 +203,8 @@ TEST_F(open_workflow, UndecryptableTextFileAnsweredOkIsLoadedPlain)
                                }));
     EXPECT_TRUE(work_files().empty());
     // The stand-in's complaint is shown as it came.
-    EXPECT_EQ(ui_.error_log,
-              LineList{"Not decoded '" + native("../temp/plain.ini") +
-                       "': it carries no qxencdec stand-in header. Nothing written."});
+    EXPECT_EQ(ui_.error_log, LineList{"Not decoded '" + native("../temp/plain.ini") +
+                                      "': it carries no qxencdec stand-in header. Nothing written."});
 }
 
 TEST_F(open_workflow, UndecryptableTextFileAnsweredNoLeavesEditorEmpty)
@@ -233,19 +233,20 @@ TEST_F(open_workflow, MissingDefinitionShowsBoxAndRemovesWorkFiles)
                                        "Maybe this file not decrypt with this version qxasm-disasm.\r"
                                        "Download latest version qxasm-disasm from https://quillory.example/\r"
                                        "and try again."});
-    EXPECT_EQ(ui_.program_log, (LineList{
-                                   kRule,
-                                   "Save " + games_ + "armour.dat to temp directory...",
-                                   "File armour.dat saved!",
-                                   kTools,
-                                   "File " + shown("dec-armour.dat") + " created...",
-                                   "Selected Chronicle: Duskmere",
-                                   "Error: File " + home_ + native("Qx Asm & Dis-Asm 0981/C6/armour.ddf") + " not present!",
-                                   kTools,
-                                   "File " + shown("dec-armour.dat") + " deleted.",
-                                   "File " + shown("armour.dat") + " deleted.",
-                                   kRule,
-                               }));
+    EXPECT_EQ(ui_.program_log,
+              (LineList{
+                  kRule,
+                  "Save " + games_ + "armour.dat to temp directory...",
+                  "File armour.dat saved!",
+                  kTools,
+                  "File " + shown("dec-armour.dat") + " created...",
+                  "Selected Chronicle: Duskmere",
+                  "Error: File " + home_ + native("Qx Asm & Dis-Asm 0981/C6/armour.ddf") + " not present!",
+                  kTools,
+                  "File " + shown("dec-armour.dat") + " deleted.",
+                  "File " + shown("armour.dat") + " deleted.",
+                  kRule,
+              }));
     EXPECT_TRUE(ui_.editor.empty());
     EXPECT_TRUE(work_files().empty());
     EXPECT_TRUE(ui_.file_errors.empty());
@@ -303,10 +304,11 @@ TEST_F(open_workflow, UndecryptableDatFileStopsAtTheDecryption)
                                }));
     // The stand-in says why on its standard error: that pane comes forward.
     EXPECT_EQ(ui_.shown_panes, std::vector<Pane>{Pane::ErrorLog});
-    EXPECT_EQ(ui_.message_boxes, std::vector<std::string>{
-                                     "qxencdec: decrypting items.dat failed (exit status 1).\r\r"
-                                     "Not decoded '" + native("../temp/items.dat") +
-                                     "': it carries no qxencdec stand-in header. Nothing written."});
+    EXPECT_EQ(ui_.message_boxes,
+              std::vector<std::string>{"qxencdec: decrypting items.dat failed (exit status 1).\r\r"
+                                       "Not decoded '" +
+                                       native("../temp/items.dat") +
+                                       "': it carries no qxencdec stand-in header. Nothing written."});
     EXPECT_TRUE(work_files().empty());
     EXPECT_EQ(ui_.warnings_shown, 0);
 }

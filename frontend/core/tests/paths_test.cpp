@@ -19,9 +19,8 @@ TEST(paths, StemIsUpToAndIncludingTheFirstDot)
         const char* name;
         const char* stem;
     } cases[] = {
-        {"weapons.dat", "weapons."}, {"a.b.dat", "a."},         {"readme", ""},
-        {".hidden", "."},            {"trailing.", "trailing."}, {"my items.dat", "my items."},
-        {"", ""},
+        {"weapons.dat", "weapons."},   {"a.b.dat", "a."}, {"readme", ""}, {".hidden", "."}, {"trailing.", "trailing."},
+        {"my items.dat", "my items."}, {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Stem(c.name), c.stem) << c.name;
@@ -33,9 +32,9 @@ TEST(paths, TextKindByLastExtensionInAnyCase)
         const char* name;
         bool text;
     } cases[] = {
-        {"system.ini", true},  {"SYSTEM.INI", true},  {"strings.Int", true}, {"a.dat.ini", true},
-        {"a.ini.dat", false},  {"weapons.dat", false}, {"readme", false},    {"ini", false},
-        {"x.inix", false},     {".ini", true},        {"x.in", false},       {"x.", false},
+        {"system.ini", true}, {"SYSTEM.INI", true},   {"strings.Int", true}, {"a.dat.ini", true},
+        {"a.ini.dat", false}, {"weapons.dat", false}, {"readme", false},     {"ini", false},
+        {"x.inix", false},    {".ini", true},         {"x.in", false},       {"x.", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsTextFileName(c.name), c.text) << c.name;

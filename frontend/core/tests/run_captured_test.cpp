@@ -92,20 +92,19 @@ TEST_P(run_captured_splitting, BothStreamsSplitTheSameWay)
     EXPECT_EQ(got.err, c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, run_captured_splitting,
-    testing::Values(SplitCase{"Nothing", "", {}},
-                    SplitCase{"CrLfIsOneBreak", "a\r\nb", {"a", "b"}},
-                    SplitCase{"LfLfGivesEmptyLine", "a\n\nb\n", {"a", "", "b"}},
-                    SplitCase{"FinalCrLfAddsNoLine", "a\r\nb\r\n", {"a", "b"}},
-                    SplitCase{"LoneCrEndsLine", "a\rb\rc", {"a", "b", "c"}},
-                    SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
-                    SplitCase{"LastLineWithoutBreak", "one\ntwo", {"one", "two"}},
-                    SplitCase{"OnlyBreaks", "\r\n\n", {"", ""}},
-                    SplitCase{"NulEndsText", std::string("ab\ncd\0ef\ngh", 11), {"ab", "cd"}},
-                    SplitCase{"NulFirst", std::string("\0abc", 4), {}},
-                    SplitCase{"HighBytesKept", "\xbb\xac\xab\xff", {"\xbb\xac\xab\xff"}}),
-    [](const testing::TestParamInfo<SplitCase>& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, run_captured_splitting,
+                         testing::Values(SplitCase{"Nothing", "", {}},
+                                         SplitCase{"CrLfIsOneBreak", "a\r\nb", {"a", "b"}},
+                                         SplitCase{"LfLfGivesEmptyLine", "a\n\nb\n", {"a", "", "b"}},
+                                         SplitCase{"FinalCrLfAddsNoLine", "a\r\nb\r\n", {"a", "b"}},
+                                         SplitCase{"LoneCrEndsLine", "a\rb\rc", {"a", "b", "c"}},
+                                         SplitCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+                                         SplitCase{"LastLineWithoutBreak", "one\ntwo", {"one", "two"}},
+                                         SplitCase{"OnlyBreaks", "\r\n\n", {"", ""}},
+                                         SplitCase{"NulEndsText", std::string("ab\ncd\0ef\ngh", 11), {"ab", "cd"}},
+                                         SplitCase{"NulFirst", std::string("\0abc", 4), {}},
+                                         SplitCase{"HighBytesKept", "\xbb\xac\xab\xff", {"\xbb\xac\xab\xff"}}),
+                         [](const testing::TestParamInfo<SplitCase>& param_info) { return param_info.param.name; });
 
 TEST(run_captured, SilentChildGivesEmptyListsAndClearsThem)
 {
@@ -138,13 +137,8 @@ TEST(run_captured, StreamsStaySeparate)
 
 TEST(run_captured, EveryArgumentArrivesWhole)
 {
-    const std::vector<std::string> args = {"-s",
-                                           "../temp/my weapons.dat",
-                                           "say \"hi\" 'there'",
-                                           "",
-                                           "a\\b\\\"c\\",
-                                           "$(touch pwned) ; | & > x",
-                                           "*.dat"};
+    const std::vector<std::string> args = {
+        "-s", "../temp/my weapons.dat", "say \"hi\" 'there'", "", "a\\b\\\"c\\", "$(touch pwned) ; | & > x", "*.dat"};
     std::vector<std::string> command = {kChild, "args"};
     command.insert(command.end(), args.begin(), args.end());
     Captured got = run(command);
@@ -263,8 +257,8 @@ TEST(run_captured, CancelEndsTheRunningChild)
         cancel.Cancel();
     });
     LineList out, err;
-    ToolExit exit =
-        RunCaptured({kChild, "out=626567756e0a", "touch=" + asleep, "sleep=60000", "out=646f6e650a"}, out, err, &cancel);
+    ToolExit exit = RunCaptured({kChild, "out=626567756e0a", "touch=" + asleep, "sleep=60000", "out=646f6e650a"}, out,
+                                err, &cancel);
     canceller.join();
     EXPECT_EQ(exit.how, ToolExit::How::Cancelled);
     EXPECT_EQ(out, LineList{"begun"});

@@ -38,8 +38,8 @@ TEST_F(save_workflow, EditedTableComesBackAsTheDatFileItDescribes)
     open_items();
     ui_.editor = {"id\tname\tcount\tvalues[0]\tvalues[1]\tweight\tnote",
                   "101\tShort Sword+1\t1\t6\t\t1.750000\tPlain steel.",  // one value fewer
-                  "102\tLong Bow\t2\t3\t-4\t0.500000\tA gift.",         // two values more
-                  "103\tDagger\t0\t\t\t0.250000\t"};                    // a new record
+                  "102\tLong Bow\t2\t3\t-4\t0.500000\tA gift.",          // two values more
+                  "103\tDagger\t0\t\t\t0.250000\t"};                     // a new record
     save(target_, "211");
 
     EXPECT_EQ(decoded(target_, "211"), DatBytes()
@@ -81,8 +81,8 @@ TEST_F(save_workflow, CompletedDatSaveLogsEveryStep)
                                    "File " + shown("new-dec-items.dat") + " deleted.",
                                    kRule,
                                }));
-    EXPECT_EQ(ui_.cleared, (std::vector<Pane>{Pane::EncDecLog, Pane::ConverterLog, Pane::ProgramLog, Pane::ErrorLog,
-                                              Pane::Editor}));
+    EXPECT_EQ(ui_.cleared,
+              (std::vector<Pane>{Pane::EncDecLog, Pane::ConverterLog, Pane::ProgramLog, Pane::ErrorLog, Pane::Editor}));
     ASSERT_EQ(ui_.save_requests.size(), 1u);
     EXPECT_EQ(ui_.save_requests[0].proposed_name, "items.dat");
     EXPECT_EQ(ui_.save_requests[0].title, "Save items.dat as...");
@@ -92,7 +92,8 @@ TEST_F(save_workflow, CompletedDatSaveLogsEveryStep)
     ASSERT_FALSE(ui_.converter_log.empty());
     EXPECT_EQ(ui_.converter_log.front(), "Qx asm 0.98 by Norvik.");
     ASSERT_FALSE(ui_.encdec_log.empty());
-    EXPECT_EQ(ui_.encdec_log.front().rfind("Encoded '" + native("../temp/new-dec-items.dat") + "'", 0), 0u) << ui_.encdec_log.front();
+    EXPECT_EQ(ui_.encdec_log.front().rfind("Encoded '" + native("../temp/new-dec-items.dat") + "'", 0), 0u)
+        << ui_.encdec_log.front();
     EXPECT_TRUE(is_current(paths_.encdec));
 }
 
@@ -160,10 +161,10 @@ TEST_F(save_workflow, EncryptedSaveIntoTheWorkDirectoryIsRefused)
         LineList editor = ui_.editor;
         ui_.cleared.clear();
         save(work(c.target), "414");
-        EXPECT_EQ(ui_.message_boxes, std::vector<std::string>{
-                                         "File " + work(c.target) + " lies in the temp directory!\r"
-                                         "The temp directory is for work files only.\r\r"
-                                         "Please save to another directory."});
+        EXPECT_EQ(ui_.message_boxes, std::vector<std::string>{"File " + work(c.target) +
+                                                              " lies in the temp directory!\r"
+                                                              "The temp directory is for work files only.\r\r"
+                                                              "Please save to another directory."});
         EXPECT_TRUE(ui_.cleared.empty());
         EXPECT_TRUE(ui_.program_log.empty());
         EXPECT_TRUE(ui_.header_preselected.empty());
@@ -208,13 +209,14 @@ TEST_F(save_workflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)
         << ui_.message_boxes[0];
     EXPECT_TRUE(ui_.header_preselected.empty());
     EXPECT_EQ(file(target_), first);
-    EXPECT_EQ(ui_.program_log, (LineList{
-                                   kRule,
-                                   "File " + shown("new-dec-items.txt") + " saved!",
-                                   "Error: qxasm: converting the table into items.dat failed (" + kConverterFailed + ").",
-                                   "File " + shown("new-dec-items.txt") + " deleted.",
-                                   kRule,
-                               }));
+    EXPECT_EQ(ui_.program_log,
+              (LineList{
+                  kRule,
+                  "File " + shown("new-dec-items.txt") + " saved!",
+                  "Error: qxasm: converting the table into items.dat failed (" + kConverterFailed + ").",
+                  "File " + shown("new-dec-items.txt") + " deleted.",
+                  kRule,
+              }));
     EXPECT_TRUE(work_files().empty());
     EXPECT_EQ(ui_.editor, table);
     EXPECT_FALSE(ui_.converter_log.empty()) << "qxasm's complaint should be shown";
@@ -323,8 +325,7 @@ TEST_F(save_workflow, FailedWriteOfTheEditorTextLeavesTheTargetAsItWas)
     const Case cases[] = {
         {"Save && encrypt file after a plain load", true,
          [](FakeUI& ui, const Paths& paths, Session& session) { SaveFile1Click(ui, paths, session); }},
-        {"Save TXT file", false,
-         [](FakeUI& ui, const Paths&, Session& session) { SaveTXTfile1Click(ui, session); }},
+        {"Save TXT file", false, [](FakeUI& ui, const Paths&, Session& session) { SaveTXTfile1Click(ui, session); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

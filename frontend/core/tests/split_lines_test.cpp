@@ -20,15 +20,15 @@ TEST_P(split_lines, CutsAtEveryKindOfBreak)
     EXPECT_EQ(quillory::SplitLines(GetParam().text), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, split_lines,
-    ::testing::Values(Case{"", {}}, Case{"a", {"a"}}, Case{"a\n", {"a"}}, Case{"a\r\n", {"a"}}, Case{"a\r", {"a"}},
-                      Case{"\n", {""}}, Case{"\n\n", {"", ""}}, Case{"\r\n\r\n", {"", ""}},
-                      Case{"a\r\r\nb", {"a", "", "b"}},  // CR, then CR LF
-                      Case{"a\n\rb", {"a", "", "b"}},    // LF CR is two breaks
-                      Case{"x\ny\r\nz", {"x", "y", "z"}}, Case{"ab\rcd\r\n", {"ab", "cd"}},
-                      Case{"id\tname\n1\t\xe4\xa0\n\n", {"id\tname", "1\t\xe4\xa0", ""}},
-                      Case{std::string("a\0b\nc", 5), {"a"}}, Case{std::string("\0a", 2), {}},
-                      Case{std::string(70000, 'x') + "\r\ny", {std::string(70000, 'x'), "y"}}));
+INSTANTIATE_TEST_SUITE_P(Texts, split_lines,
+                         ::testing::Values(Case{"", {}}, Case{"a", {"a"}}, Case{"a\n", {"a"}}, Case{"a\r\n", {"a"}},
+                                           Case{"a\r", {"a"}}, Case{"\n", {""}}, Case{"\n\n", {"", ""}},
+                                           Case{"\r\n\r\n", {"", ""}},
+                                           Case{"a\r\r\nb", {"a", "", "b"}},  // CR, then CR LF
+                                           Case{"a\n\rb", {"a", "", "b"}},    // LF CR is two breaks
+                                           Case{"x\ny\r\nz", {"x", "y", "z"}}, Case{"ab\rcd\r\n", {"ab", "cd"}},
+                                           Case{"id\tname\n1\t\xe4\xa0\n\n", {"id\tname", "1\t\xe4\xa0", ""}},
+                                           Case{std::string("a\0b\nc", 5), {"a"}}, Case{std::string("\0a", 2), {}},
+                                           Case{std::string(70000, 'x') + "\r\ny", {std::string(70000, 'x'), "y"}}));
 
 }  // namespace

@@ -26,9 +26,9 @@ TEST(table_layout, PlacesEveryFieldAtItsCells)
         int first;
         int cells;
     };
-    const Expected expected[] = {{"UINT", "id", 0, 1},         {"ASCF", "name", 1, 1},      {"UCHAR", "flags", 2, 4},
-                                 {"UINT", "set_count", 6, 1},  {"UINT", "set_ids", 7, 3},   {"UINT", "bonus", 10, 1},
-                                 {"FLOAT", "weight", 11, 1},   {"MTX", "model", 12, 8},     {"MAT", "mats", 20, 33},
+    const Expected expected[] = {{"UINT", "id", 0, 1},        {"ASCF", "name", 1, 1},    {"UCHAR", "flags", 2, 4},
+                                 {"UINT", "set_count", 6, 1}, {"UINT", "set_ids", 7, 3}, {"UINT", "bonus", 10, 1},
+                                 {"FLOAT", "weight", 11, 1},  {"MTX", "model", 12, 8},   {"MAT", "mats", 20, 33},
                                  {"UNICODE", "desc", 53, 1}};
     ASSERT_EQ(layout->fields.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -54,8 +54,15 @@ TEST(table_layout, HeaderSwitchAndNonExports)
 
 TEST(row_error, ReadsTheReportAndTheMessageBeforeIt)
 {
-    const quillory::LineList output = {"", "Qx asm 0.98 by Norvik.", "", "Decimal conversion unsuccesful.",
-                                       "Reading row error:", "  row: 2", "  field: 3 / 12 (name: set_count)", "", ""};
+    const quillory::LineList output = {"",
+                                       "Qx asm 0.98 by Norvik.",
+                                       "",
+                                       "Decimal conversion unsuccesful.",
+                                       "Reading row error:",
+                                       "  row: 2",
+                                       "  field: 3 / 12 (name: set_count)",
+                                       "",
+                                       ""};
     const auto error = quillory::FindRowError(output);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->row, 2);
@@ -95,11 +102,12 @@ const std::string kLongText(512, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cells, failing_cell,
     ::testing::Values(CellCase{"INT", {"1", "-2", "", " 3", "abc", "x"}, "Decimal conversion unsuccesful.", 4},
-                      CellCase{"UINT", {"1", "2 "}, "Decimal conversion unsuccesful.", 1},  // a trailing space
-                      CellCase{"UCHAR", {"+7", " "}, "Decimal conversion unsuccesful.", 1},   // blanks alone
+                      CellCase{"UINT", {"1", "2 "}, "Decimal conversion unsuccesful.", 1},   // a trailing space
+                      CellCase{"UCHAR", {"+7", " "}, "Decimal conversion unsuccesful.", 1},  // blanks alone
                       CellCase{"HEX", {"7E78", "0x1f", "-FF", "7.00E+78"}, "Decimal conversion unsuccesful.", 3},
                       CellCase{"CHEX", {"g"}, "Decimal conversion unsuccesful.", 0},
-                      CellCase{"FLOAT", {"1.500000", "-.5", "1e39", "2D3", "1.5.2"}, "Decimal conversion unsuccesful.", 4},
+                      CellCase{
+                          "FLOAT", {"1.500000", "-.5", "1e39", "2D3", "1.5.2"}, "Decimal conversion unsuccesful.", 4},
                       CellCase{"FLOAT", {"1e", "x"}, "Decimal conversion unsuccesful.", 0},  // "1e" fails itself
                       // Out of range only: no cell shows it, the field's first is given.
                       CellCase{"UINT", {"1", "4294967296"}, "Decimal conversion unsuccesful.", 0},

@@ -35,18 +35,17 @@ inline const std::string kConverterFailed = "exit status 255";
 inline const std::string kTools = "++++++++++++++++++++++++++++++";
 
 // One record: id, an 8-bit name, a counted list of values, a weight, a note.
-inline const char kItemsDefinition[] =
-    "// test table: the counted field changes the record's length\n"
-    "RECCNT = OFF;\n"
-    "{\n"
-    "\tUINT id;\n"
-    "\tASCF name;\n"
-    "\tUINT count;\n"
-    "\tINT values[count];\n"
-    "\t\tSOFT = 1;\n"
-    "\tFLOAT weight;\n"
-    "\tUNICODE note;\n"
-    "}\n";
+inline const char kItemsDefinition[] = "// test table: the counted field changes the record's length\n"
+                                       "RECCNT = OFF;\n"
+                                       "{\n"
+                                       "\tUINT id;\n"
+                                       "\tASCF name;\n"
+                                       "\tUINT count;\n"
+                                       "\tINT values[count];\n"
+                                       "\t\tSOFT = 1;\n"
+                                       "\tFLOAT weight;\n"
+                                       "\tUNICODE note;\n"
+                                       "}\n";
 
 // Little-endian DAT bytes in the encodings the converters share.
 class DatBytes {
@@ -91,7 +90,9 @@ public:
     // What qxasm writes after the last record.
     DatBytes& trailer()
     {
-        bytes_ += std::string("\x0C" "SafePackage\0", 13);
+        bytes_ += std::string("\x0C"
+                              "SafePackage\0",
+                              13);
         return *this;
     }
     const std::string& str() const { return bytes_; }
@@ -110,8 +111,7 @@ protected:
         fs::create_directories(home_);
         fs::create_directories(games_);
         for (const char* tool_dir : {"QxEncDec281", "Qx Asm & Dis-Asm 0981"})
-            fs::copy(std::string(QUILLORY_STAGING_DIR) + "/" + tool_dir, home_ + tool_dir,
-                     fs::copy_options::recursive);
+            fs::copy(std::string(QUILLORY_STAGING_DIR) + "/" + tool_dir, home_ + tool_dir, fs::copy_options::recursive);
         paths_ = MakePaths(home_);
         fs::create_directories(paths_.work);  // as after the first run
         definition(Chronicle::C6, "items.ddf", kItemsDefinition);

@@ -37,13 +37,13 @@
 
 namespace {
 
-constexpr int kRequestEveryMs = 5;      // how often a repaint is asked for
-constexpr double kAnswerWithinMs = 100; // the longest wait a user should meet
+constexpr int kRequestEveryMs = 5;       // how often a repaint is asked for
+constexpr double kAnswerWithinMs = 100;  // the longest wait a user should meet
 
 // No dialog may wait for a user here: the save goes to `target` with header
 // 414, and what would be shown in a box is printed.
 class BenchPrompts : public QtPrompts {
-  public:
+public:
     QString target;
     std::optional<QString> saveFile(QWidget*, const quillory::SaveDialogRequest&) override { return target; }
     std::optional<QString> chooseHeader(QWidget*, const QString&) override { return QStringLiteral("414"); }
@@ -54,10 +54,10 @@ class BenchPrompts : public QtPrompts {
 
 // Times each repaint request of the editor until its paint event comes.
 class PaintWatch : public QObject {
-  public:
+public:
     explicit PaintWatch(QElapsedTimer& clock) : clock_(clock) {}
-    double pendingSince = -1; // ms; -1: no request waiting
-    double lastWait = 0;      // ms, of the last request answered
+    double pendingSince = -1;  // ms; -1: no request waiting
+    double lastWait = 0;       // ms, of the last request answered
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -71,14 +71,14 @@ class PaintWatch : public QObject {
     double Now() const { return double(clock_.nsecsElapsed()) / 1e6; }
     bool answered = false;
 
-  private:
+private:
     QElapsedTimer& clock_;
 };
 
 struct PhaseFigures {
-    double start = -1, end = 0; // ms
-    double longestPaint = 0;    // ms, request to paint
-    double longestGap = 0;      // ms, between two timer ticks
+    double start = -1, end = 0;  // ms
+    double longestPaint = 0;     // ms, request to paint
+    double longestGap = 0;       // ms, between two timer ticks
     int requests = 0;
 };
 
@@ -91,7 +91,7 @@ bool ReadFile(const std::string& path, std::string& bytes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     std::string lastPhase;
     std::string command;
     bool opening = false;
-    bool lastRound = false; // the command has returned: one more tick counts the wait it ended with
+    bool lastRound = false;  // the command has returned: one more tick counts the wait it ended with
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (!opening)
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
         QString status = window.stepProgress()->statusText();
         const qsizetype dots = status.indexOf(QStringLiteral("..."));
         if (dots >= 0)
-            status.truncate(dots + 3); // without the bytes written so far
+            status.truncate(dots + 3);  // without the bytes written so far
         const std::string phase = command + ": " + (status.isEmpty() ? std::string("(window)") : status.toStdString());
         PhaseFigures& figures = phases[phase];
         if (figures.start < 0) {

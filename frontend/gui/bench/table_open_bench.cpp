@@ -57,13 +57,13 @@ std::string ReadFile(const std::string& path)
 
 // Answers the Open dialog with the game file; nothing else is asked.
 class BenchPrompts : public QtPrompts {
-  public:
+public:
     explicit BenchPrompts(QString file) : file_(std::move(file)) {}
     std::optional<QString> openFile(QWidget*, const QString&) override { return file_; }
     void messageBox(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     void errorBox(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
 
-  private:
+private:
     QString file_;
 };
 
@@ -86,7 +86,7 @@ double TimeTools(const quillory::Paths& paths)
     return ms;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

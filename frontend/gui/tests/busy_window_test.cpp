@@ -19,8 +19,8 @@
 
 #include "panes.h"
 #include "staged_window.h"
-#include "table_editor.h"
 #include "step_progress.h"
+#include "table_editor.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ QStringList WorkFiles(const StagedWindow& staged)
     return QDir(staged.home + QStringLiteral("/temp")).entryList(QDir::Files);
 }
 
-} // namespace
+}  // namespace
 
 class BusyWindowTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init() { savedCwd_ = QDir::currentPath(); }
     void cleanup() { QDir::setCurrent(savedCwd_); }
     void longStepLeavesTheWindowAnsweringAndCancelRestoresAll();
@@ -57,7 +57,7 @@ class BusyWindowTest : public QObject {
     void failedToolIsReportedWithItsOwnLines();
     void titleAndStatusTellTheState();
 
-  private:
+private:
     QString savedCwd_;
 };
 
@@ -107,7 +107,7 @@ void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
 
     QCOMPARE(status, QStringLiteral("Decrypting weapons.dat..."));
     QVERIFY2(grown.startsWith(QStringLiteral("Decrypting weapons.dat... ")), qPrintable(grown));
-    QVERIFY(ticks > 1); // the window went on answering while the tool ran
+    QVERIFY(ticks > 1);  // the window went on answering while the tool ran
     QVERIFY(cancelShown);
     QVERIFY(openDisabled);
     QVERIFY(editingDisabled);
@@ -161,12 +161,12 @@ void BusyWindowTest::failedToolIsReportedWithItsOwnLines()
     staged.prompts().headerAnswers << QStringLiteral("999");
     staged.fixture->action("SaveFile1")->trigger();
 
-    QCOMPARE(staged.prompts().asked.size(), 3); // the save dialog, the Header dialog, the box
+    QCOMPARE(staged.prompts().asked.size(), 3);  // the save dialog, the Header dialog, the box
     const QString box = staged.prompts().asked[2];
     QVERIFY2(box.startsWith(QStringLiteral("message qxencdec: encrypting skills.dat failed (exit status 2).\n\n"
                                            "Unknown header version '999'.\n")),
              qPrintable(box));
-    QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(window->RzMemo4)); // where qxencdec said it
+    QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(window->RzMemo4));  // where qxencdec said it
     QCOMPARE(window->EditorText(), table);
     QVERIFY(!QFile::exists(target));
     const quillory::LineList log = window->RzMemo5->lines();
@@ -187,7 +187,7 @@ void BusyWindowTest::titleAndStatusTellTheState()
 
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->editor()->showText(); // typed as a user does, in the Text view
+    window->editor()->showText();  // typed as a user does, in the Text view
     window->RzMemo1->setFocus();
     QTest::keyClicks(window->RzMemo1, QStringLiteral("9"));
     QCOMPARE(window->windowTitle(), QStringLiteral("weapons.dat [C6] * - Qx Quillory {Enchanced}"));

@@ -30,11 +30,11 @@ QPushButton* Button(const QWidget* dialog, const QString& text)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 class DialogsTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void warningAsksWithFourLines();
     void warningAnswers_data();
     void warningAnswers();
@@ -110,7 +110,7 @@ void DialogsTest::aboutLinkOpensTheHomePageOnly()
     TAboutBox about;
     const QString home = QString::fromLatin1(quillory::kHomePage.data(), qsizetype(quillory::kHomePage.size()));
     QVERIFY(about.linkLabel->text().contains(QStringLiteral("href=\"%1\"").arg(home)));
-    QVERIFY(!about.linkLabel->openExternalLinks()); // opened by our own handler, with the desktop's browser
+    QVERIFY(!about.linkLabel->openExternalLinks());  // opened by our own handler, with the desktop's browser
     QVERIFY(about.linkLabel->text().contains("underline"));
     QVERIFY(about.versionLabel->text().contains("underline"));
     QVERIFY(!about.versionLabel->text().contains("href"));

@@ -28,14 +28,14 @@
 // <path>"); answers come from the queues, and an
 // empty queue or a null QString answers as a user cancelling.
 class FakePrompts : public Prompts {
-  public:
+public:
     QStringList asked;
     QStringList openAnswers;
     QStringList saveAnswers;
     std::deque<bool> warningAnswers;
     QStringList headerAnswers;
-    std::deque<quillory::SaveChoice> saveChangesAnswers; // empty: Cancel
-    std::deque<bool> replaceAnswers;                     // empty: No
+    std::deque<quillory::SaveChoice> saveChangesAnswers;  // empty: Cancel
+    std::deque<bool> replaceAnswers;                      // empty: No
 
     std::optional<QString> openFile(QWidget*, const QString& filter) override
     {
@@ -84,7 +84,7 @@ class FakePrompts : public Prompts {
         return answer;
     }
 
-  private:
+private:
     static std::optional<QString> take(QStringList& answers)
     {
         const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
@@ -139,8 +139,9 @@ struct WindowFixture {
 // Answers the modal dialog of type D that the next command opens: once the
 // dialog is up, `answer` runs on it (and closes it, so the command's exec()
 // returns). Stops looking when it goes out of scope, answered or not.
-template <typename D> class DialogAnswer {
-  public:
+template <typename D>
+class DialogAnswer {
+public:
     explicit DialogAnswer(std::function<void(D*)> answer) : answer_(std::move(answer))
     {
         QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] {
@@ -155,7 +156,7 @@ template <typename D> class DialogAnswer {
 
     bool answered() const { return answered_; }
 
-  private:
+private:
     std::function<void(D*)> answer_;
     QTimer poll_;
     bool answered_ = false;

@@ -10,7 +10,7 @@
 
 class LogSavingTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void savesLinesWithCrLf_data();
     void savesLinesWithCrLf();
     void replacesAnExistingFile();

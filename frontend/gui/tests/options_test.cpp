@@ -60,11 +60,11 @@ QString PreselectedHeader(WindowFixture& fixture)
     return answer.answered() ? shown : QStringLiteral("<not shown>");
 }
 
-} // namespace
+}  // namespace
 
 class OptionsTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void startsWithInitialValues();
     void okWithoutChangesAppliesTheDefaults();
     void okAppliesChosenLookToEditorAndEveryLog();
@@ -240,7 +240,7 @@ void OptionsTest::fontListPreviewsTheSampleWhileChoosing()
 
 void OptionsTest::headerDialogOpensOnDefaultHeader()
 {
-    WindowFixture fixture(false); // the real dialogs
+    WindowFixture fixture(false);  // the real dialogs
     QCOMPARE(PreselectedHeader(fixture), QStringLiteral("414"));
 
     RunOptions(fixture, true, [](TForm4* dialog) { dialog->RzComboBox1->setCurrentText(QStringLiteral("111")); });

@@ -20,11 +20,11 @@ std::string AllBytes()
     return line;
 }
 
-} // namespace
+}  // namespace
 
 class PanesTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void editorReturnsItsBytes_data();
     void editorReturnsItsBytes();
     void editorKeepsALastEmptyLine_data();
@@ -111,7 +111,8 @@ void PanesTest::programLogAppendsLines()
     QCOMPARE(fixture.window->RzMemo5->lines(), quillory::LineList{});
     // The core's paths are in the system's 8-bit encoding: UTF-8 on Linux, the
     // ANSI code page on Windows.
-    const std::string saved = "File /tmp/" + QStringLiteral("t\u00e9mp").toLocal8Bit().toStdString() + "/weapons.dat saved!";
+    const std::string saved =
+        "File /tmp/" + QStringLiteral("t\u00e9mp").toLocal8Bit().toStdString() + "/weapons.dat saved!";
     fixture.window->AppendProgramLog("------------------------------");
     fixture.window->AppendProgramLog(saved);
     QCOMPARE(fixture.window->RzMemo5->lines(), (quillory::LineList{"------------------------------", saved}));

@@ -79,11 +79,11 @@ bool OnOneScreen(const QWidget* window)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 class PlacementTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void fileIsNamedAfterTheProgram_data();
     void fileIsNamedAfterTheProgram();
     void writesTheStatedKeysInOrder();
@@ -259,7 +259,7 @@ void PlacementTest::fitOnScreens_data()
     QTest::addColumn<QList<QRect>>("available");
     QTest::addColumn<QRect>("fitted");
     const QMargins frame(4, 30, 4, 4);
-    const QRect wide(0, 0, 1920, 1050); // a task bar below
+    const QRect wide(0, 0, 1920, 1050);  // a task bar below
     const QRect right(1920, 0, 1280, 1024);
     const QList<QRect> two{wide, right};
     QTest::newRow("fits") << QRect(100, 100, 800, 600) << frame << two << QRect(100, 100, 800, 600);

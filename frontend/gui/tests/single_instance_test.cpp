@@ -81,11 +81,11 @@ struct HandOver {
     ~HandOver() { thread.join(); }
 };
 
-} // namespace
+}  // namespace
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase();
     void lockIsHeldUntilReleased();
     void namesArePerFolder();
@@ -96,7 +96,7 @@ class SingleInstanceTest : public QObject {
     void secondStartHandsOverAndEnds();
     void lockOfAKilledInstanceIsFree();
 
-  private:
+private:
     QTemporaryDir runtime_;
 };
 
@@ -255,7 +255,7 @@ void SingleInstanceTest::lockOfAKilledInstanceIsFree()
     QProcess crashed;
     QVERIFY(installed.startFirst(crashed));
     Stop(crashed);
-    QVERIFY(QFile::exists(installed.names.lockFile)); // left behind
+    QVERIFY(QFile::exists(installed.names.lockFile));  // left behind
 
     QVERIFY(SingleInstance({installed.names.lockFile, {}}).isFirst());
 

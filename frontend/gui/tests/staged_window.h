@@ -36,8 +36,8 @@ std::pair<std::string, std::string> Decode(const QString& path)
 // A program directory P holding the staged tools and samples, and a window on it.
 struct StagedWindow {
     QTemporaryDir scratch;
-    QString home;  // P
-    QString games; // the user's game files (copies of the samples)
+    QString home;   // P
+    QString games;  // the user's game files (copies of the samples)
     std::unique_ptr<WindowFixture> fixture;
 
     StagedWindow()

@@ -86,11 +86,11 @@ bool Drop(QWidget* target, const QMimeData* data)
     return drop.isAccepted();
 }
 
-} // namespace
+}  // namespace
 
 class StartHandoverTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -104,7 +104,7 @@ class StartHandoverTest : public QObject {
     void laterStartHandsItsFileToTheRunningWindow();
     void programStartedWithAFileOpensIt();
 
-  private:
+private:
     QTemporaryDir runtime_;
     QString savedCwd_;
 };
@@ -123,13 +123,13 @@ void StartHandoverTest::init()
 
 void StartHandoverTest::cleanup()
 {
-    QDir::setCurrent(savedCwd_); // the workflows move into the tool folders
+    QDir::setCurrent(savedCwd_);  // the workflows move into the tool folders
 }
 
 void StartHandoverTest::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("file"); // relative to the current folder; "<error>" or "<help>"
+    QTest::addColumn<QString>("file");  // relative to the current folder; "<error>" or "<help>"
     QTest::newRow("no file") << QStringList{"quillory"} << QString();
     QTest::newRow("relative file") << QStringList{"quillory", "skills.dat"} << "skills.dat";
     QTest::newRow("absolute file") << QStringList{"quillory", QDir::rootPath() + "games/a b.dat"}
@@ -237,7 +237,7 @@ void StartHandoverTest::otherDropsAreNotTaken()
     text.setText("dragged");
     QVERIFY(Drop(editor, &text));
     QCOMPARE(staged.window->EditorText(), std::string("dragged"));
-    QVERIFY(staged.window->RzMemo5->lines().empty()); // no command ran
+    QVERIFY(staged.window->RzMemo5->lines().empty());  // no command ran
 }
 
 void StartHandoverTest::laterStartHandsItsFileToTheRunningWindow()
@@ -270,7 +270,7 @@ void StartHandoverTest::laterStartHandsItsFileToTheRunningWindow()
 void StartHandoverTest::programStartedWithAFileOpensIt()
 {
     StagedHome staged;
-    staged.window.reset(); // the program is the first instance here
+    staged.window.reset();  // the program is the first instance here
     QProcess first;
     staged.start(first, {"samples/skills.dat"}, staged.home);
     QVERIFY(first.waitForStarted());

@@ -116,7 +116,7 @@ void TypeIntoCell(TableView* view, const QString& text, bool commit = true)
     TypeKeys(editor, text.mid(1));
     if (commit) {
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents(); // the delegate commits on a queued call
+        QCoreApplication::processEvents();  // the delegate commits on a queued call
     }
 }
 
@@ -131,11 +131,11 @@ std::string WithCell(LineList lines, int line, int cell, const std::string& text
     return Join(lines);
 }
 
-} // namespace
+}  // namespace
 
 class TableEditorTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init();
     void cleanup();
     void modelShowsRowsCellsAndMarks_data();
@@ -160,7 +160,7 @@ class TableEditorTest : public QObject {
     void generatedItemTableRoundTripsWithOneCellEdited();
     void checkSelectsTheFailingCellAndStopsTheSave();
 
-  private:
+private:
     QString savedCwd_;
 };
 
@@ -171,7 +171,7 @@ void TableEditorTest::init()
 
 void TableEditorTest::cleanup()
 {
-    QDir::setCurrent(savedCwd_); // the workflows and the check move into the tool folders
+    QDir::setCurrent(savedCwd_);  // the workflows and the check move into the tool folders
 }
 
 void TableEditorTest::modelShowsRowsCellsAndMarks_data()
@@ -179,9 +179,9 @@ void TableEditorTest::modelShowsRowsCellsAndMarks_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("header");
     QTest::addColumn<int>("definitionCells");
-    QTest::addColumn<QStringList>("columns");   // horizontal header texts
-    QTest::addColumn<QStringList>("rowLabels"); // vertical header texts
-    QTest::addColumn<QStringList>("marks");     // per row: tooltip of its first cell
+    QTest::addColumn<QStringList>("columns");    // horizontal header texts
+    QTest::addColumn<QStringList>("rowLabels");  // vertical header texts
+    QTest::addColumn<QStringList>("marks");      // per row: tooltip of its first cell
     QTest::addColumn<QStringList>("firstCells");
 
     QTest::newRow("header") << QStringList{"id\tname", "1\tFirebolt", "2\tIce"} << true << 0
@@ -277,14 +277,14 @@ void TableEditorTest::rowNumbersFollowEmptyLinesAsTheyComeAndGo()
         else
             QTest::keyClicks(text, keys);
     };
-    typeAt(1, true, {}, Qt::Key_Return); // an empty line after row 0
+    typeAt(1, true, {}, Qt::Key_Return);  // an empty line after row 0
     QCOMPARE(labels(), QStringLiteral("0,,1,2"));
     QCOMPARE(editor.model()->rowOfDataRow(2), 3);
-    typeAt(4, true, {}, Qt::Key_Return); // the text now ends with a break: no row
+    typeAt(4, true, {}, Qt::Key_Return);  // the text now ends with a break: no row
     QCOMPARE(labels(), QStringLiteral("0,,1,2"));
-    typeAt(5, true, {}, Qt::Key_Return); // and now with an empty line
+    typeAt(5, true, {}, Qt::Key_Return);  // and now with an empty line
     QCOMPARE(labels(), QStringLiteral("0,,1,2,"));
-    typeAt(2, false, QStringLiteral("9")); // the first empty line gets a value
+    typeAt(2, false, QStringLiteral("9"));  // the first empty line gets a value
     QCOMPARE(labels(), QStringLiteral("0,1,2,3,"));
     editor.undo();
     editor.undo();
@@ -298,7 +298,7 @@ void TableEditorTest::rowNumbersFollowEmptyLinesAsTheyComeAndGo()
 void TableEditorTest::largeTableFillsItsTextViewWhenFirstShown()
 {
     TableEditor editor(new EditorPane);
-    const LineList lines = ItemTable(12000); // about 4 MB
+    const LineList lines = ItemTable(12000);  // about 4 MB
     editor.setLines(lines, Layout(true));
     QVERIFY(editor.textView()->document()->isEmpty());
     // Edited in the Table view before the Text view exists, the edit is there when it is shown.
@@ -320,7 +320,7 @@ void TableEditorTest::largeTableFillsItsTextViewWhenFirstShown()
 
 void TableEditorTest::viewsGiveBackTheLinesTheyGot_data()
 {
-    QTest::addColumn<QByteArray>("text"); // lines separated by LF
+    QTest::addColumn<QByteArray>("text");  // lines separated by LF
     QTest::newRow("plain") << QByteArray("id\tname\n1\tFirebolt");
     QTest::newRow("upper bytes and nbsp") << QByteArray("id\tname\n1\tK\xe4se\xa0\xbb\xac\xab\xff");
     QTest::newRow("empty last line") << QByteArray("id\tname\n1\tx\n\n");
@@ -447,15 +447,15 @@ void TableEditorTest::undoAndRedoSpanBothViews()
     QVERIFY(editor->tableShown());
     QCOMPARE(editor->model()->rowCount(), 3);
     QCOMPARE(editor->model()->data(editor->model()->index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("Fog"));
-    fixture.action("Undo1")->trigger(); // "3\tFog" typed
-    fixture.action("Undo1")->trigger(); // the line break
+    fixture.action("Undo1")->trigger();  // "3\tFog" typed
+    fixture.action("Undo1")->trigger();  // the line break
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIceberg"));
     QCOMPARE(editor->model()->rowCount(), 2);
-    fixture.action("RzGroup2Items0")->trigger(); // the command bar's Undo: "berg"
+    fixture.action("RzGroup2Items0")->trigger();  // the command bar's Undo: "berg"
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIce"));
     fixture.action("Redo1")->trigger();
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIceberg"));
-    fixture.action("N121")->trigger(); // the context menu's pair
+    fixture.action("N121")->trigger();  // the context menu's pair
     fixture.action("Redo2")->trigger();
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIceberg"));
     editor->showText();
@@ -616,7 +616,7 @@ void TableEditorTest::findAndReplaceInBothViews()
     column->setCurrentIndex(column->findText(QStringLiteral("name")));
     next->click();
     QCOMPARE(view->currentIndex(), editor->model()->index(2, 1));
-    next->click(); // wraps round to itself
+    next->click();  // wraps round to itself
     QCOMPARE(view->currentIndex(), editor->model()->index(2, 1));
     dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("name"));
     next->click();
@@ -667,7 +667,7 @@ void TableEditorTest::goToRowIdAndLine()
         });
         QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
         QVERIFY(answer.answered());
-        window->activateWindow(); // back from the dialog, for the next shortcut
+        window->activateWindow();  // back from the dialog, for the next shortcut
         QVERIFY(QTest::qWaitForWindowActive(window));
     };
     // Data row 2 as qxasm counts it: the empty line is no row.
@@ -912,7 +912,7 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
     model->setData(model->index(2, 2), QStringLiteral("abc"), Qt::EditRole);
     staged.prompts().asked.clear();
     staged.fixture->action("SaveFile1")->trigger();
-    QVERIFY(staged.prompts().asked.isEmpty()); // stopped before the save dialog
+    QVERIFY(staged.prompts().asked.isEmpty());  // stopped before the save dialog
     QVERIFY(editor->tableShown());
     QCOMPARE(editor->tableView()->currentIndex(), model->index(2, 2));
     const QString report = QStringLiteral("Decimal conversion unsuccesful. row: 2, field: 2 / 12 (name: grade)");

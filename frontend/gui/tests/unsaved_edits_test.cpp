@@ -12,7 +12,7 @@
 
 class UnsavedEditsTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init() { savedCwd_ = QDir::currentPath(); }
     void cleanup() { QDir::setCurrent(savedCwd_); }
     void leavingAsksAboutEdits_data();
@@ -20,7 +20,7 @@ class UnsavedEditsTest : public QObject {
     void saveAnswerSavesBeforeClosing();
     void saveTxtOntoTheGameFileAsksOnceMore();
 
-  private:
+private:
     QString savedCwd_;
 };
 
@@ -34,15 +34,15 @@ void OpenAndEdit(StagedWindow& staged)
     QVERIFY(QTest::qWaitForWindowExposed(window));
     staged.open(staged.game("skills.dat"));
     QVERIFY(!window->EditorModified());
-    window->editor()->showText(); // typed as a user does, in the Text view
+    window->editor()->showText();  // typed as a user does, in the Text view
     window->RzMemo1->setFocus();
-    window->RzMemo1->moveCursor(QTextCursor::Start); // into the header line, which qxasm skips
+    window->RzMemo1->moveCursor(QTextCursor::Start);  // into the header line, which qxasm skips
     QTest::keyClicks(window->RzMemo1, QStringLiteral("x"));
     QVERIFY(window->EditorModified());
     staged.prompts().asked.clear();
 }
 
-} // namespace
+}  // namespace
 
 void UnsavedEditsTest::leavingAsksAboutEdits_data()
 {
@@ -72,12 +72,12 @@ void UnsavedEditsTest::leavingAsksAboutEdits()
     else if (how == QLatin1String("close"))
         window->close();
     else
-        staged.fixture->action("OpenFile1")->trigger(); // its dialog is then cancelled
+        staged.fixture->action("OpenFile1")->trigger();  // its dialog is then cancelled
 
     QCOMPARE(staged.prompts().asked.value(0), QStringLiteral("save changes skills.dat"));
     if (how == QLatin1String("Open")) {
         QCOMPARE(staged.prompts().asked.size(), goesOn ? 2 : 1);
-        QCOMPARE(window->EditorText(), edited); // the dialog was cancelled: nothing replaced it
+        QCOMPARE(window->EditorText(), edited);  // the dialog was cancelled: nothing replaced it
     } else {
         QCOMPARE(window->isVisible(), !goesOn);
         QCOMPARE(window->EditorText(), edited);
@@ -93,7 +93,7 @@ void UnsavedEditsTest::saveAnswerSavesBeforeClosing()
     const QString target = staged.game("saved.dat");
     staged.prompts().saveChangesAnswers.push_back(quillory::SaveChoice::Save);
     staged.prompts().saveAnswers << target;
-    staged.prompts().headerAnswers << QString(); // Header cancelled: not saved, so not closed
+    staged.prompts().headerAnswers << QString();  // Header cancelled: not saved, so not closed
     QVERIFY(!window->close());
     QVERIFY(!QFile::exists(target));
 

@@ -64,11 +64,11 @@ void Use(WindowFixture& fixture, const QString& name)
     action->trigger();
 }
 
-} // namespace
+}  // namespace
 
 class WindowCommandsTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void menusHoldTheirEntriesInOrder_data();
     void menusHoldTheirEntriesInOrder();
     void commandBarHoldsThreeGroups();
@@ -300,7 +300,7 @@ void WindowCommandsTest::editEntriesActOnTheEditor()
 void WindowCommandsTest::logEntriesActOnTheirPaneOnly_data()
 {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<int>("pane"); // 2 to 5: RzMemo2 to RzMemo5
+    QTest::addColumn<int>("pane");  // 2 to 5: RzMemo2 to RzMemo5
     QTest::addColumn<bool>("copies");
     QTest::newRow("qxencdec Copy") << "Copy1" << 2 << true;
     QTest::newRow("qxencdec Select All") << "SelectAll2" << 2 << false;
@@ -381,7 +381,7 @@ void WindowCommandsTest::chronicleEntriesAreARadioPair()
     QVERIFY(!c5->isChecked() && c6->isChecked());
     QCOMPARE(fixture.window->CheckedChronicle(), quillory::Chronicle::C6);
 
-    c6->trigger(); // already checked: nothing changes
+    c6->trigger();  // already checked: nothing changes
     QVERIFY(!c5->isChecked() && c6->isChecked());
     QCOMPARE(fixture.window->CheckedChronicle(), quillory::Chronicle::C6);
 

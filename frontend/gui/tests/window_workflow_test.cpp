@@ -17,11 +17,11 @@ namespace {
 
 const std::string kRule = "------------------------------";
 
-} // namespace
+}  // namespace
 
 class WindowWorkflowTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init();
     void cleanup();
     void openFillsThePanesAndSaveWritesTheSameFile();
@@ -29,7 +29,7 @@ class WindowWorkflowTest : public QObject {
     void chronicleChoosesTheDefinitionDirectory();
     void textFilesAndPlainFiles();
 
-  private:
+private:
     QString savedCwd_;
 };
 
@@ -40,7 +40,7 @@ void WindowWorkflowTest::init()
 
 void WindowWorkflowTest::cleanup()
 {
-    QDir::setCurrent(savedCwd_); // the workflows move into the tool folders
+    QDir::setCurrent(savedCwd_);  // the workflows move into the tool folders
 }
 
 void WindowWorkflowTest::openFillsThePanesAndSaveWritesTheSameFile()

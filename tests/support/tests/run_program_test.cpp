@@ -41,8 +41,8 @@ TEST(run_program_anywhere, gives_text_as_the_program_wrote_it)
 TEST(run_program_anywhere, passes_every_argument_whole)
 {
     const std::vector<std::string> args = {
-        "plain",       "with space", "say \"hi\" 'there'", "",           "a\\b\\\"c\\",
-        "trailing\\\\", "\"",         "tab\there",          "*.dat ; | &", "-d",
+        "plain", "with space", "say \"hi\" 'there'", "",   "a\\b\\\"c\\", "trailing\\\\",
+        "\"",    "tab\there",  "*.dat ; | &",        "-d",
     };
     std::vector<std::string> command = {"args"};
     command.insert(command.end(), args.begin(), args.end());

@@ -79,9 +79,8 @@ protected:
     test_support::scratch_dir dir_;
 };
 
-const char kBanner[] =
-    "qxencdec stand-in 1.0 (Quillory)\n"
-    "Protects nothing: replace this program by the real qxencdec to work on game files.\n";
+const char kBanner[] = "qxencdec stand-in 1.0 (Quillory)\n"
+                       "Protects nothing: replace this program by the real qxencdec to work on game files.\n";
 
 TEST_F(stand_in_program, EncodesThenDecodes)
 {
@@ -101,8 +100,7 @@ TEST_F(stand_in_program, WritesNoOutputForInputWithoutHeader)
     auto result = run({"-s", "system.ini", "dec-system.ini"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, kBanner);
-    EXPECT_EQ(result.err,
-              "Not decoded 'system.ini': it carries no qxencdec stand-in header. Nothing written.\n");
+    EXPECT_EQ(result.err, "Not decoded 'system.ini': it carries no qxencdec stand-in header. Nothing written.\n");
     EXPECT_FALSE(test_support::file_exists(dir_.file("dec-system.ini")));
 }
 
@@ -110,12 +108,9 @@ TEST_F(stand_in_program, FailuresWriteNothing)
 {
     dir_.write("plain.dat", "abc");
     const std::vector<std::vector<std::string>> commands = {
-        {"-s", "missing.dat", "out.dat"},
-        {"-h", "414", "missing.dat", "out.dat"},
-        {"-h", "999", "plain.dat", "out.dat"},
-        {"-h", "414", "plain.dat"},
-        {"-x", "plain.dat", "out.dat"},
-        {},
+        {"-s", "missing.dat", "out.dat"},      {"-h", "414", "missing.dat", "out.dat"},
+        {"-h", "999", "plain.dat", "out.dat"}, {"-h", "414", "plain.dat"},
+        {"-x", "plain.dat", "out.dat"},        {},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(testing::PrintToString(command));

@@ -33,8 +33,8 @@ TEST(samplegen, writes_the_same_bytes_every_time)
 
 TEST(samplegen, refuses_a_bad_command_line)
 {
-    const std::vector<std::vector<std::string>> lines = {{"a.dat", "12x"}, {"--skills"}, {"--skills", "a.dat", "3"},
-                                                         {"--weapons", "a.dat"}};
+    const std::vector<std::vector<std::string>> lines = {
+        {"a.dat", "12x"}, {"--skills"}, {"--skills", "a.dat", "3"}, {"--weapons", "a.dat"}};
     for (const std::vector<std::string>& line : lines) {
         test_support::scratch_dir dir;
         std::vector<std::string> args;
