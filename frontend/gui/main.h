@@ -105,6 +105,7 @@ public:
     void SetEditorUnmodified() override;
     quillory::SaveChoice AskSaveChanges(const std::string& name) override;
     bool AskReplaceGameFile(const std::string& path) override;
+    bool AskReplaceReadOnly(const std::string& name) override;
 
 public slots:
     // menu "&File", "Options", "About"

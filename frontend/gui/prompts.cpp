@@ -31,7 +31,12 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory
 
 QString FromSystem(const std::string& text)
 {
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string ToSystem(const QString& text)
+{
+    return text.toUtf8().toStdString();
 }
 
 QString QtNameFilters(const QString& filter)
@@ -115,6 +120,16 @@ bool QtPrompts::askReplaceGameFile(QWidget* parent, const QString& path)
                                    "Replace the game file?")
                         .arg(QDir::toNativeSeparators(path)),
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool QtPrompts::askReplaceReadOnly(QWidget* parent, const QString& name)
+{
+    QMessageBox box(QMessageBox::Warning, app_info::Title(),
+                    QStringLiteral("%1 is read-only. Replace it anyway?").arg(name), QMessageBox::Yes | QMessageBox::No,
+                    parent);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
