@@ -11,6 +11,7 @@
 #include "app_info.h"
 #include "header.h"
 #include "no_crypt.h"
+#include "qt_dialog_state.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ QtPrompts::QtPrompts() : lastDirectory_(QDir::currentPath()) {}
 
 std::optional<QString> QtPrompts::openFile(QWidget* parent, const QString& filter)
 {
+    const QtDialogStateGuard state;  // made first, gone last: the dialog reads and writes it
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(QtNameFilters(filter));
@@ -63,6 +65,7 @@ std::optional<QString> QtPrompts::openFile(QWidget* parent, const QString& filte
 
 std::optional<QString> QtPrompts::saveFile(QWidget* parent, const quillory::SaveDialogRequest& request)
 {
+    const QtDialogStateGuard state;
     QFileDialog dialog(parent, FromSystem(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QtNameFilters(FromSystem(request.filter)));

@@ -15,7 +15,6 @@
 #include "main.h"
 #include "options.h"
 #include "prompts.h"
-#include "qt_settings.h"
 #include "screenshot_mode.h"
 #include "single_instance.h"
 
@@ -35,8 +34,6 @@ int main(int argc, char** argv)
 
     const std::unique_ptr<Prompts> screenshotPrompts = screenshot_mode::MakePrompts();
     TForm1::Environment environment = TForm1::Environment::Installed();
-    // Before any dialog: nothing of Qt's own lands in the registry or the profile.
-    KeepQtSettingsOut(FromSystem(environment.paths.work));
     environment.prompts = screenshotPrompts.get();
 
     TForm1 form1(std::move(environment));

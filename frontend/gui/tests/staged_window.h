@@ -40,18 +40,21 @@ struct StagedWindow {
     QString games;  // the user's game files (copies of the samples)
     std::unique_ptr<WindowFixture> fixture;
 
-    StagedWindow()
+    // `homeName` may hold "/" for a deeper P.
+    explicit StagedWindow(const QString& homeName = QStringLiteral("Quillory home"))
     {
-        home = scratch.filePath("Quillory home");
+        home = scratch.filePath(homeName);
         games = scratch.filePath("game files");
         const std::filesystem::path staging(QUILLORY_STAGING_DIR);
-        std::filesystem::create_directories(home.toStdString());
+        std::filesystem::create_directories(FsPath(home));
         for (const char* dir : {"QxEncDec281", "Qx Asm & Dis-Asm 0981"})
-            std::filesystem::copy(staging / dir, std::filesystem::path(home.toStdString()) / dir,
-                                  std::filesystem::copy_options::recursive);
-        std::filesystem::copy(staging / "samples", games.toStdString(), std::filesystem::copy_options::recursive);
+            std::filesystem::copy(staging / dir, FsPath(home) / dir, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(staging / "samples", FsPath(games), std::filesystem::copy_options::recursive);
         fixture = std::make_unique<WindowFixture>();
     }
+
+    // A QString path for std::filesystem, whatever the system's code page.
+    static std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
     TForm1* window() const { return fixture->window.get(); }
     FakePrompts& prompts() const { return fixture->prompts; }
@@ -61,7 +64,7 @@ struct StagedWindow {
     void usePaths()
     {
         TForm1::Environment environment;
-        environment.paths = quillory::MakePaths(QDir::toNativeSeparators(home).toStdString());
+        environment.paths = quillory::MakePaths(ToSystem(QDir::toNativeSeparators(home)));
         environment.placementFile = fixture->dir.filePath("quillory.ini");
         environment.lockFile = fixture->dir.filePath("quillory.lock");
         environment.prompts = &fixture->prompts;
