@@ -99,7 +99,7 @@ void RealPromptsTest::fileDialogsKeepNothing()
     HKEY key = nullptr;
     QCOMPARE(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\QuilloryControl", 0, KEY_READ, &key), ERROR_SUCCESS);
     ::RegCloseKey(key);
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\QuilloryControl");
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\QuilloryControl");
 #else
     const QString control = QSettings(QSettings::UserScope, QStringLiteral("QuilloryControl")).fileName();
     QVERIFY(QFile::exists(control));
