@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows zip as players use it, under Wine: unpacked into a folder named
-# with Cyrillic and CJK letters and into one deeper than 260 characters, the
-# sample skills table goes there and back by hand with absolute paths (the
-# four commands of README.txt, a file named with such letters included) and
-# must come back byte for byte. Checks the zip's text files too: CRLF line
+# with Cyrillic and CJK letters, the sample skills table goes there and back
+# by hand with absolute paths (the four commands of README.txt, on files
+# named with such letters, beside the tools and in a folder deeper than 260
+# characters) and must come back byte for byte. Checks the zip's text files too: CRLF line
 # ends, and README.txt telling the encoded samples from the plain one.
 #   scripts/test-windows-zip.sh <zip> <windows-build-dir>   (its Wine prefix is used)
 set -euo pipefail
@@ -37,17 +37,19 @@ trap 'rm -rf "$scratch"; wine_env_stop' EXIT
 # Wine's drive Z: is the root folder.
 windows_path() { local path="Z:$1"; echo "${path//\//\\}"; }
 
+# Unpacked into a folder named with Cyrillic and CJK letters; the files go
+# beside the tools and, second, into a folder deeper than 260 characters.
+# (Programs stay out of that one: Wine starts none from a path so long.)
+home="$scratch/Jeux/Игры ゲーム/$name"
+mkdir -p "$(dirname "$home")"
+unzip -q "$zip" -d "$(dirname "$home")"
+tools="$home/Qx Asm & Dis-Asm 0981"
+cp "$tools/C6/skills.ddf" "$tools/C6/умения スキル.ddf"
 deep="$scratch/deep"
 while [[ ${#deep} -lt 280 ]]; do deep+="/a folder with a long name"; done
-for folder in "$scratch/Jeux/Игры ゲーム" "$deep"; do
-    mkdir -p "$folder"
-    unzip -q "$zip" -d "$folder"
-    home="$folder/$name"
-    tools="$home/Qx Asm & Dis-Asm 0981"
-    cp "$tools/C6/skills.ddf" "$tools/C6/умения スキル.ddf"
-    work="$home/Работа 作業"
+encdec=$(windows_path "$home/QxEncDec281/qxencdec.exe")
+for work in "$home/Работа 作業" "$deep/Работа 作業"; do
     mkdir -p "$work"
-    encdec=$(windows_path "$home/QxEncDec281/qxencdec.exe")
     w() { windows_path "$work/$1"; }
     # Programs and files by absolute path from a short current folder: a
     # Windows console cannot change into a folder past 260 characters.
@@ -59,11 +61,11 @@ for folder in "$scratch/Jeux/Игры ゲーム" "$deep"; do
             wine "$(windows_path "$tools/qxasm.exe")" -d "$(w "new-умения スキル.ddf")" "$(w "умения スキル.txt")" \
                 "$(w "new-dec-умения スキル.dat")" &&
             wine "$encdec" -h 414 "$(w "new-dec-умения スキル.dat")" "$(w "new-умения スキル.dat")"
-    ) < /dev/null > "$scratch/run.log" 2>&1 || { fail "by hand in $folder failed:"; cat "$scratch/run.log" >&2; continue; }
+    ) < /dev/null > "$scratch/run.log" 2>&1 || { fail "by hand in $work failed:"; cat "$scratch/run.log" >&2; continue; }
     cmp -s "$work/dec-умения スキル.dat" "$work/new-dec-умения スキル.dat" ||
-        fail "by hand in $folder: the table did not come back byte for byte"
+        fail "by hand in $work: the table did not come back byte for byte"
     cmp -s "$home/samples/skills.dat" "$work/new-умения スキル.dat" ||
-        fail "by hand in $folder: the encoded file differs from the sample"
+        fail "by hand in $work: the encoded file differs from the sample"
 done
 [[ $failed -eq 0 ]] || exit 1
-echo "=== the zip's text files have CRLF; its tools by hand with absolute paths from a Cyrillic/CJK folder and a ${#deep}-character one"
+echo "=== the zip's text files have CRLF; its tools by hand with absolute paths in a Cyrillic/CJK folder and a ${#deep}-character one"

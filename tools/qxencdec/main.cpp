@@ -5,10 +5,47 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "stand_in_format.h"
 
 namespace {
+
+// File names are UTF-8 inside; on Windows they reach the system as UTF-16,
+// so that a name outside the ANSI code page opens.
+#ifdef _WIN32
+std::wstring wide(const char* utf8)
+{
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text.data(), length);  // length counts the NUL
+    text.pop_back();
+    return text;
+}
+std::FILE* open_file(const char* path, const char* mode)
+{
+    return ::_wfopen(wide(path).c_str(), wide(mode).c_str());
+}
+void remove_file(const char* path)
+{
+    ::_wremove(wide(path).c_str());
+}
+#else
+std::FILE* open_file(const char* path, const char* mode)
+{
+    return std::fopen(path, mode);
+}
+void remove_file(const char* path)
+{
+    std::remove(path);
+}
+#endif
 
 void usage()
 {
@@ -20,7 +57,7 @@ void usage()
 
 bool read_whole(const char* path, std::string& bytes)
 {
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = open_file(path, "rb");
     if (f == nullptr)
         return false;
     char buffer[16 * 1024];
@@ -35,13 +72,13 @@ bool read_whole(const char* path, std::string& bytes)
 // Writes the file whole or not at all: a failed write removes what was begun.
 bool write_whole(const char* path, const std::string& bytes)
 {
-    std::FILE* f = std::fopen(path, "wb");
+    std::FILE* f = open_file(path, "wb");
     if (f == nullptr)
         return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fclose(f) == 0) && ok;
     if (!ok)
-        std::remove(path);
+        remove_file(path);
     return ok;
 }
 
@@ -111,7 +148,7 @@ int encode_file(const char* version, const char* in, const char* out)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     std::puts("qxencdec stand-in 1.0 (Quillory)");
     std::puts("Protects nothing: replace this program by the real qxencdec to work on game files.");
@@ -127,3 +164,29 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     return status;
 }
+
+#ifdef _WIN32
+// The command line as UTF-16, each argument handed on as UTF-8.
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const int length = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string text(length > 0 ? static_cast<std::size_t>(length) : 1, '\0');
+        if (length > 0)
+            ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, text.data(), length, nullptr, nullptr);
+        text.pop_back();  // the NUL, counted in length
+        arguments.push_back(std::move(text));
+    }
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return run(argc, pointers.data());
+}
+#else
+int main(int argc, char** argv)
+{
+    return run(argc, argv);
+}
+#endif

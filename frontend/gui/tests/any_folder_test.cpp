@@ -1,7 +1,9 @@
 // The whole round trip through the window (open, edit, "Save && encrypt"
-// onto the game file, open again) with the real tools, from program folders
-// that players really have: named with Cyrillic and CJK letters, deeper than
-// 260 characters, and a game file whose own name holds such letters.
+// onto the game file, open again) with the real tools, in folders that
+// players really have: a program folder named with Cyrillic and CJK letters,
+// a game file deeper than 260 characters, and one whose own name holds such
+// letters. (A program folder that deep is not among them: Wine starts no
+// program from a path past 260 characters.)
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -43,16 +45,19 @@ void AnyFolderTest::roundTrip_data()
     QString deep = QStringLiteral("deep");
     while (deep.size() < 270)
         deep += QStringLiteral("/a folder with a long name");
-    QTest::addColumn<QString>("folder");  // the program folder P, below a scratch folder
-    QTest::addColumn<QString>("game");    // the game file's name, in P
-    QTest::newRow("Cyrillic and CJK") << QStringLiteral("Игры ゲーム/Quillory") << QStringLiteral("skills.dat");
-    QTest::newRow("beyond 260 characters") << deep << QStringLiteral("skills.dat");
-    QTest::newRow("file name too") << QStringLiteral("Игры ゲーム/Quillory") << QStringLiteral("умения スキル.dat");
+    QTest::addColumn<QString>("folder");      // the program folder P, below a scratch folder
+    QTest::addColumn<QString>("gameFolder");  // the game file's folder, below P
+    QTest::addColumn<QString>("game");        // the game file's name
+    const QString cjk = QStringLiteral("Игры ゲーム/Quillory");
+    QTest::newRow("Cyrillic and CJK") << cjk << QStringLiteral("games") << QStringLiteral("skills.dat");
+    QTest::newRow("beyond 260 characters") << QStringLiteral("Quillory") << deep << QStringLiteral("skills.dat");
+    QTest::newRow("file name too") << cjk << QStringLiteral("ゲーム") << QStringLiteral("умения スキル.dat");
 }
 
 void AnyFolderTest::roundTrip()
 {
     QFETCH(QString, folder);
+    QFETCH(QString, gameFolder);
     QFETCH(QString, game);
     StagedWindow staged(folder);
     // The definition goes by the game file's name.
@@ -60,7 +65,8 @@ void AnyFolderTest::roundTrip()
     const fs::path c6 = FsPath(staged.home) / "Qx Asm & Dis-Asm 0981" / "C6";
     if (stem != QStringLiteral("skills"))
         fs::copy_file(c6 / "skills.ddf", c6 / FsPath(stem + QStringLiteral(".ddf")));
-    const QString path = staged.home + QStringLiteral("/") + game;
+    const QString path = staged.home + u'/' + gameFolder + u'/' + game;
+    fs::create_directories(FsPath(staged.home + u'/' + gameFolder));
     fs::copy_file(FsPath(staged.game("skills.dat")), FsPath(path));
     const std::string original = Decode(path).first;
 

@@ -32,7 +32,8 @@ bool QtProjectKept()
     ::RegCloseKey(key);
     return true;
 #else
-    return QFile::exists(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName());
+    return QFile::exists(
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName());
 #endif
 }
 
