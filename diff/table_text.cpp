@@ -28,25 +28,31 @@ int read_whole_file(const char* path, std::string& out)
     std::unique_ptr<std::FILE, file_closer> f(std::fopen(path, "rb"));
     if (!f)
         return -1;
+    // Sized once from the file's length where it has one, so a table costs
+    // its own size and no more; a pipe or a file that grows is read on in
+    // blocks after that.
     std::size_t used = 0;
+    if (std::fseek(f.get(), 0, SEEK_END) == 0) {
+        const long length = std::ftell(f.get());
+        if (length > 0)
+            out.resize(static_cast<std::size_t>(length) + 1);
+        std::rewind(f.get());
+    }
     for (;;) {
-        // Grow geometrically; fread fills what the file has.
-        if (out.size() - used < line_reader::block_size)
-            out.resize(std::max(out.size() * 2, used + line_reader::block_size));
+        if (out.size() == used)
+            out.resize(std::max<std::size_t>(out.size() * 2, line_reader::block_size));
         const std::size_t got = std::fread(out.data() + used, 1, out.size() - used, f.get());
         used += got;
-        if (got == 0 || used < out.size()) {
+        if (got == 0) {
             if (std::ferror(f.get())) {
                 out.clear();
                 errno = EIO;
                 return -1;
             }
-            if (std::feof(f.get()))
-                break;
+            break;
         }
     }
     out.resize(used);
-    out.shrink_to_fit();
     return 0;
 }
 
