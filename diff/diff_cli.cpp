@@ -63,8 +63,6 @@ bool one_file(const char* a, const char* b)
 
 }  // namespace
 
-const std::span<const std::string_view> usage_lines(usage_text);
-
 int parse_diff_command(int argc, char** argv, diff_command& out)
 {
     out = diff_command{};

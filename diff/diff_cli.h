@@ -2,9 +2,6 @@
 // output) or apply (-a CHANGES BASE OUT), with the options both share.
 #pragma once
 
-#include <span>
-#include <string_view>
-
 namespace qxdiff {
 
 struct diff_command {
@@ -18,8 +15,6 @@ struct diff_command {
     const char* first_path = nullptr;   // OLD, or CHANGES
     const char* second_path = nullptr;  // NEW, or BASE
 };
-
-extern const std::span<const std::string_view> usage_lines;
 
 // Parses argv; options may stand anywhere, a repeated option keeps its last
 // value. On failure prints the message (and the usage text where it helps)
