@@ -43,6 +43,13 @@ public:
     virtual bool askReplaceGameFile(QWidget* parent, const QString& path) = 0;
     // "NAME is read-only. Replace it anyway?": true for Yes; No is the default.
     virtual bool askReplaceReadOnly(QWidget* parent, const QString& name) = 0;
+    // The chronicle of the file to compare with, `current` proposed; nothing
+    // on Cancel. Without the question: the current chronicle.
+    virtual std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current)
+    {
+        (void)parent;
+        return current;
+    }
 };
 
 class QtPrompts : public Prompts {
@@ -58,6 +65,7 @@ public:
     quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) override;
     bool askReplaceGameFile(QWidget* parent, const QString& path) override;
     bool askReplaceReadOnly(QWidget* parent, const QString& name) override;
+    std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current) override;
 
 private:
     // Where the next file dialog opens: the folder of the file chosen last.
