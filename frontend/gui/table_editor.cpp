@@ -12,6 +12,7 @@
 #include "entry_check.h"
 #include "file_error.h"
 #include "panes.h"
+#include "prompts.h"
 #include "table_document.h"
 #include "table_model.h"
 #include "table_view.h"
@@ -364,7 +365,7 @@ bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& st
     try {
         check = quillory::CheckTable(paths, stem, quillory::SplitLines(bytes()));
     } catch (const quillory::FileError& error) {
-        emit message(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(error.what())));
+        emit message(QStringLiteral("Check table: %1").arg(FromSystem(error.what())));
         return true;
     }
     return showCheck(check);
