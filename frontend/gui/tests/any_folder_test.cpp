@@ -81,14 +81,7 @@ void AnyFolderTest::roundTrip()
     const std::string before = window->EditorText();
     QVERIFY2(before.find("Firebolt") != std::string::npos, qPrintable(fixture.prompts.asked.join(u'\n')));
 
-    window->editor()->showText();
-    const QString text = window->RzMemo1->toPlainText();
-    QTextCursor cursor = window->RzMemo1->textCursor();
-    cursor.setPosition(int(text.indexOf("Firebolt")));
-    cursor.setPosition(int(text.indexOf("Firebolt") + 8), QTextCursor::KeepAnchor);
-    window->RzMemo1->setTextCursor(cursor);
-    window->RzMemo1->setFocus();
-    QTest::keyClicks(window->RzMemo1, QStringLiteral("Fire Lance"));
+    TypeOver(window, QStringLiteral("Firebolt"), QStringLiteral("Fire Lance"));
 
     fixture.prompts.saveAnswers << QDir::toNativeSeparators(path);
     fixture.prompts.headerAnswers << "414";

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 
 #include <filesystem>
 #include <memory>
@@ -13,7 +15,9 @@
 #include <utility>
 
 #include "gui_test_support.h"
+#include "panes.h"
 #include "stand_in_format.h"
+#include "table_editor.h"
 
 std::string ReadBytes(const QString& path)
 {
@@ -31,6 +35,20 @@ std::pair<std::string, std::string> Decode(const QString& path)
     if (!result)
         return {"<not encoded>", ""};
     return {result->plain, result->version};
+}
+
+// Types `replacement` over the first `word` of the editor in the Text view,
+// as a user does.
+inline void TypeOver(TForm1* window, const QString& word, const QString& replacement)
+{
+    window->editor()->showText();
+    const QString text = window->RzMemo1->toPlainText();
+    QTextCursor cursor = window->RzMemo1->textCursor();
+    cursor.setPosition(int(text.indexOf(word)));
+    cursor.setPosition(int(text.indexOf(word) + word.size()), QTextCursor::KeepAnchor);
+    window->RzMemo1->setTextCursor(cursor);
+    window->RzMemo1->setFocus();
+    QTest::keyClicks(window->RzMemo1, replacement);
 }
 
 // A program directory P holding the staged tools and samples, and a window on it.
