@@ -24,7 +24,7 @@ if ! scripts/deps.sh wine qt-windows; then
 fi
 
 dir=${QUILLORY_WIN_BUILD:-build/win}
-jobs=$(nproc)
+jobs=${QUILLORY_JOBS:-$(nproc)}
 start=$SECONDS
 
 source scripts/windows-build.sh "$dir" -DQUILLORY_WERROR=ON
