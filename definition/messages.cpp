@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "console_output.h"
+
 namespace ddf {
 
 namespace {
@@ -38,7 +40,7 @@ void vput(std::FILE* stream, std::string* sink, const char* fmt, std::va_list ap
     if (sink)
         sink->append(text);
     else
-        std::fwrite(text.data(), 1, text.size(), stream);
+        platform::write_text(stream, text);
 }
 
 }  // namespace
@@ -58,8 +60,8 @@ void msg_line(std::string_view text)
         capture->out.push_back('\n');
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    platform::write_text(stdout, text);
+    platform::write_text(stdout, "\n");
 }
 
 void msg_err(const char* fmt, ...)
