@@ -79,9 +79,9 @@ std::string directory_name(const std::string& path)
     std::string dir = directory_part(path);
     if (dir.empty())
         return ".";
-    // "a/b/" names a/b, but "/" and "C:\" are roots and stay as they are.
-    while (dir.size() > 1 && std::strchr(separators, dir.back()) && !std::strchr(separators, dir[dir.size() - 2]) &&
-           dir[dir.size() - 2] != ':')
+    // Trailing separators go ("a/b/" names a/b), but not a root's: "/",
+    // "C:\", "C:".
+    while (dir.size() > 1 && dir.back() != ':' && std::strchr(separators, dir.back()) && dir[dir.size() - 2] != ':')
         dir.pop_back();
     return dir;
 }

@@ -21,7 +21,9 @@ struct name_case {
 
 const name_case name_cases[] = {
     {"ASCII", u"C:\\Games\\weapons.dat", "C:\\Games\\weapons.dat"},
-    {"Latin-1 letters", u"\u00e9p\u00e9e", "\xc3\xa9p\xc3\xa9" "e"},
+    {"Latin-1 letters", u"\u00e9p\u00e9e",
+     "\xc3\xa9p\xc3\xa9"
+     "e"},
     {"Cyrillic and Japanese", u"\u0418\u0433\u0440\u044b \u30b2\u30fc\u30e0",
      "\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b \xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0"},
     {"the last letter before the surrogates", u"\ud7ff", "\xed\x9f\xbf"},
@@ -47,8 +49,8 @@ TEST(utf16_names, random_utf16_comes_back_unchanged)
 {
     std::mt19937 rng(20261225);
     // Units drawn mostly from the edges: surrogates, ASCII, the top of the plane.
-    const char16_t picks[] = {u'a', u'\x7f', u'\x80', u'\x7ff', u'\x800', u'\xd7ff', u'\xd800', u'\xdbff',
-                              u'\xdc00', u'\xdfff', u'\xe000', u'\xfffd', u'\xffff', u'\x0'};
+    const char16_t picks[] = {u'a',      u'\x7f',   u'\x80',   u'\x7ff',  u'\x800',  u'\xd7ff', u'\xd800',
+                              u'\xdbff', u'\xdc00', u'\xdfff', u'\xe000', u'\xfffd', u'\xffff', u'\x0'};
     for (int round = 0; round < 2000; ++round) {
         std::u16string s;
         int n = static_cast<int>(rng() % 12);
@@ -68,7 +70,10 @@ TEST(utf16_names, bytes_that_are_not_utf8_show_as_latin1)
         std::u16string shown;
     };
     const byte_case cases[] = {
-        {"a Latin-1 letter", "\xe9p\xe9" "e", u"\u00e9p\u00e9e"},
+        {"a Latin-1 letter",
+         "\xe9p\xe9"
+         "e",
+         u"\u00e9p\u00e9e"},
         {"a lone continuation byte", "a\x80z", u"a\u0080z"},
         {"a sequence cut short", "\xe3\x82", u"\u00e3\u0082"},
         {"an overlong form", "\xc0\xaf", u"\u00c0\u00af"},
