@@ -4,7 +4,6 @@
 // DAT file instead of writing the rows it happened to get.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "input_cut.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 #include "text_scanner.h"
@@ -102,22 +102,6 @@ constexpr int big_rows = 1100;             // of 60000-letter texts: 66 MB of ta
 constexpr std::size_t big_text = 60000;    // letters of each row's text
 constexpr std::uintmax_t cut_size = 1000;  // bytes left of the table
 
-// Whether the directory holds a file, other than those named, that has data:
-// the DAT file under its temporary name once the first records are written.
-bool output_has_begun(const std::string& dir, const std::vector<std::string>& known)
-{
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        std::string name = e.path().filename().string();
-        bool is_known = false;
-        for (const std::string& k : known)
-            is_known = is_known || k == name;
-        if (!is_known && e.file_size(ec) > 0 && !ec)
-            return true;
-    }
-    return false;
-}
-
 bool ends_with(const std::string& s, const std::string& end)
 {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -140,19 +124,10 @@ TEST(changing_table, a_table_cut_short_during_the_conversion_keeps_the_old_dat_f
     for (int attempt = 0; attempt < 3; ++attempt) {
         ASSERT_TRUE(test_support::write_file(in, text));
         std::string out = dir.write("out.dat", old_dat);
-        std::atomic<bool> done{false};
-        program_result r;
-        std::thread child([&] {
-            r = run_program(test_support::qxasm_path(), {"-d", def, in, out});
-            done = true;
-        });
-        while (!done && !output_has_begun(dir.path(), known))
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        bool cut_in_time = !done;
-        if (cut_in_time)
-            fs::resize_file(in, cut_size);
-        child.join();
-        if (!cut_in_time || r.exit_code == 0)
+        test_support::cut_run c = test_support::run_cutting_input(test_support::qxasm_path(), {"-d", def, in, out},
+                                                                  dir.path(), known, in, cut_size);
+        const program_result& r = c.result;
+        if (!c.cut_in_time || r.exit_code == 0)
             continue;
         // Cut inside a row, the row's own refusal comes first.
         EXPECT_TRUE(ends_with(r.out, "Text file '" + in +
@@ -162,7 +137,7 @@ TEST(changing_table, a_table_cut_short_during_the_conversion_keeps_the_old_dat_f
         EXPECT_EQ(r.exit_code, 255);
         EXPECT_EQ(r.term_signal, 0);
         EXPECT_EQ(read_file(out), old_dat);
-        EXPECT_FALSE(output_has_begun(dir.path(), known)) << "a temporary file was left";
+        EXPECT_FALSE(test_support::output_has_begun(dir.path(), known)) << "a temporary file was left";
         return;
     }
     FAIL() << "the table was never cut while the converter ran";

@@ -109,9 +109,12 @@ struct place_case {
 const std::string long_folder = "a folder with a long name to pass the old limit";
 
 const place_case places[] = {
-    {"a folder in Cyrillic and Japanese letters", {"\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b \xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0"},
+    {"a folder in Cyrillic and Japanese letters",
+     {"\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b \xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0"},
      "weapons"},  // "Игры ゲーム"
-    {"file names in such letters", {"\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b"}, "\xd0\xbe\xd1\x80\xd1\x83\xd0\xb6\xd0\xb8\xd0\xb5 \xe6\xad\xa6\xe5\x99\xa8"},  // "Игры", "оружие 武器"
+    {"file names in such letters",
+     {"\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b"},
+     "\xd0\xbe\xd1\x80\xd1\x83\xd0\xb6\xd0\xb8\xd0\xb5 \xe6\xad\xa6\xe5\x99\xa8"},  // "Игры", "оружие 武器"
     {"a path longer than 260 characters", {long_folder, long_folder, long_folder, long_folder, long_folder}, "weapons"},
     {"a long path through a Greek folder",
      {long_folder, long_folder, long_folder, long_folder, "\xce\x8c\xcf\x80\xce\xbb\xce\xb1", long_folder},
@@ -153,7 +156,6 @@ TEST(folder_names, both_converters_take_absolute_paths_in_any_folder)
         EXPECT_EQ(r.exit_code, 0) << r.out;
         EXPECT_EQ(read_bytes(file(".txt")), table_text);
         EXPECT_EQ(names_in(folder).size(), 5u);  // .ddf, .dat, .txt, -new.ddf, -new.dat
-
 
 #ifdef _WIN32
         // A trailing dot is no part of a Windows name, at any length: the
