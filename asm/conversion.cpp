@@ -24,14 +24,14 @@ void print_row_error(std::int32_t row, std::int32_t field)
     ddf::msg("Reading row error:\n  row: %d\n  field: %d / %d (name: %s)\n\n", row, field, t.count - 1, name);
 }
 
-// Reads every row and writes its record; then the trailer and, with RECCNT
-// OFF, the record count over the placeholder. 0 or -1 after the message.
 int table_changed(const char* path)
 {
     ddf::msg("Text file '%s' changed while it was read; no DAT file is written.\n", path);
     return -1;
 }
 
+// Reads every row and writes its record; then the trailer and, with RECCNT
+// OFF, the record count over the placeholder. 0 or -1 after the message.
 int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli, back_substitutions& subst)
 {
     const bool count_word = ddf::field_table.settings.reccnt < 0;
