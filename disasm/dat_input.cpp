@@ -190,8 +190,12 @@ int dat_file::open(const char* path)
     if (fd_ < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))
+    if (::fstat(fd_, &st) != 0)
         return -1;
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
     if (ddf::check_input_kind(fd_, "DAT file", path) != 0) {
         errno = EINVAL;  // refused, not failed for want of memory
         return -1;
