@@ -167,6 +167,14 @@ TEST(folder_names, both_converters_take_absolute_paths_in_any_folder)
         EXPECT_EQ(names_in(folder).size(), 6u);
 #endif
 
+        // The input under another spelling is still the input, at any length.
+        r = run_program(test_support::qxdisasm_path(),
+                        {"-d", utf8_of(file(".ddf")), utf8_of(file(".dat")),
+                         utf8_of(folder / "." / utf8_path(std::string(c.stem) + ".dat"))},
+                        dir.path());
+        EXPECT_EQ(r.out, banner_disasm + "Please use different file names.\n\n" + pooler_line);
+        EXPECT_EQ(read_bytes(file(".dat")), dat_bytes);
+
         // The name in a message is the one given, in UTF-8.
         std::string missing = utf8_of(file("-missing.dat"));
         r = run_program(test_support::qxdisasm_path(), {"-d", utf8_of(file(".ddf")), missing, utf8_of(file(".out"))},
