@@ -12,6 +12,7 @@ namespace ddf {
 namespace {
 
 message_capture* capture = nullptr;
+std::FILE* (*log_stream)() = [] { return stdout; };
 
 // The formatted text, in small when it fits (every message but the longest)
 // and in big otherwise; empty on a format error.
@@ -49,7 +50,7 @@ void msg(const char* fmt, ...)
 {
     std::va_list ap;
     va_start(ap, fmt);
-    vput(stdout, capture ? &capture->out : nullptr, fmt, ap);
+    vput(log_stream(), capture ? &capture->out : nullptr, fmt, ap);
     va_end(ap);
 }
 
@@ -60,8 +61,9 @@ void msg_line(std::string_view text)
         capture->out.push_back('\n');
         return;
     }
-    platform::write_text(stdout, text);
-    platform::write_text(stdout, "\n");
+    std::FILE* stream = log_stream();
+    platform::write_text(stream, text);
+    platform::write_text(stream, "\n");
 }
 
 void msg_err(const char* fmt, ...)
@@ -84,6 +86,15 @@ void append_format(std::string& out, const char* fmt, ...)
     va_start(ap, fmt);
     out.append(vformat(small, big, fmt, ap));
     va_end(ap);
+}
+
+void messages_to_stderr(bool on)
+{
+    std::fflush(stdout);
+    if (on)
+        log_stream = [] { return stderr; };
+    else
+        log_stream = [] { return stdout; };
 }
 
 void capture_messages(message_capture* c)
