@@ -8,8 +8,7 @@
 // arrive whole; the run sees them as UTF-8.
 int wmain(int argc, wchar_t** argv)
 {
-    platform::utf8_arguments args(argc, argv);
-    return qxasm::qxasm_main(args.argc(), args.argv());
+    return platform::run_with_utf8_arguments(argc, argv, qxasm::qxasm_main);
 }
 #else
 int main(int argc, char** argv)

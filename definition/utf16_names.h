@@ -50,4 +50,12 @@ private:
     std::vector<char*> pointers_;  // into strings_, then a null pointer
 };
 
+// A Windows wmain's whole body: run with the arguments as UTF-8.
+template <typename Unit>
+int run_with_utf8_arguments(int argc, const Unit* const* argv, int (*run)(int, char**))
+{
+    utf8_arguments args(argc, argv);
+    return run(args.argc(), args.argv());
+}
+
 }  // namespace platform

@@ -1,4 +1,4 @@
-// Both converters wherever players unpack them: absolute paths through a
+// Both converters, and qxdiff, wherever players unpack them: absolute paths through a
 // folder named in Cyrillic and Japanese letters, file names in such letters,
 // and paths longer than the 260 characters of Windows' plain form. The round
 // trip comes back byte for byte, and a message names the path readably
@@ -174,6 +174,14 @@ TEST(folder_names, both_converters_take_absolute_paths_in_any_folder)
                         dir.path());
         EXPECT_EQ(r.out, banner_disasm + "Please use different file names.\n\n" + pooler_line);
         EXPECT_EQ(read_bytes(file(".dat")), dat_bytes);
+
+        // qxdiff reads and writes there too.
+        write_bytes(file("-edited.txt"), "id\tname\n1\tsword\n2\tbuckler\n");
+        r = run_program(test_support::qxdiff_path(),
+                        {"-o", utf8_of(file("-changes.txt")), utf8_of(file(".txt")), utf8_of(file("-edited.txt"))},
+                        dir.path());
+        EXPECT_EQ(r.exit_code, 1) << r.out;  // the tables differ
+        EXPECT_EQ(read_bytes(file("-changes.txt")), "key\tcolumn\told\tnew\n2\tname\tshield\tbuckler\n");
 
         // The name in a message is the one given, in UTF-8.
         std::string missing = utf8_of(file("-missing.dat"));
