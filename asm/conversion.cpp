@@ -24,6 +24,12 @@ void print_row_error(std::int32_t row, std::int32_t field)
     ddf::msg("Reading row error:\n  row: %d\n  field: %d / %d (name: %s)\n\n", row, field, t.count - 1, name);
 }
 
+int table_changed(const char* path)
+{
+    ddf::msg("Text file '%s' changed while it was read; no DAT file is written.\n", path);
+    return -1;
+}
+
 // Reads every row and writes its record; then the trailer and, with RECCNT
 // OFF, the record count over the placeholder. 0 or -1 after the message.
 int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli, back_substitutions& subst)
@@ -40,9 +46,12 @@ int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli
         }
         if (st == row_failed) {
             print_row_error(row, fail_field);
-            return -1;
+            // A table cut short under us ends in the middle of a row.
+            return sc.changed() ? table_changed(cli.input_path) : -1;
         }
         if (st == row_end_of_table) {
+            if (sc.changed())
+                return table_changed(cli.input_path);
             write_trailer(out);
             if (count_word && out.patch_u32_at_start(static_cast<std::uint32_t>(row)) != 0)
                 return -1;

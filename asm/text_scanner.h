@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "file_system.h"
+
 namespace qxasm {
 
 enum token_kind : int {
@@ -69,6 +71,10 @@ public:
     bool truncated() const { return truncated_; }
     // A read error ended the input early; the scanner then reports the end.
     bool read_error() const { return read_error_; }
+    // Whether the file is no longer what was opened: another size or
+    // modification time now, or other than all its bytes read. For the end
+    // of the table; a pipe or a text in memory never changes.
+    bool changed() const;
     void close();
 
 private:
@@ -91,6 +97,8 @@ private:
     bool pushed_back_ = false;
     bool at_end_ = false;
     bool read_error_ = false;
+    platform::file_stamp opened_;        // of a regular file; size -1 otherwise
+    unsigned long long bytes_read_ = 0;  // from the file, the header line's included
 };
 
 }  // namespace qxasm

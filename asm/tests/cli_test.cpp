@@ -3,7 +3,9 @@
 // and the bytes of the DAT file it leaves (or that it leaves none).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,7 +152,8 @@ TEST_F(qxasm_cli, unopenable_input_and_output)
 
     dir.write("in.txt", "a\tb\tc\n");
     r = run({"-d", "t.ddf", "in.txt", "no/such/out.dat"});
-    EXPECT_EQ(r.out, banner + "Cannot open output DAT file 'no/such/out.dat'.\n" + pooler);
+    EXPECT_EQ(r.out, banner + "Cannot create a file in directory 'no/such' (" + std::strerror(ENOENT) +
+                         ").\nCannot open output DAT file 'no/such/out.dat'.\n" + pooler);
     EXPECT_EQ(r.exit_code, failed);
     r = run({"-d", "t.ddf", "in.txt", "."});
     EXPECT_EQ(r.out, banner + "Cannot open output DAT file '.'.\n" + pooler);
@@ -316,7 +319,7 @@ TEST_F(qxasm_cli, a_write_error_fails_the_run)
         test_support::file_size_limit limit(1 << 20);
         r = run({"-d", "t.ddf", "in.txt", "out.dat"});
     }
-    EXPECT_EQ(r.out, banner + "Cannot write output DAT file 'out.dat' (disk full?).\n" + pooler);
+    EXPECT_EQ(r.out, banner + "Cannot write output DAT file 'out.dat' (" + std::strerror(EFBIG) + ").\n" + pooler);
     EXPECT_EQ(r.exit_code, failed);
     EXPECT_FALSE(output());
     EXPECT_FALSE(file_exists(dir.file("out.dat.qxasm-tmp")));
