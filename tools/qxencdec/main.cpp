@@ -5,47 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
+#include "file_system.h"
 #include "stand_in_format.h"
+#include "utf16_names.h"
 
 namespace {
 
-// File names are UTF-8 inside; on Windows they reach the system as UTF-16,
-// so that a name outside the ANSI code page opens.
-#ifdef _WIN32
-std::wstring wide(const char* utf8)
-{
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    if (length <= 0)
-        return {};
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text.data(), length);  // length counts the NUL
-    text.pop_back();
-    return text;
-}
-std::FILE* open_file(const char* path, const char* mode)
-{
-    return ::_wfopen(wide(path).c_str(), wide(mode).c_str());
-}
-void remove_file(const char* path)
-{
-    ::_wremove(wide(path).c_str());
-}
-#else
-std::FILE* open_file(const char* path, const char* mode)
-{
-    return std::fopen(path, mode);
-}
-void remove_file(const char* path)
-{
-    std::remove(path);
-}
-#endif
+// File names are UTF-8 inside and reach Windows as UTF-16 through the
+// converters' own file calls, so names outside the ANSI code page open.
+using platform::open_stream;
+using platform::remove_file;
 
 void usage()
 {
@@ -57,7 +27,7 @@ void usage()
 
 bool read_whole(const char* path, std::string& bytes)
 {
-    std::FILE* f = open_file(path, "rb");
+    std::FILE* f = open_stream(path, "rb");
     if (f == nullptr)
         return false;
     char buffer[16 * 1024];
@@ -72,7 +42,7 @@ bool read_whole(const char* path, std::string& bytes)
 // Writes the file whole or not at all: a failed write removes what was begun.
 bool write_whole(const char* path, const std::string& bytes)
 {
-    std::FILE* f = open_file(path, "wb");
+    std::FILE* f = open_stream(path, "wb");
     if (f == nullptr)
         return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -146,8 +116,6 @@ int encode_file(const char* version, const char* in, const char* out)
     return 0;
 }
 
-}  // namespace
-
 int run(int argc, char** argv)
 {
     std::puts("qxencdec stand-in 1.0 (Quillory)");
@@ -165,24 +133,13 @@ int run(int argc, char** argv)
     return status;
 }
 
+}  // namespace
+
 #ifdef _WIN32
 // The command line as UTF-16, each argument handed on as UTF-8.
 int wmain(int argc, wchar_t** argv)
 {
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i) {
-        const int length = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string text(length > 0 ? static_cast<std::size_t>(length) : 1, '\0');
-        if (length > 0)
-            ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, text.data(), length, nullptr, nullptr);
-        text.pop_back();  // the NUL, counted in length
-        arguments.push_back(std::move(text));
-    }
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    return run(argc, pointers.data());
+    return platform::run_with_utf8_arguments(argc, argv, run);
 }
 #else
 int main(int argc, char** argv)
