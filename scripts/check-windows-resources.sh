@@ -4,11 +4,13 @@
 # description) and its manifest (Windows 10/11, per-monitor DPI, long paths,
 # common controls 6); quillory.exe has its icon, 16 to 256 pixels, and the
 # console tools have none.
-#   scripts/check-windows-resources.sh <windows-build-dir>
+#   scripts/check-windows-resources.sh <program-folder>
+# (a Windows build's staging tree, or the unpacked zip's folder)
 set -euo pipefail
-[[ $# -eq 1 ]] || { echo "usage: $0 <windows-build-dir>" >&2; exit 2; }
-staging="$1/staging"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt")
+root=$(cd "$(dirname "$0")/.." && pwd)
+[[ $# -eq 1 ]] || { echo "usage: $0 <program-folder>" >&2; exit 2; }
+staging=$1
+version=$(sed -n 's/^project(quillory VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 failed=0
 fail() {
     echo "check-windows-resources.sh: $1: $2" >&2

@@ -3,8 +3,9 @@
 # with Cyrillic and CJK letters, the sample skills table goes there and back
 # by hand with absolute paths (the four commands of README.txt, on files
 # named with such letters, beside the tools and in a folder deeper than 260
-# characters) and must come back byte for byte. Checks the zip's text files too: CRLF line
-# ends, and README.txt telling the encoded samples from the plain one.
+# characters) and must come back byte for byte. Checks the shipped programs'
+# resources too, the text files' CRLF line ends, and README.txt telling the
+# encoded samples from the plain one.
 #   scripts/test-windows-zip.sh <zip> <windows-build-dir>   (its Wine prefix is used)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +44,8 @@ windows_path() { local path="Z:$1"; echo "${path//\//\\}"; }
 home="$scratch/Jeux/Игры ゲーム/$name"
 mkdir -p "$(dirname "$home")"
 unzip -q "$zip" -d "$(dirname "$home")"
+# The programs as shipped (stripped) still carry their resources.
+"$root/scripts/check-windows-resources.sh" "$home" || failed=1
 tools="$home/Qx Asm & Dis-Asm 0981"
 cp "$tools/C6/skills.ddf" "$tools/C6/умения スキル.ddf"
 deep="$scratch/deep"

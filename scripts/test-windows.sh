@@ -38,7 +38,7 @@ echo "=== $dir: tests under Wine"
 (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3)
 
 echo "=== $dir: the programs' resources"
-scripts/check-windows-resources.sh "$dir"
+scripts/check-windows-resources.sh "$dir/staging"
 
 echo "=== $dir: quillory.exe under Wine and Xvfb"
 scripts/screenshot-windows.sh "$dir" "$dir/window-check.png"
