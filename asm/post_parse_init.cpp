@@ -1,8 +1,12 @@
 // Post-parse initialisation of the field table for assembling.
 #include "post_parse_init.h"
 
+#include <optional>
+#include <string>
+
 #include "field_table.h"
 #include "messages.h"
+#include "table_read_back.h"
 #include "value_store.h"
 
 namespace qxasm {
@@ -48,6 +52,12 @@ int init_field(ddf::field_def& f)
 
 int post_parse_init()
 {
+    // The table is read in definition order with every cell's value; a
+    // definition whose tables hold anything else would move or change values.
+    if (std::optional<std::string> why = ddf::table_read_back_refusal(ddf::field_table)) {
+        ddf::msg_line(*why);
+        return -1;
+    }
     for (int i = 0; i < ddf::field_table.count; ++i) {
         if (init_field(ddf::field_table.fields[i]) != 0)
             return -1;
