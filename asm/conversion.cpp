@@ -7,6 +7,7 @@
 
 #include "dat_output.h"
 #include "field_table.h"
+#include "header_check.h"
 #include "messages.h"
 #include "post_parse_init.h"
 #include "record_writer.h"
@@ -16,6 +17,8 @@
 namespace qxasm {
 
 namespace {
+
+constexpr std::int32_t max_table_rows = INT32_MAX;  // rows a record count holds
 
 void print_row_error(std::int32_t row, std::int32_t field)
 {
@@ -39,6 +42,10 @@ int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli
             return -1;
         }
         if (st == row_failed) {
+            // The last line without its line break: say so, the report alone
+            // reads as if the row were too long.
+            if (fail_field == ddf::field_table.count && sc.at_end())
+                ddf::msg("The table ends without a line break after row %d.\n", row);
             print_row_error(row, fail_field);
             return -1;
         }
@@ -47,6 +54,13 @@ int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli
             if (count_word && out.patch_u32_at_start(static_cast<std::uint32_t>(row)) != 0)
                 return -1;
             return out.commit();
+        }
+        // The count word is signed: one row more and qxdisasm would read
+        // the file as empty.
+        if (row == max_table_rows) {
+            ddf::msg("The table has more than %d rows, more than a DAT file can count.\n", max_table_rows);
+            print_row_error(row, ddf::field_table.count);
+            return -1;
         }
         write_record(out);
         if (out.failed())
@@ -81,6 +95,8 @@ int run_conversion(const ddf::command_line& cli, back_substitutions& subst, cons
             return -1;
         }
     }
+    if (skip_header && sc.header_kept() && check_dropped_line(sc.header_line()) != 0)
+        return -1;
     // On failure the output object removes its temporary file when it goes
     // out of scope, and the output path stays as it was.
     if (convert_rows(sc, out, cli, subst) != 0)

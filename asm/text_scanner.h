@@ -24,6 +24,8 @@ inline constexpr std::size_t scan_block_size = 1 << 20;  // bytes read from the 
 // decoder accepts (an ASCF text of 65535 bytes), so an overlong cell is still
 // seen as too long while a runaway line cannot grow the buffer without end.
 inline constexpr std::size_t max_kept_token = 65536;
+// Bytes of the dropped first line kept for the check that it is a header.
+inline constexpr std::size_t max_kept_header = 1 << 20;
 
 class text_scanner {
 public:
@@ -67,6 +69,11 @@ public:
     std::string_view value() const { return value_; }
     // The last value token was longer than max_kept_token bytes.
     bool truncated() const { return truncated_; }
+    // The first line as the header skip dropped it (tabs kept, line end and
+    // anything after it not), and whether it was kept whole: a line longer
+    // than max_kept_header bytes, or without a skip, is not.
+    std::string_view header_line() const { return header_line_; }
+    bool header_kept() const { return header_kept_; }
     // A read error ended the input early; the scanner then reports the end.
     bool read_error() const { return read_error_; }
     void close();
@@ -91,6 +98,8 @@ private:
     bool pushed_back_ = false;
     bool at_end_ = false;
     bool read_error_ = false;
+    std::string header_line_;
+    bool header_kept_ = false;
 };
 
 }  // namespace qxasm
