@@ -100,6 +100,9 @@ void text_scanner::start(bool skip_header)
     pos_ = len_ = 0;
     value_ = {};
     truncated_ = false;
+    // The first block is read now, to see how the table was saved before
+    // a header skip hides its start.
+    start_kind_ = fill() ? sniff_table_start(std::string_view(data_, len_)) : table_start::plain;
     header_line_.clear();
     header_kept_ = skip_header;
     if (skip_header) {

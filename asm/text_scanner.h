@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "table_encoding.h"
+
 namespace qxasm {
 
 enum token_kind : int {
@@ -74,6 +76,8 @@ public:
     // than max_kept_header bytes, or without a skip, is not.
     std::string_view header_line() const { return header_line_; }
     bool header_kept() const { return header_kept_; }
+    // What the first bytes of the input look like (before any header skip).
+    table_start start_kind() const { return start_kind_; }
     // A read error ended the input early; the scanner then reports the end.
     bool read_error() const { return read_error_; }
     void close();
@@ -98,6 +102,7 @@ private:
     bool pushed_back_ = false;
     bool at_end_ = false;
     bool read_error_ = false;
+    table_start start_kind_ = table_start::plain;
     std::string header_line_;
     bool header_kept_ = false;
 };
