@@ -96,8 +96,8 @@ std::string number_refusal(const std::string& message, int field, const char* na
 std::vector<value_case> cases()
 {
     const std::string ok = banner + stats() + pooler;
-    const std::string zero_record = le32(0) + std::string(1, 0) + std::string(1, 0) + std::string(1, 0) + le32(0) +
-                                    std::string(1, 0);
+    const std::string zero_record =
+        le32(0) + std::string(1, 0) + std::string(1, 0) + std::string(1, 0) + le32(0) + std::string(1, 0);
     return {
         // Numbers: the conventions keep their meaning.
         {"-1 in UINT, UCHAR and CHEX, 200 in CHAR, +5, a leading space, -0",
@@ -105,41 +105,81 @@ std::vector<value_case> cases()
          {},
          std::string(numbers_header) + "-1\t-1\t200\t-1\t+5\t -0\n+5\t 200\t-128\tff\t-0\t+5\n",
          ok,
-         le32(2) + le32(0xFFFFFFFF) + "\xFF\xC8\xFF" + le32(0x40A00000) + std::string(1, '\0') + le32(5) + "\xC8\x80\xFF" +
-             le32(0x80000000) + "\x05" + trailer},
+         le32(2) + le32(0xFFFFFFFF) + "\xFF\xC8\xFF" + le32(0x40A00000) + std::string(1, '\0') + le32(5) +
+             "\xC8\x80\xFF" + le32(0x80000000) + "\x05" + trailer},
         {"inf and nan stay FLOAT texts",
          "{ FLOAT f; }",
          {},
          "f\ninf\n-inf\n",
          ok,
          le32(2) + le32(0x7F800000) + le32(0xFF800000) + trailer},
-        {"300 in UCHAR", numbers_ddf, {}, std::string(numbers_header) + "0\t300\t0\t0\t0\t0\n",
-         number_refusal("Value 300 does not fit UCHAR (-128 to 255).", 1, "c"), std::nullopt},
-        {"256 in CHAR", numbers_ddf, {}, std::string(numbers_header) + "0\t0\t256\t0\t0\t0\n",
-         number_refusal("Value 256 does not fit CHAR (-128 to 255).", 2, "s"), std::nullopt},
-        {"three hex digits in CHEX", numbers_ddf, {}, std::string(numbers_header) + "0\t0\t0\t1FF\t0\t0\n",
-         number_refusal("Value 1FF does not fit CHEX (00 to FF).", 3, "x"), std::nullopt},
-        {"1e39 in FLOAT", numbers_ddf, {}, std::string(numbers_header) + "0\t0\t0\t0\t1e39\t0\n",
-         number_refusal("Value 1e39 does not fit FLOAT (-3.4028235e38 to 3.4028235e38).", 4, "f"), std::nullopt},
-        {"a negative CNTR is quoted as written", numbers_ddf, {}, std::string(numbers_header) + "0\t0\t0\t0\t0\t-7\n",
-         number_refusal("Value -7 does not fit CNTR (0 to 2097151).", 5, "n"), std::nullopt},
-        {"UINT keeps its range", numbers_ddf, {}, std::string(numbers_header) + "4294967296\t0\t0\t0\t0\t0\n",
-         number_refusal("Decimal conversion unsuccesful.", 0, "u"), std::nullopt},
+        {"300 in UCHAR",
+         numbers_ddf,
+         {},
+         std::string(numbers_header) + "0\t300\t0\t0\t0\t0\n",
+         number_refusal("Value 300 does not fit UCHAR (-128 to 255).", 1, "c"),
+         std::nullopt},
+        {"256 in CHAR",
+         numbers_ddf,
+         {},
+         std::string(numbers_header) + "0\t0\t256\t0\t0\t0\n",
+         number_refusal("Value 256 does not fit CHAR (-128 to 255).", 2, "s"),
+         std::nullopt},
+        {"three hex digits in CHEX",
+         numbers_ddf,
+         {},
+         std::string(numbers_header) + "0\t0\t0\t1FF\t0\t0\n",
+         number_refusal("Value 1FF does not fit CHEX (00 to FF).", 3, "x"),
+         std::nullopt},
+        {"1e39 in FLOAT",
+         numbers_ddf,
+         {},
+         std::string(numbers_header) + "0\t0\t0\t0\t1e39\t0\n",
+         number_refusal("Value 1e39 does not fit FLOAT (-3.4028235e38 to 3.4028235e38).", 4, "f"),
+         std::nullopt},
+        {"a negative CNTR is quoted as written",
+         numbers_ddf,
+         {},
+         std::string(numbers_header) + "0\t0\t0\t0\t0\t-7\n",
+         number_refusal("Value -7 does not fit CNTR (0 to 2097151).", 5, "n"),
+         std::nullopt},
+        {"UINT keeps its range",
+         numbers_ddf,
+         {},
+         std::string(numbers_header) + "4294967296\t0\t0\t0\t0\t0\n",
+         number_refusal("Decimal conversion unsuccesful.", 0, "u"),
+         std::nullopt},
 
         // Encodings.
-        {"Latin-1 accents", texts_ddf, {}, std::string(texts_header) + "\xC9p\xE9" "e\t\xE9t\xE9\n", ok,
-         le32(1) + ascf("\xC9p\xE9" "e") + unicode("\xE9t\xE9") + trailer},
+        {"Latin-1 accents",
+         texts_ddf,
+         {},
+         std::string(texts_header) + "\xC9p\xE9"
+                                     "e\t\xE9t\xE9\n",
+         ok,
+         le32(1) +
+             ascf("\xC9p\xE9"
+                  "e") +
+             unicode("\xE9t\xE9") + trailer},
         {"CR LF line ends", texts_ddf, {}, "a\tw\r\nx\ty\r\n", ok, le32(1) + ascf("x") + unicode("y") + trailer},
-        {"a UTF-8 BOM dropped with the header line", texts_ddf, {}, "\xEF\xBB\xBF" + std::string(texts_header) +
-         "x\ty\n", ok, le32(1) + ascf("x") + unicode("y") + trailer},
+        {"a UTF-8 BOM dropped with the header line",
+         texts_ddf,
+         {},
+         "\xEF\xBB\xBF" + std::string(texts_header) + "x\ty\n",
+         ok,
+         le32(1) + ascf("x") + unicode("y") + trailer},
         {"a UTF-8 table",
          texts_ddf,
          {},
-         std::string(texts_header) + "plain\t\nsword\t\xC3\x89p\xC3\xA9" "e\n",
+         std::string(texts_header) + "plain\t\nsword\t\xC3\x89p\xC3\xA9"
+                                     "e\n",
          banner +
              "Text file 'in.txt' is UTF-8 text, not ISO-8859-1 (Latin-1): row 1, field 1 (name: w) holds "
-             "'\xC3\x83\xC2\x89p\xC3\x83\xC2\xA9" "e', which reads as '\xC3\x89p\xC3\xA9" "e' in UTF-8; save the "
-             "table as ISO-8859-1 (Latin-1).\n" + pooler,
+             "'\xC3\x83\xC2\x89p\xC3\x83\xC2\xA9"
+             "e', which reads as '\xC3\x89p\xC3\xA9"
+             "e' in UTF-8; save the "
+             "table as ISO-8859-1 (Latin-1).\n" +
+             pooler,
          std::nullopt},
         {"UTF-16 with its mark",
          texts_ddf,
@@ -188,38 +228,66 @@ std::vector<value_case> cases()
          le32(1) + ascf("\"6\"\" blade\"") + unicode("\"\"") + trailer},
 
         // The header line.
-        {"a table written with -q", numbers_ddf, {}, "1\t2\t3\t4\t5\t6\n",
+        {"a table written with -q",
+         numbers_ddf,
+         {},
+         "1\t2\t3\t4\t5\t6\n",
          banner +
              "The first line looks like a record, not the header line (expected 'u<TAB>c...'); put the header "
-             "line back, or use -q.\n" + pooler,
+             "line back, or use -q.\n" +
+             pooler,
          std::nullopt},
         {"the same table with -q", numbers_ddf, {"-q"}, "0\t0\t0\t0\t0\t0\n", ok, le32(1) + zero_record + trailer},
-        {"a header with other names", numbers_ddf, {}, "U\tC\tS\tX\tF\tN\n0\t0\t0\t0\t0\t0\n", ok,
+        {"a header with other names",
+         numbers_ddf,
+         {},
+         "U\tC\tS\tX\tF\tN\n0\t0\t0\t0\t0\t0\n",
+         ok,
          le32(1) + zero_record + trailer},
 
         // The last line.
-        {"the last row without its line break", numbers_ddf, {}, std::string(numbers_header) + "0\t0\t0\t0\t0\t0",
+        {"the last row without its line break",
+         numbers_ddf,
+         {},
+         std::string(numbers_header) + "0\t0\t0\t0\t0\t0",
          banner + "The table ends without a line break after row 0.\n" + row_error(0, 6, 5, "") + pooler,
          std::nullopt},
 
         // Definitions whose tables cannot go back.
-        {"ORD that moves a column", "{ UINT a; ORD = 2; UINT b; ORD = 1; }", {}, "b\ta\n1\t2\n",
+        {"ORD that moves a column",
+         "{ UINT a; ORD = 2; UINT b; ORD = 1; }",
+         {},
+         "b\ta\n1\t2\n",
          banner + "Field 'b' is moved by ORD, so its table cannot be read back (set ORD_IGNORE = YES).\n" +
              "Post-parse init failed (check ddf file 't.ddf').\n" + pooler,
          std::nullopt},
-        {"ORD that hides a column", "{ UINT a; UINT b; ORD = OFF; }", {}, "a\n1\n",
+        {"ORD that hides a column",
+         "{ UINT a; UINT b; ORD = OFF; }",
+         {},
+         "a\n1\n",
          banner + "Field 'b' is hidden by ORD = OFF, so its table cannot be read back (set ORD_IGNORE = YES).\n" +
              "Post-parse init failed (check ddf file 't.ddf').\n" + pooler,
          std::nullopt},
-        {"ORD with ORD_IGNORE", "ORD_IGNORE = YES; { UINT a; UINT b; ORD = OFF; }", {}, "a\tb\n1\t2\n", ok,
+        {"ORD with ORD_IGNORE",
+         "ORD_IGNORE = YES; { UINT a; UINT b; ORD = OFF; }",
+         {},
+         "a\tb\n1\t2\n",
+         ok,
          le32(1) + le32(1) + le32(2) + trailer},
-        {"SKIPIF that hides -1", "{ INT a; SKIPIF = [(-1)]; }", {}, "a\n\n",
+        {"SKIPIF that hides -1",
+         "{ INT a; SKIPIF = [(-1)]; }",
+         {},
+         "a\n\n",
          banner +
              "Field 'a' has a SKIPIF entry that hides values other than 0, so its table cannot be read back (an "
              "empty cell reads as 0).\nPost-parse init failed (check ddf file 't.ddf').\n" +
              pooler,
          std::nullopt},
-        {"SKIPIF that hides zeros", "{ INT a; SKIPIF = [(0)]; }", {}, "a\n0\n5\n", ok,
+        {"SKIPIF that hides zeros",
+         "{ INT a; SKIPIF = [(0)]; }",
+         {},
+         "a\n0\n5\n",
+         ok,
          le32(2) + le32(0) + le32(5) + trailer},
 
         // A float bound that the export could not write back.
