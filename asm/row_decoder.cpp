@@ -58,8 +58,10 @@ int read_cell(text_scanner& sc, cell& c)
 }
 
 // Reads one number cell of a field of type (by the shared cell rules) into
-// bits; a refused cell prints why.
-int read_number(text_scanner& sc, ddf::field_type type, std::uint32_t& bits)
+// bits; a refused cell prints why. The type is a constant, so each use
+// compiles to its own conversion.
+template <ddf::field_type type>
+int read_number(text_scanner& sc, std::uint32_t& bits)
 {
     cell c;
     if (read_cell(sc, c) != 0)
@@ -75,13 +77,13 @@ int read_number(text_scanner& sc, ddf::field_type type, std::uint32_t& bits)
 
 int read_unsigned(text_scanner& sc, std::uint32_t& v)
 {
-    return read_number(sc, ddf::T_UINT, v);
+    return read_number<ddf::T_UINT>(sc, v);
 }
 
 int read_signed(text_scanner& sc, std::int32_t& v)
 {
     std::uint32_t bits;
-    if (read_number(sc, ddf::T_INT, bits) != 0)
+    if (read_number<ddf::T_INT>(sc, bits) != 0)
         return -1;
     v = static_cast<std::int32_t>(bits);
     return 0;
@@ -265,16 +267,23 @@ int read_element(text_scanner& sc, const ddf::field_def& f, std::int32_t j, back
     using namespace ddf;
     switch (f.type) {
     case T_UINT:
+        return read_number<T_UINT>(sc, u32_store(f)[j]);
     case T_INT:
+        return read_number<T_INT>(sc, u32_store(f)[j]);
     case T_HEX:
+        return read_number<T_HEX>(sc, u32_store(f)[j]);
     case T_FLOAT:
+        return read_number<T_FLOAT>(sc, u32_store(f)[j]);
     case T_CNTR:
-        return read_number(sc, f.type, u32_store(f)[j]);
+        return read_number<T_CNTR>(sc, u32_store(f)[j]);
     case T_UCHAR:
     case T_CHAR:
     case T_CHEX: {
         std::uint32_t bits;
-        if (read_number(sc, f.type, bits) != 0)
+        int rc = f.type == T_CHEX   ? read_number<T_CHEX>(sc, bits)
+                 : f.type == T_CHAR ? read_number<T_CHAR>(sc, bits)
+                                    : read_number<T_UCHAR>(sc, bits);
+        if (rc != 0)
             return -1;
         u8_store(f)[j] = static_cast<std::uint8_t>(bits);
         return 0;

@@ -3,6 +3,7 @@
 #include "table_encoding.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qxasm {
 
@@ -73,9 +74,25 @@ bool is_utf8(std::string_view text)
 
 std::int32_t c1_bytes_in(std::string_view text)
 {
+    // A byte is 0x80 to 0x9F when its top three bits are 100. Eight at a
+    // time: after masking and flipping those bits, such a byte is zero, and
+    // this zero test carries nothing from byte to byte, so it counts exactly.
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t top3 = 0xE0E0E0E0E0E0E0E0ull;
+    constexpr std::uint64_t c1_top = 0x8080808080808080ull;
     std::int32_t n = 0;
-    for (char c : text) {
-        const unsigned char b = static_cast<unsigned char>(c);
+    std::size_t k = 0;
+    for (; text.size() - k >= 8; k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + k, sizeof w);
+        const std::uint64_t x = (w & top3) ^ c1_top;
+        // One bit a byte; the multiplication adds the eight into the top byte
+        // (no popcount instruction in the baseline instruction set).
+        const std::uint64_t marks = (~(((x & low7) + low7) | x) & c1_top) >> 7;
+        n += static_cast<std::int32_t>((marks * 0x0101010101010101ull) >> 56);
+    }
+    for (; k < text.size(); ++k) {
+        const unsigned char b = static_cast<unsigned char>(text[k]);
         n += b >= 0x80 && b <= 0x9F;
     }
     return n;

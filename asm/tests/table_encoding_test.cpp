@@ -31,12 +31,21 @@ TEST(table_encoding, the_start_of_a_table)
         std::string bytes;
         table_start kind;
     } cases[] = {
-        {"Latin-1", "id\tname\n1\t\xE9p\xE9" "e\n", table_start::plain},
+        {"Latin-1",
+         "id\tname\n1\t\xE9p\xE9"
+         "e\n",
+         table_start::plain},
         {"empty", "", table_start::plain},
         {"one byte", "\xFF", table_start::plain},
-        {"UTF-16 LE mark", "\xFF\xFE" "i", table_start::utf16_le},
+        {"UTF-16 LE mark",
+         "\xFF\xFE"
+         "i",
+         table_start::utf16_le},
         {"UTF-16 BE mark", "\xFE\xFF", table_start::utf16_be},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "id\n", table_start::utf8_bom},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "id\n",
+         table_start::utf8_bom},
         {"UTF-16 LE without a mark", widened("id\tname\n1\tx\n", false), table_start::utf16_le},
         {"UTF-16 BE without a mark", widened("id\tname\n1\tx\n", true), table_start::utf16_be},
         {"one NUL in a Latin-1 table", std::string("id\tna\0me\n1\tx\n", 14), table_start::plain},
@@ -53,16 +62,20 @@ TEST(table_encoding, utf8_is_told_from_latin1)
         const char* text;
         bool utf8;
     } cases[] = {
-        {"\xC3\x89p\xC3\xA9" "e", true},  // "Épée" saved as UTF-8
-        {"\xE2\x82\xAC", true},            // the euro sign
-        {"\xF0\x9F\x98\x80", true},        // beyond the BMP
-        {"\xC9p\xE9" "e", false},          // "Épée" in Latin-1
-        {"\xC3", false},                   // cut short
-        {"\xC0\xAF", false},               // overlong
-        {"\xE0\x80\xAF", false},           // overlong
-        {"\xED\xA0\x80", false},           // a surrogate
-        {"\xF4\x90\x80\x80", false},       // above U+10FFFF
-        {"\xA9", false},                   // a lone continuation byte
+        {"\xC3\x89p\xC3\xA9"
+         "e",
+         true},                      // "Épée" saved as UTF-8
+        {"\xE2\x82\xAC", true},      // the euro sign
+        {"\xF0\x9F\x98\x80", true},  // beyond the BMP
+        {"\xC9p\xE9"
+         "e",
+         false},                      // "Épée" in Latin-1
+        {"\xC3", false},              // cut short
+        {"\xC0\xAF", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xA9", false},              // a lone continuation byte
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -93,14 +106,22 @@ TEST(table_encoding, spreadsheet_quoting_and_c1_bytes)
         const char* text;
         bool quoted;
     } cases[] = {
-        {"\"6\"\" blade\"", true}, {"\"\"\"\"", true},   {"\"a\"", false}, {"\"\"", false},
-        {"\"a\"b\"", false},       {"a\"\"b", false},    {"", false},      {"\"say \"\"hi\"\"\"", true},
+        {"\"6\"\" blade\"", true}, {"\"\"\"\"", true}, {"\"a\"", false}, {"\"\"", false},
+        {"\"a\"b\"", false},       {"a\"\"b", false},  {"", false},      {"\"say \"\"hi\"\"\"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(qxasm::spreadsheet_quoted(c.text), c.quoted);
     }
     EXPECT_EQ(qxasm::c1_bytes_in("\x7F\x80\x9F\xA0\x93x\x94"), 4);
+    // Every byte value at every place of a word and of the tail.
+    for (int b = 0; b < 256; ++b) {
+        for (std::size_t at = 0; at < 11; ++at) {
+            std::string text(11, '\x9F');
+            text[at] = static_cast<char>(b);
+            EXPECT_EQ(qxasm::c1_bytes_in(text), 10 + (b >= 0x80 && b <= 0x9F)) << b << " at " << at;
+        }
+    }
     EXPECT_EQ(qxasm::latin1_as_utf8("\xC3\xA9"), "\xC3\x83\xC2\xA9");
     EXPECT_EQ(qxasm::utf8_start("a\xC3\xA9", 2), "a");
 }
