@@ -140,6 +140,9 @@ int run_conversion(const ddf::command_line& cli, back_substitutions& subst, cons
     }
     const bool skip_header = ddf::field_table.settings.header != 0;
     text_scanner sc;
+    // An empty line of a one-column table is a record whose cell is empty;
+    // in wider tables it can be no row and is skipped as it always was.
+    sc.set_line_per_row(cells_per_row() == 1);
     dat_output out;
     std::string written;
     if (io) {

@@ -180,6 +180,13 @@ int text_scanner::fresh()
         ++pos_;
         return tok_separator;
     case bc_line_end:
+        if (line_per_row_) {
+            const bool cr = p[pos_] == '\r';
+            ++pos_;
+            if (cr && (pos_ < len_ || fill()) && data_[pos_] == '\n')
+                ++pos_;
+            return tok_line_end;
+        }
         for (;;) {
             while (pos_ < len_ && class_of(data_[pos_]) == bc_line_end)
                 ++pos_;

@@ -61,6 +61,11 @@ public:
         at_end_ = last_ == tok_end;
         return last_;
     }
+    // Each line end its own token (CR LF, LF or a lone CR), so an empty line
+    // reaches the decoder as a row; otherwise a run of line ends is one
+    // token and empty lines are skipped. For tables of one column, whose
+    // empty lines are records. Set before open; kept by it.
+    void set_line_per_row(bool on) { line_per_row_ = on; }
     // Only the last token read can be put back, and only once.
     void put_back() { pushed_back_ = true; }
     // Set when the last fresh token was the end of input.
@@ -103,6 +108,7 @@ private:
     bool at_end_ = false;
     bool read_error_ = false;
     table_start start_kind_ = table_start::plain;
+    bool line_per_row_ = false;
     std::string header_line_;
     bool header_kept_ = false;
 };

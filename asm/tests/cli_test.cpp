@@ -208,7 +208,23 @@ TEST_F(qxasm_cli, record_count_trailer_and_header)
          {},
          "x\ny\n",
          le32(1) + "\x02y" + std::string(1, '\0') + trailer},
-        {"CR LF and empty lines", "{ UCHAR a; }\n", {}, "a\r\n1\r\n\r\n\r\n2\r\n", le32(2) + "\x01\x02" + trailer},
+        {"CR LF and empty lines",
+         "{ UCHAR a; UCHAR b; }\n",
+         {},
+         "a\tb\r\n1\t3\r\n\r\n\r\n2\t4\r\n",
+         le32(2) + "\x01\x03\x02\x04" + trailer},
+        // One column: an empty line is a record with an empty cell, as
+        // qxdisasm writes one; CR LF, LF and a lone CR each end one line.
+        {"one column: empty lines are records",
+         "{ UCHAR a; }\n",
+         {},
+         "a\r\n1\r\n\r\n\n\r2\n",
+         le32(5) + std::string("\x01\0\0\0\x02", 5) + trailer},
+        {"one column: an empty first record after the header",
+         "{ ASCF a; }\n",
+         {},
+         "a\n\nx\n",
+         le32(2) + std::string(1, '\0') + "\x02x" + std::string(1, '\0') + trailer},
     };
     for (const table_case& c : cases) {
         SCOPED_TRACE(c.what);
