@@ -37,8 +37,12 @@ public:
     // True when the target was written.
     bool Run()
     {
+        // Where the opened file lies, with its own extension: a dialog that
+        // followed the folder used last, or a filter's first extension, would
+        // propose a different game file than the one being edited.
         std::optional<std::string> chosen =
-            ui_.ChooseSaveFile({name_, "Save " + name_ + " as...", std::string(kGameFileFilter), ""});
+            ui_.ChooseSaveFile({name_, "Save " + name_ + " as...", std::string(kGameFileFilter), ExtensionOf(name_),
+                                DirectoryOf(session_.OpenedPath)});
         if (!chosen)
             return false;
         target_ = *chosen;
@@ -254,8 +258,8 @@ std::string TextFileName(const std::string& name)
 
 bool SaveText(UI& ui, const Session& session)
 {
-    std::optional<std::string> chosen =
-        ui.ChooseSaveFile({TextFileName(session.CurrentFileName), "Save TXT File", "TXT File|*.txt", "txt"});
+    std::optional<std::string> chosen = ui.ChooseSaveFile({TextFileName(session.CurrentFileName), "Save TXT File",
+                                                           "TXT File|*.txt", "txt", DirectoryOf(session.OpenedPath)});
     if (!chosen)
         return false;
     if (!session.OpenedPath.empty() && IsSameFile(*chosen, session.OpenedPath) && !ui.AskReplaceGameFile(*chosen))

@@ -49,6 +49,8 @@ struct SaveDialogRequest {
     std::string title;              // window title
     std::string filter;             // "Caption|*.a;*.b|Caption|*.c" pairs
     std::string default_extension;  // appended (with a dot) to a name typed without one; empty: none
+    // The folder the dialog opens in; empty: the one a file dialog used last.
+    std::string directory = {};
 };
 
 // A step of a workflow that may take long (a tool run, reading or writing a

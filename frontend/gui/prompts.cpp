@@ -3,6 +3,7 @@
 #include "prompts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -14,10 +15,12 @@
 
 namespace {
 
-std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory, const QString& proposed = {})
+// Opens in `directory`, or where the last file dialog ended when it is empty.
+std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory, const QString& proposed = {},
+                                     const QString& directory = {})
 {
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(lastDirectory);
+    dialog.setDirectory(directory.isEmpty() ? lastDirectory : directory);
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -63,7 +66,8 @@ std::optional<QString> QtPrompts::saveFile(QWidget* parent, const quillory::Save
     dialog.setNameFilter(QtNameFilters(FromSystem(request.filter)));
     dialog.setDefaultSuffix(FromSystem(request.default_extension));
     dialog.setSizeGripEnabled(true);
-    return RunFileDialog(dialog, lastDirectory_, FromSystem(request.proposed_name));
+    return RunFileDialog(dialog, lastDirectory_, FromSystem(request.proposed_name),
+                         QFile::decodeName(QByteArray::fromStdString(request.directory)));
 }
 
 bool QtPrompts::askLoadUndecrypted(QWidget* parent)

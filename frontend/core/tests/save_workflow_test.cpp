@@ -88,7 +88,9 @@ TEST_F(save_workflow, CompletedDatSaveLogsEveryStep)
     EXPECT_EQ(ui_.save_requests[0].title, "Save items.dat as...");
     EXPECT_EQ(ui_.save_requests[0].filter,
               "All Formats|*.dat;*.ini;*.int|DAT Files|*.dat|INI Files|*.ini|INT Files|*.int|All Files|*.*");
-    EXPECT_EQ(ui_.save_requests[0].default_extension, "");
+    // The opened file's own folder and extension, whatever a dialog used last.
+    EXPECT_EQ(ui_.save_requests[0].default_extension, "dat");
+    EXPECT_EQ(ui_.save_requests[0].directory, games_);
     ASSERT_FALSE(ui_.converter_log.empty());
     EXPECT_EQ(ui_.converter_log.front(), "Qx asm 0.98 by Norvik.");
     ASSERT_FALSE(ui_.encdec_log.empty());
@@ -401,6 +403,7 @@ TEST_F(save_workflow, SaveTxtWritesEditorTextOnly)
     EXPECT_EQ(ui_.save_requests[0].title, "Save TXT File");
     EXPECT_EQ(ui_.save_requests[0].filter, "TXT File|*.txt");
     EXPECT_EQ(ui_.save_requests[0].default_extension, "txt");
+    EXPECT_EQ(ui_.save_requests[0].directory, games_);
     std::string expected;
     for (const std::string& line : items_table())
         expected += line + "\r\n";

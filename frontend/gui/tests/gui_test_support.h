@@ -23,7 +23,7 @@
 #include "prompts.h"
 
 // Every question is recorded as one line ("open <filter>", "save <title> |
-// <proposed> | <filter> | <extension>", "warning", "header <preselected>",
+// <proposed> | <filter> | <extension>[ | in <directory>]", "warning", "header <preselected>",
 // "message <text>", "error <text>", "save changes <name>", "replace
 // <path>"); answers come from the queues, and an
 // empty queue or a null QString answers as a user cancelling.
@@ -47,6 +47,8 @@ public:
         asked << QStringLiteral("save %1 | %2 | %3 | %4")
                      .arg(QString::fromStdString(request.title), QString::fromStdString(request.proposed_name),
                           QString::fromStdString(request.filter), QString::fromStdString(request.default_extension));
+        if (!request.directory.empty())
+            asked.last() += QStringLiteral(" | in ") + QString::fromStdString(request.directory);
         return take(saveAnswers);
     }
     bool askLoadUndecrypted(QWidget*) override

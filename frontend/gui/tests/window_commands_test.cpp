@@ -145,7 +145,7 @@ void WindowCommandsTest::commandBarHoldsThreeGroups()
 
 void WindowCommandsTest::fileEntriesOpenTheirDialogs_data()
 {
-    const QString saveFile = QStringLiteral("save Save weapons.dat as... | weapons.dat | ") + kOpenFilter + " | ";
+    const QString saveFile = QStringLiteral("save Save weapons.dat as... | weapons.dat | ") + kOpenFilter + " | dat";
     const QString saveText = QStringLiteral("save Save TXT File | weapons.txt | TXT File|*.txt | txt");
     const QString encdecLog = QStringLiteral("save Save qxencdec log... | qxencdec_log | TXT Files|*.txt | txt");
     const QString converterLog =
