@@ -228,6 +228,7 @@ private:
     {
         for (const std::string& name : run_files_)
             work_.DeleteIfPresentLogged(name);
+        work_.DeleteConverterLeftovers();
         if (tool_rule_open_)
             work_.Log(kToolRule);
         work_.Log(kCommandRule);

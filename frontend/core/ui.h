@@ -94,8 +94,11 @@ public:
     // and an empty editor gives no line.
     virtual std::string EditorText() = 0;
 
-    // Replaces the lines of a log pane (EncDecLog, ConverterLog, ErrorLog).
+    // Replaces the lines of a log pane (EncDecLog, ConverterLog, ErrorLog,
+    // ProgramLog).
     virtual void SetLogLines(Pane pane, const LineList& lines) = 0;
+    // The lines a log pane holds now.
+    virtual LineList LogLines(Pane pane) = 0;
 
     // Appends one line to the program log.
     virtual void AppendProgramLog(const std::string& line) = 0;

@@ -91,6 +91,7 @@ public:
     void SetEditorLines(quillory::LineList&& lines) override;
     std::string EditorText() override;
     void SetLogLines(quillory::Pane pane, const quillory::LineList& lines) override;
+    quillory::LineList LogLines(quillory::Pane pane) override;
     void AppendProgramLog(const std::string& line) override;
     quillory::Chronicle CheckedChronicle() override;
     bool AskLoadUndecrypted() override;

@@ -224,6 +224,15 @@ TEST_F(workflow_failure, CancelledStepLeavesEverythingAsBefore)
         SCOPED_TRACE(c.step);
         Restart();
         const LineList editor = ui_.editor;
+        // What the logs show of the command before.
+        const LineList earlier_log = {kRule, "File earlier.dat saved!", kRule};
+        ui_.program_log = earlier_log;
+        ui_.encdec_log = {"earlier qxencdec line"};
+        ui_.converter_log = {"earlier converter line"};
+        ui_.error_log = {"earlier error line"};
+        // What a converter ended in mid-write leaves beside its output.
+        ASSERT_TRUE(test_support::write_file(work(".qxdisasm-4711"), "half a table"));
+        ASSERT_TRUE(test_support::write_file(work(".qxasm-4712"), "half a DAT file"));
         ui_.cancel_at = c.step;
         if (c.save)
             save(target_, "414");
@@ -232,7 +241,16 @@ TEST_F(workflow_failure, CancelledStepLeavesEverythingAsBefore)
 
         ASSERT_FALSE(ui_.steps.empty());
         EXPECT_EQ(ui_.steps.back().status.rfind(c.step, 0), 0u) << "no step runs after the cancelled one";
-        EXPECT_TRUE(logged("Cancelled: " + ui_.steps.back().status)) << testing::PrintToString(ui_.program_log);
+        if (c.save) {
+            EXPECT_TRUE(logged("Cancelled: " + ui_.steps.back().status)) << testing::PrintToString(ui_.program_log);
+            EXPECT_TRUE(logged("File " + shown(".qxasm-4712") + " deleted."));
+        } else {
+            // A cancelled open takes itself back from the logs too.
+            EXPECT_EQ(ui_.program_log, earlier_log);
+            EXPECT_EQ(ui_.encdec_log, LineList{"earlier qxencdec line"});
+            EXPECT_EQ(ui_.converter_log, LineList{"earlier converter line"});
+            EXPECT_EQ(ui_.error_log, LineList{"earlier error line"});
+        }
         EXPECT_TRUE(error_lines().empty());
         EXPECT_TRUE(ui_.message_boxes.empty());
         EXPECT_EQ(ui_.status_lines, std::vector<std::string>{"Cancelled."});
