@@ -207,7 +207,15 @@ private:
         if (!disassembly.exit.Succeeded() || !FileExists(work_.Path(table))) {
             ui_.SetLogLines(Pane::ConverterLog, shown_output);
             ui_.SetLogLines(Pane::ErrorLog, disassembly.errors);
-            work_.CheckTool(DisasmTool(), verb, disassembly, paths_.converter, table);
+            try {
+                work_.CheckTool(DisasmTool(), verb, disassembly, paths_.converter, table);
+            } catch (StepFailed& failed) {
+                // The tool's lines name a record and a field; the cause a
+                // user can act on is the file and definition that were paired.
+                if (ReportsDataMismatch(disassembly.output))
+                    failed.text = name_ + " does not fit " + definition + ". Is the Chronicle right?\r" + failed.text;
+                throw;
+            }
         }
         work_.Log("File " + work_.Shown(table) + " created...");
         LoadEditor(table);

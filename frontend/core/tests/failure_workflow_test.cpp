@@ -86,6 +86,7 @@ TEST_F(workflow_failure, FailedToolStepStopsTheCommandAndSaysWhy)
         std::vector<std::string> own;  // the tool's lines that the box quotes
         Pane pane;                     // the log brought forward
         std::string not_created;       // no "created..." line for this file
+        std::string plain = {};        // the box's first line in plain words, above the error
     };
     const std::string encdec = paths_.encdec + ProgramFile(kEncDecProgram);
     const std::string disasm = paths_.converter + ProgramFile(kDisasmProgram);
@@ -101,7 +102,8 @@ TEST_F(workflow_failure, FailedToolStepStopsTheCommandAndSaysWhy)
          "Error: qxdisasm: converting items.dat failed (" + kConverterFailed + ").",
          {"File scan error:", "  record: 0 (id: 0h) / 0", "  field: 1 / 5 (name: name)"},
          Pane::ConverterLog,
-         "items.txt"},
+         "items.txt",
+         "items.dat does not fit " + native("C6/items.ddf") + ". Is the Chronicle right?"},
         {"qxencdec missing at open",
          [this] { fs::remove(paths_.encdec + ProgramFile(kEncDecProgram)); },
          open_other,
@@ -146,7 +148,11 @@ TEST_F(workflow_failure, FailedToolStepStopsTheCommandAndSaysWhy)
         EXPECT_FALSE(logged("File " + shown(c.not_created) + " created..."));
         EXPECT_EQ(ui_.shown_panes, std::vector<Pane>{c.pane});
         ASSERT_EQ(ui_.message_boxes.size(), 1u);
-        const std::string& box = ui_.message_boxes[0];
+        std::string box = ui_.message_boxes[0];
+        if (!c.plain.empty()) {
+            EXPECT_EQ(box.substr(0, box.find('\r')), c.plain) << box;
+            box.erase(0, box.find('\r') + 1);
+        }
         EXPECT_EQ(box.substr(0, box.find('\r')), c.error.substr(7)) << box;
         for (const std::string& line : c.own)
             EXPECT_NE(box.find("\r" + line + (line == c.own.back() ? "" : "\r")), std::string::npos)
