@@ -127,6 +127,7 @@ private:
         steps_.Run({"Loading " + name + "...", ""}, [&] { lines = ReadTextLines(work_.Path(name)); });
         ui_.SetEditorLines(std::move(lines));
         ui_.SetEditorUnmodified();
+        session_.SavedAway = false;
     }
 
     // T1 and T2: a decrypted text file goes straight into the editor; one that

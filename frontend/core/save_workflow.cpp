@@ -76,6 +76,7 @@ public:
             return false;
         }
         if (saved) {
+            session_.SavedAway = true;
             ui_.SetEditorUnmodified();
             ui_.ShowStatus(SavedText(target_));
         }
@@ -257,8 +258,19 @@ std::string TextFileName(const std::string& name)
     return (dot == std::string::npos ? name : name.substr(0, dot)) + ".txt";
 }
 
+// True (after saying so) when a completed save has emptied the editor.
+bool NothingLeftToSave(UI& ui, const Session& session)
+{
+    if (!session.SavedAway)
+        return false;
+    ui.ShowMessageBox(std::string(kOpenAgainText));
+    return true;
+}
+
 bool SaveText(UI& ui, const Session& session)
 {
+    if (NothingLeftToSave(ui, session))
+        return false;
     std::optional<std::string> chosen = ui.ChooseSaveFile({TextFileName(session.CurrentFileName), "Save TXT File",
                                                            "TXT File|*.txt", "txt", DirectoryOf(session.OpenedPath)});
     if (!chosen)
@@ -283,6 +295,8 @@ bool SaveText(UI& ui, const Session& session)
 
 bool SaveFile1Click(UI& ui, const Paths& paths, Session& session)
 {
+    if (NothingLeftToSave(ui, session) || !ui.CheckBeforeSave())
+        return false;
     bool saved = false;
     ShowingFileErrors(ui, [&] { saved = SaveCommand(ui, paths, session).Run(); });
     return saved;

@@ -147,6 +147,12 @@ public:
     // closing the box counts as Cancel.
     virtual SaveChoice AskSaveChanges(const std::string& name) = 0;
 
+    // The check of the editor's table before "Save && encrypt file" asks
+    // for a target. False when it found a row that qxasm cannot read, which
+    // it has then shown and selected: the save does not go on. The default
+    // checks nothing.
+    virtual bool CheckBeforeSave() { return true; }
+
     // Asked when "Save TXT file" was pointed at the game file that was
     // opened: true replaces it with the text; No (the default) and closing keep it.
     virtual bool AskReplaceGameFile(const std::string& path) = 0;

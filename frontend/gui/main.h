@@ -106,6 +106,7 @@ public:
     void SetEditorUnmodified() override;
     quillory::SaveChoice AskSaveChanges(const std::string& name) override;
     bool AskReplaceGameFile(const std::string& path) override;
+    bool CheckBeforeSave() override;
 
 public slots:
     // menu "&File", "Options", "About"
@@ -195,11 +196,10 @@ private:
     void createTableEditor();
     void createEditMenus();
     std::optional<quillory::TableLayout> openedTableLayout() const;
-    // The check before Save && encrypt; false when a row error stops the save.
-    bool checkBeforeSave();
     // The check of the table, its qxasm run as a step in the status bar;
-    // false for a row error, which is then shown.
-    bool checkInStep();
+    // false for a row error, which is then shown. With `box` a row error is
+    // said in a box as well (a save stops there).
+    bool checkInStep(bool box = false);
     void openFindDialog(bool replace);
     void loadZoom();
     void saveZoom();

@@ -60,8 +60,6 @@ void TForm1::SaveFile1Click()
     if (workflowRunning())
         return;
     WorkflowScope scope(this);
-    if (!checkBeforeSave())
-        return;
     quillory::SaveFile1Click(*this, environment_.paths, session_);
 }
 

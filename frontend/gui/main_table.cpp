@@ -19,6 +19,7 @@
 #include "go_to.h"
 #include "ini_file.h"
 #include "panes.h"
+#include "prompts.h"
 #include "step_progress.h"
 #include "table_editor.h"
 #include "table_model.h"
@@ -116,15 +117,15 @@ std::optional<quillory::TableLayout> TForm1::openedTableLayout() const
     return quillory::TableLayout{};
 }
 
-bool TForm1::checkBeforeSave()
+bool TForm1::CheckBeforeSave()
 {
     const std::string& name = session_.CurrentFileName;
     if (name.empty() || session_.PlainLoaded || quillory::IsTextFileName(name) || !editor_->tableAvailable())
         return true;
-    return checkInStep();
+    return checkInStep(true);
 }
 
-bool TForm1::checkInStep()
+bool TForm1::checkInStep(bool box)
 {
     // qxasm reads the whole table: off the window's thread, as every tool
     // step is. It writes only scratch files and is quick to finish, so there
@@ -146,7 +147,12 @@ bool TForm1::checkInStep()
                                  kMessageMs);
         return true;
     }
-    return editor_->showCheck(check);
+    const bool fine = editor_->showCheck(check);
+    if (!fine && box && check.error) {
+        if (const auto report = editor_->describeRowError(*check.error))
+            prompts_->messageBox(QString::fromLatin1(report->text.data(), qsizetype(report->text.size())));
+    }
+    return fine;
 }
 
 void TForm1::RedoClick()

@@ -402,21 +402,7 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
                                .arg(Latin1(error.name));
     const auto row = model_->rowOfDataRow(error.row);
     if (row) {
-        int column = 0;
-        const auto& layout = model_->layout();
-        if (layout && error.field < int(layout->fields.size())) {
-            // The field's first cell, or the one of its cells that cannot be read.
-            const quillory::TableField& field = layout->fields[std::size_t(error.field)];
-            const std::string& block = document_->block(model_->blockOfRow(*row));
-            std::vector<std::string_view> cells;
-            for (int cell = field.first_column; cell < field.first_column + field.cells; ++cell)
-                cells.push_back(CellOf(block, cell).value_or(std::string_view()));
-            column = field.first_column + quillory::FailingCellOfField(field.type, cells, error.message);
-        } else {
-            // The row goes on after its last field, or lacks its end: the first cell too many, or its last.
-            const int cells = CellCount(document_->block(model_->blockOfRow(*row)));
-            column = layout && cells > layout->cells ? layout->cells : cells - 1;
-        }
+        const int column = describeRowError(error)->column;
         if (tableAvailable_ && !tableShown())
             showTable();
         model_->setNote(*row, column, report);
@@ -424,6 +410,25 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
     }
     emit message(QStringLiteral("Check table: ") + report);
     return false;
+}
+
+std::optional<quillory::RowErrorReport> TableEditor::describeRowError(const quillory::RowError& error) const
+{
+    const auto row = model_->rowOfDataRow(error.row);
+    if (!row)
+        return std::nullopt;
+    auto cellsOf = [](std::string_view block) {
+        std::vector<std::string_view> cells;
+        for (int cell = 0, count = CellCount(block); cell < count; ++cell)
+            cells.push_back(CellOf(block, cell).value_or(std::string_view()));
+        return cells;
+    };
+    const std::vector<std::string_view> header = model_->hasHeader() && document_->blockCount() > 0
+                                                     ? cellsOf(document_->block(0))
+                                                     : std::vector<std::string_view>();
+    const auto& layout = model_->layout();
+    return quillory::DescribeRowError(error, layout ? &*layout : nullptr, header,
+                                      cellsOf(document_->block(model_->blockOfRow(*row))));
 }
 
 QString TableEditor::cellTypeText(int column) const

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "check_report.h"
 #include "check_table.h"
 #include "find_replace.h"
 #include "paths.h"
@@ -74,6 +75,10 @@ public:
     // this table as it is now: the same messages and selection; false for a
     // row error.
     bool showCheck(const quillory::TableCheck& check);
+
+    // qxasm's refusal of a row as a sentence, and the cell it lies in;
+    // nothing when the table holds no such row.
+    std::optional<quillory::RowErrorReport> describeRowError(const quillory::RowError& error) const;
 
     void setEditorFont(const QFont& font);
     void zoomIn();

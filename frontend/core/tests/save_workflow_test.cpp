@@ -199,10 +199,25 @@ TEST_F(save_workflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)
     ASSERT_TRUE(ui_.file_errors.empty());
     std::string first = file(target_);
 
-    // The export went with the completed save: qxasm has no definition and
-    // fails, and the save stops there, before the Header dialog and the target.
+    // The export went with the completed save, and the editor is empty: the
+    // save says to open the file again, before any dialog.
     ui_.editor = table;
     ui_.header_preselected.clear();
+    ui_.save_requests.clear();
+    save(target_, "414");
+    EXPECT_EQ(ui_.message_boxes, std::vector<std::string>{"Open the file again to edit and save it"});
+    EXPECT_TRUE(ui_.save_requests.empty());
+    EXPECT_TRUE(ui_.program_log.empty());
+    EXPECT_EQ(file(target_), first);
+
+    // An export gone some other way (the temp folder emptied by hand): qxasm
+    // has no definition and fails, and the save stops there, before the
+    // Header dialog and the target.
+    open_items();
+    fs::remove(work("new-items.ddf"));
+    ui_.editor = table;
+    ui_.header_preselected.clear();
+    ui_.message_boxes.clear();
     save(target_, "414");
     EXPECT_TRUE(ui_.file_errors.empty());
     ASSERT_EQ(ui_.message_boxes.size(), 1u);
@@ -307,10 +322,19 @@ TEST_F(save_workflow, PlainLoadIsWrittenBackUnencrypted)
     EXPECT_TRUE(session_.PlainLoaded);
     EXPECT_TRUE(work_files().empty());
 
-    // The editor is empty now and PlainLoaded still set: a further save
-    // writes an empty file.
+    // The editor is empty now: a further save would write an empty file
+    // over the target. Both save commands say so instead of asking.
+    ui_.save_requests.clear();
     save(target, "414");
-    EXPECT_EQ(file(target), "");
+    SaveTXTfile1Click(ui_, session_);
+    EXPECT_EQ(file(target), "[General]\r\nLanguage=en\r\nWindowed=0\r\n");
+    EXPECT_TRUE(ui_.save_requests.empty());
+    EXPECT_EQ(ui_.message_boxes, std::vector<std::string>(2, "Open the file again to edit and save it"));
+
+    // Opened again, the text can be saved again.
+    open(game_file("plain.ini", "[General]\nLanguage=en\n"));
+    save(target, "414");
+    EXPECT_EQ(file(target), "[General]\r\nLanguage=en\r\n");
 }
 
 #ifndef _WIN32

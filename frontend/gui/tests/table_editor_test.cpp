@@ -912,7 +912,8 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
     model->setData(model->index(2, 2), QStringLiteral("abc"), Qt::EditRole);
     staged.prompts().asked.clear();
     staged.fixture->action("SaveFile1")->trigger();
-    QVERIFY(staged.prompts().asked.isEmpty());  // stopped before the save dialog
+    // Said in words, before the save dialog.
+    QCOMPARE(staged.prompts().asked, QStringList{"message Row 2, grade: 'abc' is not a number."});
     QVERIFY(editor->tableShown());
     QCOMPARE(editor->tableView()->currentIndex(), model->index(2, 2));
     const QString report = QStringLiteral("Decimal conversion unsuccesful. row: 2, field: 2 / 12 (name: grade)");
@@ -947,6 +948,7 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
         editor->undo();
     QCOMPARE(window->EditorText(), opened);
     QDir(staged.games).mkdir("checked");
+    staged.prompts().asked.clear();
     staged.prompts().saveAnswers << staged.game("checked/weapons.dat");
     staged.prompts().headerAnswers << "414";
     staged.fixture->action("SaveFile1")->trigger();

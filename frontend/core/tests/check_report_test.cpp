@@ -1,0 +1,78 @@
+// The words and the cell of a row that qxasm refused, as the box before a
+// save says them and the editor selects them.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "check_report.h"
+
+namespace quillory {
+namespace {
+
+TEST(check_report, NamesTheRowTheColumnAndTheReason)
+{
+    // id, name, bonus, values[0], values[1]: five cells a row.
+    TableLayout layout;
+    layout.fields = {{"UINT", "id", 0, 1}, {"ASCF", "name", 1, 1}, {"INT", "bonus", 2, 1}, {"INT", "values", 3, 2}};
+    layout.cells = 5;
+    const std::vector<std::string_view> header = {"id", "name", "bonus", "values[0]", "values[1]"};
+    struct Case {
+        const char* name;
+        RowError error;
+        std::vector<std::string_view> row;
+        int column;
+        std::string text;
+    } cases[] = {
+        {"a number cell that is no number",
+         {3, 2, 4, "bonus", "Decimal conversion unsuccesful."},
+         {"7", "Axe", "12x", "1", "2"},
+         2,
+         "Row 3, bonus: '12x' is not a number."},
+        {"the second cell of a field of two",
+         {0, 3, 4, "values", "Decimal conversion unsuccesful."},
+         {"7", "Axe", "1", "5", "-x"},
+         4,
+         "Row 0, values[1]: '-x' is not a number."},
+        {"a row with a cell too many",
+         {1, 4, 4, "", ""},
+         {"7", "Axe", "1", "5", "6", "extra"},
+         5,
+         "Row 1 has 6 cells; the header has 5. Not saved."},
+        {"a row that ends early",
+         {2, 3, 4, "values", "Unexpected token."},
+         {"7", "Axe", "1"},
+         3,
+         "Row 2 has 3 cells; the header has 5. Not saved."},
+        {"a message put in words elsewhere is quoted",
+         {5, 2, 4, "bonus", "Value 99999999999 does not fit INT."},
+         {"7", "Axe", "99999999999", "1", "2"},
+         2,
+         "Row 5, bonus: '99999999999': Value 99999999999 does not fit INT."},
+        {"a report without a message",
+         {4, 0, 4, "id", ""},
+         {"", "Axe", "1", "5", "6"},
+         0,
+         "Row 4, id: '' cannot be read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowErrorReport report = DescribeRowError(c.error, &layout, header, c.row);
+        EXPECT_EQ(report.column, c.column);
+        EXPECT_EQ(report.text, c.text);
+    }
+
+    // No header line: the field's name, and the rows' own width.
+    layout.header = false;
+    EXPECT_EQ(DescribeRowError({3, 2, 4, "bonus", "Decimal conversion unsuccesful."}, &layout, {},
+                               {"7", "Axe", "12x", "1", "2"})
+                  .text,
+              "Row 3, bonus: '12x' is not a number.");
+    EXPECT_EQ(DescribeRowError({1, 4, 4, "", ""}, &layout, {}, {"7", "Axe", "1", "5", "6", "x"}).text,
+              "Row 1 has 6 cells; rows of this table have 5. Not saved.");
+    // No layout at all: the field qxasm named, no cell quoted.
+    EXPECT_EQ(DescribeRowError({3, 2, 4, "bonus", ""}, nullptr, {}, {"7"}).text, "Row 3, bonus: qxasm cannot read it.");
+}
+
+}  // namespace
+}  // namespace quillory
