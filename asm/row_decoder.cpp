@@ -5,9 +5,8 @@
 #include <string_view>
 
 #include "byte_words.h"
-#include "cell_numbers.h"
+#include "cell_rules.h"
 #include "char_maps.h"
-#include "compact_integer.h"
 #include "field_rules.h"
 #include "field_table.h"
 #include "messages.h"
@@ -57,39 +56,33 @@ int read_cell(text_scanner& sc, cell& c)
     }
 }
 
-int conversion_failed()
-{
-    ddf::msg_line("Decimal conversion unsuccesful.");
-    return -1;
-}
-
-int read_unsigned(text_scanner& sc, bool hex, std::uint32_t& v)
+// Reads one number cell of a field of type (by the shared cell rules) into
+// bits; a refused cell prints why.
+int read_number(text_scanner& sc, ddf::field_type type, std::uint32_t& bits)
 {
     cell c;
     if (read_cell(sc, c) != 0)
         return -1;
-    if (c.truncated || parse_unsigned(c.text, hex, v) != 0)
-        return conversion_failed();
+    // A cell the scanner kept only the start of is no number of any type.
+    ddf::cell_fault fault = c.truncated ? ddf::cell_fault::malformed : ddf::number_cell(type, c.text, bits);
+    if (fault != ddf::cell_fault::none) {
+        ddf::msg_line(ddf::cell_fault_message(type, c.text, fault));
+        return -1;
+    }
     return 0;
+}
+
+int read_unsigned(text_scanner& sc, std::uint32_t& v)
+{
+    return read_number(sc, ddf::T_UINT, v);
 }
 
 int read_signed(text_scanner& sc, std::int32_t& v)
 {
-    cell c;
-    if (read_cell(sc, c) != 0)
+    std::uint32_t bits;
+    if (read_number(sc, ddf::T_INT, bits) != 0)
         return -1;
-    if (c.truncated || parse_signed(c.text, v) != 0)
-        return conversion_failed();
-    return 0;
-}
-
-int read_float(text_scanner& sc, float& v)
-{
-    cell c;
-    if (read_cell(sc, c) != 0)
-        return -1;
-    if (c.truncated || parse_float(c.text, v) != 0)
-        return conversion_failed();
+    v = static_cast<std::int32_t>(bits);
     return 0;
 }
 
@@ -142,7 +135,7 @@ int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s, back_
     if (read_cell(sc, c) != 0)
         return -1;
     if (c.truncated || c.text.size() > limit) {
-        ddf::msg_line("String's size too big.");
+        ddf::msg_line(ddf::cell_fault_message(ddf::T_ASCF, c.text, ddf::cell_fault::too_long));
         return -1;
     }
     std::size_t n = c.text.size();  // at most limit, below the buffer size
@@ -150,7 +143,7 @@ int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s, back_
     // would write a length that the text does not have.
     if (!copy_text(reinterpret_cast<const unsigned char*>(c.text.data()), n, reinterpret_cast<unsigned char*>(s.text),
                    subst)) {
-        ddf::msg_line("Text cell holds a NUL byte.");
+        ddf::msg_line(ddf::cell_fault_message(ddf::T_ASCF, c.text, ddf::cell_fault::nul_byte));
         return -1;
     }
     s.text[n] = '\0';
@@ -165,7 +158,7 @@ int read_slot_count(text_scanner& sc, const ddf::field_def& f, const char* what,
                     std::int32_t& count)
 {
     std::uint32_t v;
-    if (read_unsigned(sc, false, v) != 0)
+    if (read_unsigned(sc, v) != 0)
         return -1;
     count = static_cast<std::int32_t>(v);
     if (count < 0 || count > slots) {
@@ -213,8 +206,7 @@ int read_mat(text_scanner& sc, const ddf::field_def& f, ddf::mat_element& m)
             return -1;
         if (k < m.count) {
             std::uint32_t cnt;
-            if (read_signed(sc, m.pairs[k].id) != 0 || expect(sc, tok_separator) != 0 ||
-                read_unsigned(sc, false, cnt) != 0)
+            if (read_signed(sc, m.pairs[k].id) != 0 || expect(sc, tok_separator) != 0 || read_unsigned(sc, cnt) != 0)
                 return -1;
             m.pairs[k].cnt = static_cast<std::int32_t>(cnt);
         } else if (expect(sc, tok_separator) != 0) {
@@ -229,46 +221,18 @@ int read_element(text_scanner& sc, const ddf::field_def& f, std::int32_t j, back
     using namespace ddf;
     switch (f.type) {
     case T_UINT:
+    case T_INT:
     case T_HEX:
-        return read_unsigned(sc, f.type == T_HEX, u32_store(f)[j]);
-    case T_CNTR: {
-        std::uint32_t v;
-        if (read_unsigned(sc, false, v) != 0)
-            return -1;
-        if (v > max_compact) {
-            msg("CNTR value %u of field '%s' is out of range (0 to %u).\n", v, f.name, max_compact);
-            return -1;
-        }
-        u32_store(f)[j] = v;
-        return 0;
-    }
-    case T_INT: {
-        std::int32_t v;
-        if (read_signed(sc, v) != 0)
-            return -1;
-        u32_store(f)[j] = static_cast<std::uint32_t>(v);
-        return 0;
-    }
+    case T_FLOAT:
+    case T_CNTR:
+        return read_number(sc, f.type, u32_store(f)[j]);
     case T_UCHAR:
+    case T_CHAR:
     case T_CHEX: {
-        std::uint32_t v;
-        if (read_unsigned(sc, f.type == T_CHEX, v) != 0)
+        std::uint32_t bits;
+        if (read_number(sc, f.type, bits) != 0)
             return -1;
-        u8_store(f)[j] = static_cast<std::uint8_t>(v);
-        return 0;
-    }
-    case T_CHAR: {
-        std::int32_t v;
-        if (read_signed(sc, v) != 0)
-            return -1;
-        u8_store(f)[j] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v));
-        return 0;
-    }
-    case T_FLOAT: {
-        float v;
-        if (read_float(sc, v) != 0)
-            return -1;
-        std::memcpy(&u32_store(f)[j], &v, sizeof v);
+        u8_store(f)[j] = static_cast<std::uint8_t>(bits);
         return 0;
     }
     case T_UNICODE:

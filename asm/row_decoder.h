@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "cell_rules.h"
 #include "text_scanner.h"
 
 namespace qxasm {
 
-inline constexpr std::size_t max_unicode_text = 511;  // bytes of a UNICODE text or MTX name
-inline constexpr std::size_t max_ascf_text = 65535;   // bytes of an ASCF text
+using ddf::max_ascf_text;
+using ddf::max_unicode_text;
 
 // Bytes put back in texts, counted over the whole run by the conversion
 // that owns them.

@@ -279,7 +279,7 @@ TEST_F(qxasm_cli, rows_that_cannot_be_written_faithfully)
          nullptr,
          {},
          "0\t\t\t2097152\t0\t\t0\t\t0\t\t\n",
-         "CNTR value 2097152 of field 'k' is out of range (0 to 2097151).\n" + row_error(0, 2, 4, "k")},
+         "Value 2097152 does not fit CNTR (0 to 2097151).\n" + row_error(0, 2, 4, "k")},
         {"MTX count above its slots",
          nullptr,
          {},

@@ -3,23 +3,13 @@
 // other is quoted after the cell.
 #include "check_report.h"
 
+#include <algorithm>
+
+#include "table_cells.h"
+
 namespace quillory {
 
 namespace {
-
-// The cell of the field that qxasm stopped at, or for a row that goes on
-// after its last field (or ends early) the first cell too many (its last).
-int FailingColumn(const RowError& error, const TableLayout* layout, const std::vector<std::string_view>& row)
-{
-    const int cells = int(row.size());
-    if (!layout || error.field < 0 || error.field >= int(layout->fields.size()))
-        return layout && cells > layout->cells ? layout->cells : (cells > 0 ? cells - 1 : 0);
-    const TableField& field = layout->fields[std::size_t(error.field)];
-    std::vector<std::string_view> own;
-    for (int cell = field.first_column; cell < field.first_column + field.cells; ++cell)
-        own.push_back(cell < cells ? row[std::size_t(cell)] : std::string_view());
-    return field.first_column + FailingCellOfField(field.type, own, error.message);
-}
 
 std::string Reason(const std::string& message, std::string_view cell)
 {
@@ -37,28 +27,29 @@ std::string Reason(const std::string& message, std::string_view cell)
 
 }  // namespace
 
-RowErrorReport DescribeRowError(const RowError& error, const TableLayout* layout,
-                                const std::vector<std::string_view>& header, const std::vector<std::string_view>& row)
+RowErrorReport DescribeRowError(const RowError& error, const TableLayout* layout, std::string_view header,
+                                std::string_view row)
 {
     RowErrorReport report;
-    report.column = FailingColumn(error, layout, row);
+    report.column = std::max(0, ColumnOfRowError(layout, row, error));
     const std::string named = "Row " + std::to_string(error.row);
-    if (layout && int(row.size()) != layout->cells) {
-        report.text = named + " has " + std::to_string(row.size()) + " cells; " +
+    const int cells = CellCount(row);
+    if (layout && cells != layout->cells) {
+        report.text = named + " has " + std::to_string(cells) + " cells; " +
                       (layout->header ? "the header has " : "rows of this table have ") +
                       std::to_string(layout->cells) + ". Not saved.";
         return report;
     }
     if (!layout) {
         // Which of the row's cells is the field's is not known.
-        report.text = named + ", " + error.name + ": " + (error.message.empty() ? "qxasm cannot read it." : error.message);
+        report.text =
+            named + ", " + error.name + ": " + (error.message.empty() ? "qxasm cannot read it." : error.message);
         return report;
     }
-    const std::size_t column = std::size_t(report.column);
-    std::string name = column < header.size() ? std::string(header[column]) : error.name;
+    std::string name(header.empty() ? error.name : CellOf(header, report.column).value_or(error.name));
     if (name.empty())
-        name = "column " + std::to_string(column + 1);
-    report.text = named + ", " + name + ": " + Reason(error.message, column < row.size() ? row[column] : "");
+        name = "column " + std::to_string(report.column + 1);
+    report.text = named + ", " + name + ": " + Reason(error.message, CellOf(row, report.column).value_or(""));
     return report;
 }
 

@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "row_error.h"
 #include "table_layout.h"
@@ -18,11 +17,11 @@ struct RowErrorReport {
     std::string text;  // one sentence, ending with a full stop
 };
 
-// `header` holds the cells of the table's header line (empty when it has
-// none), `row` those of the refused row; `layout` may be nullptr when the
-// export could not be read. The row is named by qxasm's row number, as the
-// Table view numbers its rows.
-RowErrorReport DescribeRowError(const RowError& error, const TableLayout* layout,
-                                const std::vector<std::string_view>& header, const std::vector<std::string_view>& row);
+// `header` is the table's header line (empty when it has none), `row` the
+// refused row's line; `layout` may be nullptr when the export could not be
+// read. The row is named by qxasm's row number, as the Table view numbers
+// its rows.
+RowErrorReport DescribeRowError(const RowError& error, const TableLayout* layout, std::string_view header,
+                                std::string_view row);
 
 }  // namespace quillory

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "table_cells.h"
+
 namespace quillory {
 
 namespace {
@@ -73,6 +75,19 @@ int FailingCellOfField(std::string_view type, const std::vector<std::string_view
             return int(i);
     }
     return 0;
+}
+
+int ColumnOfRowError(const TableLayout* layout, std::string_view row, const RowError& error)
+{
+    if (layout && error.field >= 0 && error.field < int(layout->fields.size())) {
+        const TableField& field = layout->fields[std::size_t(error.field)];
+        std::vector<std::string_view> cells;
+        for (int cell = field.first_column; cell < field.first_column + field.cells; ++cell)
+            cells.push_back(CellOf(row, cell).value_or(std::string_view()));
+        return field.first_column + FailingCellOfField(field.type, cells, error.message);
+    }
+    const int cells = CellCount(row);
+    return layout && cells > layout->cells ? layout->cells : cells - 1;
 }
 
 std::optional<RowError> FindRowError(const LineList& output)

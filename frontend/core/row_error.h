@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table_layout.h"
 #include "ui.h"
 
 namespace quillory {
@@ -28,5 +29,11 @@ std::optional<RowError> FindRowError(const LineList& output);
 // read as a number of `type`, or the first text cell too long. 0 when no cell
 // shows it (a value out of range, a cell of a disabled field).
 int FailingCellOfField(std::string_view type, const std::vector<std::string_view>& cells, std::string_view message);
+
+// The cell of `row` (0-based) that the row error points at, the row laid out
+// by `layout` (nullptr when unknown): within the failing field, the cell that
+// shows the failure, else the field's first; past the last field (the row
+// goes on, or lacks cells), the first cell too many or the row's last cell.
+int ColumnOfRowError(const TableLayout* layout, std::string_view row, const RowError& error);
 
 }  // namespace quillory

@@ -22,6 +22,7 @@
 
 #include "app_info.h"
 #include "command_bar.h"
+#include "document_signals.h"
 #include "editor_lock.h"
 #include "look.h"
 #include "panes.h"
@@ -29,7 +30,6 @@
 #include "prompts.h"
 #include "single_instance.h"
 #include "step_progress.h"
-#include "table_document.h"
 #include "table_editor.h"
 #include "table_view.h"
 
@@ -136,7 +136,7 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
         if (auto* command = findChild<QAction*>(QString::fromLatin1(name)))
             workflowCommands_.append(command);
     }
-    connect(editor_->document(), &TableDocument::modifiedChanged, this, &TForm1::updateTitle);
+    connect(editor_->documentSignals(), &DocumentSignals::modifiedChanged, this, &TForm1::updateTitle);
 }
 
 TForm1::~TForm1() = default;

@@ -9,13 +9,13 @@
 #include <QTimer>
 
 #include "check_table.h"
+#include "document_signals.h"
 #include "entry_check.h"
-#include "file_error.h"
 #include "panes.h"
-#include "table_document.h"
+#include "row_error.h"
+#include "table_cells.h"
 #include "table_model.h"
 #include "table_view.h"
-#include "text_lines.h"
 #include "text_sync.h"
 
 namespace {
@@ -30,16 +30,27 @@ QString Latin1(std::string_view bytes)
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
+// The query in the table's bytes; nothing when its text holds a character
+// the table cannot hold, which then occurs nowhere.
+std::optional<quillory::FindQuery> InTableBytes(const FindQuery& query)
+{
+    for (QChar c : query.text)
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+    return quillory::FindQuery{query.text.toLatin1().toStdString(), query.caseSensitive, query.wholeCell, query.column};
+}
+
 }  // namespace
 
 TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(parent), text_(text)
 {
     setObjectName(QStringLiteral("EditorStack"));
-    document_ = new TableDocument(this);
-    model_ = new TableModel(document_, this);
+    document_ = std::make_unique<quillory::TableDocument>();
+    signals_ = new DocumentSignals(document_.get(), this);
+    model_ = new TableModel(signals_, this);
     table_ = new TableView;
     table_->setTableModel(model_);
-    sync_ = new TextSync(document_, text_, this);
+    sync_ = new TextSync(signals_, text_, this);
     addWidget(text_);
     addWidget(table_);
     setCurrentWidget(text_);
@@ -52,7 +63,14 @@ TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(par
     connect(text_, &QPlainTextEdit::cursorPositionChanged, this, &TableEditor::showPosition);
 }
 
-TableEditor::~TableEditor() = default;
+TableEditor::~TableEditor()
+{
+    // The views and the model read the document until they go: before it.
+    delete table_;
+    delete sync_;
+    delete model_;
+    delete signals_;
+}
 
 void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout)
 {
@@ -66,7 +84,7 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     if (deferText)
         sync_->drop();
     model_->setLayout(std::move(layout));
-    document_->setLines(std::move(lines));
+    document_->SetLines(std::move(lines));
     if (!deferText)
         sync_->build();
     columnsFitted_ = false;
@@ -78,7 +96,7 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
 
 std::string TableEditor::bytes() const
 {
-    return document_->bytes();
+    return document_->Bytes();
 }
 
 void TableEditor::clear()
@@ -140,12 +158,12 @@ void TableEditor::undo()
 {
     if (table_->isEditingCell())
         return;  // the cell editor's own undo has the key
-    document_->undo();
+    document_->Undo();
 }
 
 void TableEditor::redo()
 {
-    document_->redo();
+    document_->Redo();
 }
 
 void TableEditor::cut()
@@ -184,6 +202,17 @@ void TableEditor::deleteSelection()
     text_->setTextCursor(cursor);
 }
 
+void TableEditor::fillDown()
+{
+    if (!tableShown()) {
+        emit message(QStringLiteral("Fill down works in the Table view"));
+        return;
+    }
+    if (table_->isEditingCell())
+        return;  // the typed value is not in the table yet
+    table_->fillDown();
+}
+
 void TableEditor::selectAll()
 {
     if (tableShown())
@@ -197,7 +226,7 @@ int TableEditor::firstSearchBlock() const
     return tableShown() && model_->hasHeader() ? 1 : 0;
 }
 
-std::optional<FindMatch> TableEditor::findFrom(const FindQuery& query, bool backward)
+std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQuery& query, bool backward)
 {
     int block = firstSearchBlock();
     int offset = 0;
@@ -205,10 +234,10 @@ std::optional<FindMatch> TableEditor::findFrom(const FindQuery& query, bool back
         const QModelIndex current = table_->currentIndex();
         if (current.isValid()) {
             block = model_->blockOfRow(current.row());
-            const std::string& text = document_->block(block);
+            const std::string& text = document_->Block(block);
             // From the end of the current cell forward, from its start backward;
             // a cell the row lacks lies at the row's end.
-            const auto cell = CellOf(text, current.column());
+            const auto cell = quillory::CellOf(text, current.column());
             const std::size_t start = cell ? std::size_t(cell->data() - text.data()) : text.size();
             const std::size_t end = cell ? start + cell->size() : text.size();
             offset = int(backward ? start : end + 1);
@@ -219,10 +248,10 @@ std::optional<FindMatch> TableEditor::findFrom(const FindQuery& query, bool back
         block = at.blockNumber();
         offset = (backward ? cursor.selectionStart() : cursor.selectionEnd()) - at.position();
     }
-    return FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
+    return quillory::FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
 }
 
-void TableEditor::selectMatch(const FindMatch& match)
+void TableEditor::selectMatch(const quillory::FindMatch& match)
 {
     if (tableShown()) {
         table_->goToCell(model_->rowOfBlock(match.block), match.cell);
@@ -239,7 +268,8 @@ void TableEditor::selectMatch(const FindMatch& match)
 bool TableEditor::find(const FindQuery& query, bool backward)
 {
     lastQuery_ = query;
-    const auto match = findFrom(query, backward);
+    const auto bytes = InTableBytes(query);
+    const auto match = bytes ? findFrom(*bytes, backward) : std::nullopt;
     if (!match) {
         emit message(QStringLiteral("Not found: %1").arg(query.text));
         return false;
@@ -266,23 +296,27 @@ bool TableEditor::replace(const FindQuery& query, const QString& replacement)
     }
     const std::string bytes = replacement.toLatin1().toStdString();
     lastQuery_ = query;
+    const auto inTable = InTableBytes(query);
     // The selected match is replaced first; then the next one is selected.
-    if (tableShown()) {
+    if (!inTable) {
+        // Nothing to replace: find() says it is not found.
+    } else if (tableShown()) {
         const QModelIndex current = table_->currentIndex();
         if (current.isValid()) {
             const int block = model_->blockOfRow(current.row());
             int count = 0;
-            std::string replaced = ReplaceInBlock(document_->block(block), query, bytes, &count, current.column());
+            std::string replaced =
+                quillory::ReplaceInBlock(document_->Block(block), *inTable, bytes, &count, current.column());
             if (count > 0)
-                document_->edit({{block, {document_->block(block)}, {std::move(replaced)}}},
-                                TableDocument::Origin::Table);
+                document_->Edit({{block, {document_->Block(block)}, {std::move(replaced)}}},
+                                quillory::TableDocument::Origin::Table);
         }
     } else {
         QTextCursor cursor = text_->textCursor();
         if (cursor.hasSelection()) {
             const QTextBlock block = cursor.block();
-            const auto match = FindInDocument(*document_, query, 0, block.blockNumber(),
-                                              cursor.selectionStart() - block.position(), false);
+            const auto match = quillory::FindInDocument(*document_, *inTable, 0, block.blockNumber(),
+                                                        cursor.selectionStart() - block.position(), false);
             if (match && match->block == block.blockNumber() &&
                 match->offset == cursor.selectionStart() - block.position() &&
                 match->offset + match->length == cursor.selectionEnd() - block.position())
@@ -299,7 +333,10 @@ int TableEditor::replaceAll(const FindQuery& query, const QString& replacement)
         return 0;
     }
     lastQuery_ = query;
-    const int count = ReplaceAll(*document_, query, replacement.toLatin1().toStdString(), firstSearchBlock());
+    const auto inTable = InTableBytes(query);
+    const int count =
+        inTable ? quillory::ReplaceAll(*document_, *inTable, replacement.toLatin1().toStdString(), firstSearchBlock())
+                : 0;
     emit message(QStringLiteral("Replaced %1 of %2").arg(count).arg(query.text));
     return count;
 }
@@ -324,8 +361,8 @@ bool TableEditor::goToFirstColumnValue(const QString& value)
     const QByteArray wanted = value.toLatin1();
     const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
     for (int row = 0; row < model_->rowCount(); ++row) {
-        const std::string& block = document_->block(model_->blockOfRow(row));
-        if (CellOf(block, 0) == key) {
+        const std::string& block = document_->Block(model_->blockOfRow(row));
+        if (quillory::CellOf(block, 0) == key) {
             table_->goToCell(row, 0);
             return true;
         }
@@ -352,22 +389,10 @@ void TableEditor::selectCell(int row, int column)
         return;
     }
     const int blockNumber = model_->blockOfRow(row);
-    const std::string& text = document_->block(blockNumber);
-    const auto cell = CellOf(text, column);
+    const std::string& text = document_->Block(blockNumber);
+    const auto cell = quillory::CellOf(text, column);
     const int offset = cell ? int(cell->data() - text.data()) : int(text.size());
     selectMatch({blockNumber, column, offset, cell ? int(cell->size()) : 0});
-}
-
-bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& stem)
-{
-    quillory::TableCheck check;
-    try {
-        check = quillory::CheckTable(paths, stem, quillory::SplitLines(bytes()));
-    } catch (const quillory::FileError& error) {
-        emit message(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(error.what())));
-        return true;
-    }
-    return showCheck(check);
 }
 
 bool TableEditor::showCheck(const quillory::TableCheck& check)
@@ -402,7 +427,9 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
                                .arg(Latin1(error.name));
     const auto row = model_->rowOfDataRow(error.row);
     if (row) {
-        const int column = describeRowError(error)->column;
+        const auto& layout = model_->layout();
+        const int column =
+            quillory::ColumnOfRowError(layout ? &*layout : nullptr, document_->Block(model_->blockOfRow(*row)), error);
         if (tableAvailable_ && !tableShown())
             showTable();
         model_->setNote(*row, column, report);
@@ -417,18 +444,11 @@ std::optional<quillory::RowErrorReport> TableEditor::describeRowError(const quil
     const auto row = model_->rowOfDataRow(error.row);
     if (!row)
         return std::nullopt;
-    auto cellsOf = [](std::string_view block) {
-        std::vector<std::string_view> cells;
-        for (int cell = 0, count = CellCount(block); cell < count; ++cell)
-            cells.push_back(CellOf(block, cell).value_or(std::string_view()));
-        return cells;
-    };
-    const std::vector<std::string_view> header = model_->hasHeader() && document_->blockCount() > 0
-                                                     ? cellsOf(document_->block(0))
-                                                     : std::vector<std::string_view>();
     const auto& layout = model_->layout();
+    const std::string_view header =
+        model_->hasHeader() && document_->BlockCount() > 0 ? std::string_view(document_->Block(0)) : std::string_view();
     return quillory::DescribeRowError(error, layout ? &*layout : nullptr, header,
-                                      cellsOf(document_->block(model_->blockOfRow(*row))));
+                                      document_->Block(model_->blockOfRow(*row)));
 }
 
 QString TableEditor::cellTypeText(int column) const

@@ -7,21 +7,31 @@
 
 #include <QFont>
 #include <QStackedWidget>
+#include <QString>
 
+#include <memory>
 #include <optional>
 
 #include "check_report.h"
 #include "check_table.h"
 #include "find_replace.h"
-#include "paths.h"
+#include "table_document.h"
 #include "table_layout.h"
 #include "ui.h"
 
+class DocumentSignals;
 class EditorPane;
-class TableDocument;
 class TableModel;
 class TableView;
 class TextSync;
+
+// What the Find dialog asks for, as the user typed it.
+struct FindQuery {
+    QString text;
+    bool caseSensitive = false;
+    bool wholeCell = false;
+    int column = -1;  // -1: every column
+};
 
 class TableEditor : public QStackedWidget {
     Q_OBJECT
@@ -35,7 +45,8 @@ public:
     std::string bytes() const;
     void clear();
 
-    TableDocument* document() const { return document_; }
+    quillory::TableDocument* document() const { return document_.get(); }
+    DocumentSignals* documentSignals() const { return signals_; }
     TableModel* model() const { return model_; }
     TableView* tableView() const { return table_; }
     EditorPane* textView() const { return text_; }
@@ -53,6 +64,8 @@ public:
     void paste();
     void deleteSelection();
     void selectAll();
+    // Table view: each selected column's first selected cell into the selected cells below it.
+    void fillDown();
 
     // Find and replace on the last query; the match is selected in the shown view.
     bool find(const FindQuery& query, bool backward);
@@ -68,9 +81,6 @@ public:
     // Selects (`row`, `column`) of the Table view, or its text in the Text view.
     void selectCell(int row, int column);
 
-    // Runs qxasm on the table with the open's export; true unless it reports a
-    // row error, which is then selected and shown.
-    bool checkTable(const quillory::Paths& paths, const std::string& stem);
     // The outcome of a check run elsewhere (off the window's thread, say) on
     // this table as it is now: the same messages and selection; false for a
     // row error.
@@ -98,11 +108,12 @@ private:
     int firstSearchBlock() const;
     void showPosition();
     void applyFont();
-    std::optional<FindMatch> findFrom(const FindQuery& query, bool backward);
-    void selectMatch(const FindMatch& match);
+    std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward);
+    void selectMatch(const quillory::FindMatch& match);
     QString cellTypeText(int column) const;
 
-    TableDocument* document_;
+    std::unique_ptr<quillory::TableDocument> document_;
+    DocumentSignals* signals_;
     TableModel* model_;
     TableView* table_;
     EditorPane* text_;

@@ -10,25 +10,20 @@
 #include <string_view>
 #include <vector>
 
-#include "table_document.h"
+#include "document_signals.h"
 #include "table_layout.h"
-
-// The cell of `block` at `column`, or nothing when the block has fewer cells.
-std::optional<std::string_view> CellOf(std::string_view block, int column);
-// Cells in a block: its tabs plus one.
-int CellCount(std::string_view block);
 
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TableModel(TableDocument* document, QObject* parent = nullptr);
+    explicit TableModel(DocumentSignals* document, QObject* parent = nullptr);
 
     // What the export says about the table; nothing for a table without one
     // (then it has no header and columns are numbered).
     void setLayout(std::optional<quillory::TableLayout> layout);
     const std::optional<quillory::TableLayout>& layout() const { return layout_; }
     bool hasHeader() const { return layout_ && layout_->header; }
-    TableDocument* document() const { return document_; }
+    quillory::TableDocument* document() const { return document_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -56,17 +51,13 @@ public:
     void setNote(int row, int column, const QString& text);
     void clearNote();
 
-    // The block with the cell at `column` replaced by `text` (bytes), padded
-    // with empty cells when the block has fewer.
-    static std::string WithCell(const std::string& block, int column, std::string_view text);
-
 private:
     int headerBlocks() const { return hasHeader() ? 1 : 0; }
     void recount();
     void onReset();
-    void onBlocksReplaced(int first, int removed, int inserted, TableDocument::Origin origin);
+    void onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin origin);
 
-    TableDocument* document_;
+    quillory::TableDocument* document_;
     std::optional<quillory::TableLayout> layout_;
     int columns_ = 0;
     struct Note {

@@ -23,6 +23,7 @@
 #include "panes.h"
 #include "staged_window.h"
 #include "stand_in_format.h"
+#include "table_cells.h"
 #include "table_document.h"
 #include "table_editor.h"
 #include "table_model.h"
@@ -127,7 +128,7 @@ QString StatusText(TForm1* window)
 
 std::string WithCell(LineList lines, int line, int cell, const std::string& text)
 {
-    lines[std::size_t(line)] = TableModel::WithCell(lines[std::size_t(line)], cell, text);
+    lines[std::size_t(line)] = quillory::WithCell(lines[std::size_t(line)], cell, text);
     return Join(lines);
 }
 
@@ -149,6 +150,8 @@ private slots:
     void editingKeysMoveAndEmptyCells();
     void undoAndRedoSpanBothViews();
     void pasteFillsABlockAndAddsRows();
+    void pasteAndFillActOnTheSelection_data();
+    void pasteAndFillActOnTheSelection();
     void copyGivesTheBlockAsTabSeparatedText();
     void unholdableCharactersAreRefusedWhereTheyEnter();
     void findAndReplaceInBothViews();
@@ -342,7 +345,7 @@ void TableEditorTest::viewsGiveBackTheLinesTheyGot()
         editor.showText();
         QCOMPARE(quillory::SplitLines(editor.textView()->bytes()), lines);
         QCOMPARE(quillory::SplitLines(editor.bytes()), lines);
-        QVERIFY(!editor.document()->isModified());
+        QVERIFY(!editor.document()->IsModified());
     }
 }
 
@@ -361,7 +364,7 @@ void TableEditorTest::typingInACellChangesOnlyThatCell()
     TypeIntoCell(editor->tableView(), QStringLiteral("-77"));
     QCOMPARE(window->EditorText(), WithCell(lines, 6, 40, "-77"));
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(6, 40));
-    QVERIFY(editor->document()->isModified());
+    QVERIFY(editor->document()->IsModified());
 
     // F2 edits the text in place; Tab commits and moves right.
     editor->tableView()->goToCell(0, 1);
@@ -373,10 +376,10 @@ void TableEditorTest::typingInACellChangesOnlyThatCell()
     QTest::keyClick(cell, Qt::Key_Tab);
     QCoreApplication::processEvents();
     LineList expected = lines;
-    expected[6] = TableModel::WithCell(expected[6], 40, "-77");
-    expected[1] = TableModel::WithCell(expected[1], 1,
-                                       "K\xe4se \xa0"
-                                       "0\xe9");
+    expected[6] = quillory::WithCell(expected[6], 40, "-77");
+    expected[1] = quillory::WithCell(expected[1], 1,
+                                     "K\xe4se \xa0"
+                                     "0\xe9");
     QCOMPARE(window->EditorText(), Join(expected));
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(0, 2));
 }
@@ -431,7 +434,7 @@ void TableEditorTest::undoAndRedoSpanBothViews()
     QCOMPARE(window->RzMemo1->toPlainText(), QStringLiteral("id\tname\n1\tFlame\n2\tIce"));
     QTest::keyClick(window->RzMemo1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(window->RzMemo1->toPlainText(), QStringLiteral("id\tname\n1\tFirebolt\n2\tIce"));
-    QVERIFY(!editor->document()->isModified());
+    QVERIFY(!editor->document()->IsModified());
     QTest::keyClick(window->RzMemo1, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIce"));
 
@@ -489,6 +492,84 @@ void TableEditorTest::pasteFillsABlockAndAddsRows()
     editor.setLines({"a\tb"}, Layout(true));
     QVERIFY(view->pasteText(QStringLiteral("1\t2")));
     QCOMPARE(editor.bytes(), std::string("a\tb\n1\t2"));
+}
+
+void TableEditorTest::pasteAndFillActOnTheSelection_data()
+{
+    // The selection: from the cell (row, column) by Shift+arrow keys; then
+    // what is done: "paste <clipboard>", "type <text>" (with Ctrl+Enter) or
+    // "fill down" (Ctrl+D); the table after it.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("expected");
+    const QList<int> rightDown = {Qt::Key_Right, Qt::Key_Down};
+    // A 3x2 block over a 2x2 selection starts at its top-left cell; the count column is untouched.
+    QTest::newRow("block from the top-left") << 0 << 3 << rightDown << "paste"
+                                             << "p\tq\nr\ts\nt\tu\n"
+                                             << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\tp\tq\n2\ty\t2\tr\ts\n"
+                                                           "3\tz\t2\tt\tu\n4\tw\t2\t40\t41");
+    // Selected upwards and leftwards, the top-left is still where the block goes.
+    QTest::newRow("selected backwards") << 1 << 4 << QList<int>{Qt::Key_Left, Qt::Key_Up} << "paste"
+                                        << "p\tq\nr\ts"
+                                        << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\tp\tq\n2\ty\t2\tr\ts\n"
+                                                      "3\tz\t2\t30\t31\n4\tw\t2\t40\t41");
+    QTest::newRow("one value fills") << 1 << 1 << QList<int>{Qt::Key_Down, Qt::Key_Down} << "paste"
+                                     << "same\r\n"
+                                     << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\t10\t11\n2\tsame\t2\t20\t21\n"
+                                                   "3\tsame\t2\t30\t31\n4\tsame\t2\t40\t41");
+    QTest::newRow("Ctrl+Enter fills") << 0 << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}
+                                      << "type"
+                                      << "-9\u00e9"
+                                      << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\t-9\xe9\t-9\xe9\n"
+                                                    "2\ty\t2\t-9\xe9\t-9\xe9\n3\tz\t2\t-9\xe9\t-9\xe9\n"
+                                                    "4\tw\t2\t-9\xe9\t-9\xe9");
+    QTest::newRow("Ctrl+D fills down") << 1 << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right} << "fill down"
+                                       << ""
+                                       << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\t10\t11\n2\ty\t2\t20\t21\n"
+                                                     "3\tz\t2\t20\t21\n4\tw\t2\t20\t21");
+}
+
+void TableEditorTest::pasteAndFillActOnTheSelection()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, action);
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, expected);
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    const LineList lines = {"id\tname\tcnt\ta\tb", "1\tx\t2\t10\t11", "2\ty\t2\t20\t21", "3\tz\t2\t30\t31",
+                            "4\tw\t2\t40\t41"};
+    TableEditor* editor = ShowTable(fixture, "skills.dat", lines);
+    QVERIFY(editor);
+    TableView* view = editor->tableView();
+    view->setFocus();
+    view->goToCell(row, column);
+    for (int key : keys)
+        QTest::keyClick(view, Qt::Key(key), Qt::ShiftModifier);
+
+    if (action == "paste") {
+        QApplication::clipboard()->setText(argument);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    } else if (action == "type") {
+        TypeIntoCell(view, argument, false);
+        QLineEdit* cell = OpenCellEditor(view);
+        QVERIFY(cell);
+        QTest::keyClick(cell, Qt::Key_Return, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(!OpenCellEditor(view));
+    } else {
+        QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    }
+    QCOMPARE(QByteArray::fromStdString(window->EditorText()), expected);
+    // One step: one undo gives the table back.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window->EditorText(), Join(lines));
+    QVERIFY(!editor->document()->IsModified());
 }
 
 void TableEditorTest::copyGivesTheBlockAsTabSeparatedText()
@@ -576,7 +657,7 @@ void TableEditorTest::unholdableCharactersAreRefusedWhereTheyEnter()
     QCOMPARE(StatusText(window),
              QStringLiteral("Not entered: the table's 8-bit text cannot hold the character \"\u0100\" (U+0100)"));
     QCOMPARE(window->EditorText(), original);
-    QVERIFY(!editor->document()->isModified());
+    QVERIFY(!editor->document()->IsModified());
 
     // What the table holds goes in: Latin-1, tabs and line breaks in the Text view.
     QApplication::clipboard()->setText(QStringLiteral("\t\u00e9\n2\tIce"));
@@ -795,9 +876,9 @@ void TableEditorTest::statusBarNamesRowColumnAndType()
     editor->showText();
     QCOMPARE(position->text(), QStringLiteral("Line 3, column 1"));
 
-    // Without the open's export there is nothing to check with: said, and no save is stopped.
+    // Without the open's export there is nothing to check with: F7 says so.
     QVERIFY(exported.remove());
-    QVERIFY(editor->checkTable(window->paths(), "skills."));
+    QTest::keyClick(window, Qt::Key_F7);
     QCOMPARE(StatusText(window),
              QStringLiteral("Check table: the definition exported by the open is gone; open the file again"));
 }
@@ -806,11 +887,8 @@ void TableEditorTest::samplesRoundTripByteForByte()
 {
     for (const char* sample : {"weapons.dat", "skills.dat"}) {
         StagedWindow staged;
-        staged.usePaths();
-        TForm1* window = staged.window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        staged.open(staged.game(sample));
+        TForm1* window = staged.showWithSample(sample);
+        QVERIFY(window);
         TableEditor* editor = window->editor();
         QVERIFY2(editor->tableShown(), sample);
         const std::string opened = window->EditorText();
@@ -894,11 +972,8 @@ void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited()
 void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
 {
     StagedWindow staged;
-    staged.usePaths();
-    TForm1* window = staged.window();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    staged.open(staged.game("weapons.dat"));
+    TForm1* window = staged.showWithSample("weapons.dat");
+    QVERIFY(window);
     TableEditor* editor = window->editor();
     TableModel* model = editor->model();
     const int rows = model->rowCount();
@@ -937,8 +1012,9 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
     editor->undo();
 
     // A cell too many at the row's end names no field: the first cell past the definition.
-    const int cells = CellCount(editor->document()->block(5));
-    editor->document()->replaceBlock(5, editor->document()->block(5) + "\tsurplus", TableDocument::Origin::Table);
+    const int cells = quillory::CellCount(editor->document()->Block(5));
+    editor->document()->ReplaceBlock(5, editor->document()->Block(5) + "\tsurplus",
+                                     quillory::TableDocument::Origin::Table);
     QTest::keyClick(window, Qt::Key_F7);
     QCOMPARE(editor->tableView()->currentIndex(), model->index(4, cells));
     QVERIFY(StatusText(window).endsWith("field: 13 / 12 (name: )"));
