@@ -22,10 +22,10 @@ constexpr std::size_t kUtf16Sample = 4096;  // bytes looked at for the NUL bytes
 
 // Windows-1252 at 0x80 to 0x9F; 0 where it leaves the byte undefined (it then
 // stands for the C1 control of the same number, as Windows reads it).
-constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kWindows1252High = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 std::string Hex(std::uint32_t value, int digits)
 {
@@ -213,8 +213,8 @@ void DecodeWindows1252(std::string_view bytes, Latin1Text& text)
     for (char byte : bytes) {
         const auto b = static_cast<unsigned char>(byte);
         const char16_t mapped = b >= 0x80 && b <= 0x9F ? kWindows1252High[b - 0x80] : 0;
-        const bool ok = mapped == 0 ? text.Put(b)
-                                    : text.Put(mapped, " (byte 0x" + Hex(b, 2) + " of a Windows-1252 file)");
+        const bool ok =
+            mapped == 0 ? text.Put(b) : text.Put(mapped, " (byte 0x" + Hex(b, 2) + " of a Windows-1252 file)");
         if (!ok)
             return;
     }

@@ -179,6 +179,9 @@ void TForm1::createMenus()
         ->setShortcut(QKeySequence::Save);
     addCommand(file, "SaveTXTfile1", QStringLiteral("Save TXT file"), saveText, &TForm1::SaveTXTfile1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    importTable_ = addCommand(file, "ImportTable1", QStringLiteral("Import table..."),
+                              ThemeIcon("document-import", QStyle::SP_FileDialogStart), &TForm1::ImportTableClick);
+    importTable_->setEnabled(false);
     file->addSeparator();
     addCommand(file, "Exit1", QStringLiteral("Exit"), exit, &TForm1::Exit1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

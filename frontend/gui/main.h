@@ -113,6 +113,7 @@ public slots:
     void OpenFile1Click();
     void SaveFile1Click();
     void SaveTXTfile1Click();
+    void ImportTableClick();
     void Exit1Click();
     void Glo1Click();
     void NFO1Click();
@@ -244,4 +245,5 @@ private:
     FindDialog* find_ = nullptr;
     QAction* showTable_ = nullptr;
     QAction* showText_ = nullptr;
+    QAction* importTable_ = nullptr;  // "Import table...": while a DAT table is open
 };

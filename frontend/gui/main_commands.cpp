@@ -25,6 +25,7 @@ void TForm1::setWorkflowCommandsEnabled(bool enabled)
 {
     for (QAction* action : workflowCommands_)
         action->setEnabled(enabled);
+    importTable_->setEnabled(enabled && editor_->tableAvailable());
 }
 
 void TForm1::updateTitle()

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include "app_info.h"
@@ -122,4 +123,26 @@ bool QtPrompts::askReplaceGameFile(QWidget* parent, const QString& path)
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtPrompts::importFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Import table"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QtNameFilters(QStringLiteral("Tables|*.txt;*.tsv;*.csv|All Files|*.*")));
+    std::optional<QString> chosen = RunFileDialog(dialog, lastDirectory_);
+    if (chosen && !QFileInfo(*chosen).isFile())
+        return std::nullopt;
+    return chosen;
+}
+
+bool QtPrompts::askConvertImport(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Import table"), text, QMessageBox::NoButton, parent);
+    QPushButton* convert = box.addButton(QStringLiteral("&Convert and import"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(convert);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == convert;
 }

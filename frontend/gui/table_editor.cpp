@@ -94,6 +94,19 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
         showText();
 }
 
+bool TableEditor::replaceLines(quillory::LineList lines)
+{
+    // The blocks SetLines would make of these lines.
+    std::vector<std::string> inserted = std::move(lines);
+    if (inserted.empty() || inserted.back().empty())
+        inserted.emplace_back();
+    std::vector<std::string> removed;
+    removed.reserve(std::size_t(document_->BlockCount()));
+    for (int block = 0; block < document_->BlockCount(); ++block)
+        removed.push_back(document_->Block(block));
+    return document_->Edit({{0, std::move(removed), std::move(inserted)}}, quillory::TableDocument::Origin::Table);
+}
+
 std::string TableEditor::bytes() const
 {
     return document_->Bytes();

@@ -44,6 +44,9 @@ public:
     void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout);
     std::string bytes() const;
     void clear();
+    // Replaces the whole text by `lines` as one step that Undo takes back;
+    // the layout stays. False when nothing changed.
+    bool replaceLines(quillory::LineList lines);
 
     quillory::TableDocument* document() const { return document_.get(); }
     DocumentSignals* documentSignals() const { return signals_; }

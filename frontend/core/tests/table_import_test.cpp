@@ -33,25 +33,44 @@ TEST(table_import, ConvertsWhatOtherEditorsWrite)
         LineList lines;
         std::vector<std::string> conversions;
     } cases[] = {
-        {"the table's own form", "id\tname\tnote\n7\t\xC9p\xE9""e\t\n", {kHeader, "7\t\xC9p\xE9""e\t"}, {}},
-        {"no line break after the last row", "id\tname\tnote\n7\tAxe\tx", {kHeader, "7\tAxe\tx"}, {}},
-        {"UTF-8 without a mark", "id\tname\tnote\n7\t\xC3\x89p\xC3\xA9""e\t\n", {kHeader, "7\t\xC9p\xE9""e\t"},
-         {"UTF-8 text"}},
-        {"UTF-8 with a mark, CR LF", "\xEF\xBB\xBFid\tname\tnote\r\n7\tAxe\t\r\n", {kHeader, "7\tAxe\t"},
-         {"UTF-8 text with a byte order mark", "CR LF line ends"}},
-        {"UTF-16 little-endian with a mark", "\xFF\xFE"s + Utf16("id\tname\tnote\r\n7\tAxe\t\xE9\r\n", true),
-         {kHeader, "7\tAxe\t\xE9"}, {"UTF-16 text (little-endian)", "CR LF line ends"}},
-        {"UTF-16 big-endian with a mark", "\xFE\xFF"s + Utf16("id\tname\tnote\n7\tAxe\t\n", false),
-         {kHeader, "7\tAxe\t"}, {"UTF-16 text (big-endian)"}},
-        {"UTF-16 without a mark", Utf16("id\tname\tnote\n7\tAxe\t\n", true), {kHeader, "7\tAxe\t"},
-         {"UTF-16 text (little-endian)"}},
-        {"Windows-1252 bytes it leaves undefined stay", "id\tname\tnote\n7\tA\x81x\t\n", {kHeader, "7\tA\x81x\t"},
+        {"the table's own form",
+         "id\tname\tnote\n7\t\xC9p\xE9"
+         "e\t\n",
+         {kHeader, "7\t\xC9p\xE9"
+                   "e\t"},
          {}},
-        {"cells in a spreadsheet's quotes", "id\tname\tnote\n7\t\"The \"\"Axe\"\"\"\t\"\"\n8\t\"half\t\"\"\n",
+        {"no line break after the last row", "id\tname\tnote\n7\tAxe\tx", {kHeader, "7\tAxe\tx"}, {}},
+        {"UTF-8 without a mark",
+         "id\tname\tnote\n7\t\xC3\x89p\xC3\xA9"
+         "e\t\n",
+         {kHeader, "7\t\xC9p\xE9"
+                   "e\t"},
+         {"UTF-8 text"}},
+        {"UTF-8 with a mark, CR LF",
+         "\xEF\xBB\xBFid\tname\tnote\r\n7\tAxe\t\r\n",
+         {kHeader, "7\tAxe\t"},
+         {"UTF-8 text with a byte order mark", "CR LF line ends"}},
+        {"UTF-16 little-endian with a mark",
+         "\xFF\xFE"s + Utf16("id\tname\tnote\r\n7\tAxe\t\xE9\r\n", true),
+         {kHeader, "7\tAxe\t\xE9"},
+         {"UTF-16 text (little-endian)", "CR LF line ends"}},
+        {"UTF-16 big-endian with a mark",
+         "\xFE\xFF"s + Utf16("id\tname\tnote\n7\tAxe\t\n", false),
+         {kHeader, "7\tAxe\t"},
+         {"UTF-16 text (big-endian)"}},
+        {"UTF-16 without a mark",
+         Utf16("id\tname\tnote\n7\tAxe\t\n", true),
+         {kHeader, "7\tAxe\t"},
+         {"UTF-16 text (little-endian)"}},
+        {"Windows-1252 bytes it leaves undefined stay", "id\tname\tnote\n7\tA\x81x\t\n", {kHeader, "7\tA\x81x\t"}, {}},
+        {"cells in a spreadsheet's quotes",
+         "id\tname\tnote\n7\t\"The \"\"Axe\"\"\"\t\"\"\n8\t\"half\t\"\"\n",
          {kHeader, "7\tThe \"Axe\"\t", "8\t\"half\t"},
          {"3 cells in a spreadsheet's quotes, which are taken off (the first at line 2, column 2)"}},
-        {"a quote inside a cell is no spreadsheet's quote", "id\tname\tnote\n7\t\"a\"b\"\t\n",
-         {kHeader, "7\t\"a\"b\"\t"}, {}},
+        {"a quote inside a cell is no spreadsheet's quote",
+         "id\tname\tnote\n7\t\"a\"b\"\t\n",
+         {kHeader, "7\t\"a\"b\"\t"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,8 +89,10 @@ TEST(table_import, RefusesAtTheLineAndColumn)
         std::string header;
         std::string refusal;
     } cases[] = {
-        {"a UTF-8 letter beyond Latin-1", "id\tname\tnote\n7\tAxe\t\xC5\x81\xC3\xB3""d\xC5\xBA\n", kHeader,
-         "Line 2, column 3 (note): the character U+0141 does not fit Latin-1. Nothing was imported."},
+        {"a UTF-8 letter beyond Latin-1",
+         "id\tname\tnote\n7\tAxe\t\xC5\x81\xC3\xB3"
+         "d\xC5\xBA\n",
+         kHeader, "Line 2, column 3 (note): the character U+0141 does not fit Latin-1. Nothing was imported."},
         {"a Windows-1252 quote mark", "id\tname\tnote\n7\tIt\x92s\t\n", kHeader,
          "Line 2, column 2 (name): the character U+2019 (byte 0x92 of a Windows-1252 file) does not fit Latin-1. "
          "Nothing was imported."},

@@ -25,7 +25,7 @@
 // Every question is recorded as one line ("open <filter>", "save <title> |
 // <proposed> | <filter> | <extension>[ | in <directory>]", "warning", "header <preselected>",
 // "message <text>", "error <text>", "save changes <name>", "replace
-// <path>"); answers come from the queues, and an
+// <path>", "import", "convert <text>"); answers come from the queues, and an
 // empty queue or a null QString answers as a user cancelling.
 class FakePrompts : public Prompts {
 public:
@@ -36,6 +36,8 @@ public:
     QStringList headerAnswers;
     std::deque<quillory::SaveChoice> saveChangesAnswers;  // empty: Cancel
     std::deque<bool> replaceAnswers;                      // empty: No
+    QStringList importAnswers;
+    std::deque<bool> convertAnswers;  // empty: Cancel
 
     std::optional<QString> openFile(QWidget*, const QString& filter) override
     {
@@ -83,6 +85,21 @@ public:
             return false;
         const bool answer = replaceAnswers.front();
         replaceAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<QString> importFile(QWidget*) override
+    {
+        asked << QStringLiteral("import");
+        return take(importAnswers);
+    }
+    bool askConvertImport(QWidget*, const QString& text) override
+    {
+        asked << QStringLiteral("convert ") + text;
+        if (convertAnswers.empty())
+            return false;
+        const bool answer = convertAnswers.front();
+        convertAnswers.pop_front();
         return answer;
     }
 
