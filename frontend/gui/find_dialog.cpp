@@ -52,7 +52,7 @@ FindDialog::FindDialog(TableEditor* editor, QWidget* parent) : QDialog(parent), 
     replace_->setObjectName(QStringLiteral("ReplaceButton"));
     replaceAll_ = buttons->addButton(QStringLiteral("Replace &all"), QDialogButtonBox::ActionRole);
     replaceAll_->setObjectName(QStringLiteral("ReplaceAllButton"));
-    buttons->addButton(QDialogButtonBox::Close);
+    buttons->addButton(QDialogButtonBox::Close)->setText(QStringLiteral("Cl&ose"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     connect(next, &QPushButton::clicked, this, [this] { findNext(false); });
     connect(previous, &QPushButton::clicked, this, [this] { findNext(true); });

@@ -245,5 +245,7 @@ private:
     FindDialog* find_ = nullptr;
     QAction* showTable_ = nullptr;
     QAction* showText_ = nullptr;
-    QAction* importTable_ = nullptr;  // "Import table...": while a DAT table is open
+    QAction* importTable_ = nullptr;
+    bool goToByFirstColumn_ = false;  // the Go to dialog's last kind of target in the Table view  // "Import table...":
+                                      // while a DAT table is open
 };

@@ -195,8 +195,13 @@ void TForm1::FindPreviousClick()
 void TForm1::GoToClick()
 {
     const bool table = editor_->tableShown();
-    GoToDialog dialog(table ? editor_->model()->columnName(0) : QString(), this);
-    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty())
+    GoToDialog dialog(table ? editor_->model()->columnName(0) : QString(), goToByFirstColumn_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The kind of target is what the user looks for next time too.
+    if (table)
+        goToByFirstColumn_ = dialog.byFirstColumn();
+    if (dialog.value().isEmpty())
         return;
     bool number = false;
     const int value = dialog.value().toInt(&number);

@@ -88,18 +88,24 @@ std::optional<QString> QtPrompts::chooseHeader(QWidget* parent, const QString& p
 void QtPrompts::messageBox(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), text, QMessageBox::Ok, nullptr);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
     box.exec();
 }
 
 void QtPrompts::errorBox(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(parent, app_info::Title(), text);
+    QMessageBox box(QMessageBox::Critical, app_info::Title(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
+    box.exec();
 }
 
 quillory::SaveChoice QtPrompts::askSaveChanges(QWidget* parent, const QString& name)
 {
     QMessageBox box(QMessageBox::Warning, app_info::Title(), QStringLiteral("Save changes to %1?").arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -120,6 +126,8 @@ bool QtPrompts::askReplaceGameFile(QWidget* parent, const QString& path)
                                    "Replace the game file?")
                         .arg(QDir::toNativeSeparators(path)),
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -139,7 +147,7 @@ std::optional<QString> QtPrompts::importFile(QWidget* parent)
 bool QtPrompts::askConvertImport(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Import table"), text, QMessageBox::NoButton, parent);
-    QPushButton* convert = box.addButton(QStringLiteral("&Convert and import"), QMessageBox::AcceptRole);
+    QPushButton* convert = box.addButton(QStringLiteral("&Import"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(convert);
     box.setEscapeButton(cancel);

@@ -78,10 +78,14 @@ void ImportTableTest::convertedAfterAskingAsOneUndoStep()
 
     // As a spreadsheet saves it: UTF-8 with a mark, CR LF, a cell in quotes.
     quillory::LineList latin1 = lines;
-    latin1[1] = WithCellText(lines[1], 1, "\xC9p\xE9""e");
+    latin1[1] = WithCellText(lines[1], 1,
+                             "\xC9p\xE9"
+                             "e");
     latin1[2] = WithCellText(lines[2], 1, "The \"Best\"");
     quillory::LineList utf8 = lines;
-    utf8[1] = WithCellText(lines[1], 1, "\xC3\x89p\xC3\xA9""e");
+    utf8[1] = WithCellText(lines[1], 1,
+                           "\xC3\x89p\xC3\xA9"
+                           "e");
     utf8[2] = WithCellText(lines[2], 1, "\"The \"\"Best\"\"\"");
     const QString file = staged.game("skills-edited.txt");
     WriteFile(file, "\xEF\xBB\xBF" + Joined(utf8, "\r\n"));
@@ -91,12 +95,13 @@ void ImportTableTest::convertedAfterAskingAsOneUndoStep()
     staged.prompts().importAnswers << file;
     staged.fixture->action("ImportTable1")->trigger();
     QCOMPARE(staged.prompts().asked.size(), 2);
-    QCOMPARE(staged.prompts().asked[1],
-             QStringLiteral("convert skills-edited.txt is not in the table's own form:\n"
-                            "- UTF-8 text with a byte order mark\n"
-                            "- CR LF line ends\n"
-                            "- 1 cell in a spreadsheet's quotes, which are taken off (the first at line 3, column 2)\n\n"
-                            "Convert it into the table's Latin-1 text and import it?"));
+    QCOMPARE(
+        staged.prompts().asked[1],
+        QStringLiteral("convert skills-edited.txt is not in the table's own form:\n"
+                       "- UTF-8 text with a byte order mark\n"
+                       "- CR LF line ends\n"
+                       "- 1 cell in a spreadsheet's quotes, which are taken off (the first at line 3, column 2)\n\n"
+                       "Convert it into the table's Latin-1 text and import it?"));
     QCOMPARE(window->EditorText(), opened);
     QVERIFY(!window->EditorModified());
 

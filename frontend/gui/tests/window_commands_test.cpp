@@ -93,24 +93,27 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("File")
-        << "&File"
-        << QStringList{"Open && decrypt file", "Save && encrypt file", "Save TXT file", "Import table...", "-", "Exit"};
+    QTest::newRow("File") << "&File" << QStringList{"&Open && decrypt file",
+                                                    "&Save && encrypt file",
+                                                    "Save &TXT file",
+                                                    "&Import table...",
+                                                    "-",
+                                                    "E&xit"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo",     "&Redo",      "Fill &down",     "-",
                                                     "&Find...",  "Find &next", "Find &previous", "R&eplace...",
                                                     "&Go to...", "-",          "&Check table"};
     QTest::newRow("View") << "&View" << QStringList{"&Table",   "Te&xt",     "&Switch view", "-",
                                                     "Zoom &in", "Zoom &out", "&Normal size"};
-    QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};
-    QTest::newRow("Options") << "&Options" << QStringList{"Global"};
-    QTest::newRow("About") << "&About" << QStringList{"Info"};
+    QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C&5 (Cinderveil)", "C&6 (Duskmere)"};
+    QTest::newRow("Options") << "&Options" << QStringList{"&Global"};
+    QTest::newRow("About") << "&About" << QStringList{"&Info"};
     QTest::newRow("editor") << "EditorMenu"
-                            << QStringList{"Undo",   "Redo", "-",          "Cut", "Copy",         "Past",
-                                           "Delete", "-",    "Select All", "-",   "Save TXT file"};
-    QTest::newRow("qxencdec log") << "EncDecLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
-    QTest::newRow("converter log") << "ConverterLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
-    QTest::newRow("error log") << "ErrorLogMenu" << QStringList{"Copy", "-", "Select All"};
-    QTest::newRow("program log") << "ProgramLogMenu" << QStringList{"Copy", "-", "Select All"};
+                            << QStringList{"&Undo",   "&Redo", "-",           "Cu&t", "&Copy",         "&Past",
+                                           "&Delete", "-",     "Select &All", "-",    "&Save TXT file"};
+    QTest::newRow("qxencdec log") << "EncDecLogMenu" << QStringList{"&Copy", "Select &All", "-", "&Save log"};
+    QTest::newRow("converter log") << "ConverterLogMenu" << QStringList{"&Copy", "Select &All", "-", "&Save log"};
+    QTest::newRow("error log") << "ErrorLogMenu" << QStringList{"&Copy", "-", "Select &All"};
+    QTest::newRow("program log") << "ProgramLogMenu" << QStringList{"&Copy", "-", "Select &All"};
 }
 
 void WindowCommandsTest::menusHoldTheirEntriesInOrder()
