@@ -239,7 +239,7 @@ int TableEditor::firstSearchBlock() const
     return tableShown() && model_->hasHeader() ? 1 : 0;
 }
 
-std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQuery& query, bool backward)
+std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQuery& query, bool backward, bool* wrapped)
 {
     int block = firstSearchBlock();
     int offset = 0;
@@ -261,13 +261,20 @@ std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQue
         block = at.blockNumber();
         offset = (backward ? cursor.selectionStart() : cursor.selectionEnd()) - at.position();
     }
-    return quillory::FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
+    auto match = quillory::FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
+    if (match && wrapped) {
+        const bool before = match->block < block || (match->block == block && match->offset < offset);
+        *wrapped = backward ? !before : before;
+    }
+    return match;
 }
 
 void TableEditor::selectMatch(const quillory::FindMatch& match)
 {
     if (tableShown()) {
         table_->goToCell(model_->rowOfBlock(match.block), match.cell);
+        const QRect cell = table_->visualRect(table_->currentIndex());
+        emit matchShown(QRect(table_->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
         return;
     }
     const QTextBlock block = text_->document()->findBlockByNumber(match.block);
@@ -276,19 +283,27 @@ void TableEditor::selectMatch(const quillory::FindMatch& match)
     cursor.setPosition(block.position() + match.offset + match.length, QTextCursor::KeepAnchor);
     text_->setTextCursor(cursor);
     text_->ensureCursorVisible();
+    const QRect at = text_->cursorRect();
+    emit matchShown(QRect(text_->viewport()->mapToGlobal(at.topLeft()), at.size()));
 }
 
 bool TableEditor::find(const FindQuery& query, bool backward)
 {
     lastQuery_ = query;
     const auto bytes = InTableBytes(query);
-    const auto match = bytes ? findFrom(*bytes, backward) : std::nullopt;
+    bool wrapped = false;
+    const auto match = bytes ? findFrom(*bytes, backward, &wrapped) : std::nullopt;
     if (!match) {
         emit message(QStringLiteral("Not found: %1").arg(query.text));
         return false;
     }
     selectMatch(*match);
-    emit message(QString());
+    if (!wrapped)
+        emit message(QString());
+    else if (backward)
+        emit message(QStringLiteral("Passed the start; found again from the bottom: %1").arg(query.text));
+    else
+        emit message(QStringLiteral("Passed the end; found again from the top: %1").arg(query.text));
     return true;
 }
 

@@ -106,12 +106,16 @@ signals:
     // The current row, column and type, for the status bar's permanent part.
     void positionChanged(const QString& text);
     void viewChanged(bool table);
+    // A find selected a match, shown at `area` (global coordinates).
+    void matchShown(const QRect& area);
 
 private:
     int firstSearchBlock() const;
     void showPosition();
     void applyFont();
-    std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward);
+    // The match after (before) the current place, and whether the search
+    // passed the end (the start) to reach it.
+    std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward, bool* wrapped);
     void selectMatch(const quillory::FindMatch& match);
     QString cellTypeText(int column) const;
 

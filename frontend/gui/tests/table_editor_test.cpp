@@ -155,6 +155,7 @@ private slots:
     void copyGivesTheBlockAsTabSeparatedText();
     void unholdableCharactersAreRefusedWhereTheyEnter();
     void findAndReplaceInBothViews();
+    void findKeepsTheMatchInSightAndSaysWhenItWrapped();
     void goToRowIdAndLine();
     void shortcutsAndMnemonics();
     void zoomIsKeptInTheSettingsFile();
@@ -731,6 +732,46 @@ void TableEditorTest::findAndReplaceInBothViews()
     // A replacement the table cannot hold is refused as typing is.
     QCOMPARE(editor->replaceAll({QStringLiteral("fire"), false, false, -1}, QStringLiteral("\u20ac")), 0);
     QVERIFY(StatusText(window).startsWith("Not entered"));
+}
+
+void TableEditorTest::findKeepsTheMatchInSightAndSaysWhenItWrapped()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    TableEditor* editor =
+        ShowTable(fixture, "skills.dat", {"id\tname\tnote", "1\tFire\tx", "2\tIce\ty", "3\tStone\tz"});
+    QVERIFY(editor);
+    TableView* view = editor->tableView();
+    view->goToCell(0, 2);
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    auto* dialog = window->findChild<FindDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("ice"));
+
+    // The dialog lies over the cell that will match.
+    const QModelIndex ice = editor->model()->index(1, 1);
+    const QRect cell = view->visualRect(ice);
+    const QRect area(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    dialog->move(area.center() - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
+    QTRY_VERIFY(dialog->frameGeometry().intersects(area));
+    dialog->findChild<QPushButton*>(QStringLiteral("FindNextButton"))->click();
+    QCOMPARE(view->currentIndex(), ice);
+    QTRY_VERIFY2(!dialog->frameGeometry().intersects(area), "the dialog still covers the match");
+    QCOMPARE(StatusText(window), QString());
+
+    // Past the last match: found again from the top, and said so; backward from the bottom.
+    view->goToCell(2, 1);
+    fixture.action("FindNext1")->trigger();  // F3
+    QCOMPARE(view->currentIndex(), ice);
+    QCOMPARE(StatusText(window), QStringLiteral("Passed the end; found again from the top: ice"));
+    view->goToCell(0, 1);
+    fixture.action("FindPrevious1")->trigger();  // Shift+F3
+    QCOMPARE(view->currentIndex(), ice);
+    QCOMPARE(StatusText(window), QStringLiteral("Passed the start; found again from the bottom: ice"));
+    fixture.action("FindNext1")->trigger();  // F3
+    QCOMPARE(view->currentIndex(), ice);     // the only match, reached once round the table
+    QCOMPARE(StatusText(window), QStringLiteral("Passed the end; found again from the top: ice"));
 }
 
 void TableEditorTest::goToRowIdAndLine()
