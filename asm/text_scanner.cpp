@@ -100,13 +100,33 @@ void text_scanner::start(bool skip_header)
     pos_ = len_ = 0;
     value_ = {};
     truncated_ = false;
+    // The first block is read now, to see how the table was saved before
+    // a header skip hides its start.
+    start_kind_ = fill() ? sniff_table_start(std::string_view(data_, len_)) : table_start::plain;
+    header_line_.clear();
+    header_kept_ = skip_header;
     if (skip_header) {
         // Straight from the input, past the look-ahead: the end-of-input
         // flag stays clear even when the file ends here.
         int t;
-        do
+        for (;;) {
             t = fresh();
-        while (t != tok_line_end && t != tok_end);
+            if (t == tok_line_end || t == tok_end)
+                break;
+            if (!header_kept_)
+                continue;
+            if (t == tok_value && truncated_) {
+                header_kept_ = false;
+                continue;
+            }
+            std::string_view part = t == tok_separator ? std::string_view("\t") : value_;
+            if (header_line_.size() + part.size() > max_kept_header)
+                header_kept_ = false;
+            else
+                header_line_.append(part);
+        }
+        if (!header_kept_)
+            header_line_.clear();
     }
 }
 

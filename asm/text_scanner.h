@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "table_encoding.h"
+
 namespace qxasm {
 
 enum token_kind : int {
@@ -24,6 +26,8 @@ inline constexpr std::size_t scan_block_size = 1 << 20;  // bytes read from the 
 // decoder accepts (an ASCF text of 65535 bytes), so an overlong cell is still
 // seen as too long while a runaway line cannot grow the buffer without end.
 inline constexpr std::size_t max_kept_token = 65536;
+// Bytes of the dropped first line kept for the check that it is a header.
+inline constexpr std::size_t max_kept_header = 1 << 20;
 
 class text_scanner {
 public:
@@ -67,6 +71,13 @@ public:
     std::string_view value() const { return value_; }
     // The last value token was longer than max_kept_token bytes.
     bool truncated() const { return truncated_; }
+    // The first line as the header skip dropped it (tabs kept, line end and
+    // anything after it not), and whether it was kept whole: a line longer
+    // than max_kept_header bytes, or without a skip, is not.
+    std::string_view header_line() const { return header_line_; }
+    bool header_kept() const { return header_kept_; }
+    // What the first bytes of the input look like (before any header skip).
+    table_start start_kind() const { return start_kind_; }
     // A read error ended the input early; the scanner then reports the end.
     bool read_error() const { return read_error_; }
     void close();
@@ -91,6 +102,9 @@ private:
     bool pushed_back_ = false;
     bool at_end_ = false;
     bool read_error_ = false;
+    table_start start_kind_ = table_start::plain;
+    std::string header_line_;
+    bool header_kept_ = false;
 };
 
 }  // namespace qxasm

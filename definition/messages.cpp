@@ -92,3 +92,12 @@ void capture_messages(message_capture* c)
 }
 
 }  // namespace ddf
+
+namespace ddf {
+
+message_capture* current_capture()
+{
+    return capture;
+}
+
+}  // namespace ddf
