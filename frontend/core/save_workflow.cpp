@@ -75,10 +75,17 @@ public:
             ui_.ShowStatus("Cancelled.");
             return false;
         }
+        // qxasm went on after its warnings; the status bar keeps them in
+        // sight after the log has been left behind.
+        std::string warned;
+        for (const std::string& line : warnings_)
+            warned += " " + line;
         if (saved) {
             session_.SavedAway = true;
             ui_.SetEditorUnmodified();
-            ui_.ShowStatus(SavedText(target_));
+            ui_.ShowStatus(SavedText(target_) + (warned.empty() ? "" : "." + warned));
+        } else if (!warned.empty()) {
+            ui_.ShowStatus(warned.substr(1));
         }
         return saved;
     }
@@ -166,6 +173,7 @@ private:
         ui_.SetLogLines(Pane::ConverterLog, output);
         ui_.SetLogLines(Pane::ErrorLog, assembly.errors);
         work_.CheckTool(AsmTool(), verb, assembly, paths_.converter, assembled);
+        warnings_ = WarningLines(assembly.output);
         work_.Log("File " + work_.Shown(assembled) + " created...");
 
         bool saved = false;
@@ -245,6 +253,7 @@ private:
     std::string stem_;    // S
     std::string target_;  // T
     std::vector<std::string> run_files_;
+    LineList warnings_;  // qxasm's warning lines of this save
     bool tool_rule_open_ = false;
 };
 

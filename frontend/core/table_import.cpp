@@ -319,7 +319,11 @@ ImportedTable ReadImportedTable(std::string_view bytes, std::string_view header)
         const int cells = CellCount(line);
         for (int k = 0; k < cells; ++k) {
             const std::string_view cell = *CellOf(line, k);
-            std::string own = UnquotedCell(cell);
+            // As a spreadsheet writes a cell holding '"': quoted, with the
+            // quotes inside doubled. A cell merely in quotes is taken as it is.
+            const bool spreadsheet = cell.size() >= 4 && cell.front() == '"' && cell.back() == '"' &&
+                                     cell.substr(1, cell.size() - 2).find("\"\"") != std::string_view::npos;
+            std::string own = spreadsheet ? UnquotedCell(cell) : std::string(cell);
             if (own.size() != cell.size()) {
                 if (quoted++ == 0)
                     first_quoted = "line " + std::to_string(number) + ", column " + std::to_string(k + 1);

@@ -30,6 +30,15 @@ bool ReportsDataMismatch(const LineList& output)
     return false;
 }
 
+LineList WarningLines(const LineList& output)
+{
+    LineList warnings;
+    for (const std::string& line : output)
+        if (StartsWith(line, "Warning: "))
+            warnings.push_back(line);
+    return warnings;
+}
+
 std::string ProgramFile(std::string_view program)
 {
     std::string file(program);

@@ -75,6 +75,10 @@ std::string FailureReason(const ToolExit& exit, bool made, const std::string& pr
 // chronicle.
 bool ReportsDataMismatch(const LineList& output);
 
+// qxasm's warning lines ("Warning: ..."): what it wrote but the user may not
+// have meant; the conversion went on.
+LineList WarningLines(const LineList& output);
+
 // "Decrypting weapons.dat" -> "decrypting weapons.dat".
 std::string LowerFirst(std::string text);
 

@@ -17,6 +17,7 @@
 #include "table_model.h"
 #include "table_view.h"
 #include "text_sync.h"
+#include "tool_steps.h"
 
 namespace {
 
@@ -430,7 +431,10 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
         int rows = 0;
         for (int row = 0; row < model_->rowCount(); ++row)
             rows += model_->dataRowNumber(row) ? 1 : 0;
-        emit message(QStringLiteral("Table OK: %1 rows").arg(rows));
+        QString warned;
+        for (const std::string& line : quillory::WarningLines(check.output))
+            warned += u' ' + Latin1(line);
+        emit message(QStringLiteral("Table OK: %1 rows").arg(rows) + (warned.isEmpty() ? QString() : u'.' + warned));
         return true;
     }
     if (check.result == quillory::TableCheck::Result::NoDefinition) {

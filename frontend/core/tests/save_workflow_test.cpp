@@ -2,6 +2,7 @@
 // converters and the qxencdec stand-in: an edited table comes back as the DAT
 // file it describes, text files and plain loads take their own ways, and each
 // path leaves exactly the work files it should.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -52,6 +53,30 @@ TEST_F(save_workflow, EditedTableComesBackAsTheDatFileItDescribes)
     EXPECT_TRUE(ui_.file_errors.empty()) << ui_.file_errors[0];
     EXPECT_TRUE(work_files().empty());
     EXPECT_TRUE(ui_.editor.empty());
+}
+
+// qxasm writes what it warns about and goes on; the warnings stay in the
+// converter log and come with the status bar's line, saved or not.
+TEST_F(save_workflow, ConverterWarningsReachTheStatusBar)
+{
+    for (bool header : {true, false}) {
+        SCOPED_TRACE(header ? "saved" : "Header cancelled");
+        Restart();
+        open_items();
+        ui_.editor[1] = "101\t\"The \"\"Sword\"\"\"\t2\t5\t-7\t1.250000\tPlain\x85steel.";
+        ui_.status_lines.clear();
+        save(target_, header ? std::optional<std::string>("414") : std::nullopt);
+
+        ASSERT_EQ(ui_.status_lines.size(), 1u);
+        const std::string& status = ui_.status_lines[0];
+        EXPECT_EQ(status.rfind(header ? "Saved saved.dat (" : "Warning: ", 0), 0u) << status;
+        for (const char* warning : {"Warning: 1 bytes 0x80 to 0x9F in UNICODE texts", "Warning: 1 cells are quoted"}) {
+            EXPECT_NE(status.find(warning), std::string::npos) << status;
+            EXPECT_EQ(std::count_if(ui_.converter_log.begin(), ui_.converter_log.end(),
+                                    [&](const std::string& line) { return line.rfind(warning, 0) == 0; }),
+                      1);
+        }
+    }
 }
 
 TEST_F(save_workflow, UneditedRoundTripIsByteForByte)

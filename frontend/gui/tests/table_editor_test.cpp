@@ -1023,6 +1023,14 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
     QTest::keyClick(window, Qt::Key_F7);
     QCOMPARE(StatusText(window), QStringLiteral("Table OK: %1 rows").arg(rows));
 
+    // What qxasm writes but warns about is said with the verdict.
+    QVERIFY(model->columnName(1) == QStringLiteral("name"));
+    model->setData(model->index(0, 1), QStringLiteral("\"The \"\"Blade\"\"\""), Qt::EditRole);
+    QTest::keyClick(window, Qt::Key_F7);
+    QVERIFY2(StatusText(window).startsWith(QStringLiteral("Table OK: %1 rows. Warning: 1 cells are quoted").arg(rows)),
+             qPrintable(StatusText(window)));
+    editor->undo();
+
     // A word in the number column "grade" (field 2) of data row 2.
     editor->showText();
     model->setData(model->index(2, 2), QStringLiteral("abc"), Qt::EditRole);
