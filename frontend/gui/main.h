@@ -107,6 +107,7 @@ public:
     quillory::SaveChoice AskSaveChanges(const std::string& name) override;
     bool AskReplaceGameFile(const std::string& path) override;
     bool CheckBeforeSave() override;
+    std::optional<quillory::Chronicle> ChooseCompareChronicle(quillory::Chronicle current) override;
 
 public slots:
     // menu "&File", "Options", "About"
@@ -114,6 +115,7 @@ public slots:
     void SaveFile1Click();
     void SaveTXTfile1Click();
     void ImportTableClick();
+    void CompareWith1Click();  // main_compare.cpp
     void Exit1Click();
     void Glo1Click();
     void NFO1Click();

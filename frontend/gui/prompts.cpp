@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -153,4 +154,20 @@ bool QtPrompts::askConvertImport(QWidget* parent, const QString& text)
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == convert;
+}
+
+std::optional<quillory::Chronicle> QtPrompts::chooseChronicle(QWidget* parent, quillory::Chronicle current)
+{
+    const QStringList entries = {QStringLiteral("C5 (Cinderveil)"), QStringLiteral("C6 (Duskmere)")};
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Compare with"));
+    dialog.setLabelText(QStringLiteral("Chronicle of the other file"));
+    dialog.setComboBoxItems(entries);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(entries[current == quillory::Chronicle::C5 ? 0 : 1]);
+    dialog.setOkButtonText(QStringLiteral("&OK"));
+    dialog.setCancelButtonText(QStringLiteral("&Cancel"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue() == entries[0] ? quillory::Chronicle::C5 : quillory::Chronicle::C6;
 }

@@ -42,6 +42,13 @@ public:
     virtual std::optional<QString> importFile(QWidget* parent) = 0;
     // The file to import needs converting (`text` says how): true to convert it.
     virtual bool askConvertImport(QWidget* parent, const QString& text) = 0;
+    // The chronicle of the file to compare with, `current` proposed; nothing
+    // on Cancel. Without the question: the current chronicle.
+    virtual std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current)
+    {
+        (void)parent;
+        return current;
+    }
 };
 
 class QtPrompts : public Prompts {
@@ -58,6 +65,7 @@ public:
     bool askReplaceGameFile(QWidget* parent, const QString& path) override;
     std::optional<QString> importFile(QWidget* parent) override;
     bool askConvertImport(QWidget* parent, const QString& text) override;
+    std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current) override;
 
 private:
     // Where the next file dialog opens: the folder of the file chosen last.

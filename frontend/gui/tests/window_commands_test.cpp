@@ -96,7 +96,9 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
     QTest::newRow("File") << "&File" << QStringList{"&Open && decrypt file",
                                                     "&Save && encrypt file",
                                                     "Save &TXT file",
+                                                    "-",
                                                     "&Import table...",
+                                                    "&Compare with...",
                                                     "-",
                                                     "E&xit"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo",     "&Redo",      "Fill &down",     "-",
