@@ -12,7 +12,8 @@ namespace {
 using quillory::FindMatch;
 using quillory::FindQuery;
 
-const quillory::LineList kTable = {"id\tname\tnote", "1\tFire\tfire bolt", "2\tIce\t", "3\tFIREWALL\t\xc4pfel \xe4pfel"};
+const quillory::LineList kTable = {"id\tname\tnote", "1\tFire\tfire bolt", "2\tIce\t",
+                                   "3\tFIREWALL\t\xc4pfel \xe4pfel"};
 
 struct FindCase {
     const char* name;

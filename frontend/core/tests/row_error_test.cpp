@@ -10,8 +10,8 @@ namespace {
 
 TEST(row_error, ReadsTheReportAndTheLineBeforeIt)
 {
-    const auto error = quillory::FindRowError({"qxasm banner", "Decimal conversion unsuccesful.", "Reading row error:",
-                                               "  row: 2", "  field: 2 / 12 (name: grade)"});
+    const auto error = quillory::FindRowError({"qxasm banner", "Decimal conversion unsuccesful.",
+                                               "Reading row error:", "  row: 2", "  field: 2 / 12 (name: grade)"});
     ASSERT_TRUE(error);
     EXPECT_EQ(error->row, 2);
     EXPECT_EQ(error->field, 2);
@@ -43,14 +43,17 @@ TEST_P(row_error_column, PointsAtTheCellThatFailed)
 INSTANTIATE_TEST_SUITE_P(
     Errors, row_error_column,
     ::testing::Values(
-        ColumnCase{"FirstCellOfAField", "1\ta\t1\t2\t3\t1\tm\t1\tt", {0, 0, 4, "id", "Decimal conversion unsuccesful."}, 0},
+        ColumnCase{
+            "FirstCellOfAField", "1\ta\t1\t2\t3\t1\tm\t1\tt", {0, 0, 4, "id", "Decimal conversion unsuccesful."}, 0},
         ColumnCase{"TheCellThatIsNoNumber",
                    "1\ta\t1\t2x\t3\t1\tm\t1\tt",
                    {0, 2, 4, "stats", "Decimal conversion unsuccesful."},
                    3},
         ColumnCase{"OutOfRangeShowsTheFirst", "1\ta\t1\t2\t3\t1\tm\t1\tt", {0, 2, 4, "stats", "Value too big."}, 2},
-        ColumnCase{"ListFieldsShowTheirFirst", "1\ta\t1\t2\t3\tx\tm\t1\tt",
-                   {0, 3, 4, "mesh", "Decimal conversion unsuccesful."}, 5},
+        ColumnCase{"ListFieldsShowTheirFirst",
+                   "1\ta\t1\t2\t3\tx\tm\t1\tt",
+                   {0, 3, 4, "mesh", "Decimal conversion unsuccesful."},
+                   5},
         ColumnCase{"ACellTooMany", "1\ta\t1\t2\t3\t1\tm\t1\tt\tsurplus", {0, 4, 4, "", ""}, 9},
         ColumnCase{"TooFewCells", "1\ta\t1", {0, 4, 4, "", ""}, 2}),
     [](const auto& param) { return std::string(param.param.name); });

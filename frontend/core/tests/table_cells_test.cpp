@@ -27,14 +27,12 @@ TEST_P(row_cells, SplitAndJoinAtTabs)
     EXPECT_EQ(quillory::WithCell(c.row, c.column, "X"), c.with_x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, row_cells,
-                         ::testing::Values(CellCase{"a\tb\tc", 0, "a", "X\tb\tc"}, CellCase{"a\tb\tc", 1, "b", "a\tX\tc"},
-                                           CellCase{"a\tb\tc", 2, "c", "a\tb\tX"},
-                                           CellCase{"a\tb", 4, std::nullopt, "a\tb\t\t\tX"},
-                                           CellCase{"", 0, "", "X"}, CellCase{"\t", 1, "", "\tX"},
-                                           CellCase{"a\t\tc", 1, "", "a\tX\tc"},
-                                           CellCase{"\xe4\xbb\t\xff", 1, "\xff", "\xe4\xbb\tX"},
-                                           CellCase{"a", -1, std::nullopt, "X"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, row_cells,
+    ::testing::Values(CellCase{"a\tb\tc", 0, "a", "X\tb\tc"}, CellCase{"a\tb\tc", 1, "b", "a\tX\tc"},
+                      CellCase{"a\tb\tc", 2, "c", "a\tb\tX"}, CellCase{"a\tb", 4, std::nullopt, "a\tb\t\t\tX"},
+                      CellCase{"", 0, "", "X"}, CellCase{"\t", 1, "", "\tX"}, CellCase{"a\t\tc", 1, "", "a\tX\tc"},
+                      CellCase{"\xe4\xbb\t\xff", 1, "\xff", "\xe4\xbb\tX"}, CellCase{"a", -1, std::nullopt, "X"}));
 
 TEST(row_cells, CountIsTabsPlusOne)
 {

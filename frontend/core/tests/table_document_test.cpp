@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, document_lines,
                          ::testing::Values(LinesCase{{}, 1, 0, ""}, LinesCase{{"a"}, 1, 1, "a"},
                                            LinesCase{{"a", "b"}, 2, 2, "a\nb"},
                                            // An empty last line is kept by the empty block after it.
-                                           LinesCase{{"a", ""}, 3, 2, "a\n\n"},
-                                           LinesCase{{"", ""}, 3, 2, "\n\n"}));
+                                           LinesCase{{"a", ""}, 3, 2, "a\n\n"}, LinesCase{{"", ""}, 3, 2, "\n\n"}));
 
 TEST(table_document, EditIsOneStepThatUndoAndRedoReplay)
 {

@@ -91,10 +91,18 @@ struct CellCase {
 
 class failing_cell : public ::testing::TestWithParam<CellCase> {};
 
+// A row of one field holding the case's cells; its row error at that field.
 TEST_P(failing_cell, PointsAtTheCellThatCannotBeRead)
 {
     const CellCase& c = GetParam();
-    EXPECT_EQ(quillory::FailingCellOfField(c.type, c.cells, c.message), c.failing);
+    quillory::TableLayout layout;
+    const int cells = int(c.cells.size());
+    layout.fields = {{c.type, "f", 0, cells, std::string_view(c.type) == "MAT" ? (cells - 1) / 2 : 0, 0}};
+    layout.cells = cells;
+    std::string row;
+    for (std::size_t i = 0; i < c.cells.size(); ++i)
+        row += (i ? "\t" : "") + std::string(c.cells[i]);
+    EXPECT_EQ(quillory::ColumnOfRowError(&layout, row, {0, 0, 1, "f", c.message}), c.failing);
 }
 
 const std::string kLongText(512, 'x');
@@ -109,10 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{
                           "FLOAT", {"1.500000", "-.5", "1e39", "2D3", "1.5.2"}, "Decimal conversion unsuccesful.", 4},
                       CellCase{"FLOAT", {"1e", "x"}, "Decimal conversion unsuccesful.", 0},  // "1e" fails itself
-                      // Out of range only: no cell shows it, the field's first is given.
-                      CellCase{"UINT", {"1", "4294967296"}, "Decimal conversion unsuccesful.", 0},
+                      // Beyond 32 bits a UINT cell is no number to qxasm: that cell is given.
+                      CellCase{"UINT", {"1", "4294967296"}, "Decimal conversion unsuccesful.", 1},
+                      // A reason that no cell shows gives the field's first cell.
+                      CellCase{"UINT", {"1", "2"}, "Counting field 'n' referenced by 'f' is inappropriate (2000).", 0},
                       CellCase{"UNICODE", {"a", kLongText}, "String's size too big.", 1},
                       CellCase{"ASCF", {"a", kLongText}, "String's size too big.", 0},
-                      CellCase{"MAT", {"1", "x"}, "Decimal conversion unsuccesful.", 0}));
+                      CellCase{"MAT", {"1", "x", "5"}, "Decimal conversion unsuccesful.", 1},
+                      CellCase{"UCHAR", {"7", "300"}, "Value 300 does not fit UCHAR (-128 to 255).", 1}));
 
 }  // namespace
