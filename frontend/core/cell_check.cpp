@@ -28,18 +28,20 @@ struct SlotPlace {
     int slots;
     int slot;  // -1: the count cell itself
     int width;
-    int part;  // within the slot
-    const char* what;
+    int part;          // within the slot
+    const char* what;  // as qxasm names the count: "Mesh", "Texture", "Pair"
+    const char* lower;
 };
 
 SlotPlace PlaceInValue(std::string_view type, const TableField& field, int offset)
 {
     if (type == "MAT")
-        return {0, field.soft_m, offset == 0 ? -1 : (offset - 1) / 2, 2, offset == 0 ? 0 : (offset - 1) % 2, "Pair"};
+        return {0,      field.soft_m, offset == 0 ? -1 : (offset - 1) / 2, 2, offset == 0 ? 0 : (offset - 1) % 2,
+                "Pair", "pair"};
     if (offset <= field.soft_m)
-        return {0, field.soft_m, offset == 0 ? -1 : offset - 1, 1, 0, "Mesh"};
+        return {0, field.soft_m, offset == 0 ? -1 : offset - 1, 1, 0, "Mesh", "mesh"};
     const int texture = offset - field.soft_m - 1;
-    return {field.soft_m + 1, field.soft_t, texture == 0 ? -1 : texture - 1, 1, 0, "Texture"};
+    return {field.soft_m + 1, field.soft_t, texture == 0 ? -1 : texture - 1, 1, 0, "Texture", "texture"};
 }
 
 std::optional<std::string> ListCellRefusal(ddf::field_type type, const TableField& field, std::string_view row,
@@ -65,7 +67,7 @@ std::optional<std::string> ListCellRefusal(ddf::field_type type, const TableFiel
         return std::nullopt;
     if (place.slot >= count)
         return cell.empty() ? std::nullopt
-                            : std::optional<std::string>("Beyond the " + std::string(place.what) + " count " +
+                            : std::optional<std::string>("Beyond the " + std::string(place.lower) + " count " +
                                                          std::to_string(count) + ": this cell must be empty.");
     const ddf::cell_part part = type == ddf::T_MTX ? ddf::cell_part::name
                                 : place.part == 0  ? ddf::cell_part::pair_id

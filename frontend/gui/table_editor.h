@@ -20,6 +20,7 @@
 
 class DocumentSignals;
 class EditorPane;
+class QLabel;
 class TableModel;
 class TableView;
 class TextSync;
@@ -39,7 +40,9 @@ public:
     ~TableEditor() override;
 
     // New content. With a layout (the export of a DAT open) the table is
-    // shown in the Table view; without, in the Text view only.
+    // shown in the Table view; without, in the Text view only. A layout
+    // whose table cannot be read back shows it read-only, in both views,
+    // with a bar above the grid that says why.
     void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout);
     std::string bytes() const;
     void clear();
@@ -51,6 +54,9 @@ public:
     EditorPane* textView() const { return text_; }
 
     bool tableAvailable() const { return tableAvailable_; }
+    bool isReadOnly() const;
+    // The bar above the grid; shown only for a read-only table.
+    QLabel* readOnlyBar() const { return readOnlyBar_; }
     bool tableShown() const;
     void showTable();
     void showText();
@@ -103,6 +109,9 @@ private:
     int firstSearchBlock() const;
     void showPosition();
     void applyFont();
+    // The status-bar note on the first refused cell of changed blocks.
+    void checkChanged(int first, int inserted, quillory::TableDocument::Origin origin);
+    void showRefusal(int row, int column);
     std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward);
     void selectMatch(const quillory::FindMatch& match);
     QString cellTypeText(int column) const;
@@ -111,6 +120,8 @@ private:
     DocumentSignals* signals_;
     TableModel* model_;
     TableView* table_;
+    QWidget* tablePage_;  // the bar above the grid
+    QLabel* readOnlyBar_;
     EditorPane* text_;
     TextSync* sync_;
     bool tableAvailable_ = false;

@@ -43,6 +43,61 @@ TEST(table_layout, PlacesEveryFieldAtItsCells)
     EXPECT_EQ(layout->FieldNamed("mats")->first_column, 20);
 }
 
+struct ReadBackCase {
+    const char* name;
+    const char* settings;  // the lines before the fields
+    const char* fields;    // the lines between the braces
+    const char* refusal;   // nullptr: the table reads back
+};
+
+class read_back : public ::testing::TestWithParam<ReadBackCase> {};
+
+TEST_P(read_back, SaysWhyATableCannotGoBack)
+{
+    const ReadBackCase& c = GetParam();
+    const auto layout = quillory::ParseTableLayout(std::string(c.settings) + "\n{\n" + c.fields + "}\n");
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->read_back_refusal, c.refusal ? std::optional<std::string>(c.refusal) : std::nullopt);
+}
+
+constexpr const char* kSettings =
+    "FS = \"\\t\";\nRECCNT = OFF;\nHEADER = YES;\nMTXCNT_OUT = YES;\nMATCNT_OUT = YES;\nORD_IGNORE = NO;\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, read_back,
+    ::testing::Values(
+        ReadBackCase{"Plain", kSettings, "\tUINT a;\n\tINT b;\n\tMTX m;\n\t\tSOFTT = 1;\n\t\tSOFTM = 1;\n", nullptr},
+        ReadBackCase{"OrdInDefinitionOrder", kSettings, "\tUINT a;\n\t\tORD = 1;\n\tINT b;\n\t\tORD = 1;\n\tASCF c;\n",
+                     nullptr},
+        ReadBackCase{"OrdMoves", kSettings, "\tUINT a;\n\t\tORD = 2;\n\tINT b;\n\t\tORD = 1;\n",
+                     "Field 'b' is moved by ORD, so its table cannot be read back (set ORD_IGNORE = YES)."},
+        ReadBackCase{"UnsetOrdBeforeASetOne", kSettings, "\tUINT a;\n\tINT b;\n\t\tORD = 1;\n",
+                     "Field 'b' is moved by ORD, so its table cannot be read back (set ORD_IGNORE = YES)."},
+        ReadBackCase{"OrdOff", kSettings, "\tUINT a;\n\tINT b;\n\t\tORD = OFF;\n",
+                     "Field 'b' is hidden by ORD = OFF, so its table cannot be read back (set ORD_IGNORE = YES)."},
+        ReadBackCase{"OrdIgnored", "FS = \"\\t\";\nHEADER = YES;\nORD_IGNORE = YES;\n",
+                     "\tUINT a;\n\t\tORD = OFF;\n\tINT b;\n", nullptr},
+        ReadBackCase{"SkipifZeros", kSettings,
+                     "\tUINT a;\n\t\tSKIPIF = [(0)];\n\tINT b[2];\n\t\tSKIPIF = [(1, 0)];\n\tFLOAT f;\n"
+                     "\t\tSKIPIF = [(0.000)];\n\tINT c[4];\n\t\tSKIPIF = [(0 .. 3, 0)];\n",
+                     nullptr},
+        ReadBackCase{"SkipifMinusOne", kSettings, "\tINT a;\n\t\tSKIPIF = [(-1)];\n",
+                     "Field 'a' has a SKIPIF entry that hides values other than 0, so its table cannot be read back "
+                     "(an empty cell reads as 0)."},
+        ReadBackCase{"SkipifRangeInASecondEntry", kSettings, "\tINT s[8];\n\t\tSKIPIF = [(0 .. 3, 0),(5, 0 .. 10)];\n",
+                     "Field 's' has a SKIPIF entry that hides values other than 0, so its table cannot be read back "
+                     "(an empty cell reads as 0)."},
+        ReadBackCase{"SkipifFloatRange", kSettings, "\tFLOAT f;\n\t\tSKIPIF = [(0.000),(1.500 .. 2.500)];\n",
+                     "Field 'f' has a SKIPIF entry that hides values other than 0, so its table cannot be read back "
+                     "(an empty cell reads as 0)."},
+        ReadBackCase{"OtherSeparator", "FS = \";\";\nHEADER = YES;\n", "\tUINT a;\n",
+                     "The definition separates cells with FS = \";\" instead of a tab, so its table cannot be read "
+                     "back."},
+        ReadBackCase{"NoMtxCounts", "FS = \"\\t\";\nMTXCNT_OUT = NO;\n",
+                     "\tUINT a;\n\tMTX m;\n\t\tSOFTT = 1;\n\t\tSOFTM = 1;\n",
+                     "Field 'm' has no count columns (MTXCNT_OUT = NO), so its table cannot be read back."}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST(table_layout, HeaderSwitchAndNonExports)
 {
     EXPECT_FALSE(quillory::ParseTableLayout("HEADER = NO;\n{\n\tUINT id;\n}\n")->header);

@@ -121,6 +121,14 @@ void TypeIntoCell(TableView* view, const QString& text, bool commit = true)
     }
 }
 
+// Puts `text` where an open of `name` ("skills.dat") keeps its export.
+bool WriteExport(TForm1* window, const char* name, const char* text)
+{
+    QDir().mkpath(QString::fromStdString(window->paths().work));
+    QFile exported(QString::fromStdString(window->paths().work + "new-" + quillory::Stem(name) + "ddf"));
+    return exported.open(QIODevice::WriteOnly) && exported.write(text) == qint64(qstrlen(text));
+}
+
 QString StatusText(TForm1* window)
 {
     return window->statusBar()->currentMessage();
@@ -159,6 +167,8 @@ private slots:
     void shortcutsAndMnemonics();
     void zoomIsKeptInTheSettingsFile();
     void statusBarNamesRowColumnAndType();
+    void liveCheckMarksRefusedCellsAsTheyAreTyped();
+    void tableThatCannotGoBackOpensReadOnly();
     void samplesRoundTripByteForByte();
     void generatedItemTableRoundTripsWithOneCellEdited();
     void checkSelectsTheFailingCellAndStopsTheSave();
@@ -881,6 +891,104 @@ void TableEditorTest::statusBarNamesRowColumnAndType()
     QTest::keyClick(window, Qt::Key_F7);
     QCOMPARE(StatusText(window),
              QStringLiteral("Check table: the definition exported by the open is gone; open the file again"));
+}
+
+void TableEditorTest::liveCheckMarksRefusedCellsAsTheyAreTyped()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(WriteExport(window, "skills.dat",
+                        "HEADER = YES;\n{\n\tUINT id;\n\tUCHAR flags[2];\n\tMTX m;\n\t\tSOFTT = 1;\n"
+                        "\t\tSOFTM = 1;\n}\n"));
+    window->session().CurrentFileName = "skills.dat";
+    window->SetEditorLines(
+        {"id\tflags[0]\tflags[1]\tm_cntm\tm_m[0]\tm_cntt\tm_t[0]", "1\t0\t0\t1\ta\t0\t", "2\t0\t0\t0\t\t0\t"});
+    TableEditor* editor = window->editor();
+    TableModel* model = editor->model();
+    TableView* view = editor->tableView();
+    QVERIFY(editor->tableShown());
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 7; ++column)
+            QVERIFY(model->data(model->index(row, column), TableModel::RefusalRole).isNull());
+
+    // Typed and committed: the cell is marked, its tooltip and the status bar say why.
+    view->setFocus();
+    view->goToCell(0, 1);
+    TypeIntoCell(view, QStringLiteral("300"));
+    const QString reason = QStringLiteral("Value 300 does not fit UCHAR (-128 to 255).");
+    QCOMPARE(StatusText(window), QStringLiteral("Row 0, flags[0]: ") + reason);
+    const QModelIndex refused = model->index(0, 1);
+    QCOMPARE(model->data(refused, TableModel::RefusalRole).toString(), reason);
+    QCOMPARE(model->data(refused, Qt::ToolTipRole).toString(), reason);
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(refused);
+    QCOMPARE(QColor(shown.pixel(cell.topRight() + QPoint(-1, 1))), QColor(220, 0, 0));
+    QVERIFY(QColor(shown.pixel(view->visualRect(model->index(0, 2)).topRight() + QPoint(-1, 1))) != QColor(220, 0, 0));
+
+    // Back on the cell, the status bar says it again; undone, the mark goes.
+    window->statusBar()->clearMessage();
+    view->goToCell(0, 1);
+    QCOMPARE(StatusText(window), QStringLiteral("Row 0, flags[0]: ") + reason);
+    editor->undo();
+    QVERIFY(model->data(refused, TableModel::RefusalRole).isNull());
+
+    // A count against its slots, and a name past its count: the rows of the list are checked too.
+    view->goToCell(1, 3);
+    TypeIntoCell(view, QStringLiteral("2"));
+    QCOMPARE(StatusText(window),
+             QStringLiteral("Row 1, m_cntm: Mesh count 2 of MTX field 'm' is out of range (0 to 1)."));
+    editor->undo();
+    view->goToCell(1, 4);
+    TypeIntoCell(view, QStringLiteral("b"));
+    QCOMPARE(StatusText(window), QStringLiteral("Row 1, m_m[0]: Beyond the mesh count 0: this cell must be empty."));
+}
+
+void TableEditorTest::tableThatCannotGoBackOpensReadOnly()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(WriteExport(window, "skills.dat",
+                        "HEADER = YES;\n{\n\tUINT id;\n\t\tORD = 2;\n\tINT cost;\n\t\tORD = 1;\n}\n"));
+    window->session().CurrentFileName = "skills.dat";
+    const LineList lines = {"cost\tid", "5\t1", "7\t2"};
+    window->SetEditorLines(lines);
+    TableEditor* editor = window->editor();
+    TableView* view = editor->tableView();
+    QVERIFY(editor->tableShown());
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(editor->readOnlyBar()->isVisible());
+    QCOMPARE(editor->readOnlyBar()->text(),
+             QStringLiteral("Read only: qxasm cannot turn this table back into the DAT file. Field 'cost' is moved by "
+                            "ORD, so its table cannot be read back (set ORD_IGNORE = YES)."));
+    // The export's fields are not this table's columns: no types, no marks.
+    QVERIFY(!editor->model()->fieldOfColumn(0));
+
+    view->setFocus();
+    view->goToCell(0, 0);
+    TypeKeys(view, QStringLiteral("9"));
+    QVERIFY(!OpenCellEditor(view));
+    QVERIFY(StatusText(window).startsWith("This table is read-only: Field 'cost' is moved by ORD"));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QApplication::clipboard()->setText(QStringLiteral("8"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(editor->replaceAll({QStringLiteral("5"), false, false, -1}, QStringLiteral("6")), 0);
+    editor->showText();
+    QVERIFY(window->RzMemo1->isReadOnly());
+    QTest::keyClicks(window->RzMemo1, QStringLiteral("x"));
+    QCOMPARE(window->EditorText(), Join(lines));
+    QVERIFY(!editor->document()->IsModified());
+
+    // The next table that goes back is editable again, without the bar.
+    QVERIFY(WriteExport(window, "skills.dat", "HEADER = YES;\n{\n\tUINT id;\n\tINT cost;\n}\n"));
+    window->SetEditorLines({"id\tcost", "1\t5"});
+    QVERIFY(!editor->isReadOnly());
+    QVERIFY(editor->readOnlyBar()->isHidden());
+    QVERIFY(!window->RzMemo1->isReadOnly());
 }
 
 void TableEditorTest::samplesRoundTripByteForByte()
