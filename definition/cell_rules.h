@@ -20,11 +20,11 @@
 
 namespace ddf {
 
-inline constexpr std::size_t max_unicode_text = 511;  // bytes of a UNICODE text or MTX name
-inline constexpr std::size_t max_ascf_text = 65535;   // bytes of an ASCF text
-inline constexpr std::int32_t min_byte_cell = -128;   // 8-bit fields take -128 to 255, so that
-inline constexpr std::int32_t max_byte_cell = 255;    // -1 and 200 mean the same byte in either
-inline constexpr std::uint32_t max_chex_cell = 0xFF;  // magnitude of a CHEX cell
+inline constexpr std::size_t max_unicode_text = 511;     // bytes of a UNICODE text or MTX name
+inline constexpr std::size_t max_ascf_text = 65535;      // bytes of an ASCF text
+inline constexpr std::int32_t min_byte_cell = -128;      // 8-bit fields take -128 to 255, so that
+inline constexpr std::int32_t max_byte_cell = 255;       // -1 and 200 mean the same byte in either
+inline constexpr std::uint32_t max_chex_cell = 0xFF;     // magnitude of a CHEX cell
 inline constexpr std::uint32_t max_cntr_cell = 2097151;  // largest compact integer
 
 enum class cell_fault : std::uint8_t {
