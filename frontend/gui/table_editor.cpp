@@ -428,11 +428,13 @@ bool TableEditor::goToFirstColumnValue(const QString& value)
 {
     if (!tableShown())
         return false;
+    // A character the table cannot hold is in no cell (toLatin1 would make it "?").
+    const bool holdable = std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() <= 0xFF; });
     const QByteArray wanted = value.toLatin1();
     const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
     for (int row = 0; row < model_->rowCount(); ++row) {
         const std::string& block = document_->Block(model_->blockOfRow(row));
-        if (quillory::CellOf(block, 0) == key) {
+        if (holdable && quillory::CellOf(block, 0) == key) {
             table_->goToCell(row, 0);
             return true;
         }

@@ -169,6 +169,7 @@ private slots:
     void statusBarNamesRowColumnAndType();
     void liveCheckMarksRefusedCellsAsTheyAreTyped();
     void tableThatCannotGoBackOpensReadOnly();
+    void openWithAHidingDefinitionIsReadOnly();
     void samplesRoundTripByteForByte();
     void generatedItemTableRoundTripsWithOneCellEdited();
     void checkSelectsTheFailingCellAndStopsTheSave();
@@ -747,7 +748,7 @@ void TableEditorTest::goToRowIdAndLine()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    TableEditor* editor = ShowTable(fixture, "skills.dat", {"id\tname", "1000\ta", "", "1001\tb", "1002\tc"});
+    TableEditor* editor = ShowTable(fixture, "skills.dat", {"id\tname", "1000\ta", "", "1001\tb", "1002\tc", "?\td"});
     QVERIFY(editor);
 
     const auto goTo = [&](const QString& value, int kind) {
@@ -768,6 +769,8 @@ void TableEditorTest::goToRowIdAndLine()
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(2, 0));
     goTo(QStringLiteral("9"), 0);
     QCOMPARE(StatusText(window), QStringLiteral("No data row 9"));
+    goTo(QStringLiteral("\u20ac"), 1);  // no "?" stands in for it
+    QCOMPARE(StatusText(window), QStringLiteral("No row with \u20ac in its first column"));
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(2, 0));
 
     editor->showText();
@@ -989,6 +992,31 @@ void TableEditorTest::tableThatCannotGoBackOpensReadOnly()
     QVERIFY(!editor->isReadOnly());
     QVERIFY(editor->readOnlyBar()->isHidden());
     QVERIFY(!window->RzMemo1->isReadOnly());
+}
+
+void TableEditorTest::openWithAHidingDefinitionIsReadOnly()
+{
+    // The chronicle's weapons definition with its last field hidden: qxdisasm
+    // writes the table without it, and its export says so.
+    StagedWindow staged;
+    const QString definition = staged.home + "/Qx Asm & Dis-Asm 0981/C6/weapons.ddf";
+    QByteArray text = ReadAll(definition);
+    QVERIFY(text.contains("\tUNICODE desc;\n"));
+    text.replace("\tUNICODE desc;\n", "\tUNICODE desc;\n\t\tORD = OFF;\n");
+    QFile file(definition);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    TForm1* window = staged.showWithSample("weapons.dat");
+    QVERIFY(window);
+    TableEditor* editor = window->editor();
+    QVERIFY(editor->tableShown());
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(editor->readOnlyBar()->isVisible());
+    QVERIFY2(editor->readOnlyBar()->text().endsWith(
+                 "Field 'desc' is hidden by ORD = OFF, so its table cannot be read back (set ORD_IGNORE = YES)."),
+             qPrintable(editor->readOnlyBar()->text()));
+    QVERIFY(!editor->model()->flags(editor->model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
 
 void TableEditorTest::samplesRoundTripByteForByte()
