@@ -1,6 +1,7 @@
 // A column of an MTX field is, per value, the mesh count, SOFTM mesh names,
 // the texture count and SOFTT texture names; of a MAT field the pair count
-// and SOFTM pairs of id and cnt. The count cells read by the UINT rules.
+// and SOFTM pairs of id and cnt. The count cells read by the UINT rules. A
+// counted field's values past the count in its counting field are empty.
 #include "cell_check.h"
 
 #include <cstdint>
@@ -75,6 +76,55 @@ std::optional<std::string> ListCellRefusal(ddf::field_type type, const TableFiel
     return ddf::cell_refusal(type, cell, part);
 }
 
+// A counted field's element count in this row: the first cell of its
+// counting field read by that field's rules. Nothing when the count cannot be
+// known from the row alone: a field or counter that ENBBY may leave out of a
+// row (qxasm then counts with an earlier row's value), a counter of a type
+// other than a 32-bit or unsigned 8-bit integer, or a cell the rules refuse
+// (its own mark says so).
+std::optional<std::uint32_t> ElementCount(const TableLayout& layout, const TableField& field, std::string_view row)
+{
+    const TableField* counter = layout.FieldNamed(field.counted_by);
+    if (!counter || counter->enabled_by || field.enabled_by)
+        return std::nullopt;
+    const auto type = TypeNamed(counter->type);
+    if (!type || !(*type == ddf::T_UINT || *type == ddf::T_INT || *type == ddf::T_HEX || *type == ddf::T_CNTR ||
+                   *type == ddf::T_UCHAR || *type == ddf::T_CHEX))
+        return std::nullopt;
+    std::uint32_t bits = 0;
+    if (ddf::number_cell(*type, CellOf(row, counter->first_column).value_or(std::string_view()), bits) !=
+        ddf::cell_fault::none)
+        return std::nullopt;
+    return *type == ddf::T_UCHAR || *type == ddf::T_CHEX ? bits & 0xFF : bits;
+}
+
+// The count rules of a counted field at the cell `offset` of its cells, each
+// value `width` cells wide: the count must fit the store (1024 values) and
+// the field's columns, and the values beyond it must be empty.
+std::optional<std::string> CountRefusal(const TableLayout& layout, const TableField& field, std::string_view row,
+                                        int offset, int width)
+{
+    constexpr std::uint32_t kMaxElements = 1024;  // values of a counted field's store
+    const auto count = ElementCount(layout, field, row);
+    if (!count)
+        return std::nullopt;
+    if (*count > kMaxElements)
+        return offset == 0 ? std::optional<std::string>("Counting field '" + field.counted_by + "' referenced by '" +
+                                                        field.name + "' is inappropriate (" +
+                                                        std::to_string(std::int32_t(*count)) + ").")
+                           : std::nullopt;
+    if (*count > std::uint32_t(field.values))
+        return offset == 0
+                   ? std::optional<std::string>("Count " + std::to_string(*count) + " of field '" + field.name +
+                                                "' is above its soft limit (" + std::to_string(field.values) + ").")
+                   : std::nullopt;
+    if (std::uint32_t(offset / width) >= *count &&
+        !CellOf(row, field.first_column + offset).value_or(std::string_view()).empty())
+        return "Beyond the count " + std::to_string(*count) + " of '" + field.counted_by +
+               "': this cell must be empty.";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> CellRefusal(const TableLayout& layout, std::string_view row, int column)
@@ -85,13 +135,18 @@ std::optional<std::string> CellRefusal(const TableLayout& layout, std::string_vi
     const auto type = TypeNamed(field->type);
     if (!type)
         return std::nullopt;
-    if (*type == ddf::T_MTX || *type == ddf::T_MAT) {
-        const int width = *type == ddf::T_MTX ? 2 + field->soft_m + field->soft_t : 1 + 2 * field->soft_m;
-        if (width <= 0)
-            return std::nullopt;
-        const int offset = column - field->first_column;
+    const bool list = *type == ddf::T_MTX || *type == ddf::T_MAT;
+    const int width = *type == ddf::T_MTX   ? 2 + field->soft_m + field->soft_t
+                      : *type == ddf::T_MAT ? 1 + 2 * field->soft_m
+                                            : 1;
+    if (width <= 0)
+        return std::nullopt;
+    const int offset = column - field->first_column;
+    if (!field->counted_by.empty())
+        if (auto why = CountRefusal(layout, *field, row, offset, width))
+            return why;
+    if (list)
         return ListCellRefusal(*type, *field, row, field->first_column + offset / width * width, offset % width);
-    }
     return ddf::cell_refusal(*type, CellOf(row, column).value_or(std::string_view()));
 }
 

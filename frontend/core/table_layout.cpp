@@ -49,9 +49,11 @@ struct PendingField {
     std::optional<long long> ord;  // nothing: not given; negative: OFF
     bool hides_other_than_zero = false;
 
+    int Values() const { return counted ? (soft > 0 ? soft : 1) : (fixed_count > 1 ? fixed_count : 1); }
+
     int Cells() const
     {
-        const int values = counted ? (soft > 0 ? soft : 1) : (fixed_count > 1 ? fixed_count : 1);
+        const int values = Values();
         int width = 1;
         if (field.type == "MTX")
             width = 2 + soft_m + soft_t;
@@ -192,6 +194,8 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
             const int value = ToInt(setting->second, 0);
             if (setting->first == "ORD")
                 field.ord = setting->second == "OFF" ? -1 : ToInt(setting->second, INT_MAX);
+            else if (setting->first == "ENBBY")
+                field.field.enabled_by = true;
             else if (setting->first == "SKIPIF")
                 field.hides_other_than_zero = field.hides_other_than_zero || !HidesOnlyZero(setting->second);
             else if (setting->first == "SOFT")
@@ -214,6 +218,8 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
             const int fixed = ToInt(count, -1);
             field.counted = fixed < 0;
             field.fixed_count = fixed < 0 ? 1 : fixed;
+            if (field.counted)
+                field.field.counted_by = std::string(Trim(count));
             rest = rest.substr(0, bracket);
         }
         field.field.name = std::string(rest);
@@ -228,6 +234,7 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
         placed.cells = field.Cells();
         placed.soft_m = field.soft_m;
         placed.soft_t = field.soft_t;
+        placed.values = field.Values();
         column += placed.cells;
         layout.fields.push_back(std::move(placed));
     }

@@ -14,10 +14,13 @@ namespace quillory {
 struct TableField {
     std::string type;  // the type keyword, "UINT" ... "CNTR"
     std::string name;
-    int first_column = 0;  // 0-based cell index of the field's first cell in a row
-    int cells = 1;         // cells the field takes in every row
-    int soft_m = 0;        // MTX mesh slots, MAT pair slots of each value
-    int soft_t = 0;        // MTX texture slots of each value
+    int first_column = 0;     // 0-based cell index of the field's first cell in a row
+    int cells = 1;            // cells the field takes in every row
+    int soft_m = 0;           // MTX mesh slots, MAT pair slots of each value
+    int soft_t = 0;           // MTX texture slots of each value
+    std::string counted_by;   // the counting field's name; empty for a fixed count
+    int values = 1;           // values the field's cells hold (its SOFT when counted)
+    bool enabled_by = false;  // the field has ENBBY lists: it may be absent from a row
 };
 
 struct TableLayout {

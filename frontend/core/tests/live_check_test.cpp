@@ -81,8 +81,9 @@ TEST_P(live_check, RefusesWhatQxasmRefuses)
     fs::remove_all(dir);
 }
 
-const std::string kMtx = "\tMTX f;\n\t\tSOFTT = 1;\n\t\tSOFTM = 2;\n";  // count, 2 meshes, count, 1 texture
-const std::string kMat = "\tMAT f;\n\t\tSOFTM = 2;\n";                  // count, 2 pairs of id and cnt
+const std::string kMtx = "\tMTX f;\n\t\tSOFTT = 1;\n\t\tSOFTM = 2;\n";   // count, 2 meshes, count, 1 texture
+const std::string kMat = "\tMAT f;\n\t\tSOFTM = 2;\n";                   // count, 2 pairs of id and cnt
+const std::string kCounted = "\tUINT n;\n\tINT f[n];\n\t\tSOFT = 3;\n";  // a counter and its 3 columns
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, live_check,
@@ -119,7 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
         LiveCase{"mat_count_above_slots", kMat, {"3", "1", "2", "3", "4"}},
         LiveCase{"mat_pair_beyond_count", kMat, {"1", "5", "6", "7", ""}},
         LiveCase{"mat_id_word", kMat, {"1", "x", "6", "", ""}},
-        LiveCase{"mat_id_too_big", kMat, {"1", "2147483648", "1", "", ""}}),
+        LiveCase{"mat_id_too_big", kMat, {"1", "2147483648", "1", "", ""}},
+        LiveCase{"counted", kCounted, {"2", "5", "-6", ""}},
+        LiveCase{"counted_value_beyond_count", kCounted, {"1", "5", "6", ""}},
+        LiveCase{"counted_above_soft", kCounted, {"4", "1", "2", "3"}},
+        LiveCase{"counted_above_store", kCounted, {"1025", "1", "2", "3"}},
+        LiveCase{"counted_negative", kCounted, {"-1", "", "", ""}},
+        LiveCase{"counted_by_uchar", "\tUCHAR n;\n\tASCF f[n];\n\t\tSOFT = 2;\n", {"-1", "a", ""}},
+        LiveCase{"counted_mtx_beyond_count",
+                 "\tUINT n;\n" + kMtx.substr(0, 6) + "[n];\n\t\tSOFT = 2;\n" + kMtx.substr(8),
+                 {"1", "0", "", "", "0", "", "0", "", "", "0", "x"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -152,7 +152,14 @@ TEST_P(failing_cell, PointsAtTheCellThatCannotBeRead)
     const CellCase& c = GetParam();
     quillory::TableLayout layout;
     const int cells = int(c.cells.size());
-    layout.fields = {{c.type, "f", 0, cells, std::string_view(c.type) == "MAT" ? (cells - 1) / 2 : 0, 0}};
+    const bool list = std::string_view(c.type) == "MAT";
+    quillory::TableField field;
+    field.type = c.type;
+    field.name = "f";
+    field.cells = cells;
+    field.soft_m = list ? (cells - 1) / 2 : 0;
+    field.values = list ? 1 : cells;
+    layout.fields = {field};
     layout.cells = cells;
     std::string row;
     for (std::size_t i = 0; i < c.cells.size(); ++i)

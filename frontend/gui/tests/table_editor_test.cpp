@@ -1028,6 +1028,12 @@ void TableEditorTest::samplesRoundTripByteForByte()
         TableEditor* editor = window->editor();
         QVERIFY2(editor->tableShown(), sample);
         const std::string opened = window->EditorText();
+        // What qxdisasm wrote, the live check takes as qxasm does: no cell is marked.
+        TableModel* model = editor->model();
+        QVERIFY(!model->layout()->fields.empty());
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                QVERIFY2(!model->refusal(row, column), qPrintable(QStringLiteral("%1 %2").arg(row).arg(column)));
 
         // Unchanged, after both views were shown: the same DAT bytes as the game file.
         editor->showText();
