@@ -10,6 +10,7 @@ namespace ddf {
 namespace {
 
 message_capture* capture = nullptr;
+std::FILE* (*log_stream)() = [] { return stdout; };
 
 // The formatted text, in small when it fits (every message but the longest)
 // and in big otherwise; empty on a format error.
@@ -47,7 +48,7 @@ void msg(const char* fmt, ...)
 {
     std::va_list ap;
     va_start(ap, fmt);
-    vput(stdout, capture ? &capture->out : nullptr, fmt, ap);
+    vput(log_stream(), capture ? &capture->out : nullptr, fmt, ap);
     va_end(ap);
 }
 
@@ -58,8 +59,9 @@ void msg_line(std::string_view text)
         capture->out.push_back('\n');
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    std::FILE* stream = log_stream();
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
 }
 
 void msg_err(const char* fmt, ...)
@@ -82,6 +84,15 @@ void append_format(std::string& out, const char* fmt, ...)
     va_start(ap, fmt);
     out.append(vformat(small, big, fmt, ap));
     va_end(ap);
+}
+
+void messages_to_stderr(bool on)
+{
+    std::fflush(stdout);
+    if (on)
+        log_stream = [] { return stderr; };
+    else
+        log_stream = [] { return stdout; };
 }
 
 void capture_messages(message_capture* c)
