@@ -135,7 +135,7 @@ cell_kind compound_kind(const field_names& fields, std::string_view name)
 
 bool float_value(std::string_view text, float& out)
 {
-    return qxasm::parse_float(text, out) == 0;
+    return ddf::parse_float(text, out) == 0;
 }
 
 }  // namespace
@@ -169,12 +169,12 @@ bool same_value(cell_kind kind, std::string_view a, std::string_view b, const va
         std::uint32_t x = 0;
         std::uint32_t y = 0;
         const bool hex = kind == cell_kind::hex;
-        return qxasm::parse_unsigned(a, hex, x) == 0 && qxasm::parse_unsigned(b, hex, y) == 0 && x == y;
+        return ddf::parse_unsigned(a, hex, x) == 0 && ddf::parse_unsigned(b, hex, y) == 0 && x == y;
     }
     case cell_kind::signed_int: {
         std::int32_t x = 0;
         std::int32_t y = 0;
-        return qxasm::parse_signed(a, x) == 0 && qxasm::parse_signed(b, y) == 0 && x == y;
+        return ddf::parse_signed(a, x) == 0 && ddf::parse_signed(b, y) == 0 && x == y;
     }
     case cell_kind::floating: {
         float x = 0;

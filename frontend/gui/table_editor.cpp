@@ -5,8 +5,10 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTextBlock>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "check_table.h"
 #include "document_signals.h"
@@ -52,8 +54,21 @@ TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(par
     table_ = new TableView;
     table_->setTableModel(model_);
     sync_ = new TextSync(signals_, text_, this);
+    tablePage_ = new QWidget;
+    readOnlyBar_ = new QLabel;
+    readOnlyBar_->setObjectName(QStringLiteral("ReadOnlyBar"));
+    readOnlyBar_->setWordWrap(true);
+    readOnlyBar_->setTextFormat(Qt::PlainText);
+    readOnlyBar_->setContentsMargins(6, 4, 6, 4);
+    readOnlyBar_->setStyleSheet(QStringLiteral("background: #fff3c4; color: black;"));
+    readOnlyBar_->hide();
+    auto* page = new QVBoxLayout(tablePage_);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(readOnlyBar_);
+    page->addWidget(table_);
     addWidget(text_);
-    addWidget(table_);
+    addWidget(tablePage_);
     setCurrentWidget(text_);
 
     connect(table_, &TableView::message, this, &TableEditor::message);
@@ -61,13 +76,19 @@ TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(par
     connect(text_, &EditorPane::undoRequested, this, &TableEditor::undo);
     connect(text_, &EditorPane::redoRequested, this, &TableEditor::redo);
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, &TableEditor::showPosition);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { showRefusal(current.row(), current.column()); });
+    connect(signals_, &DocumentSignals::blocksReplaced, this,
+            [this](int first, int, int inserted, quillory::TableDocument::Origin origin) {
+                checkChanged(first, inserted, origin);
+            });
     connect(text_, &QPlainTextEdit::cursorPositionChanged, this, &TableEditor::showPosition);
 }
 
 TableEditor::~TableEditor()
 {
     // The views and the model read the document until they go: before it.
-    delete table_;
+    delete tablePage_;
     delete sync_;
     delete model_;
     delete signals_;
@@ -84,6 +105,12 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     const bool deferText = tableAvailable_ && size > kEagerTextBytes;
     if (deferText)
         sync_->drop();
+    const bool readOnly = layout && layout->read_back_refusal;
+    if (readOnly)
+        readOnlyBar_->setText(QStringLiteral("Read only: qxasm cannot turn this table back into the DAT file. ") +
+                              QString::fromStdString(*layout->read_back_refusal));
+    readOnlyBar_->setVisible(readOnly);
+    text_->setReadOnly(readOnly);
     model_->setLayout(std::move(layout));
     document_->SetLines(std::move(lines));
     if (!deferText)
@@ -120,14 +147,14 @@ void TableEditor::clear()
 
 bool TableEditor::tableShown() const
 {
-    return currentWidget() == table_;
+    return currentWidget() == tablePage_;
 }
 
 void TableEditor::showTable()
 {
     if (!tableAvailable_)
         return;
-    setCurrentWidget(table_);
+    setCurrentWidget(tablePage_);
     if (!columnsFitted_) {
         columnsFitted_ = true;
         // After the layout has given the view its size, so "visible rows" are the real ones.
@@ -165,7 +192,42 @@ void TableEditor::switchView()
         showText();
     else
         showTable();
-    currentWidget()->setFocus();
+    (tableShown() ? static_cast<QWidget*>(table_) : text_)->setFocus();
+}
+
+bool TableEditor::isReadOnly() const
+{
+    return model_->isReadOnly();
+}
+
+void TableEditor::checkChanged(int first, int inserted, quillory::TableDocument::Origin origin)
+{
+    if (!tableAvailable_ || model_->isReadOnly() || origin == quillory::TableDocument::Origin::History)
+        return;
+    // Rows by the thousand at most: a replace over the whole table is not held up.
+    constexpr int kMaxCheckedRows = 1000;
+    const int firstRow = std::max(0, model_->rowOfBlock(first));
+    const int lastRow =
+        std::min({model_->rowCount() - 1, model_->rowOfBlock(first + inserted - 1), firstRow + kMaxCheckedRows - 1});
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int cells = quillory::CellCount(document_->Block(model_->blockOfRow(row)));
+        for (int column = 0; column < cells; ++column)
+            if (model_->refusal(row, column)) {
+                showRefusal(row, column);
+                return;
+            }
+    }
+}
+
+void TableEditor::showRefusal(int row, int column)
+{
+    const auto why = model_->refusal(row, column);
+    if (!why)
+        return;
+    const auto number = model_->dataRowNumber(row);
+    emit message(QStringLiteral("Row %1, %2: %3")
+                     .arg(number ? QString::number(*number) : QString())
+                     .arg(model_->columnName(column), Latin1(*why)));
 }
 
 void TableEditor::undo()
@@ -319,6 +381,10 @@ bool TableEditor::findAgain(bool backward)
 
 bool TableEditor::replace(const FindQuery& query, const QString& replacement)
 {
+    if (model_->isReadOnly()) {
+        emit message(QStringLiteral("This table is read-only: nothing is replaced"));
+        return false;
+    }
     if (const auto why = EntryRefusal(replacement, true)) {
         emit message(*why);
         return false;
@@ -357,6 +423,10 @@ bool TableEditor::replace(const FindQuery& query, const QString& replacement)
 
 int TableEditor::replaceAll(const FindQuery& query, const QString& replacement)
 {
+    if (model_->isReadOnly()) {
+        emit message(QStringLiteral("This table is read-only: nothing is replaced"));
+        return 0;
+    }
     if (const auto why = EntryRefusal(replacement, true)) {
         emit message(*why);
         return 0;
@@ -387,11 +457,13 @@ bool TableEditor::goToFirstColumnValue(const QString& value)
 {
     if (!tableShown())
         return false;
+    // A character the table cannot hold is in no cell (toLatin1 would make it "?").
+    const bool holdable = std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() <= 0xFF; });
     const QByteArray wanted = value.toLatin1();
     const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
     for (int row = 0; row < model_->rowCount(); ++row) {
         const std::string& block = document_->Block(model_->blockOfRow(row));
-        if (quillory::CellOf(block, 0) == key) {
+        if (holdable && quillory::CellOf(block, 0) == key) {
             table_->goToCell(row, 0);
             return true;
         }

@@ -21,6 +21,7 @@
 
 class DocumentSignals;
 class EditorPane;
+class QLabel;
 class TableModel;
 class TableView;
 class TextSync;
@@ -40,7 +41,9 @@ public:
     ~TableEditor() override;
 
     // New content. With a layout (the export of a DAT open) the table is
-    // shown in the Table view; without, in the Text view only.
+    // shown in the Table view; without, in the Text view only. A layout
+    // whose table cannot be read back shows it read-only, in both views,
+    // with a bar above the grid that says why.
     void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout);
     std::string bytes() const;
     void clear();
@@ -55,6 +58,9 @@ public:
     EditorPane* textView() const { return text_; }
 
     bool tableAvailable() const { return tableAvailable_; }
+    bool isReadOnly() const;
+    // The bar above the grid; shown only for a read-only table.
+    QLabel* readOnlyBar() const { return readOnlyBar_; }
     bool tableShown() const;
     void showTable();
     void showText();
@@ -113,6 +119,9 @@ private:
     int firstSearchBlock() const;
     void showPosition();
     void applyFont();
+    // The status-bar note on the first refused cell of changed blocks.
+    void checkChanged(int first, int inserted, quillory::TableDocument::Origin origin);
+    void showRefusal(int row, int column);
     // The match after (before) the current place, and whether the search
     // passed the end (the start) to reach it.
     std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward, bool* wrapped);
@@ -123,6 +132,8 @@ private:
     DocumentSignals* signals_;
     TableModel* model_;
     TableView* table_;
+    QWidget* tablePage_;  // the bar above the grid
+    QLabel* readOnlyBar_;
     EditorPane* text_;
     TextSync* sync_;
     bool tableAvailable_ = false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "cell_check.h"
 #include "table_cells.h"
 
 namespace {
@@ -171,10 +172,18 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
         const auto cell = quillory::CellOf(block, index.column());
         return cell ? Latin1(*cell) : QString();
     }
+    case RefusalRole: {
+        const auto why = refusal(index.row(), index.column());
+        return why ? QVariant(Latin1(*why)) : QVariant();
+    }
     case Qt::BackgroundRole:
     case Qt::ToolTipRole: {
         if (index.row() == note_.row && index.column() == note_.column)
             return role == Qt::ToolTipRole ? QVariant(note_.text) : QVariant(QBrush(kNotedCell));
+        // A refused cell has its red corner (drawn by the view) and its reason as tooltip.
+        if (role == Qt::ToolTipRole)
+            if (const auto why = refusal(index.row(), index.column()))
+                return Latin1(*why);
         const int expected = expectedCells();
         const int cells = quillory::CellCount(block);
         if (expected == 0 || block.empty() || cells == expected)
@@ -189,9 +198,19 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     }
 }
 
+std::optional<std::string> TableModel::refusal(int row, int column) const
+{
+    if (!layout_ || isReadOnly() || row < 0 || row >= rowCount())
+        return std::nullopt;
+    const std::string& block = document_->Block(blockOfRow(row));
+    if (block.empty())
+        return std::nullopt;  // an empty line is no row to qxasm
+    return quillory::CellRefusal(*layout_, block, column);
+}
+
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount() || isReadOnly())
         return false;
     const QByteArray bytes = value.toString().toLatin1();
     const int block = blockOfRow(index.row());
@@ -232,6 +251,8 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (isReadOnly())
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
@@ -271,5 +292,5 @@ QString TableModel::columnName(int column) const
 
 const quillory::TableField* TableModel::fieldOfColumn(int column) const
 {
-    return layout_ ? layout_->FieldAtCell(column) : nullptr;
+    return layout_ && !isReadOnly() ? layout_->FieldAtCell(column) : nullptr;
 }

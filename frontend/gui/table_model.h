@@ -16,6 +16,9 @@
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // data(): why the live check refuses the cell (a QString), or nothing.
+    static constexpr int RefusalRole = Qt::UserRole + 1;
+
     explicit TableModel(DocumentSignals* document, QObject* parent = nullptr);
 
     // What the export says about the table; nothing for a table without one
@@ -23,6 +26,11 @@ public:
     void setLayout(std::optional<quillory::TableLayout> layout);
     const std::optional<quillory::TableLayout>& layout() const { return layout_; }
     bool hasHeader() const { return layout_ && layout_->header; }
+    // A table that qxasm cannot read back as its export lays it out: shown,
+    // never edited, and its columns not taken for the export's fields.
+    bool isReadOnly() const { return layout_ && layout_->read_back_refusal; }
+    // Why the live check refuses the cell (row, column), or nothing.
+    std::optional<std::string> refusal(int row, int column) const;
     quillory::TableDocument* document() const { return document_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -43,7 +51,7 @@ public:
     int expectedCells() const;
     // The column's name: the header's cell, else its number from 1.
     QString columnName(int column) const;
-    // The export's field of this column, or nullptr.
+    // The export's field of this column, or nullptr (also for a read-only table).
     const quillory::TableField* fieldOfColumn(int column) const;
 
     // A note on one cell (the check's error): its tooltip and a stronger

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPolygon>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QValidator>
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kMaxFittedWidth = 320;  // pixels: a long text cell does not push its neighbours off screen
 constexpr int kCellPadding = 12;      // pixels beside the text
+const QColor kRefusedCorner(220, 0, 0);
 
 // Refuses what a cell cannot hold as it is typed, pasted or dropped into the
 // cell editor, and says why.
@@ -73,6 +76,24 @@ private:
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(TableView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    // A cell that the live check refuses gets a red corner, as spreadsheets
+    // mark a cell with a note; its tooltip says why.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.data(TableModel::RefusalRole).isNull())
+            return;
+        const QRect cell = option.rect;
+        const int size = std::clamp(cell.height() / 2, 4, 10);  // pixels along each edge of the corner
+        const QPoint corner = cell.topRight();
+        const QPolygon triangle({corner - QPoint(size, 0), corner, corner + QPoint(0, size)});
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(kRefusedCorner);
+        painter->drawPolygon(triangle);
+        painter->restore();
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -189,8 +210,19 @@ quillory::CellSelection TableView::selectedCells(bool withCurrent) const
     return cells;
 }
 
+bool TableView::refuseReadOnly()
+{
+    if (!model_ || !model_->isReadOnly())
+        return false;
+    emit message(QStringLiteral("This table is read-only: %1")
+                     .arg(QString::fromStdString(model_->layout()->read_back_refusal.value_or(""))));
+    return true;
+}
+
 bool TableView::apply(std::vector<quillory::TableDocument::Change> changes)
 {
+    if (refuseReadOnly())
+        return false;
     return model_->document()->Edit(std::move(changes), quillory::TableDocument::Origin::Table);
 }
 
@@ -222,7 +254,7 @@ void TableView::pasteClipboard()
 
 bool TableView::pasteText(const QString& text)
 {
-    if (!model_ || text.isEmpty())
+    if (!model_ || text.isEmpty() || refuseReadOnly())
         return false;
     if (const auto why = EntryRefusal(text, false)) {
         emit message(*why);
@@ -246,7 +278,7 @@ bool TableView::pasteText(const QString& text)
 
 bool TableView::fillSelection(const QString& text)
 {
-    if (!model_)
+    if (!model_ || refuseReadOnly())
         return false;
     if (const auto why = EntryRefusal(text, true)) {
         emit message(*why);
@@ -323,6 +355,9 @@ void TableView::keyPressEvent(QKeyEvent* event)
             goToCell(std::clamp(current.row() + step, 0, model_->rowCount() - 1), current.column());
         return;
     }
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier) &&
+        refuseReadOnly())
+        return;
     // Typing that the table cannot hold never opens the cell.
     if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))
         if (const auto why = EntryRefusal(event->text(), true)) {

@@ -60,7 +60,10 @@ private:
     // The selected cells by document block; the current cell among them when
     // `withCurrent` or nothing is selected.
     quillory::CellSelection selectedCells(bool withCurrent) const;
+    // Edits the document with the changes as one step; false, with the
+    // reason in the status bar, for a read-only table.
     bool apply(std::vector<quillory::TableDocument::Change> changes);
+    bool refuseReadOnly();
 
     TableModel* model_ = nullptr;
 };

@@ -35,7 +35,17 @@ TEST_P(row_error_column, PointsAtTheCellThatFailed)
 {
     // id, name, stats[3] (columns 2-4), a mesh list of one name each (columns 5-8).
     quillory::TableLayout layout;
-    layout.fields = {{"UINT", "id", 0, 1}, {"ASCF", "name", 1, 1}, {"INT", "stats", 2, 3}, {"MTX", "mesh", 5, 4}};
+    const auto field = [](const char* type, const char* name, int first, int cells, int slots) {
+        quillory::TableField placed;
+        placed.type = type;
+        placed.name = name;
+        placed.first_column = first;
+        placed.cells = cells;
+        placed.soft_m = placed.soft_t = slots;
+        return placed;
+    };
+    layout.fields = {field("UINT", "id", 0, 1, 0), field("ASCF", "name", 1, 1, 0), field("INT", "stats", 2, 3, 0),
+                     field("MTX", "mesh", 5, 4, 1)};
     layout.cells = 9;
     EXPECT_EQ(quillory::ColumnOfRowError(&layout, GetParam().row, GetParam().error), GetParam().column);
 }

@@ -121,6 +121,14 @@ void TypeIntoCell(TableView* view, const QString& text, bool commit = true)
     }
 }
 
+// Puts `text` where an open of `name` ("skills.dat") keeps its export.
+bool WriteExport(TForm1* window, const char* name, const char* text)
+{
+    QDir().mkpath(QString::fromStdString(window->paths().work));
+    QFile exported(QString::fromStdString(window->paths().work + "new-" + quillory::Stem(name) + "ddf"));
+    return exported.open(QIODevice::WriteOnly) && exported.write(text) == qint64(qstrlen(text));
+}
+
 QString StatusText(TForm1* window)
 {
     return window->statusBar()->currentMessage();
@@ -160,6 +168,9 @@ private slots:
     void shortcutsAndMnemonics();
     void zoomIsKeptInTheSettingsFile();
     void statusBarNamesRowColumnAndType();
+    void liveCheckMarksRefusedCellsAsTheyAreTyped();
+    void tableThatCannotGoBackOpensReadOnly();
+    void openWithAHidingDefinitionIsReadOnly();
     void samplesRoundTripByteForByte();
     void generatedItemTableRoundTripsWithOneCellEdited();
     void checkSelectsTheFailingCellAndStopsTheSave();
@@ -778,7 +789,7 @@ void TableEditorTest::goToRowIdAndLine()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    TableEditor* editor = ShowTable(fixture, "skills.dat", {"id\tname", "1000\ta", "", "1001\tb", "1002\tc"});
+    TableEditor* editor = ShowTable(fixture, "skills.dat", {"id\tname", "1000\ta", "", "1001\tb", "1002\tc", "?\td"});
     QVERIFY(editor);
 
     const auto goTo = [&](const QString& value, int kind) {
@@ -799,6 +810,8 @@ void TableEditorTest::goToRowIdAndLine()
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(2, 0));
     goTo(QStringLiteral("9"), 0);
     QCOMPARE(StatusText(window), QStringLiteral("No data row 9"));
+    goTo(QStringLiteral("\u20ac"), 1);  // no "?" stands in for it
+    QCOMPARE(StatusText(window), QStringLiteral("No row with \u20ac in its first column"));
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(2, 0));
 
     editor->showText();
@@ -924,6 +937,129 @@ void TableEditorTest::statusBarNamesRowColumnAndType()
              QStringLiteral("Check table: the definition exported by the open is gone; open the file again"));
 }
 
+void TableEditorTest::liveCheckMarksRefusedCellsAsTheyAreTyped()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(WriteExport(window, "skills.dat",
+                        "HEADER = YES;\n{\n\tUINT id;\n\tUCHAR flags[2];\n\tMTX m;\n\t\tSOFTT = 1;\n"
+                        "\t\tSOFTM = 1;\n}\n"));
+    window->session().CurrentFileName = "skills.dat";
+    window->SetEditorLines(
+        {"id\tflags[0]\tflags[1]\tm_cntm\tm_m[0]\tm_cntt\tm_t[0]", "1\t0\t0\t1\ta\t0\t", "2\t0\t0\t0\t\t0\t"});
+    TableEditor* editor = window->editor();
+    TableModel* model = editor->model();
+    TableView* view = editor->tableView();
+    QVERIFY(editor->tableShown());
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 7; ++column)
+            QVERIFY(model->data(model->index(row, column), TableModel::RefusalRole).isNull());
+
+    // Typed and committed: the cell is marked, its tooltip and the status bar say why.
+    view->setFocus();
+    view->goToCell(0, 1);
+    TypeIntoCell(view, QStringLiteral("300"));
+    const QString reason = QStringLiteral("Value 300 does not fit UCHAR (-128 to 255).");
+    QCOMPARE(StatusText(window), QStringLiteral("Row 0, flags[0]: ") + reason);
+    const QModelIndex refused = model->index(0, 1);
+    QCOMPARE(model->data(refused, TableModel::RefusalRole).toString(), reason);
+    QCOMPARE(model->data(refused, Qt::ToolTipRole).toString(), reason);
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(refused);
+    QCOMPARE(QColor(shown.pixel(cell.topRight() + QPoint(-1, 1))), QColor(220, 0, 0));
+    QVERIFY(QColor(shown.pixel(view->visualRect(model->index(0, 2)).topRight() + QPoint(-1, 1))) != QColor(220, 0, 0));
+
+    // Back on the cell, the status bar says it again; undone, the mark goes.
+    window->statusBar()->clearMessage();
+    view->goToCell(0, 1);
+    QCOMPARE(StatusText(window), QStringLiteral("Row 0, flags[0]: ") + reason);
+    editor->undo();
+    QVERIFY(model->data(refused, TableModel::RefusalRole).isNull());
+
+    // A count against its slots, and a name past its count: the rows of the list are checked too.
+    view->goToCell(1, 3);
+    TypeIntoCell(view, QStringLiteral("2"));
+    QCOMPARE(StatusText(window),
+             QStringLiteral("Row 1, m_cntm: Mesh count 2 of MTX field 'm' is out of range (0 to 1)."));
+    editor->undo();
+    view->goToCell(1, 4);
+    TypeIntoCell(view, QStringLiteral("b"));
+    QCOMPARE(StatusText(window), QStringLiteral("Row 1, m_m[0]: Beyond the mesh count 0: this cell must be empty."));
+}
+
+void TableEditorTest::tableThatCannotGoBackOpensReadOnly()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(WriteExport(window, "skills.dat",
+                        "HEADER = YES;\n{\n\tUINT id;\n\t\tORD = 2;\n\tINT cost;\n\t\tORD = 1;\n}\n"));
+    window->session().CurrentFileName = "skills.dat";
+    const LineList lines = {"cost\tid", "5\t1", "7\t2"};
+    window->SetEditorLines(lines);
+    TableEditor* editor = window->editor();
+    TableView* view = editor->tableView();
+    QVERIFY(editor->tableShown());
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(editor->readOnlyBar()->isVisible());
+    QCOMPARE(editor->readOnlyBar()->text(),
+             QStringLiteral("Read only: qxasm cannot turn this table back into the DAT file. Field 'cost' is moved by "
+                            "ORD, so its table cannot be read back (set ORD_IGNORE = YES)."));
+    // The export's fields are not this table's columns: no types, no marks.
+    QVERIFY(!editor->model()->fieldOfColumn(0));
+
+    view->setFocus();
+    view->goToCell(0, 0);
+    TypeKeys(view, QStringLiteral("9"));
+    QVERIFY(!OpenCellEditor(view));
+    QVERIFY(StatusText(window).startsWith("This table is read-only: Field 'cost' is moved by ORD"));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QApplication::clipboard()->setText(QStringLiteral("8"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(editor->replaceAll({QStringLiteral("5"), false, false, -1}, QStringLiteral("6")), 0);
+    editor->showText();
+    QVERIFY(window->RzMemo1->isReadOnly());
+    QTest::keyClicks(window->RzMemo1, QStringLiteral("x"));
+    QCOMPARE(window->EditorText(), Join(lines));
+    QVERIFY(!editor->document()->IsModified());
+
+    // The next table that goes back is editable again, without the bar.
+    QVERIFY(WriteExport(window, "skills.dat", "HEADER = YES;\n{\n\tUINT id;\n\tINT cost;\n}\n"));
+    window->SetEditorLines({"id\tcost", "1\t5"});
+    QVERIFY(!editor->isReadOnly());
+    QVERIFY(editor->readOnlyBar()->isHidden());
+    QVERIFY(!window->RzMemo1->isReadOnly());
+}
+
+void TableEditorTest::openWithAHidingDefinitionIsReadOnly()
+{
+    // The chronicle's weapons definition with its last field hidden: qxdisasm
+    // writes the table without it, and its export says so.
+    StagedWindow staged;
+    const QString definition = staged.home + "/Qx Asm & Dis-Asm 0981/C6/weapons.ddf";
+    QByteArray text = ReadAll(definition);
+    QVERIFY(text.contains("\tUNICODE desc;\n"));
+    text.replace("\tUNICODE desc;\n", "\tUNICODE desc;\n\t\tORD = OFF;\n");
+    QFile file(definition);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    TForm1* window = staged.showWithSample("weapons.dat");
+    QVERIFY(window);
+    TableEditor* editor = window->editor();
+    QVERIFY(editor->tableShown());
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(editor->readOnlyBar()->isVisible());
+    QVERIFY2(editor->readOnlyBar()->text().endsWith(
+                 "Field 'desc' is hidden by ORD = OFF, so its table cannot be read back (set ORD_IGNORE = YES)."),
+             qPrintable(editor->readOnlyBar()->text()));
+    QVERIFY(!editor->model()->flags(editor->model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+}
+
 void TableEditorTest::samplesRoundTripByteForByte()
 {
     for (const char* sample : {"weapons.dat", "skills.dat"}) {
@@ -933,6 +1069,12 @@ void TableEditorTest::samplesRoundTripByteForByte()
         TableEditor* editor = window->editor();
         QVERIFY2(editor->tableShown(), sample);
         const std::string opened = window->EditorText();
+        // What qxdisasm wrote, the live check takes as qxasm does: no cell is marked.
+        TableModel* model = editor->model();
+        QVERIFY(!model->layout()->fields.empty());
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                QVERIFY2(!model->refusal(row, column), qPrintable(QStringLiteral("%1 %2").arg(row).arg(column)));
 
         // Unchanged, after both views were shown: the same DAT bytes as the game file.
         editor->showText();
