@@ -13,7 +13,16 @@ TEST(check_report, NamesTheRowTheColumnAndTheReason)
 {
     // id, name, bonus, values[0], values[1]: five cells a row.
     TableLayout layout;
-    layout.fields = {{"UINT", "id", 0, 1}, {"ASCF", "name", 1, 1}, {"INT", "bonus", 2, 1}, {"INT", "values", 3, 2}};
+    auto field = [](const char* type, const char* name, int first, int cells) {
+        TableField f;
+        f.type = type;
+        f.name = name;
+        f.first_column = first;
+        f.cells = cells;
+        return f;
+    };
+    layout.fields = {field("UINT", "id", 0, 1), field("ASCF", "name", 1, 1), field("INT", "bonus", 2, 1),
+                     field("INT", "values", 3, 2)};
     layout.cells = 5;
     const std::string_view header = "id\tname\tbonus\tvalues[0]\tvalues[1]";
     struct Case {

@@ -93,14 +93,15 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("File") << "&File" << QStringList{"&Open && decrypt file",
-                                                    "&Save && encrypt file",
-                                                    "Save &TXT file",
-                                                    "-",
-                                                    "&Import table...",
-                                                    "&Compare with...",
-                                                    "-",
-                                                    "E&xit"};
+    QTest::newRow("File") << "&File"
+                          << QStringList{"&Open && decrypt file",
+                                         "&Save && encrypt file",
+                                         "Save &TXT file",
+                                         "-",
+                                         "&Import table...",
+                                         "&Compare with...",
+                                         "-",
+                                         "E&xit"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo",     "&Redo",      "Fill &down",     "-",
                                                     "&Find...",  "Find &next", "Find &previous", "R&eplace...",
                                                     "&Go to...", "-",          "&Check table"};
