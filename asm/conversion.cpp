@@ -84,6 +84,12 @@ void print_row_error(std::int32_t row, std::int32_t field)
     ddf::msg("Reading row error:\n  row: %d\n  field: %d / %d (name: %s)\n\n", row, field, t.count - 1, name);
 }
 
+int table_changed(const char* path)
+{
+    ddf::msg("Text file '%s' changed while it was read; no DAT file is written.\n", path);
+    return -1;
+}
+
 // Reads every row and writes its record; then the trailer and, with RECCNT
 // OFF, the record count over the placeholder. 0 or -1 after the message.
 int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli, back_substitutions& subst)
@@ -105,9 +111,12 @@ int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli
             if (fail_field == ddf::field_table.count && sc.at_end())
                 ddf::msg("The table ends without a line break after row %d.\n", row);
             print_row_error(row, fail_field);
-            return -1;
+            // A table cut short under us ends in the middle of a row.
+            return sc.changed() ? table_changed(cli.input_path) : -1;
         }
         if (st == row_end_of_table) {
+            if (sc.changed())
+                return table_changed(cli.input_path);
             if (check_utf8(subst.findings, cli.input_path) != 0)
                 return -1;
             write_trailer(out);
@@ -140,6 +149,9 @@ int run_conversion(const ddf::command_line& cli, back_substitutions& subst, cons
     }
     const bool skip_header = ddf::field_table.settings.header != 0;
     text_scanner sc;
+    // An empty line of a one-column table is a record whose cell is empty;
+    // in wider tables it can be no row and is skipped as it always was.
+    sc.set_line_per_row(cells_per_row() == 1);
     dat_output out;
     std::string written;
     if (io) {

@@ -339,6 +339,16 @@ int read_field(text_scanner& sc, const ddf::field_def& f, back_substitutions& su
 
 }  // namespace
 
+std::int64_t cells_per_row()
+{
+    std::int64_t cells = 0;
+    for (std::int32_t i = 0; i < ddf::field_table.count; ++i) {
+        const ddf::field_def& f = ddf::field_table.fields[i];
+        cells += static_cast<std::int64_t>(f.soft) * column_width(f);
+    }
+    return cells;
+}
+
 row_status read_row(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst)
 {
     if (sc.next() == tok_end)

@@ -48,6 +48,10 @@ enum row_status : int {
     row_read = 1,
 };
 
+// Cells of every row of the table: each field's SOFT columns times the
+// cells of one column (MTX and MAT columns have several).
+std::int64_t cells_per_row();
+
 // Reads the next row from sc. On row_failed, fail_field is the index of the
 // field at which reading stopped (the field count when the row went on after
 // its last field or lacked its line end); the step's message, if it has one,

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_system.h"
 #include "table_encoding.h"
 
 namespace qxasm {
@@ -61,6 +62,11 @@ public:
         at_end_ = last_ == tok_end;
         return last_;
     }
+    // Each line end its own token (CR LF, LF or a lone CR), so an empty line
+    // reaches the decoder as a row; otherwise a run of line ends is one
+    // token and empty lines are skipped. For tables of one column, whose
+    // empty lines are records. Set before open; kept by it.
+    void set_line_per_row(bool on) { line_per_row_ = on; }
     // Only the last token read can be put back, and only once.
     void put_back() { pushed_back_ = true; }
     // Set when the last fresh token was the end of input.
@@ -80,6 +86,10 @@ public:
     table_start start_kind() const { return start_kind_; }
     // A read error ended the input early; the scanner then reports the end.
     bool read_error() const { return read_error_; }
+    // Whether the file is no longer what was opened: another size or
+    // modification time now, or other than all its bytes read. For the end
+    // of the table; a pipe or a text in memory never changes.
+    bool changed() const;
     void close();
 
 private:
@@ -102,7 +112,10 @@ private:
     bool pushed_back_ = false;
     bool at_end_ = false;
     bool read_error_ = false;
+    platform::file_stamp opened_;        // of a regular file; size -1 otherwise
+    unsigned long long bytes_read_ = 0;  // from the file, the header line's included
     table_start start_kind_ = table_start::plain;
+    bool line_per_row_ = false;
     std::string header_line_;
     bool header_kept_ = false;
 };

@@ -3,7 +3,9 @@
 // and the bytes of the DAT file it leaves (or that it leaves none).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -151,7 +153,8 @@ TEST_F(qxasm_cli, unopenable_input_and_output)
 
     dir.write("in.txt", "a\tb\tc\n");
     r = run({"-d", "t.ddf", "in.txt", "no/such/out.dat"});
-    EXPECT_EQ(r.out, banner + "Cannot open output DAT file 'no/such/out.dat'.\n" + pooler);
+    EXPECT_EQ(r.out, banner + "Cannot create a file in directory 'no/such' (" + std::strerror(ENOENT) +
+                         ").\nCannot open output DAT file 'no/such/out.dat'.\n" + pooler);
     EXPECT_EQ(r.exit_code, failed);
     r = run({"-d", "t.ddf", "in.txt", "."});
     EXPECT_EQ(r.out, banner + "Cannot open output DAT file '.'.\n" + pooler);
@@ -208,7 +211,23 @@ TEST_F(qxasm_cli, record_count_trailer_and_header)
          {},
          "x\ny\n",
          le32(1) + "\x02y" + std::string(1, '\0') + trailer},
-        {"CR LF and empty lines", "{ UCHAR a; }\n", {}, "a\r\n1\r\n\r\n\r\n2\r\n", le32(2) + "\x01\x02" + trailer},
+        {"CR LF and empty lines",
+         "{ UCHAR a; UCHAR b; }\n",
+         {},
+         "a\tb\r\n1\t3\r\n\r\n\r\n2\t4\r\n",
+         le32(2) + "\x01\x03\x02\x04" + trailer},
+        // One column: an empty line is a record with an empty cell, as
+        // qxdisasm writes one; CR LF, LF and a lone CR each end one line.
+        {"one column: empty lines are records",
+         "{ UCHAR a; }\n",
+         {},
+         "a\r\n1\r\n\r\n\n\r2\n",
+         le32(5) + std::string("\x01\0\0\0\x02", 5) + trailer},
+        {"one column: an empty first record after the header",
+         "{ ASCF a; }\n",
+         {},
+         "a\n\nx\n",
+         le32(2) + std::string(1, '\0') + "\x02x" + std::string(1, '\0') + trailer},
     };
     for (const table_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,7 +414,7 @@ TEST_F(qxasm_cli, a_write_error_fails_the_run)
         test_support::file_size_limit limit(1 << 20);
         r = run({"-d", "t.ddf", "in.txt", "out.dat"});
     }
-    EXPECT_EQ(r.out, banner + "Cannot write output DAT file 'out.dat' (disk full?).\n" + pooler);
+    EXPECT_EQ(r.out, banner + "Cannot write output DAT file 'out.dat' (" + std::strerror(EFBIG) + ").\n" + pooler);
     EXPECT_EQ(r.exit_code, failed);
     EXPECT_FALSE(output());
     EXPECT_FALSE(file_exists(dir.file("out.dat.qxasm-tmp")));
