@@ -18,6 +18,47 @@ namespace {
 // its start, since the message names the cell and a screen of digits helps no one.
 constexpr std::size_t max_quoted = 64;
 
+bool has_digit(std::string_view text)
+{
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            return true;
+    return false;
+}
+
+std::string range_of(field_type type)
+{
+    switch (type) {
+    case T_UCHAR:
+    case T_CHAR:
+        return std::to_string(min_byte_cell) + " to " + std::to_string(max_byte_cell);
+    case T_CHEX:
+        return "00 to FF";
+    case T_CNTR:
+        return "0 to " + std::to_string(max_cntr_cell);
+    case T_FLOAT:
+        return "-3.4028235e38 to 3.4028235e38";
+    default:
+        return "32 bits";
+    }
+}
+
+// The type whose number rules a cell of (type, part) follows.
+field_type number_type_of(field_type type, cell_part part)
+{
+    switch (part) {
+    case cell_part::count:
+    case cell_part::pair_cnt:
+        return T_UINT;
+    case cell_part::pair_id:
+        return T_INT;
+    default:
+        return type;
+    }
+}
+
+}  // namespace
+
 // 8-bit decimal cells: the sign and magnitude must lie within -128 to 255.
 cell_fault byte_cell(std::string_view text, std::uint32_t& bits)
 {
@@ -58,14 +99,6 @@ cell_fault cntr_cell(std::string_view text, std::uint32_t& bits)
     return cell_fault::none;
 }
 
-bool has_digit(std::string_view text)
-{
-    for (char c : text)
-        if (c >= '0' && c <= '9')
-            return true;
-    return false;
-}
-
 // FLOAT: finite texts must stay finite in single precision; the words inf,
 // infinity and nan (which hold no digit) are still taken as what they say.
 cell_fault float_cell(std::string_view text, std::uint32_t& bits)
@@ -78,66 +111,6 @@ cell_fault float_cell(std::string_view text, std::uint32_t& bits)
         return cell_fault::out_of_range;
     std::memcpy(&bits, &f, sizeof bits);
     return cell_fault::none;
-}
-
-std::string range_of(field_type type)
-{
-    switch (type) {
-    case T_UCHAR:
-    case T_CHAR:
-        return std::to_string(min_byte_cell) + " to " + std::to_string(max_byte_cell);
-    case T_CHEX:
-        return "00 to FF";
-    case T_CNTR:
-        return "0 to " + std::to_string(max_cntr_cell);
-    case T_FLOAT:
-        return "-3.4028235e38 to 3.4028235e38";
-    default:
-        return "32 bits";
-    }
-}
-
-// The type whose number rules a cell of (type, part) follows.
-field_type number_type_of(field_type type, cell_part part)
-{
-    switch (part) {
-    case cell_part::count:
-    case cell_part::pair_cnt:
-        return T_UINT;
-    case cell_part::pair_id:
-        return T_INT;
-    default:
-        return type;
-    }
-}
-
-}  // namespace
-
-cell_fault number_cell(field_type type, std::string_view text, std::uint32_t& bits)
-{
-    switch (type) {
-    case T_UINT:
-    case T_HEX:
-        return parse_unsigned(text, type == T_HEX, bits) == 0 ? cell_fault::none : cell_fault::malformed;
-    case T_INT: {
-        std::int32_t v;
-        if (parse_signed(text, v) != 0)
-            return cell_fault::malformed;
-        bits = static_cast<std::uint32_t>(v);
-        return cell_fault::none;
-    }
-    case T_UCHAR:
-    case T_CHAR:
-        return byte_cell(text, bits);
-    case T_CHEX:
-        return chex_cell(text, bits);
-    case T_CNTR:
-        return cntr_cell(text, bits);
-    case T_FLOAT:
-        return float_cell(text, bits);
-    default:
-        return cell_fault::malformed;
-    }
 }
 
 cell_fault text_cell_fault(std::size_t limit, std::string_view text)

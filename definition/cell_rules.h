@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "cell_numbers.h"
 #include "field_table.h"
 
 namespace ddf {
@@ -46,11 +47,43 @@ enum class cell_part : std::uint8_t {
     pair_cnt,  // MAT pair cnt: UINT rules
 };
 
+// The conversions of number_cell by type, for callers that know the type.
+cell_fault byte_cell(std::string_view text, std::uint32_t& bits);   // UCHAR, CHAR
+cell_fault chex_cell(std::string_view text, std::uint32_t& bits);   // CHEX
+cell_fault cntr_cell(std::string_view text, std::uint32_t& bits);   // CNTR
+cell_fault float_cell(std::string_view text, std::uint32_t& bits);  // FLOAT
+
 // Converts the text of a cell of a number field (UINT, INT, UCHAR, CHAR, HEX,
 // CHEX, FLOAT, CNTR) to the bits it stores: 32 bits, the byte in the low 8
 // bits for the 8-bit types, a float's IEEE bits. An empty text is 0. Returns
 // cell_fault::none or why the text is refused; bits is then unspecified.
-cell_fault number_cell(field_type type, std::string_view text, std::uint32_t& bits);
+// Inline, so that a caller with a constant type gets the conversion alone.
+inline cell_fault number_cell(field_type type, std::string_view text, std::uint32_t& bits)
+{
+    switch (type) {
+    case T_UINT:
+    case T_HEX:
+        return parse_unsigned(text, type == T_HEX, bits) == 0 ? cell_fault::none : cell_fault::malformed;
+    case T_INT: {
+        std::int32_t v;
+        if (parse_signed(text, v) != 0)
+            return cell_fault::malformed;
+        bits = static_cast<std::uint32_t>(v);
+        return cell_fault::none;
+    }
+    case T_UCHAR:
+    case T_CHAR:
+        return byte_cell(text, bits);
+    case T_CHEX:
+        return chex_cell(text, bits);
+    case T_CNTR:
+        return cntr_cell(text, bits);
+    case T_FLOAT:
+        return float_cell(text, bits);
+    default:
+        return cell_fault::malformed;
+    }
+}
 
 // Length and content checks of a text cell of at most limit bytes.
 cell_fault text_cell_fault(std::size_t limit, std::string_view text);

@@ -51,6 +51,13 @@ std::string ordered_options(const char* options)
 #endif
 }
 
+// An output must not replace a file that the run reads or writes under
+// another role.
+bool names_one_file(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0 || platform::same_file(a, b);
+}
+
 int fail(std::string_view message, std::span<const std::string_view> usage, bool with_usage)
 {
     msg_line(message);
@@ -132,10 +139,11 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
         return fail("Too many file names.\n", usage, true);
     out.input_path = files[0];
     out.output_path = files[1];
-    if (std::strcmp(out.input_path, out.output_path) == 0 || platform::same_file(out.input_path, out.output_path))
+    if (names_one_file(out.input_path, out.output_path) || names_one_file(out.ddf_path, out.output_path))
         return fail("Please use different file names.\n", usage, false);
     if (out.export_path &&
-        (platform::same_file(out.export_path, out.input_path) || platform::same_file(out.export_path, out.output_path)))
+        (names_one_file(out.export_path, out.input_path) || names_one_file(out.export_path, out.output_path) ||
+         names_one_file(out.export_path, out.ddf_path)))
         return fail("Please use different file names.\n", usage, false);
     return 0;
 }

@@ -20,9 +20,10 @@ struct command_line {
 
 // Parses argv with the option string (":qd:e:" or ":qd:"). Options may follow
 // the file names; a repeated option keeps its last value; more than two file
-// names are refused with the usage text, and so are names of one file for
-// two roles (the same string, or the same file under two spellings, links
-// and hard links included). On failure prints the message as a line, then
+// names are refused with the usage text. Names of one file for two roles
+// where one of them is written (the output or the export naming the input,
+// the definition or each other, under any spelling, links and hard links
+// included) are refused without it. On failure prints the message as a line, then
 // each usage line as a line where the message calls for it, and returns -1.
 // The strings in out point into argv.
 // The argument walk beneath parse_command_line, for a program with its own

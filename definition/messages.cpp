@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "console_output.h"
+
 namespace ddf {
 
 namespace {
@@ -39,7 +41,7 @@ void vput(std::FILE* stream, std::string* sink, const char* fmt, std::va_list ap
     if (sink)
         sink->append(text);
     else
-        std::fwrite(text.data(), 1, text.size(), stream);
+        platform::write_text(stream, text);
 }
 
 }  // namespace
@@ -60,8 +62,8 @@ void msg_line(std::string_view text)
         return;
     }
     std::FILE* stream = log_stream();
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fputc('\n', stream);
+    platform::write_text(stream, text);
+    platform::write_text(stream, "\n");
 }
 
 void msg_err(const char* fmt, ...)
@@ -100,6 +102,15 @@ void capture_messages(message_capture* c)
     if (!c)
         std::fflush(stdout);
     capture = c;
+}
+
+}  // namespace ddf
+
+namespace ddf {
+
+message_capture* current_capture()
+{
+    return capture;
 }
 
 }  // namespace ddf

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "file_system.h"
+
 namespace qxdiff {
 
 namespace {
@@ -25,7 +27,7 @@ bool starts_like_name(unsigned char c)
 int read_whole_file(const char* path, std::string& out)
 {
     out.clear();
-    std::unique_ptr<std::FILE, file_closer> f(std::fopen(path, "rb"));
+    std::unique_ptr<std::FILE, file_closer> f(platform::open_stream(path, "rb"));
     if (!f)
         return -1;
     // Sized once from the file's length where it has one, so a table costs
@@ -110,7 +112,7 @@ line_reader::~line_reader()
 
 int line_reader::open(const char* path)
 {
-    file_ = std::fopen(path, "rb");
+    file_ = platform::open_stream(path, "rb");
     if (!file_)
         return -1;
     buf_.resize(block_size);

@@ -1,6 +1,7 @@
-// Child-process runner for end-to-end tests on Windows: CreateProcess with a
-// command line quoted so that each argument arrives whole, both output pipes
-// drained by one thread each, results reported as the POSIX runner does.
+// Child-process runner for end-to-end tests on Windows: CreateProcessW with a
+// command line quoted so that each argument arrives whole (the UTF-8 strings
+// of the tests as UTF-16, so any letter reaches the child), both output
+// pipes drained by one thread each, results reported as the POSIX runner does.
 #ifdef _WIN32
 
 #include <windows.h>
@@ -43,6 +44,17 @@ void append_quoted(std::string& line, const std::string& arg)
     }
     line.append(2 * backslashes, '\\');
     line += '"';
+}
+
+// UTF-8 to UTF-16 with the system's own conversion, not the converters'.
+std::wstring widen(const std::string& s)
+{
+    if (s.empty())
+        return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
 }
 
 bool same_name(const std::string& entry, const std::string& name)
@@ -148,17 +160,18 @@ program_result run_program(const std::string& path, const std::vector<std::strin
     null_in.h =
         CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = null_in.h;
     startup.hStdOutput = out_write.h;
     startup.hStdError = err_write.h;
     PROCESS_INFORMATION child{};
-    std::vector<char> line(command_line.begin(), command_line.end());
-    line.push_back('\0');
-    if (!CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, environment.data(),
-                        cwd.empty() ? nullptr : cwd.c_str(), &startup, &child)) {
+    std::wstring line = widen(command_line);
+    const std::wstring wide_path = widen(path);
+    const std::wstring wide_cwd = widen(cwd);
+    if (!CreateProcessW(wide_path.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, environment.data(),
+                        cwd.empty() ? nullptr : wide_cwd.c_str(), &startup, &child)) {
         result.exit_code = 127;
         result.err = "run_program: cannot execute program (error " + std::to_string(GetLastError()) + ")\n";
         return result;
