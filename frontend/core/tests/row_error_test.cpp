@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "row_error.h"
 
@@ -35,17 +36,18 @@ TEST_P(row_error_column, PointsAtTheCellThatFailed)
 {
     // id, name, stats[3] (columns 2-4), a mesh list of one name each (columns 5-8).
     quillory::TableLayout layout;
-    const auto field = [](const char* type, const char* name, int first, int cells, int slots) {
-        quillory::TableField placed;
+    for (const auto& [type, name, first, cells, slots] :
+         {std::tuple<const char*, const char*, int, int, int>{"UINT", "id", 0, 1, 0},
+          {"ASCF", "name", 1, 1, 0},
+          {"INT", "stats", 2, 3, 0},
+          {"MTX", "mesh", 5, 4, 1}}) {
+        quillory::TableField& placed = layout.fields.emplace_back();
         placed.type = type;
         placed.name = name;
         placed.first_column = first;
         placed.cells = cells;
         placed.soft_m = placed.soft_t = slots;
-        return placed;
-    };
-    layout.fields = {field("UINT", "id", 0, 1, 0), field("ASCF", "name", 1, 1, 0), field("INT", "stats", 2, 3, 0),
-                     field("MTX", "mesh", 5, 4, 1)};
+    }
     layout.cells = 9;
     EXPECT_EQ(quillory::ColumnOfRowError(&layout, GetParam().row, GetParam().error), GetParam().column);
 }
