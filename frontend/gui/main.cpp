@@ -281,8 +281,12 @@ QWidget* TForm1::createLogGroup()
     tabList->setPopupMode(QToolButton::InstantPopup);
     tabList->setAutoRaise(true);
     auto* tabs = new QMenu(tabList);
+    // The tabs' captions with an Alt letter each, in the order of the tabs.
+    const QStringList entries = {QStringLiteral("&qxendec"), QStringLiteral("qxasm-&disasm"), QStringLiteral("&Error"),
+                                 QStringLiteral("&Program")};
     for (int i = 0; i < RzPageControl1->count(); ++i)
-        tabs->addAction(RzPageControl1->tabText(i), RzPageControl1, [this, i] { RzPageControl1->setCurrentIndex(i); });
+        tabs->addAction(entries.value(i, RzPageControl1->tabText(i)), RzPageControl1,
+                        [this, i] { RzPageControl1->setCurrentIndex(i); });
     tabList->setMenu(tabs);
     RzPageControl1->setCornerWidget(tabList, Qt::TopRightCorner);
 

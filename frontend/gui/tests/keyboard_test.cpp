@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -103,6 +104,7 @@ void KeyboardTest::menuEntriesHaveTheirOwnAltLetters()
     QCOMPARE(LetterFaults(titles), QString());
     for (const char* name : {"EditorMenu", "EncDecLogMenu", "ConverterLogMenu", "ErrorLogMenu", "ProgramLogMenu"})
         menus << fixture.window->findChild<QMenu*>(QString::fromLatin1(name));
+    menus << fixture.window->findChild<QToolButton*>(QStringLiteral("TabListButton"))->menu();
     for (const QMenu* menu : menus) {
         QVERIFY(menu);
         QVERIFY(!MenuCaptions(menu).isEmpty());

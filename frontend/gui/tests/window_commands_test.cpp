@@ -496,7 +496,7 @@ void WindowCommandsTest::startsWithDesignedLayout()
     // The menu button beside the tabs lists them and switches to the one chosen.
     auto* list = qobject_cast<QToolButton*>(tabs->cornerWidget(Qt::TopRightCorner));
     QVERIFY(list && list->menu());
-    QCOMPARE(Captions(list->menu()), captions);
+    QCOMPARE(Captions(list->menu()), (QStringList{"&qxendec", "qxasm-&disasm", "&Error", "&Program"}));
     list->menu()->actions().at(3)->trigger();
     QCOMPARE(tabs->currentIndex(), 3);
 }
