@@ -150,17 +150,16 @@ pid_t spawn(const std::vector<std::string>& command, const ChildOptions& options
     sigemptyset(&none);
     sigemptyset(&term);
     sigaddset(&term, SIGTERM);
-    bool ready = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-                 posix_spawn_file_actions_adddup2(&actions, out_write, STDOUT_FILENO) == 0 &&
-                 posix_spawn_file_actions_adddup2(&actions, err_write, STDERR_FILENO) == 0 &&
-                 (options.directory.empty() ||
-                  posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str()) == 0) &&
-                 posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
-                 posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-                 posix_spawnattr_setsigdefault(&attributes, &term) == 0;
+    bool ready =
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_adddup2(&actions, out_write, STDOUT_FILENO) == 0 &&
+        posix_spawn_file_actions_adddup2(&actions, err_write, STDERR_FILENO) == 0 &&
+        (options.directory.empty() || posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str()) == 0) &&
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
+        posix_spawnattr_setsigmask(&attributes, &none) == 0 && posix_spawnattr_setsigdefault(&attributes, &term) == 0;
     pid_t pid = -1;
-    if (ready && posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(),
-                             envp.empty() ? environ : envp.data()) != 0)
+    if (ready &&
+        posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.empty() ? environ : envp.data()) != 0)
         pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);

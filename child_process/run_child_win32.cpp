@@ -168,32 +168,38 @@ BOOL WINAPI ignore_break(DWORD event)
     return event == CTRL_BREAK_EVENT || event == CTRL_C_EVENT;
 }
 
-// Sends Ctrl-Break to the child's process group. A console event reaches only
-// processes on the sender's console: a child that shares ours gets it at once;
-// for a child on a console of its own (the window has none), this process
-// joins that console for the moment of sending.
-void send_break(DWORD child, bool shares_console)
+// Sends Ctrl-Break to the child's process group; false when it could not be
+// sent (some systems deliver no console events at all: Wine 8 does not). A
+// console event reaches only processes on the sender's console: a child that
+// shares ours gets it at once; for a child on a console of its own (the window
+// has none), this process joins that console for the moment of sending.
+bool send_break(DWORD child, bool shares_console)
 {
-    if (shares_console) {
-        ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child);
-        return;
-    }
+    if (shares_console)
+        return ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child) != 0;
     // A process is on one console at a time; two runs stopping at once take
     // turns. Process-wide by nature, hence the one static.
     static std::mutex console_turn;
     std::lock_guard<std::mutex> lock(console_turn);
-    if (have_console() || !::AttachConsole(child))
-        return;
+    if (have_console())
+        return false;  // a console came since the start: the child is not on it
+    // A process without a usable console may still hold a handle to one that
+    // blocks joining another; let go of it first.
+    ::FreeConsole();
+    if (!::AttachConsole(child))
+        return false;
     // The event goes to the child's group only; should it reach us anyway, it
     // must not end this process.
     ::SetConsoleCtrlHandler(ignore_break, TRUE);
-    ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child);
+    bool sent = ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, child) != 0;
     ::FreeConsole();
     ::SetConsoleCtrlHandler(ignore_break, FALSE);
+    return sent;
 }
 
 // Stops a cancelled child: Ctrl-Break at once, TerminateProcess once
-// kStopGrace has passed and the child is still there.
+// kStopGrace has passed and the child is still there, or at once when no
+// Ctrl-Break could be sent (nothing would come of waiting).
 class Stopper {
 public:
     Stopper(const PROCESS_INFORMATION& process, bool shares_console)
@@ -206,8 +212,10 @@ public:
         if (requested_)
             return;
         requested_ = true;
-        deadline_ = ::GetTickCount64() + static_cast<ULONGLONG>(kStopGrace.count());
-        send_break(process_.dwProcessId, shares_console_);
+        deadline_ = ::GetTickCount64();
+        if (send_break(process_.dwProcessId, shares_console_))
+            deadline_ += static_cast<ULONGLONG>(kStopGrace.count());
+        Check();
     }
     void Check()
     {

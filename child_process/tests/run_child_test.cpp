@@ -12,6 +12,7 @@
 
 #include "run_child.h"
 #include "scratch_dir.h"
+#include "stop_request.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -62,8 +63,15 @@ ChildRun run(const std::vector<std::string>& command, const ChildOptions& option
 TEST(run_child, EveryArgumentArrivesWholeInUtf8)
 {
     const std::vector<std::string> args = {
-        "-d",           "C6/weapons.ddf", "Игры ゲーム/my weapons.dat", "", R"(C:\Jeux\Игры ゲーム\)",
-        R"(say "hi")",  R"(a\\"b)",       "tab\there",                  "*.dat ; | & > x",
+        "-d",
+        "C6/weapons.ddf",
+        "Игры ゲーム/my weapons.dat",
+        "",
+        R"(C:\Jeux\Игры ゲーム\)",
+        R"(say "hi")",
+        R"(a\\"b)",
+        "tab\there",
+        "*.dat ; | & > x",
     };
     std::vector<std::string> command = {kChild, "args"};
     command.insert(command.end(), args.begin(), args.end());
@@ -101,7 +109,8 @@ TEST(run_child, StartsAProgramFromAFolderNamedInAnyLetters)
     test_support::scratch_dir dir;
     std::filesystem::path folder = from_utf8(dir.path()) / from_utf8(kUnicodeName);
     std::filesystem::create_directory(folder);
-    std::filesystem::path program = folder / from_utf8("инструмент " + std::filesystem::path(kChild).filename().string());
+    std::filesystem::path program =
+        folder / from_utf8("инструмент " + std::filesystem::path(kChild).filename().string());
     std::filesystem::copy_file(kChild, program);
     ChildRun r = run({to_utf8(program), "out=" + hex("ran\n")});
     EXPECT_EQ(r.exit.how, ToolExit::How::Exited);
@@ -165,6 +174,10 @@ TEST(run_child, CancelAsksTheChildToStopFirst)
     CancelledRun r(true);
     EXPECT_EQ(r.result.exit.how, ToolExit::How::Cancelled);
     EXPECT_EQ(r.result.out, "begun\n");
+    if (!test_support::stop_requests_delivered()) {
+        EXPECT_FALSE(std::filesystem::exists(r.stopped));
+        GTEST_SKIP() << "this system delivers no console Ctrl-Break (Wine 8): the child was ended at once";
+    }
     EXPECT_TRUE(std::filesystem::exists(r.stopped)) << "the child was ended without a request to stop";
 }
 
@@ -181,6 +194,8 @@ TEST(run_child, CancelEndsAChildThatIgnoresTheRequest)
 // the request to stop must reach all the same.
 TEST(run_child, CancelAsksTheChildToStopFirstFromAProcessWithoutConsole)
 {
+    if (!test_support::stop_requests_delivered())
+        GTEST_SKIP() << "this system delivers no console Ctrl-Break (Wine 8): a cancelled child is ended at once";
     ::FreeConsole();
     CancelledRun r(true);
     EXPECT_EQ(r.result.exit.how, ToolExit::How::Cancelled);
