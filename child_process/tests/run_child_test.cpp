@@ -4,12 +4,14 @@
 // when it does not end within the grace time.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "hex_text.h"
 #include "run_child.h"
 #include "scratch_dir.h"
 #include "stop_request.h"
@@ -25,16 +27,7 @@ const std::string kChild = QUILLORY_CAPTURE_CHILD;
 // Cyrillic, CJK and spaces: outside every ANSI code page at once.
 const std::string kUnicodeName = "Игры ゲーム dir";
 
-std::string hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : bytes) {
-        text.push_back(digits[c >> 4]);
-        text.push_back(digits[c & 15]);
-    }
-    return text;
-}
+using test_support::hex;
 
 std::filesystem::path from_utf8(const std::string& text)
 {
@@ -157,11 +150,7 @@ struct CancelledRun {
     {
         const std::string asleep = dir.file("asleep");
         Cancellation cancel;
-        std::thread canceller([&cancel, &asleep] {
-            for (int k = 0; k < 3000 && !std::filesystem::exists(asleep); ++k)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            cancel.Cancel();
-        });
+        std::thread canceller(test_support::cancel_once_created, std::ref(cancel), std::cref(asleep));
         result = run({kChild, "out=" + hex("begun\n"), handles_stop ? "on-stop=" + stopped : "ignore-stop",
                       "touch=" + asleep, "sleep=60000", "out=" + hex("done\n")},
                      {}, &cancel);
