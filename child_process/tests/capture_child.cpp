@@ -5,8 +5,7 @@
 // directory in UTF-8), "sleep=MS" (wait that long), "exit=N" (end with status
 // N), "touch=PATH" (create that empty file), "on-stop=PATH" (a request to stop,
 // SIGTERM or Ctrl-Break, creates PATH and ends the program with status 3),
-// "ignore-stop" (such a request is ignored), "console-break" (whether this
-// system delivers a console Ctrl-Break: "delivered" or "none").
+// "ignore-stop" (such a request is ignored).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,29 +89,6 @@ void handle_stop(const char* mark)
     stop_mark = mark;
     ::SetConsoleCtrlHandler(on_console_event, TRUE);
 }
-
-volatile LONG breaks_seen = 0;
-
-BOOL WINAPI count_break(DWORD event)
-{
-    if (event != CTRL_BREAK_EVENT)
-        return FALSE;
-    ::InterlockedIncrement(&breaks_seen);
-    return TRUE;
-}
-
-// Sends a Ctrl-Break to this process on a console of its own and waits a
-// second for it to arrive.
-bool console_break_delivered()
-{
-    ::FreeConsole();
-    if (!::AllocConsole() || !::SetConsoleCtrlHandler(count_break, TRUE) ||
-        !::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0))
-        return false;
-    for (int k = 0; k < 100 && breaks_seen == 0; ++k)
-        ::Sleep(10);
-    return breaks_seen != 0;
-}
 #else
 extern "C" void on_term(int)
 {
@@ -126,12 +102,6 @@ void handle_stop(const char* mark)
 {
     stop_mark = mark;
     std::signal(SIGTERM, mark != nullptr ? on_term : SIG_IGN);
-}
-
-// SIGTERM always arrives.
-bool console_break_delivered()
-{
-    return true;
 }
 #endif
 
@@ -166,8 +136,7 @@ int main(int argc, char** argv)
             handle_stop(action + 8);
         } else if (std::strcmp(action, "ignore-stop") == 0) {
             handle_stop(nullptr);
-        } else if (std::strcmp(action, "console-break") == 0) {
-            put(stdout, console_break_delivered() ? "delivered\n" : "none\n");
+
         } else if (std::strcmp(action, "stdin") == 0) {
             int c = std::getchar();
             std::puts(c == EOF ? (std::ferror(stdin) ? "stdin-error" : "stdin-eof") : "stdin-data");

@@ -1,11 +1,13 @@
-// The question goes to capture_child, built for the same platform.
+// When to cancel a child under test, and whether it can be asked to stop.
 #include "stop_request.h"
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
-#include "run_program.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace test_support {
 
@@ -18,8 +20,14 @@ void cancel_once_created(quillory::Cancellation& cancel, const std::string& path
 
 bool stop_requests_delivered()
 {
-    static const bool delivered = run_program(QUILLORY_CAPTURE_CHILD, {"console-break"}).out == "delivered\n";
-    return delivered;
+#ifdef _WIN32
+    // Asking the system itself would take a console of its own, and Wine's
+    // console host for it may outlive the test and hold its output pipe.
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr;
+#else
+    return true;
+#endif
 }
 
 }  // namespace test_support

@@ -14,8 +14,7 @@ namespace test_support {
 // minute; run on a thread of its own beside the run it cancels.
 void cancel_once_created(quillory::Cancellation& cancel, const std::string& path);
 
-// Asked once of a child program (which gets a console of its own for it), so
-// that this process's console stays as it is.
+// False only under Wine, which names itself through ntdll's wine_get_version.
 bool stop_requests_delivered();
 
 }  // namespace test_support
