@@ -23,6 +23,10 @@ namespace {
 
 // Size of one read from a pipe.
 constexpr DWORD kReadChunk = 256;  // bytes
+// How long the reads of a cancelled child's pipes may go on after its end,
+// and how often a read that still waits is cancelled then.
+constexpr DWORD kReaderGraceMs = 500;
+constexpr DWORD kReaderRetryMs = 50;
 
 void close_if_open(HANDLE& handle)
 {
@@ -183,9 +187,10 @@ bool send_break(DWORD child, bool shares_console)
     std::lock_guard<std::mutex> lock(console_turn);
     if (have_console())
         return false;  // a console came since the start: the child is not on it
-    // A process without a usable console may still hold a handle to one that
-    // blocks joining another; let go of it first.
-    ::FreeConsole();
+    // Never FreeConsole first: under Wine a process without a console still
+    // holds a handle that makes AttachConsole fail, and joining the child's
+    // console there anyway can keep its console host, which holds our pipes'
+    // write ends, alive after the child.
     if (!::AttachConsole(child))
         return false;
     // The event goes to the child's group only; should it reach us anyway, it
@@ -287,6 +292,23 @@ void drain_by_peeking(std::vector<Reader> readers, HANDLE cancelled, Stopper& st
     }
 }
 
+// Waits for a reader thread to reach the end of its pipe. A cancelled child
+// has ended by now, but whatever else holds its pipe's write end (a process
+// it started, its console host) would keep the read waiting: after
+// kReaderGrace its read is cancelled, as often as it takes.
+void join_reader(HANDLE reader, bool cancelled)
+{
+    if (!cancelled) {
+        ::WaitForSingleObject(reader, INFINITE);
+        return;
+    }
+    DWORD wait = kReaderGraceMs;
+    while (::WaitForSingleObject(reader, wait) == WAIT_TIMEOUT) {
+        ::CancelSynchronousIo(reader);
+        wait = kReaderRetryMs;
+    }
+}
+
 struct Handles {
     HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
     HANDLE cancelled = nullptr;  // set by Cancel
@@ -370,7 +392,7 @@ ToolExit RunChild(const std::vector<std::string>& command, const ChildOptions& o
     wait_for_end(h.process.hProcess, h.cancelled, stopper);
     for (HANDLE reader : h.readers) {
         if (reader != nullptr)
-            ::WaitForSingleObject(reader, INFINITE);
+            join_reader(reader, stopper.Requested());
     }
     if (cancel != nullptr)
         cancel->Detach();
