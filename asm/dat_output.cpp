@@ -1,6 +1,8 @@
 // Buffered output through the output writer and the final rename.
 #include "dat_output.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "messages.h"
@@ -42,8 +44,10 @@ int dat_output::open(const char* path)
     used_ = 0;
     memory_ = nullptr;
     path_ = path;
-    if (writer_.open(path, temp_prefix) != 0)
+    if (writer_.open(path, temp_prefix) != 0) {
+        ddf::print_directory_error(writer_);
         return -1;
+    }
     use_buffer(out_buffer_size);
     file_open_ = true;
     if (writer_.direct()) {
@@ -65,8 +69,9 @@ void dat_output::open_memory(std::string* sink)
 
 void dat_output::write_failed()
 {
+    const int e = errno;  // of the call that failed
     if (!failed_)
-        ddf::msg("Cannot write output DAT file '%s' (disk full?).\n", path_.c_str());
+        ddf::msg("Cannot write output DAT file '%s' (%s).\n", path_.c_str(), std::strerror(e));
     failed_ = true;
 }
 
@@ -131,7 +136,7 @@ int dat_output::commit()
         return -1;
     }
     if (writer_.commit() != 0) {
-        ddf::msg("Cannot replace output DAT file '%s'.\n", path_.c_str());
+        ddf::msg("Cannot replace output DAT file '%s' (%s).\n", path_.c_str(), std::strerror(errno));
         abandon();
         return -1;
     }

@@ -1,8 +1,15 @@
 // Post-parse initialisation of the field table for assembling.
 #include "post_parse_init.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
 #include "field_table.h"
 #include "messages.h"
+#include "table_read_back.h"
 #include "value_store.h"
 
 namespace qxasm {
@@ -44,10 +51,61 @@ int init_field(ddf::field_def& f)
     return ddf::create_store(f);
 }
 
+void clear_text(ddf::string_element& s)
+{
+    s.count = 0;
+    if (s.text)
+        s.text[0] = '\0';
+}
+
+void reset_field(const ddf::field_def& f)
+{
+    if (!f.store)
+        return;
+    const std::int32_t n = std::min(f.soft, ddf::store_capacity(f));
+    for (std::int32_t j = 0; j < n; ++j) {
+        switch (f.type) {
+        case ddf::T_UNICODE:
+        case ddf::T_ASCF:
+            clear_text(ddf::string_store(f)[j]);
+            break;
+        case ddf::T_MTX: {
+            ddf::mtx_element& m = ddf::mtx_store(f)[j];
+            m.mesh_count = m.tex_count = 0;
+            for (int k = 0; k < ddf::max_mtx_names; ++k) {
+                clear_text(m.mesh[k]);
+                clear_text(m.tex[k]);
+            }
+            break;
+        }
+        case ddf::T_MAT:
+            std::memset(&ddf::mat_store(f)[j], 0, sizeof(ddf::mat_element));
+            break;
+        default:
+            if (ddf::is_8bit_type(f.type))
+                ddf::u8_store(f)[j] = 0;
+            else
+                ddf::u32_store(f)[j] = 0;
+        }
+    }
+}
+
 }  // namespace
+
+void reset_values()
+{
+    for (int i = 0; i < ddf::field_table.count; ++i)
+        reset_field(ddf::field_table.fields[i]);
+}
 
 int post_parse_init()
 {
+    // The table is read in definition order with every cell's value; a
+    // definition whose tables hold anything else would move or change values.
+    if (std::optional<std::string> why = ddf::table_read_back_refusal(ddf::field_table)) {
+        ddf::msg_line(*why);
+        return -1;
+    }
     for (int i = 0; i < ddf::field_table.count; ++i) {
         if (init_field(ddf::field_table.fields[i]) != 0)
             return -1;

@@ -11,4 +11,9 @@ namespace qxasm {
 // table has passed the sanity check (RECCNT, element counts).
 int post_parse_init();
 
+// Puts back the zeros of every element a row can have written (the first
+// SOFT of each store: numbers, counts, text lengths and first bytes), so a
+// trial read of a line leaves nothing for the rows after it to see.
+void reset_values();
+
 }  // namespace qxasm

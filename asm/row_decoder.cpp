@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "byte_words.h"
-#include "cell_numbers.h"
+#include "cell_rules.h"
 #include "char_maps.h"
-#include "compact_integer.h"
 #include "field_rules.h"
 #include "field_table.h"
 #include "messages.h"
+#include "table_encoding.h"
 #include "value_store.h"
 
 namespace qxasm {
@@ -57,39 +57,35 @@ int read_cell(text_scanner& sc, cell& c)
     }
 }
 
-int conversion_failed()
-{
-    ddf::msg_line("Decimal conversion unsuccesful.");
-    return -1;
-}
-
-int read_unsigned(text_scanner& sc, bool hex, std::uint32_t& v)
+// Reads one number cell of a field of type (by the shared cell rules) into
+// bits; a refused cell prints why. The type is a constant, so each use
+// compiles to its own conversion.
+template <ddf::field_type type>
+int read_number(text_scanner& sc, std::uint32_t& bits)
 {
     cell c;
     if (read_cell(sc, c) != 0)
         return -1;
-    if (c.truncated || parse_unsigned(c.text, hex, v) != 0)
-        return conversion_failed();
+    // A cell the scanner kept only the start of is no number of any type.
+    ddf::cell_fault fault = c.truncated ? ddf::cell_fault::malformed : ddf::number_cell(type, c.text, bits);
+    if (fault != ddf::cell_fault::none) {
+        ddf::msg_line(ddf::cell_fault_message(type, c.text, fault));
+        return -1;
+    }
     return 0;
+}
+
+int read_unsigned(text_scanner& sc, std::uint32_t& v)
+{
+    return read_number<ddf::T_UINT>(sc, v);
 }
 
 int read_signed(text_scanner& sc, std::int32_t& v)
 {
-    cell c;
-    if (read_cell(sc, c) != 0)
+    std::uint32_t bits;
+    if (read_number<ddf::T_INT>(sc, bits) != 0)
         return -1;
-    if (c.truncated || parse_signed(c.text, v) != 0)
-        return conversion_failed();
-    return 0;
-}
-
-int read_float(text_scanner& sc, float& v)
-{
-    cell c;
-    if (read_cell(sc, c) != 0)
-        return -1;
-    if (c.truncated || parse_float(c.text, v) != 0)
-        return conversion_failed();
+    v = static_cast<std::int32_t>(bits);
     return 0;
 }
 
@@ -110,14 +106,19 @@ inline unsigned char restore(unsigned char b, back_substitutions& subst)
     return m;
 }
 
+constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+
 // Copies n bytes through the byte map into dst; false when one is a NUL.
 // Words holding none of the four bytes that need a look are copied whole.
-bool copy_text(const unsigned char* src, std::size_t n, unsigned char* dst, back_substitutions& subst)
+// high is set when a byte is above 127, in the same pass.
+bool copy_text(const unsigned char* src, std::size_t n, unsigned char* dst, back_substitutions& subst, bool& high)
 {
+    std::uint64_t seen = 0;
     std::size_t k = 0;
     for (; n - k >= 8; k += 8) {
         std::uint64_t w;
         std::memcpy(&w, src + k, sizeof w);
+        seen |= w;
         if ((zero_bytes(w) | bytes_equal(w, 171) | bytes_equal(w, 172) | bytes_equal(w, 187)) == 0) {
             std::memcpy(dst + k, &w, sizeof w);
             continue;
@@ -129,32 +130,70 @@ bool copy_text(const unsigned char* src, std::size_t n, unsigned char* dst, back
         }
     }
     for (; k < n; ++k) {
+        seen |= src[k];
         if (src[k] == 0)
             return false;
         dst[k] = restore(src[k], subst);
     }
+    high = (seen & high_bits) != 0;
     return true;
 }
 
-int read_text(text_scanner& sc, std::size_t limit, ddf::string_element& s, back_substitutions& subst)
+// Bytes of a cell's text kept to show in the UTF-8 refusal.
+constexpr std::size_t kept_multibyte_text = 40;
+
+void note_place(cell_place& place, const back_substitutions& subst, std::int32_t field)
+{
+    if (place.row < 0)
+        place = {subst.row, field};
+}
+
+// What a text cell says of the table's encoding; wide: written as UTF-16.
+void note_text(std::string_view text, bool high, bool wide, std::int32_t field, back_substitutions& subst)
+{
+    text_findings& t = subst.findings;
+    if (high) {
+        if (t.all_utf8 && !is_utf8(text)) {
+            t.all_utf8 = false;
+        } else if (t.all_utf8 && t.first_multibyte.row < 0) {
+            note_place(t.first_multibyte, subst, field);
+            t.multibyte_text.assign(utf8_start(text, kept_multibyte_text));
+        }
+        if (wide) {
+            if (std::int32_t c1 = c1_bytes_in(text)) {
+                t.c1_bytes += c1;
+                note_place(t.first_c1, subst, field);
+            }
+        }
+    }
+    if (!text.empty() && text.back() == '"' && spreadsheet_quoted(text)) {
+        ++t.quoted_cells;
+        note_place(t.first_quoted, subst, field);
+    }
+}
+
+int read_text(text_scanner& sc, std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s,
+              back_substitutions& subst)
 {
     cell c;
     if (read_cell(sc, c) != 0)
         return -1;
     if (c.truncated || c.text.size() > limit) {
-        ddf::msg_line("String's size too big.");
+        ddf::msg_line(ddf::cell_fault_message(ddf::T_ASCF, c.text, ddf::cell_fault::too_long));
         return -1;
     }
     std::size_t n = c.text.size();  // at most limit, below the buffer size
     // A NUL would end the text early when it is read back, and the writer
     // would write a length that the text does not have.
+    bool high = false;
     if (!copy_text(reinterpret_cast<const unsigned char*>(c.text.data()), n, reinterpret_cast<unsigned char*>(s.text),
-                   subst)) {
-        ddf::msg_line("Text cell holds a NUL byte.");
+                   subst, high)) {
+        ddf::msg_line(ddf::cell_fault_message(ddf::T_ASCF, c.text, ddf::cell_fault::nul_byte));
         return -1;
     }
     s.text[n] = '\0';
     s.count = static_cast<std::int32_t>(n);
+    note_text(c.text, high, wide, field, subst);
     return 0;
 }
 
@@ -165,7 +204,7 @@ int read_slot_count(text_scanner& sc, const ddf::field_def& f, const char* what,
                     std::int32_t& count)
 {
     std::uint32_t v;
-    if (read_unsigned(sc, false, v) != 0)
+    if (read_unsigned(sc, v) != 0)
         return -1;
     count = static_cast<std::int32_t>(v);
     if (count < 0 || count > slots) {
@@ -176,8 +215,8 @@ int read_slot_count(text_scanner& sc, const ddf::field_def& f, const char* what,
     return 0;
 }
 
-int read_name_slots(text_scanner& sc, std::int32_t slots, std::int32_t count, ddf::string_element* names,
-                    back_substitutions& subst)
+int read_name_slots(text_scanner& sc, const ddf::field_def& f, std::int32_t slots, std::int32_t count,
+                    ddf::string_element* names, back_substitutions& subst)
 {
     for (std::int32_t k = 0; k < slots; ++k) {
         if (expect(sc, tok_separator) != 0)
@@ -185,7 +224,7 @@ int read_name_slots(text_scanner& sc, std::int32_t slots, std::int32_t count, dd
         // count is at most slots, at most the 8 names of a value. A slot
         // beyond the count is left unread; a value there makes the next
         // separator check fail.
-        if (k < count && read_text(sc, max_unicode_text, names[k], subst) != 0)
+        if (k < count && read_text(sc, max_unicode_text, true, f.index, names[k], subst) != 0)
             return -1;
     }
     return 0;
@@ -195,13 +234,13 @@ int read_mtx(text_scanner& sc, const ddf::field_def& f, ddf::mtx_element& m, bac
 {
     if (read_slot_count(sc, f, "Mesh", f.softm, m.mesh_count) != 0)
         return -1;
-    if (read_name_slots(sc, f.softm, m.mesh_count, m.mesh, subst) != 0)
+    if (read_name_slots(sc, f, f.softm, m.mesh_count, m.mesh, subst) != 0)
         return -1;
     if (expect(sc, tok_separator) != 0)
         return -1;
     if (read_slot_count(sc, f, "Texture", f.softt, m.tex_count) != 0)
         return -1;
-    return read_name_slots(sc, f.softt, m.tex_count, m.tex, subst);
+    return read_name_slots(sc, f, f.softt, m.tex_count, m.tex, subst);
 }
 
 int read_mat(text_scanner& sc, const ddf::field_def& f, ddf::mat_element& m)
@@ -213,8 +252,7 @@ int read_mat(text_scanner& sc, const ddf::field_def& f, ddf::mat_element& m)
             return -1;
         if (k < m.count) {
             std::uint32_t cnt;
-            if (read_signed(sc, m.pairs[k].id) != 0 || expect(sc, tok_separator) != 0 ||
-                read_unsigned(sc, false, cnt) != 0)
+            if (read_signed(sc, m.pairs[k].id) != 0 || expect(sc, tok_separator) != 0 || read_unsigned(sc, cnt) != 0)
                 return -1;
             m.pairs[k].cnt = static_cast<std::int32_t>(cnt);
         } else if (expect(sc, tok_separator) != 0) {
@@ -229,52 +267,31 @@ int read_element(text_scanner& sc, const ddf::field_def& f, std::int32_t j, back
     using namespace ddf;
     switch (f.type) {
     case T_UINT:
+        return read_number<T_UINT>(sc, u32_store(f)[j]);
+    case T_INT:
+        return read_number<T_INT>(sc, u32_store(f)[j]);
     case T_HEX:
-        return read_unsigned(sc, f.type == T_HEX, u32_store(f)[j]);
-    case T_CNTR: {
-        std::uint32_t v;
-        if (read_unsigned(sc, false, v) != 0)
-            return -1;
-        if (v > max_compact) {
-            msg("CNTR value %u of field '%s' is out of range (0 to %u).\n", v, f.name, max_compact);
-            return -1;
-        }
-        u32_store(f)[j] = v;
-        return 0;
-    }
-    case T_INT: {
-        std::int32_t v;
-        if (read_signed(sc, v) != 0)
-            return -1;
-        u32_store(f)[j] = static_cast<std::uint32_t>(v);
-        return 0;
-    }
+        return read_number<T_HEX>(sc, u32_store(f)[j]);
+    case T_FLOAT:
+        return read_number<T_FLOAT>(sc, u32_store(f)[j]);
+    case T_CNTR:
+        return read_number<T_CNTR>(sc, u32_store(f)[j]);
     case T_UCHAR:
+    case T_CHAR:
     case T_CHEX: {
-        std::uint32_t v;
-        if (read_unsigned(sc, f.type == T_CHEX, v) != 0)
+        std::uint32_t bits;
+        int rc = f.type == T_CHEX   ? read_number<T_CHEX>(sc, bits)
+                 : f.type == T_CHAR ? read_number<T_CHAR>(sc, bits)
+                                    : read_number<T_UCHAR>(sc, bits);
+        if (rc != 0)
             return -1;
-        u8_store(f)[j] = static_cast<std::uint8_t>(v);
-        return 0;
-    }
-    case T_CHAR: {
-        std::int32_t v;
-        if (read_signed(sc, v) != 0)
-            return -1;
-        u8_store(f)[j] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v));
-        return 0;
-    }
-    case T_FLOAT: {
-        float v;
-        if (read_float(sc, v) != 0)
-            return -1;
-        std::memcpy(&u32_store(f)[j], &v, sizeof v);
+        u8_store(f)[j] = static_cast<std::uint8_t>(bits);
         return 0;
     }
     case T_UNICODE:
-        return read_text(sc, max_unicode_text, string_store(f)[j], subst);
+        return read_text(sc, max_unicode_text, true, f.index, string_store(f)[j], subst);
     case T_ASCF:
-        return read_text(sc, max_ascf_text, string_store(f)[j], subst);
+        return read_text(sc, max_ascf_text, false, f.index, string_store(f)[j], subst);
     case T_MTX:
         return read_mtx(sc, f, mtx_store(f)[j], subst);
     case T_MAT:
@@ -321,6 +338,16 @@ int read_field(text_scanner& sc, const ddf::field_def& f, back_substitutions& su
 }
 
 }  // namespace
+
+std::int64_t cells_per_row()
+{
+    std::int64_t cells = 0;
+    for (std::int32_t i = 0; i < ddf::field_table.count; ++i) {
+        const ddf::field_def& f = ddf::field_table.fields[i];
+        cells += static_cast<std::int64_t>(f.soft) * column_width(f);
+    }
+    return cells;
+}
 
 row_status read_row(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst)
 {

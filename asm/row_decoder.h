@@ -4,20 +4,42 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "cell_rules.h"
 #include "text_scanner.h"
 
 namespace qxasm {
 
-inline constexpr std::size_t max_unicode_text = 511;  // bytes of a UNICODE text or MTX name
-inline constexpr std::size_t max_ascf_text = 65535;   // bytes of an ASCF text
+using ddf::max_ascf_text;
+using ddf::max_unicode_text;
+
+// Where a text cell was found: its row (set by the caller for each row) and
+// its field; row -1 until one is found.
+struct cell_place {
+    std::int32_t row = -1;
+    std::int32_t field = -1;
+};
+
+// What the text cells showed of the table's encoding, over the whole run.
+struct text_findings {
+    bool all_utf8 = true;        // every text cell with a byte above 127 is UTF-8
+    cell_place first_multibyte;  // the first such cell
+    std::string multibyte_text;  // its text (the start of it)
+    std::int32_t c1_bytes = 0;   // 0x80 to 0x9F in texts written as UTF-16
+    cell_place first_c1;
+    std::int32_t quoted_cells = 0;  // quoted as a spreadsheet quotes '"'
+    cell_place first_quoted;
+};
 
 // Bytes put back in texts, counted over the whole run by the conversion
-// that owns them.
+// that owns them, and what the texts showed of their encoding.
 struct back_substitutions {
     std::int32_t tabs = 0;  // 187 restored to tab
     std::int32_t crs = 0;   // 171 restored to carriage return
     std::int32_t nls = 0;   // 172 restored to line feed
+    std::int32_t row = 0;   // the row being read, for the findings
+    text_findings findings;
 };
 
 enum row_status : int {
@@ -25,6 +47,10 @@ enum row_status : int {
     row_end_of_table = 0,
     row_read = 1,
 };
+
+// Cells of every row of the table: each field's SOFT columns times the
+// cells of one column (MTX and MAT columns have several).
+std::int64_t cells_per_row();
 
 // Reads the next row from sc. On row_failed, fail_field is the index of the
 // field at which reading stopped (the field count when the row went on after

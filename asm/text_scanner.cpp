@@ -64,12 +64,17 @@ text_scanner::~text_scanner()
 int text_scanner::open(const char* path, bool skip_header)
 {
     close();
-    file_ = std::fopen(path, "rb");
+    file_ = platform::open_stream(path, "rb");
     if (!file_) {
         start(false);  // reads nothing
         return -1;
     }
     if (ddf::check_input_kind(fileno(file_), "Input TEXT file", path) != 0) {
+        close();
+        start(false);
+        return -1;
+    }
+    if (platform::stamp_of(fileno(file_), opened_) != 0) {
         close();
         start(false);
         return -1;
@@ -85,6 +90,7 @@ int text_scanner::open(const char* path, bool skip_header)
 void text_scanner::open_text(std::string_view text, bool skip_header)
 {
     close();
+    opened_ = platform::file_stamp{};
     text_ = text;
     start(skip_header);
 }
@@ -95,18 +101,39 @@ void text_scanner::start(bool skip_header)
     pushed_back_ = false;
     last_ = tok_end;
     read_error_ = false;
+    bytes_read_ = 0;
     file_done_ = false;
     data_ = block_.get();
     pos_ = len_ = 0;
     value_ = {};
     truncated_ = false;
+    // The first block is read now, to see how the table was saved before
+    // a header skip hides its start.
+    start_kind_ = fill() ? sniff_table_start(std::string_view(data_, len_)) : table_start::plain;
+    header_line_.clear();
+    header_kept_ = skip_header;
     if (skip_header) {
         // Straight from the input, past the look-ahead: the end-of-input
         // flag stays clear even when the file ends here.
         int t;
-        do
+        for (;;) {
             t = fresh();
-        while (t != tok_line_end && t != tok_end);
+            if (t == tok_line_end || t == tok_end)
+                break;
+            if (!header_kept_)
+                continue;
+            if (t == tok_value && truncated_) {
+                header_kept_ = false;
+                continue;
+            }
+            std::string_view part = t == tok_separator ? std::string_view("\t") : value_;
+            if (header_line_.size() + part.size() > max_kept_header)
+                header_kept_ = false;
+            else
+                header_line_.append(part);
+        }
+        if (!header_kept_)
+            header_line_.clear();
     }
 }
 
@@ -132,12 +159,23 @@ bool text_scanner::fill()
     }
     data_ = block_.get();
     len_ = std::fread(block_.get(), 1, scan_block_size, file_);
+    bytes_read_ += len_;
     if (len_ < scan_block_size) {
         file_done_ = true;
         if (std::ferror(file_))
             read_error_ = true;
     }
     return len_ > 0;
+}
+
+bool text_scanner::changed() const
+{
+    if (!file_ || opened_.size < 0)
+        return false;
+    platform::file_stamp now;
+    if (platform::stamp_of(fileno(file_), now) != 0)
+        return true;
+    return !(now == opened_) || bytes_read_ != static_cast<unsigned long long>(opened_.size);
 }
 
 void text_scanner::keep_part(const char* bytes, std::size_t n)
@@ -160,6 +198,13 @@ int text_scanner::fresh()
         ++pos_;
         return tok_separator;
     case bc_line_end:
+        if (line_per_row_) {
+            const bool cr = p[pos_] == '\r';
+            ++pos_;
+            if (cr && (pos_ < len_ || fill()) && data_[pos_] == '\n')
+                ++pos_;
+            return tok_line_end;
+        }
         for (;;) {
             while (pos_ < len_ && class_of(data_[pos_]) == bc_line_end)
                 ++pos_;

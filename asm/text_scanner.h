@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "file_system.h"
+#include "table_encoding.h"
+
 namespace qxasm {
 
 enum token_kind : int {
@@ -24,6 +27,8 @@ inline constexpr std::size_t scan_block_size = 1 << 20;  // bytes read from the 
 // decoder accepts (an ASCF text of 65535 bytes), so an overlong cell is still
 // seen as too long while a runaway line cannot grow the buffer without end.
 inline constexpr std::size_t max_kept_token = 65536;
+// Bytes of the dropped first line kept for the check that it is a header.
+inline constexpr std::size_t max_kept_header = 1 << 20;
 
 class text_scanner {
 public:
@@ -57,6 +62,11 @@ public:
         at_end_ = last_ == tok_end;
         return last_;
     }
+    // Each line end its own token (CR LF, LF or a lone CR), so an empty line
+    // reaches the decoder as a row; otherwise a run of line ends is one
+    // token and empty lines are skipped. For tables of one column, whose
+    // empty lines are records. Set before open; kept by it.
+    void set_line_per_row(bool on) { line_per_row_ = on; }
     // Only the last token read can be put back, and only once.
     void put_back() { pushed_back_ = true; }
     // Set when the last fresh token was the end of input.
@@ -67,8 +77,19 @@ public:
     std::string_view value() const { return value_; }
     // The last value token was longer than max_kept_token bytes.
     bool truncated() const { return truncated_; }
+    // The first line as the header skip dropped it (tabs kept, line end and
+    // anything after it not), and whether it was kept whole: a line longer
+    // than max_kept_header bytes, or without a skip, is not.
+    std::string_view header_line() const { return header_line_; }
+    bool header_kept() const { return header_kept_; }
+    // What the first bytes of the input look like (before any header skip).
+    table_start start_kind() const { return start_kind_; }
     // A read error ended the input early; the scanner then reports the end.
     bool read_error() const { return read_error_; }
+    // Whether the file is no longer what was opened: another size or
+    // modification time now, or other than all its bytes read. For the end
+    // of the table; a pipe or a text in memory never changes.
+    bool changed() const;
     void close();
 
 private:
@@ -91,6 +112,12 @@ private:
     bool pushed_back_ = false;
     bool at_end_ = false;
     bool read_error_ = false;
+    platform::file_stamp opened_;        // of a regular file; size -1 otherwise
+    unsigned long long bytes_read_ = 0;  // from the file, the header line's included
+    table_start start_kind_ = table_start::plain;
+    bool line_per_row_ = false;
+    std::string header_line_;
+    bool header_kept_ = false;
 };
 
 }  // namespace qxasm

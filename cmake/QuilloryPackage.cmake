@@ -18,7 +18,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/linux/quillory.svg"
 set(CPACK_PACKAGE_NAME quillory)
 set(CPACK_PACKAGE_VENDOR "Quillory")
 set(CPACK_PACKAGE_CONTACT "Quillory developers <quillory@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for a game's DAT tables, with the qxdisasm and qxasm converters")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for a game's DAT tables, with the qxdisasm and qxasm converters and qxdiff")
 set(CPACK_PACKAGING_INSTALL_PREFIX /opt/quillory)
 set(CPACK_COMPONENTS_ALL Unspecified menu)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

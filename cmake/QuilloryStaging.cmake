@@ -3,7 +3,7 @@
 # writes the same tree below its prefix, which is then the program directory P:
 #   P/                          quillory (the window's target, when it is built)
 #   P/QxEncDec281/              qxencdec (our stand-in) and its README
-#   P/Qx Asm & Dis-Asm 0981/    qxdisasm, qxasm; C5/ and C6/ with samples/*.ddf
+#   P/Qx Asm & Dis-Asm 0981/    qxdisasm, qxasm, qxdiff; C5/ and C6/ with samples/*.ddf
 #   P/samples/                  game files for trying the front end: skills.dat,
 #                               weapons.dat and system.ini encoded with the
 #                               stand-in, plain.ini as is (it does not decrypt)
@@ -50,8 +50,9 @@ endfunction()
 _quillory_stage_program(qxencdec "${QUILLORY_ENCDEC_DIR}")
 _quillory_stage_program(qxdisasm "${QUILLORY_CONVERTER_DIR}")
 _quillory_stage_program(qxasm "${QUILLORY_CONVERTER_DIR}")
+_quillory_stage_program(qxdiff "${QUILLORY_CONVERTER_DIR}")
 install(TARGETS qxencdec RUNTIME DESTINATION "${QUILLORY_ENCDEC_DIR}")
-install(TARGETS qxdisasm qxasm RUNTIME DESTINATION "${QUILLORY_CONVERTER_DIR}")
+install(TARGETS qxdisasm qxasm qxdiff RUNTIME DESTINATION "${QUILLORY_CONVERTER_DIR}")
 
 _quillory_stage_file("${PROJECT_SOURCE_DIR}/tools/qxencdec/README.md" "${QUILLORY_ENCDEC_DIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/tools/qxencdec/README.md" DESTINATION "${QUILLORY_ENCDEC_DIR}")

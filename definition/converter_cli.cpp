@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "file_system.h"
 #include "messages.h"
@@ -50,11 +51,11 @@ std::string ordered_options(const char* options)
 #endif
 }
 
-void keep_file_name(const char* (&files)[2], int& count, const char* name)
+// An output must not replace a file that the run reads or writes under
+// another role.
+bool names_one_file(const char* a, const char* b)
 {
-    if (count < 2)
-        files[count] = name;
-    ++count;
+    return std::strcmp(a, b) == 0 || platform::same_file(a, b);
 }
 
 int fail(std::string_view message, std::span<const std::string_view> usage, bool with_usage)
@@ -67,14 +68,12 @@ int fail(std::string_view message, std::span<const std::string_view> usage, bool
 
 }  // namespace
 
-int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
-                       command_line& out)
+int walk_arguments(int argc, char** argv, const char* options, const std::function<int(int, const char*)>& on_option,
+                   std::vector<const char*>& files)
 {
-    out = command_line{};
+    files.clear();
     const std::string optstring = ordered_options(options);
-    const char* files[2] = {nullptr, nullptr};
-    int file_count = 0;  // names found, also beyond the two kept
-    int base = 0;        // argv[base] stands in for the program name in getopt's view
+    int base = 0;  // argv[base] stands in for the program name in getopt's view
     reset_getopt();
     for (;;) {
         const int before = optind > 0 ? optind : 1;
@@ -86,32 +85,50 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
             if (optind == before + 1 && std::strcmp(argv[at - 1], "--") == 0) {
                 // "--": everything after it is a file name
                 for (int i = at; i < argc; ++i)
-                    keep_file_name(files, file_count, argv[i]);
+                    files.push_back(argv[i]);
                 break;
             }
-            keep_file_name(files, file_count, argv[at]);
+            files.push_back(argv[at]);
             base = at;
             reset_getopt();
             continue;
         }
-        switch (c) {
-        case 'd':
-            out.ddf_path = optarg;
-            break;
-        case 'e':
-            out.export_path = optarg;
-            break;
-        case 'q':
-            out.header_wanted = false;
-            break;
-        case ':':
-            return fail("Missing required argument.\n", usage, true);
-        case '?':
-            return fail("Unknown option.\n", usage, true);
-        default:
-            return fail("Getopt failure ? WTF !\n", usage, false);
-        }
+        if (on_option(c, optarg) != 0)
+            return -1;
     }
+    return 0;
+}
+
+int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
+                       command_line& out)
+{
+    out = command_line{};
+    std::vector<const char*> files;
+    const int rc = walk_arguments(
+        argc, argv, options,
+        [&](int c, const char* arg) {
+            switch (c) {
+            case 'd':
+                out.ddf_path = arg;
+                return 0;
+            case 'e':
+                out.export_path = arg;
+                return 0;
+            case 'q':
+                out.header_wanted = false;
+                return 0;
+            case ':':
+                return fail("Missing required argument.\n", usage, true);
+            case '?':
+                return fail("Unknown option.\n", usage, true);
+            default:
+                return fail("Getopt failure ? WTF !\n", usage, false);
+            }
+        },
+        files);
+    if (rc != 0)
+        return -1;
+    const int file_count = static_cast<int>(files.size());
     if (!out.ddf_path)
         return fail("You haven't specified the ddf file.\n", usage, true);
     if (file_count < 2)
@@ -122,10 +139,11 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
         return fail("Too many file names.\n", usage, true);
     out.input_path = files[0];
     out.output_path = files[1];
-    if (std::strcmp(out.input_path, out.output_path) == 0 || platform::same_file(out.input_path, out.output_path))
+    if (names_one_file(out.input_path, out.output_path) || names_one_file(out.ddf_path, out.output_path))
         return fail("Please use different file names.\n", usage, false);
     if (out.export_path &&
-        (platform::same_file(out.export_path, out.input_path) || platform::same_file(out.export_path, out.output_path)))
+        (names_one_file(out.export_path, out.input_path) || names_one_file(out.export_path, out.output_path) ||
+         names_one_file(out.export_path, out.ddf_path)))
         return fail("Please use different file names.\n", usage, false);
     return 0;
 }

@@ -209,10 +209,16 @@ int act_skip_int(std::int32_t a, std::int32_t b)
     return 0;
 }
 
-int act_skip_float(float a, float b)
+int act_skip_float(float a, float b, const char* overflow_text)
 {
     if (current().type != T_FLOAT) {
         msg("Field '%s' has SKIPIF float property on non-float field.\n", current().name);
+        return -1;
+    }
+    // An infinity would be exported as a word the language cannot read.
+    if (overflow_text) {
+        msg("Field '%s' has SKIPIF float bound %s beyond the float range (-3.4028235e38 to 3.4028235e38).\n",
+            current().name, overflow_text);
         return -1;
     }
     if (entry_stored()) {

@@ -40,7 +40,9 @@ void act_index_range(std::int32_t a, std::int32_t b);
 // skip_values with integers, after the integer check; -1 on refusal.
 int act_skip_int(std::int32_t a, std::int32_t b);
 // skip_values with floats, after the float check; -1 on refusal.
-int act_skip_float(float a, float b);
+// overflow_text: the literal of a bound beyond float's range, which is
+// refused; null when both bounds fit.
+int act_skip_float(float a, float b, const char* overflow_text);
 // skip_entry: the entry is complete; with_index tells whether an index range
 // was written.
 void act_skip_entry_end(bool with_index);

@@ -70,12 +70,15 @@ bool accept_value(std::int32_t& v)
     return true;
 }
 
-bool accept_float(float& f)
+// overflow_text is the literal when it lies beyond float's range (the scanner
+// then gives an infinity), else null.
+bool accept_float(float& f, const char*& overflow_text)
 {
     token_value tv;
     if (!accept(TK_FLOAT_NUMBER, &tv))
         return false;
     f = tv.f;
+    overflow_text = tv.text;
     return true;
 }
 
@@ -213,11 +216,13 @@ int parse_skip_values()
         return act_skip_int(a, b);
     }
     float f, g;
-    if (accept_float(f)) {
+    const char* f_overflow;
+    const char* g_overflow = nullptr;
+    if (accept_float(f, f_overflow)) {
         g = f;
-        if (accept(TK_RANGE) && !accept_float(g))
+        if (accept(TK_RANGE) && !accept_float(g, g_overflow))
             return syntax_error();
-        return act_skip_float(f, g);
+        return act_skip_float(f, g, f_overflow ? f_overflow : g_overflow);
     }
     return syntax_error();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -75,6 +76,7 @@ struct scanner_state {
 };
 
 scanner_state sc;
+std::string float_overflow_text;  // the last float literal beyond float's range
 
 [[noreturn]] void fatal(const char* text)
 {
@@ -245,6 +247,14 @@ int scan_number()
         } else {
             // A text is not ours to write in: the number is ended in a copy.
             sc.value.f = std::strtof(std::string(token_bytes(), i).c_str(), nullptr);
+        }
+        // A literal beyond float's range reads as an infinity, which an
+        // export would write as a word the language cannot read: the
+        // parser refuses it, quoting the literal kept here.
+        sc.value.text = nullptr;
+        if (std::isinf(sc.value.f)) {
+            float_overflow_text.assign(token_bytes(), i);
+            sc.value.text = float_overflow_text.c_str();
         }
         skip(i);
         return TK_FLOAT_NUMBER;

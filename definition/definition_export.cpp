@@ -159,6 +159,7 @@ void export_definition(const char* path)
     std::string text = definition_export_file();
     output_writer file;
     if (file.open(path, ".qxexport-") != 0) {
+        print_directory_error(file);
         msg("Cannot open export file '%s'.\n", path);
         return;
     }

@@ -8,6 +8,7 @@
 #include "ddf_parser.h"
 #include "ddf_scanner.h"
 #include "field_table.h"
+#include "file_system.h"
 #include "messages.h"
 #include "sanity_check.h"
 
@@ -40,7 +41,7 @@ int parse_and_check(const char* path)
 int load_definition(const char* path, bool text_mode)
 {
     clear_field_table();
-    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path, text_mode ? "r" : "rb"));
+    std::unique_ptr<std::FILE, file_closer> file(platform::open_stream(path, text_mode ? "r" : "rb"));
     if (!file) {
         msg("Cannot open definition file '%s'.\n", path);
         return -1;

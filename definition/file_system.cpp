@@ -16,6 +16,8 @@
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
+
+#include "utf16_names.h"
 #else
 #include <unistd.h>
 #endif
@@ -70,6 +72,18 @@ std::string directory_part(const std::string& path)
 {
     std::size_t last = path.find_last_of(separators);
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+std::string directory_name(const std::string& path)
+{
+    std::string dir = directory_part(path);
+    if (dir.empty())
+        return ".";
+    // Trailing separators go ("a/b/" names a/b), but not a root's: "/",
+    // "C:\", "C:".
+    while (dir.size() > 1 && dir.back() != ':' && std::strchr(separators, dir.back()) && dir[dir.size() - 2] != ':')
+        dir.pop_back();
+    return dir;
 }
 
 #if !defined(_WIN32)
@@ -142,6 +156,30 @@ int open_for_writing(const char* path)
     return ::open(path, O_WRONLY | O_CLOEXEC);
 }
 
+std::FILE* open_stream(const char* path, const char* mode)
+{
+    return std::fopen(path, mode);
+}
+
+int open_for_reading(const char* path)
+{
+    return ::open(path, O_RDONLY | O_CLOEXEC);
+}
+
+int stamp_of(int fd, file_stamp& stamp)
+{
+    stamp = file_stamp{};
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode))
+        return 0;
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.seconds = static_cast<long long>(st.st_mtim.tv_sec);
+    stamp.nanoseconds = st.st_mtim.tv_nsec;
+    return 0;
+}
+
 int sync_file(int fd)
 {
     if (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP)
@@ -194,11 +232,49 @@ void remove_file(const char* path)
 
 namespace {
 
+// Paths at least this long (in UTF-16 units, once made absolute) take the
+// \\?\ form: the plain form ends at MAX_PATH (260) for files and 12 fewer
+// for a directory, unless the program is long-path aware.
+constexpr std::size_t long_path_units = MAX_PATH - 12;
+
+std::wstring widen(std::string_view utf8)
+{
+    std::u16string u = utf8_to_utf16(utf8);
+    return std::wstring(u.begin(), u.end());
+}
+
+bool starts_with(const std::wstring& s, const wchar_t* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+// The UTF-16 path for the wide-character calls. A long one is made absolute
+// by GetFullPathNameW, which also does what the system does to a plain path
+// ("/" to "\", "." and ".." resolved, trailing dots and spaces removed),
+// and given the \\?\ prefix, which takes the path as it stands.
+std::wstring native_path(const char* path)
+{
+    std::wstring w = widen(path);
+    if (starts_with(w, L"\\\\?\\") || starts_with(w, L"\\\\.\\"))
+        return w;
+    DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    if (n == 0 || n < long_path_units)
+        return w;
+    std::wstring full(n, L'\0');
+    DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
+    if (got == 0 || got >= n)
+        return w;
+    full.resize(got);
+    if (starts_with(full, L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
+    return L"\\\\?\\" + full;
+}
+
 // Opens path for its attributes only (directories too), sharing everything.
 HANDLE open_for_query(const char* path)
 {
-    return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return CreateFileW(native_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool identity_of(const char* path, BY_HANDLE_FILE_INFORMATION& info)
@@ -218,11 +294,22 @@ bool same_identity(const char* a, const char* b)
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-// Windows file names compare without case (ASCII letters here; the file
-// system's own table folds more).
+// A name as Windows opens it: trailing dots and spaces are not part of it.
+std::wstring as_opened(std::wstring name)
+{
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
+        name.pop_back();
+    return name;
+}
+
+// Windows file names compare without case; CompareStringOrdinal folds case
+// by the same upper-case table for every letter, not only ASCII.
 bool names_equal(const std::string& a, const std::string& b)
 {
-    return _stricmp(a.c_str(), b.c_str()) == 0;
+    std::wstring wa = as_opened(widen(a));
+    std::wstring wb = as_opened(widen(b));
+    return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()),
+                                TRUE) == CSTR_EQUAL;
 }
 
 long long write_some(int fd, const char* p, std::size_t n)
@@ -254,6 +341,9 @@ void set_errno_from_last_error()
     case ERROR_ALREADY_EXISTS:
         errno = EEXIST;  // create_temp_beside tries another name
         break;
+    case ERROR_FILENAME_EXCED_RANGE:
+        errno = ENAMETOOLONG;
+        break;
     default:
         errno = EIO;
     }
@@ -266,8 +356,9 @@ void set_errno_from_last_error()
 // process ends.
 int create_exclusive(const char* name)
 {
-    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(native_path(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         set_errno_from_last_error();
         return -1;
@@ -311,7 +402,42 @@ file_facts inspect(const char* path)
 
 int open_for_writing(const char* path)
 {
-    return _open(path, _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    return _wopen(native_path(path).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+std::FILE* open_stream(const char* path, const char* mode)
+{
+    std::wstring wide_mode = widen(mode) + L"N";  // N: not inherited by child processes
+    return _wfopen(native_path(path).c_str(), wide_mode.c_str());
+}
+
+int open_for_reading(const char* path)
+{
+    return _wopen(native_path(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+int stamp_of(int fd, file_stamp& stamp)
+{
+    stamp = file_stamp{};
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    if (GetFileType(h) != FILE_TYPE_DISK)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info))
+        return -1;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return 0;
+    // The write time in 100-nanosecond steps: finer than the C runtime's
+    // fstat, which gives whole seconds.
+    constexpr unsigned long long ticks_per_second = 10000000;
+    unsigned long long ticks =
+        static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime;
+    stamp.size = static_cast<long long>(static_cast<unsigned long long>(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+    stamp.seconds = static_cast<long long>(ticks / ticks_per_second);
+    stamp.nanoseconds = static_cast<long>(ticks % ticks_per_second * 100);
+    return 0;
 }
 
 int sync_file(int fd)
@@ -333,11 +459,13 @@ int close_file(int fd)
 
 int replace_file(const char* from, const char* to)
 {
+    const std::wstring wide_from = native_path(from);
+    const std::wstring wide_to = native_path(to);
     if (inspect(to).kind == file_kind::regular &&
-        ReplaceFileA(to, from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        ReplaceFileW(wide_to.c_str(), wide_from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
         return 0;
     // No file to replace, or a file system without ReplaceFile.
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
     set_errno_from_last_error();
     return -1;
@@ -351,7 +479,7 @@ void sync_directory_of(const std::string&)
 
 void remove_file(const char* path)
 {
-    DeleteFileA(path);
+    DeleteFileW(native_path(path).c_str());
 }
 
 #endif  // _WIN32

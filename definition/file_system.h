@@ -1,11 +1,15 @@
-// The file-system calls behind the output writer and the command line's
-// same-file check, each in its POSIX and its Windows form: file identity,
-// symbolic links, temporary files, flushing to the disk and the replacing
-// rename. The writer's policy (what to call when) lives in output_writer.cpp.
+// The file-system calls of the converters, each in its POSIX and its Windows
+// form: opening for reading, file identity and change stamps, symbolic
+// links, temporary files, flushing to the disk and the replacing rename. The
+// writer's policy (what to call when) lives in output_writer.cpp.
+// Every path is UTF-8; on Windows it reaches the system as UTF-16 through
+// the wide-character calls, with the \\?\ form where it is too long for the
+// others.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -24,10 +28,28 @@ std::string resolve_links(const std::string& path);
 
 // Whether a and b name one file, links resolved: by file identity (device and
 // inode; volume serial number and file index on Windows) when both exist,
-// otherwise by the identity of their directories and equal final names
-// (case-insensitive on Windows), so "./t.txt" and "t.txt" are one name
-// before the file exists too.
+// otherwise by the identity of their directories and equal final names, so
+// "./t.txt" and "t.txt" are one name before the file exists too. Windows
+// compares final names as it opens them: without case and without trailing
+// dots and spaces ("OUT.txt. " is out.txt).
 bool same_file(const char* a, const char* b);
+
+// Opens path for reading: a C stream in mode "r" or "rb", or a binary
+// descriptor. nullptr or -1 with errno.
+std::FILE* open_stream(const char* path, const char* mode);
+int open_for_reading(const char* path);
+
+// Size and modification time of an open file, to notice another program
+// changing it while it is read. size is -1 for what is no regular file (a
+// pipe), which has no such stamp.
+struct file_stamp {
+    long long size = -1;
+    long long seconds = 0;
+    long nanoseconds = 0;
+    bool operator==(const file_stamp&) const = default;
+};
+// 0, or -1 when the file's facts cannot be had.
+int stamp_of(int fd, file_stamp& stamp);
 
 enum class file_kind { missing, regular, directory, special };
 
@@ -43,7 +65,8 @@ file_facts inspect(const char* path);
 
 // Creates a new file named directory_part(beside) + prefix + six random
 // letters or digits, for writing only by this process. Returns its
-// descriptor and sets temp_path, or -1 with errno.
+// descriptor and sets temp_path, or -1 with errno (about the directory: it
+// is missing, or may not be written).
 int create_temp_beside(const std::string& beside, const char* prefix, std::string& temp_path);
 // Opens an existing file for writing without truncating it (devices, FIFOs).
 int open_for_writing(const char* path);
@@ -64,6 +87,9 @@ int close_file(int fd);  // 0, or -1 with errno
 // Renames from to to, replacing a file of that name in one step. 0, or -1
 // with errno.
 int replace_file(const char* from, const char* to);
+// The directory that holds path, as a name to show: its directory part
+// without the final separator, "." for a bare name.
+std::string directory_name(const std::string& path);
 // Flushes the directory holding path, so a rename into it survives a crash.
 // Best effort: the rename is done whatever this finds.
 void sync_directory_of(const std::string& path);

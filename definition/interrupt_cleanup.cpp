@@ -9,6 +9,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "file_system.h"
 #else
 #include <unistd.h>
 #endif
@@ -26,7 +28,9 @@ void remove_watched()
         const char* path = slot.load();
         if (path) {
 #if defined(_WIN32)
-            DeleteFileA(path);
+            // A console event runs its handler in a thread of its own, so
+            // the name may be widened there like anywhere else.
+            remove_file(path);
 #else
             ::unlink(path);
 #endif

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "console_output.h"
+
 namespace ddf {
 
 namespace {
 
 message_capture* capture = nullptr;
+std::FILE* (*log_stream)() = [] { return stdout; };
 
 // The formatted text, in small when it fits (every message but the longest)
 // and in big otherwise; empty on a format error.
@@ -38,7 +41,7 @@ void vput(std::FILE* stream, std::string* sink, const char* fmt, std::va_list ap
     if (sink)
         sink->append(text);
     else
-        std::fwrite(text.data(), 1, text.size(), stream);
+        platform::write_text(stream, text);
 }
 
 }  // namespace
@@ -47,7 +50,7 @@ void msg(const char* fmt, ...)
 {
     std::va_list ap;
     va_start(ap, fmt);
-    vput(stdout, capture ? &capture->out : nullptr, fmt, ap);
+    vput(log_stream(), capture ? &capture->out : nullptr, fmt, ap);
     va_end(ap);
 }
 
@@ -58,8 +61,9 @@ void msg_line(std::string_view text)
         capture->out.push_back('\n');
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    std::FILE* stream = log_stream();
+    platform::write_text(stream, text);
+    platform::write_text(stream, "\n");
 }
 
 void msg_err(const char* fmt, ...)
@@ -84,11 +88,29 @@ void append_format(std::string& out, const char* fmt, ...)
     va_end(ap);
 }
 
+void messages_to_stderr(bool on)
+{
+    std::fflush(stdout);
+    if (on)
+        log_stream = [] { return stderr; };
+    else
+        log_stream = [] { return stdout; };
+}
+
 void capture_messages(message_capture* c)
 {
     if (!c)
         std::fflush(stdout);
     capture = c;
+}
+
+}  // namespace ddf
+
+namespace ddf {
+
+message_capture* current_capture()
+{
+    return capture;
 }
 
 }  // namespace ddf

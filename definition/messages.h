@@ -24,7 +24,14 @@ struct message_capture {
     std::string err;
 };
 
+// Sends what msg and msg_line print to standard error instead of standard
+// output (on) or back (off), for a run whose standard output carries data.
+void messages_to_stderr(bool on);
+
 // Sends every later message into *c; nullptr returns to the real streams.
 void capture_messages(message_capture* c);
+// The capture in force (nullptr: the real streams), so a step that silences
+// its messages for a while can put it back.
+message_capture* current_capture();
 
 }  // namespace ddf

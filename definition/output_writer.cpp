@@ -5,8 +5,10 @@
 #include "output_writer.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "interrupt_cleanup.h"
+#include "messages.h"
 
 namespace ddf {
 
@@ -20,6 +22,7 @@ int output_writer::open(const char* path, const char* temp_prefix)
     discard();
     direct_ = false;
     finished_ = false;
+    directory_error_ = 0;
     target_ = platform::resolve_links(path);
     if (target_.empty() || platform::directory_part(target_).size() == target_.size()) {
         errno = EISDIR;
@@ -50,6 +53,7 @@ int output_writer::open(const char* path, const char* temp_prefix)
     platform::interrupts_held held;
     int fd = platform::create_temp_beside(target_, temp_prefix, temp_path_);
     if (fd < 0) {
+        directory_error_ = errno;
         temp_path_.clear();
         return -1;
     }
@@ -136,6 +140,13 @@ void output_writer::discard()
         platform::unwatch_temp_file(temp_path_.c_str());
         temp_path_.clear();
     }
+}
+
+void print_directory_error(const output_writer& w)
+{
+    if (w.directory_error() != 0)
+        msg("Cannot create a file in directory '%s' (%s).\n", w.directory().c_str(),
+            std::strerror(w.directory_error()));
 }
 
 }  // namespace ddf

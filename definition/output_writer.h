@@ -4,7 +4,9 @@
 // the replaced file's mode and owner, so the old file stays until the new one
 // is complete and an interrupt leaves no temporary file. An existing device,
 // FIFO or socket is written into directly and never renamed over.
-// Nothing here prints: callers name the user's path in their own messages.
+// Nothing here prints but the line about a directory that refuses the
+// temporary file, the same for every output; callers name the user's path in
+// their own messages.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,12 @@ public:
     // temp_prefix and six random characters) beside the link-resolved
     // target, or opens an existing non-regular file. 0, or -1 with errno.
     int open(const char* path, const char* temp_prefix);
+
+    // After open failed: the errno with which the target's directory refused
+    // the temporary file (it is missing, or may not be written), else 0.
+    int directory_error() const { return directory_error_; }
+    // The target's directory, as a name to show.
+    std::string directory() const { return platform::directory_name(target_); }
 
     // The output is an existing non-regular file, written in place: there is
     // no temporary file, nothing to take back, and no seeking on a FIFO.
@@ -55,9 +63,14 @@ private:
     int fd_ = -1;
     bool direct_ = false;
     bool finished_ = false;
+    int directory_error_ = 0;
     std::string target_;     // the path with its links resolved
     std::string temp_path_;  // watched for interrupts while not empty
     platform::file_facts replaced_;
 };
+
+// After w.open failed: when its directory refused the temporary file, prints
+// "Cannot create a file in directory '%s' (%s).\n" with the system's reason.
+void print_directory_error(const output_writer& w);
 
 }  // namespace ddf

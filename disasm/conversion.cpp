@@ -3,6 +3,7 @@
 // then the run's statistics and the export.
 #include "conversion.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -105,7 +106,10 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
         output.open_memory(&table);
     } else {
         if (input.open(o.input_path) != 0) {
-            ddf::msg("Cannot open DAT file '%s'.\n", o.input_path);
+            if (errno == ENOMEM)
+                ddf::msg("Not enough memory to read DAT file '%s'.\n", o.input_path);
+            else
+                ddf::msg("Cannot open DAT file '%s'.\n", o.input_path);
             return -1;
         }
         if (output.open(o.output_path) != 0)

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <new>
 
 #include "input_kind.h"
@@ -24,27 +25,10 @@ volatile std::sig_atomic_t dat_file::cut_short_flag = 0;
 
 namespace {
 
-#if defined(_WIN32)
-constexpr int open_flags = O_RDONLY | O_BINARY;
-#else
-constexpr int open_flags = O_RDONLY | O_CLOEXEC;
-#endif
-
 constexpr std::size_t read_block = 1 << 20;  // bytes asked for by one read() of the fallback
 
-file_stamp stamp_of(const struct stat& st)
-{
-    file_stamp s;
-    s.size = static_cast<long long>(st.st_size);
-    s.seconds = static_cast<long long>(st.st_mtime);
-#if !defined(_WIN32)
-    s.nanoseconds = st.st_mtim.tv_nsec;
-#endif
-    return s;
-}
-
-// Reads to the end of the input. -1 on a read error, or when the input does
-// not fit in memory (an endless pipe).
+// Reads to the end of the input. -1 on a read error, or with errno ENOMEM
+// when the input does not fit in memory (an endless pipe).
 int read_all(int fd, std::vector<std::uint8_t>& out)
 {
     std::size_t used = 0;
@@ -64,9 +48,28 @@ int read_all(int fd, std::vector<std::uint8_t>& out)
         }
     } catch (const std::bad_alloc&) {
         out = {};
+        errno = ENOMEM;
         return -1;
     }
     out.resize(used);
+    return 0;
+}
+
+// Room for a regular file of size bytes and the last read's block, asked for
+// before anything is read, so a file that cannot fit fails at once. 0, or -1
+// with errno ENOMEM.
+int reserve_for(std::vector<std::uint8_t>& out, long long size)
+{
+    if (static_cast<unsigned long long>(size) > out.max_size() - read_block) {
+        errno = ENOMEM;
+        return -1;
+    }
+    try {
+        out.reserve(static_cast<std::size_t>(size) + read_block);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return -1;
+    }
     return 0;
 }
 
@@ -183,18 +186,28 @@ int dat_file::map(std::size_t size)
 int dat_file::open(const char* path)
 {
     cut_short_flag = 0;
-    fd_ = ::open(path, open_flags);
+    fd_ = platform::open_for_reading(path);
     if (fd_ < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))
+    if (::fstat(fd_, &st) != 0)
         return -1;
-    if (ddf::check_input_kind(fd_, "DAT file", path) != 0)
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
         return -1;
-    if (S_ISREG(st.st_mode)) {
-        opened_ = stamp_of(st);
-        if (st.st_size > 0 && map(static_cast<std::size_t>(st.st_size)) == 0)
+    }
+    if (ddf::check_input_kind(fd_, "DAT file", path) != 0) {
+        errno = EINVAL;  // refused, not failed for want of memory
+        return -1;
+    }
+    if (platform::stamp_of(fd_, opened_) != 0)
+        return -1;
+    if (opened_.size >= 0) {  // a regular file
+        if (opened_.size > 0 && static_cast<unsigned long long>(opened_.size) <= SIZE_MAX &&
+            map(static_cast<std::size_t>(opened_.size)) == 0)
             return 0;
+        if (reserve_for(copy_, opened_.size) != 0)
+            return -1;
     }
     if (read_all(fd_, copy_) != 0)
         return -1;
@@ -209,11 +222,11 @@ bool dat_file::changed() const
         return true;
     if (opened_.size < 0)
         return false;  // a pipe: what was read is all there is
-    struct stat st;
-    if (::fstat(fd_, &st) != 0)
+    platform::file_stamp now;
+    if (platform::stamp_of(fd_, now) != 0)
         return true;
     // A file read rather than mapped must also have given all its bytes.
-    return !(stamp_of(st) == opened_) || static_cast<long long>(size_) != opened_.size;
+    return !(now == opened_) || static_cast<long long>(size_) != opened_.size;
 }
 
 }  // namespace disasm

@@ -13,16 +13,9 @@
 #include <vector>
 
 #include "compact_integer.h"
+#include "file_system.h"
 
 namespace disasm {
-
-// Size and modification time of the input when it was opened.
-struct file_stamp {
-    long long size = -1;
-    long long seconds = 0;
-    long nanoseconds = 0;
-    bool operator==(const file_stamp&) const = default;
-};
 
 // Owns the input's bytes for the whole conversion; both passes read them.
 class dat_file {
@@ -34,7 +27,8 @@ public:
 
     // Maps or reads the whole file. Returns 0, or -1; a device or a socket
     // (which might never end) is refused with a message, other failures have
-    // none (the caller names the file). A directory cannot be opened.
+    // none (the caller names the file; errno is ENOMEM when the file does not
+    // fit in memory). A directory cannot be opened.
     int open(const char* path);
     // Takes bytes in memory as the input instead of a file; they must
     // outlive the conversion. Nothing is ever given back or found changed.
@@ -81,8 +75,8 @@ private:
     std::size_t released_ = 0;  // bytes at the start already given back in this pass
     void* mapping_ = nullptr;   // set when data_ is a mapping of size_ bytes
     std::vector<std::uint8_t> copy_;
-    int fd_ = -1;        // kept open to notice changes
-    file_stamp opened_;  // of a regular file; size -1 for a pipe
+    int fd_ = -1;                  // kept open to notice changes
+    platform::file_stamp opened_;  // of a regular file; size -1 for a pipe
 };
 
 // A read position in the input. The reads return false (or -1) at the end of

@@ -23,6 +23,7 @@ int output_file::open(const char* path)
 {
     path_ = path;
     if (writer_.open(path, temp_prefix) != 0) {
+        ddf::print_directory_error(writer_);
         ddf::msg("Cannot open output file '%s'.\n", path);
         return -1;
     }

@@ -8,23 +8,26 @@
 namespace fuzz {
 
 const fixed_definition fixed_definitions[fixed_definition_count] = {
+    // The round-trip definitions hide only zeros: qxasm refuses SKIPIF
+    // entries that empty cells holding other values, which would come back
+    // as 0. The "settings" definition keeps a value range for qxdisasm.
     {"every_type", R"(// Every type once, two counted fields, ENBBY lists, SKIPIF entries.
 {
 	UINT id;
 	UCHAR kind;
 	CHAR delta;
-		SKIPIF = [(-1 .. 1)];
+		SKIPIF = [(0)];
 	CNTR n;
 	INT vals[n];
 		SOFT = 3;
-		SKIPIF = [(0 .. 1, -5 .. 5)];
+		SKIPIF = [(0 .. 1, 0)];
 	HEX mask;
 		ENBBY = [(kind, 1)];
 		ENBBY = [(kind, 2), (id, 0)];
 	CHEX flags[2];
-		SKIPIF = [(0 .. 16)];
+		SKIPIF = [(1, 0)];
 	FLOAT w[2];
-		SKIPIF = [(1, -16777216.0 .. 16777216.0)];
+		SKIPIF = [(1, 0.0)];
 	UNICODE name[kind];
 		SOFT = 2;
 	ASCF text[2];
@@ -86,7 +89,7 @@ HEADER = NO;
 		ENBBY = [(m, 1), (tag, 1)];
 		ENBBY = [(m, 0)];
 	UCHAR tail;
-		SKIPIF = [(0 .. 9)];
+		SKIPIF = [(0)];
 }
 )",
      true, false},

@@ -107,8 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check_run_ending(assembled, fuzz::asm_banner);
     if (assembled.status != 0) {
         // qxdisasm writes UNICODE texts and MTX names of up to 1023
-        // characters; qxasm takes 511. Every other refusal is a fault.
-        if (assembled.messages.out.find("String's size too big.") != std::string::npos)
+        // characters; qxasm takes 511. A table whose every accented text
+        // happens to form UTF-8 is refused as one saved in UTF-8. Every
+        // other refusal is a fault.
+        const std::string& said = assembled.messages.out;
+        if (said.find("String's size too big.") != std::string::npos ||
+            said.find("is UTF-8 text, not ISO-8859-1") != std::string::npos)
             return 0;
         fuzz::fail("qxasm refuses the table that qxdisasm wrote:\n" + text, &assembled);
     }

@@ -23,6 +23,7 @@ expected='/opt/quillory/QxEncDec281/README.md
 /opt/quillory/Qx Asm & Dis-Asm 0981/C6/skills.ddf
 /opt/quillory/Qx Asm & Dis-Asm 0981/C6/weapons.ddf
 /opt/quillory/Qx Asm & Dis-Asm 0981/qxasm
+/opt/quillory/Qx Asm & Dis-Asm 0981/qxdiff
 /opt/quillory/Qx Asm & Dis-Asm 0981/qxdisasm
 /opt/quillory/quillory
 /opt/quillory/samples/plain.ini

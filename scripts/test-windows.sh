@@ -49,6 +49,7 @@ Qx Asm & Dis-Asm 0981/C5/weapons.ddf
 Qx Asm & Dis-Asm 0981/C6/skills.ddf
 Qx Asm & Dis-Asm 0981/C6/weapons.ddf
 Qx Asm & Dis-Asm 0981/qxasm.exe
+Qx Asm & Dis-Asm 0981/qxdiff.exe
 Qx Asm & Dis-Asm 0981/qxdisasm.exe
 quillory.exe
 samples/plain.ini

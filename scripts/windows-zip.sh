@@ -3,7 +3,7 @@
 # directory, static programs (no DLLs to add, nothing to install):
 #   quillory.exe                         the window
 #   QxEncDec281\qxencdec.exe             the stand-in for the outside tool
-#   Qx Asm & Dis-Asm 0981\qxdisasm.exe, qxasm.exe, C5\, C6\ (definitions)
+#   Qx Asm & Dis-Asm 0981\qxdisasm.exe, qxasm.exe, qxdiff.exe, C5\, C6\ (definitions)
 #   samples\                             sample game files
 #   README.txt
 #   scripts/windows-zip.sh [output.zip]   (default: build/quillory-<version>-windows-x64.zip)
@@ -46,6 +46,7 @@ QxEncDec281\\qxencdec.exe               a STAND-IN for the outside encryption to
                                        here in its place.
 Qx Asm & Dis-Asm 0981\\qxdisasm.exe     DAT file to text table
 Qx Asm & Dis-Asm 0981\\qxasm.exe        text table back to a DAT file
+Qx Asm & Dis-Asm 0981\\qxdiff.exe       compares two tables; carries edits to another
 Qx Asm & Dis-Asm 0981\\C5, C6           definitions (.ddf) for the two chronicles;
                                        "Chronicle" in the menu picks one
 samples\\                               sample game files encoded with the stand-in

@@ -3,7 +3,10 @@
 // and the bytes of the DAT file it leaves (or that it leaves none).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,7 +153,8 @@ TEST_F(qxasm_cli, unopenable_input_and_output)
 
     dir.write("in.txt", "a\tb\tc\n");
     r = run({"-d", "t.ddf", "in.txt", "no/such/out.dat"});
-    EXPECT_EQ(r.out, banner + "Cannot open output DAT file 'no/such/out.dat'.\n" + pooler);
+    EXPECT_EQ(r.out, banner + "Cannot create a file in directory 'no/such' (" + std::strerror(ENOENT) +
+                         ").\nCannot open output DAT file 'no/such/out.dat'.\n" + pooler);
     EXPECT_EQ(r.exit_code, failed);
     r = run({"-d", "t.ddf", "in.txt", "."});
     EXPECT_EQ(r.out, banner + "Cannot open output DAT file '.'.\n" + pooler);
@@ -184,8 +188,46 @@ TEST_F(qxasm_cli, record_count_trailer_and_header)
          "9\n8\n",
          le32(2) + "\x09\x08" + trailer},
         {"HEADER = NO", "HEADER = NO;\n{ UCHAR a; }\n", {}, "9\n8\n", le32(2) + "\x09\x08" + trailer},
-        {"HEADER = OFF still skips", "HEADER = OFF;\n{ UCHAR a; }\n", {}, "9\n8\n", le32(1) + "\x08" + trailer},
-        {"CR LF and empty lines", "{ UCHAR a; }\n", {}, "a\r\n1\r\n\r\n\r\n2\r\n", le32(2) + "\x01\x02" + trailer},
+        {"HEADER = OFF still skips", "HEADER = OFF;\n{ UCHAR a; }\n", {}, "A\n8\n", le32(1) + "\x08" + trailer},
+        {"a header with other names",
+         "{ UCHAR a; UINT b; }\n",
+         {},
+         "level\tprice\n1\t2\n",
+         le32(1) + "\x01" + le32(2) + trailer},
+        {"a UTF-8 BOM before the header",
+         "{ UCHAR a; }\n",
+         {},
+         "\xEF\xBB\xBF"
+         "a\n1\n",
+         le32(1) + "\x01" + trailer},
+        {"a UTF-8 BOM before a header with other names",
+         "{ UCHAR a; }\n",
+         {},
+         "\xEF\xBB\xBF"
+         "A\n1\n",
+         le32(1) + "\x01" + trailer},
+        {"a text-only record as the first line is not told from a header",
+         "{ ASCF a; }\n",
+         {},
+         "x\ny\n",
+         le32(1) + "\x02y" + std::string(1, '\0') + trailer},
+        {"CR LF and empty lines",
+         "{ UCHAR a; UCHAR b; }\n",
+         {},
+         "a\tb\r\n1\t3\r\n\r\n\r\n2\t4\r\n",
+         le32(2) + "\x01\x03\x02\x04" + trailer},
+        // One column: an empty line is a record with an empty cell, as
+        // qxdisasm writes one; CR LF, LF and a lone CR each end one line.
+        {"one column: empty lines are records",
+         "{ UCHAR a; }\n",
+         {},
+         "a\r\n1\r\n\r\n\n\r2\n",
+         le32(5) + std::string("\x01\0\0\0\x02", 5) + trailer},
+        {"one column: an empty first record after the header",
+         "{ ASCF a; }\n",
+         {},
+         "a\n\nx\n",
+         le32(2) + std::string(1, '\0') + "\x02x" + std::string(1, '\0') + trailer},
     };
     for (const table_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +240,58 @@ TEST_F(qxasm_cli, record_count_trailer_and_header)
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(output(), c.dat);
     }
+}
+
+// With HEADER on the first line is dropped; a record there (a table written
+// with -q) is refused rather than lost, whatever else the definition holds.
+TEST_F(qxasm_cli, a_record_in_place_of_the_header_is_refused)
+{
+    const std::string refusal_simple = "The first line looks like a record, not the header line (expected "
+                                       "'a<TAB>b...'); put the header line back, or use -q.\n";
+    const table_case cases[] = {
+        {"a table written with -q", simple_ddf, {}, "7\t-3\tx\n8\t1\ty\n", refusal_simple},
+        {"the only line", simple_ddf, {}, "7\t-3\tx\n", refusal_simple},
+        {"with CR LF and a BOM",
+         simple_ddf,
+         {},
+         "\xEF\xBB\xBF"
+         "7\t-3\tx\r\n",
+         refusal_simple},
+        {"one column",
+         "{ UCHAR a; }\n",
+         {},
+         "9\n8\n",
+         "The first line looks like a record, not the header line (expected 'a'); put the header line back, or use "
+         "-q.\n"},
+        {"MTX and MAT columns",
+         "{ MTX m; SOFTM = 1; SOFTT = 1; MAT p; SOFTM = 1; }\n",
+         {},
+         "1\tx\t0\t\t1\t5\t6\n",
+         "The first line looks like a record, not the header line (expected 'm_cntm<TAB>m_m[0]...'); put the "
+         "header line back, or use -q.\n"},
+    };
+    for (const table_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("t.ddf", c.ddf);
+        dir.write("in.txt", c.input);
+        std::filesystem::remove(dir.file("out.dat"));
+        program_result r = run({"-d", "t.ddf", "in.txt", "out.dat"});
+        EXPECT_EQ(r.out, banner + c.dat + pooler);
+        EXPECT_EQ(r.exit_code, failed);
+        EXPECT_FALSE(output());
+        // The same table with -q is read whole (a BOM then stays in the cell).
+        if (c.input[0] != '\xEF') {
+            r = run({"-q", "-d", "t.ddf", "in.txt", "out.dat"});
+            EXPECT_EQ(r.exit_code, 0) << r.out;
+        }
+    }
+    // The header line the definition gives, as qxdisasm writes it, is dropped.
+    dir.write("t.ddf", "{ UINT v[2]; MTX m; SOFTM = 1; SOFTT = 1; MAT p; SOFTM = 1; }\n");
+    dir.write("in.txt", "v[0]\tv[1]\tm_cntm\tm_m[0]\tm_cntt\tm_t[0]\tp_cnt\tp_m[0]_id\tp_m[0]_cnt\n");
+    std::filesystem::remove(dir.file("out.dat"));
+    program_result r = run({"-d", "t.ddf", "in.txt", "out.dat"});
+    EXPECT_EQ(r.out, banner + report(0, 0, 0) + pooler);
+    EXPECT_EQ(output(), le32(0) + trailer);
 }
 
 // Every type in one definition, with a disabled field in the second row.
@@ -238,7 +332,11 @@ TEST_F(qxasm_cli, row_error_reports)
          {},
          "7\t-3\t" + std::string(65536, 't') + "\n",
          "String's size too big.\n" + row_error(0, 2, 2, "c")},
-        {"missing last line end", nullptr, {}, std::string(ok) + ok + "7\t-3\tx", row_error(2, 3, 2, "")},
+        {"missing last line end",
+         nullptr,
+         {},
+         std::string(ok) + ok + "7\t-3\tx",
+         "The table ends without a line break after row 2.\n" + row_error(2, 3, 2, "")},
         {"input ends inside the row",
          nullptr,
          {},
@@ -279,7 +377,7 @@ TEST_F(qxasm_cli, rows_that_cannot_be_written_faithfully)
          nullptr,
          {},
          "0\t\t\t2097152\t0\t\t0\t\t0\t\t\n",
-         "CNTR value 2097152 of field 'k' is out of range (0 to 2097151).\n" + row_error(0, 2, 4, "k")},
+         "Value 2097152 does not fit CNTR (0 to 2097151).\n" + row_error(0, 2, 4, "k")},
         {"MTX count above its slots",
          nullptr,
          {},
@@ -316,7 +414,7 @@ TEST_F(qxasm_cli, a_write_error_fails_the_run)
         test_support::file_size_limit limit(1 << 20);
         r = run({"-d", "t.ddf", "in.txt", "out.dat"});
     }
-    EXPECT_EQ(r.out, banner + "Cannot write output DAT file 'out.dat' (disk full?).\n" + pooler);
+    EXPECT_EQ(r.out, banner + "Cannot write output DAT file 'out.dat' (" + std::strerror(EFBIG) + ").\n" + pooler);
     EXPECT_EQ(r.exit_code, failed);
     EXPECT_FALSE(output());
     EXPECT_FALSE(file_exists(dir.file("out.dat.qxasm-tmp")));

@@ -3,6 +3,8 @@
 // at offset 0 after everything else was written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -97,6 +99,10 @@ TEST_F(dat_output_test, unopenable_outputs_fail_to_open)
 {
     dat_output out;
     EXPECT_EQ(out.open(dir.file("no/such/dir/out.dat").c_str()), -1);
+    // Only the missing directory is named here; the driver names the path.
+    EXPECT_EQ(messages.out,
+              "Cannot create a file in directory '" + dir.file("no/such/dir") + "' (" + std::strerror(ENOENT) + ").\n");
+    messages.out.clear();
     EXPECT_EQ(out.open(dir.path().c_str()), -1);  // a directory
     EXPECT_EQ(messages.out, "");
 }
@@ -118,7 +124,7 @@ TEST_F(dat_output_test, a_failed_write_fails_the_commit_with_a_message)
         EXPECT_EQ(out.patch_u32_at_start(3), -1);
         EXPECT_EQ(out.commit(), -1);
     }
-    EXPECT_EQ(messages.out, "Cannot write output DAT file '" + path + "' (disk full?).\n");
+    EXPECT_EQ(messages.out, "Cannot write output DAT file '" + path + "' (" + std::strerror(EFBIG) + ").\n");
     EXPECT_EQ(read_file(path), "old content");
     EXPECT_EQ(entries(), 1);
 }

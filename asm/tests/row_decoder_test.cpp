@@ -117,10 +117,10 @@ TEST_F(row_decoder_test, number_cells_by_type)
            {T_CHEX, "ch"},
            {T_FLOAT, "f"},
            {T_CNTR, "n"}});
-    ASSERT_EQ(first_row("-1\t-2147483648\t256\t200\t0x1F\tff\t1.500000\t2097151\n"), qxasm::row_read);
+    ASSERT_EQ(first_row("-1\t-2147483648\t-128\t200\t0x1F\tff\t1.500000\t2097151\n"), qxasm::row_read);
     EXPECT_EQ(u32(0), 4294967295u);
     EXPECT_EQ(i32(1), -2147483647 - 1);
-    EXPECT_EQ(u8(2), 0);
+    EXPECT_EQ(u8(2), 0x80);
     EXPECT_EQ(static_cast<std::int8_t>(u8(3)), -56);
     EXPECT_EQ(u32(4), 31u);
     EXPECT_EQ(u8(5), 0xFF);
@@ -129,7 +129,7 @@ TEST_F(row_decoder_test, number_cells_by_type)
     EXPECT_EQ(f, 1.5f);
     EXPECT_EQ(u32(7), 2097151u);
 
-    ASSERT_EQ(first_row(" 12\t+5\t-1\t-1\t1f\t0X0a\t1e39\t0\n"), qxasm::row_read);
+    ASSERT_EQ(first_row(" 12\t+5\t-1\t-1\t1f\t0X0a\t-inf\t-0\n"), qxasm::row_read);
     EXPECT_EQ(u32(0), 12u);
     EXPECT_EQ(i32(1), 5);
     EXPECT_EQ(u8(2), 255);
@@ -137,20 +137,31 @@ TEST_F(row_decoder_test, number_cells_by_type)
     EXPECT_EQ(u32(4), 31u);
     EXPECT_EQ(u8(5), 10);
     std::memcpy(&f, &u32_store(field(6))[0], 4);
-    EXPECT_TRUE(std::isinf(f));
+    EXPECT_TRUE(std::isinf(f) && f < 0);
+    EXPECT_EQ(u32(7), 0u);
 
     const char* bad = "Decimal conversion unsuccesful.\n";
-    const char* cntr = "CNTR value 2097152 of field 'n' is out of range (0 to 2097151).\n";
+    const char* cntr = "Value 2097152 does not fit CNTR (0 to 2097151).\n";
     run_cases({{"trailing space", "12 \t0\t0\t0\t0\t0\t0\t0\n", qxasm::row_failed, 0, bad},
                {"UINT above 32 bits", "4294967296\t0\t0\t0\t0\t0\t0\t0\n", qxasm::row_failed, 0, bad},
                {"INT above its range", "0\t2147483648\t0\t0\t0\t0\t0\t0\n", qxasm::row_failed, 1, bad},
-               {"UCHAR above 32 bits", "0\t0\t4294967296\t0\t0\t0\t0\t0\n", qxasm::row_failed, 2, bad},
+               {"UCHAR above 32 bits", "0\t0\t4294967296\t0\t0\t0\t0\t0\n", qxasm::row_failed, 2,
+                "Value 4294967296 does not fit UCHAR (-128 to 255).\n"},
+               {"UCHAR above a byte", "0\t0\t256\t0\t0\t0\t0\t0\n", qxasm::row_failed, 2,
+                "Value 256 does not fit UCHAR (-128 to 255).\n"},
+               {"CHAR below a byte", "0\t0\t0\t-129\t0\t0\t0\t0\n", qxasm::row_failed, 3,
+                "Value -129 does not fit CHAR (-128 to 255).\n"},
+               {"CHEX of three digits", "0\t0\t0\t0\t0\t100\t0\t0\n", qxasm::row_failed, 5,
+                "Value 100 does not fit CHEX (00 to FF).\n"},
+               {"FLOAT beyond single", "0\t0\t0\t0\t0\t0\t1e39\t0\n", qxasm::row_failed, 6,
+                "Value 1e39 does not fit FLOAT (-3.4028235e38 to 3.4028235e38).\n"},
                {"HEX letter out of range", "0\t0\t0\t0\tg\t0\t0\t0\n", qxasm::row_failed, 4, bad},
-               {"FLOAT beyond double", "0\t0\t0\t0\t0\t0\t1e400\t0\n", qxasm::row_failed, 6, bad},
+               {"FLOAT beyond double", "0\t0\t0\t0\t0\t0\t-1e400\t0\n", qxasm::row_failed, 6,
+                "Value -1e400 does not fit FLOAT (-3.4028235e38 to 3.4028235e38).\n"},
                {"FLOAT with a comma", "0\t0\t0\t0\t0\t0\t1,5\t0\n", qxasm::row_failed, 6, bad},
                {"CNTR above 21 bits", "0\t0\t0\t0\t0\t0\t0\t2097152\n", qxasm::row_failed, 7, cntr},
                {"CNTR negative", "0\t0\t0\t0\t0\t0\t0\t-1\n", qxasm::row_failed, 7,
-                "CNTR value 4294967295 of field 'n' is out of range (0 to 2097151).\n"},
+                "Value -1 does not fit CNTR (0 to 2097151).\n"},
                {"a NUL in a number", std::string("1\0002\t0\t0\t0\t0\t0\t0\t0\n", 17), qxasm::row_failed, 0, bad}});
 }
 

@@ -188,6 +188,32 @@ TEST_P(text_scanner_test, tokens_across_block_boundaries)
     EXPECT_EQ(got[4], "V:z");
 }
 
+// One line end a token, for one-column tables: empty lines are rows, and a
+// CR LF split by a block boundary is still one line end.
+TEST_P(text_scanner_test, one_line_end_a_token)
+{
+    sc.set_line_per_row(true);
+    const token_case cases[] = {
+        {"CR LF, LF and a lone CR", "a\r\n\r\n\n\rb\n", false, {"V:a", "L", "L", "L", "L", "V:b", "L", "E"}},
+        {"LF CR is two line ends", "\n\r", false, {"L", "L", "E"}},
+        {"the header skip takes one line end", "h\r\n\r\n1\n", true, {"L", "V:1", "L", "E"}},
+    };
+    for (const token_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tokens(c.input, c.header), c.expected);
+    }
+    for (std::size_t before : {scan_block_size - 2, scan_block_size - 1, scan_block_size}) {
+        SCOPED_TRACE(before);
+        std::string input(before, 'a');
+        input += "\r\n\r\nb";
+        std::vector<std::string> got = tokens(input);
+        ASSERT_EQ(got.size(), 5u);
+        EXPECT_EQ(got[1], "L");
+        EXPECT_EQ(got[2], "L");
+        EXPECT_EQ(got[3], "V:b");
+    }
+}
+
 struct kept_token_case {
     std::size_t length;
     bool truncated;

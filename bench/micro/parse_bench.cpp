@@ -51,7 +51,7 @@ void u32_cell_numbers(benchmark::State& s)
 {
     run<std::uint32_t>(s, u32_cells, [](const std::string& c) {
         std::uint32_t v = 0;
-        qxasm::parse_unsigned(c, false, v);
+        ddf::parse_unsigned(c, false, v);
         return v;
     });
 }
@@ -72,7 +72,7 @@ void i32_cell_numbers(benchmark::State& s)
 {
     run<std::int64_t>(s, i32_cells, [](const std::string& c) {
         std::int32_t v = 0;
-        qxasm::parse_signed(c, v);
+        ddf::parse_signed(c, v);
         return v;
     });
 }
@@ -95,7 +95,7 @@ void hex_cell_numbers(benchmark::State& s)
 {
     run<std::uint32_t>(s, hex_cells, [](const std::string& c) {
         std::uint32_t v = 0;
-        qxasm::parse_unsigned(c, true, v);
+        ddf::parse_unsigned(c, true, v);
         return v;
     });
 }
@@ -120,7 +120,7 @@ void float_decimal_fast_path(benchmark::State& s)
     run<float>(s, float_cells, [](const std::string& c) {
         float v = 0;
         if (!micro::parse_decimal_fast(c, v))
-            qxasm::parse_float(c, v);
+            ddf::parse_float(c, v);
         return v;
     });
 }
@@ -128,7 +128,7 @@ void float_cell_numbers(benchmark::State& s)
 {
     run<float>(s, float_cells, [](const std::string& c) {
         float v = 0;
-        qxasm::parse_float(c, v);
+        ddf::parse_float(c, v);
         return v;
     });
 }

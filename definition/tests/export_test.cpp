@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -270,7 +272,8 @@ TEST_F(export_test, export_that_cannot_be_opened_prints_its_message)
     add(ddf::T_UINT, "x");
     std::string path = dir.file("missing/out.ddf");
     ddf::export_definition(path.c_str());
-    EXPECT_EQ(cap.out, "Cannot open export file '" + path + "'.\n");
+    EXPECT_EQ(cap.out, "Cannot create a file in directory '" + dir.file("missing") + "' (" + std::strerror(ENOENT) +
+                           ").\nCannot open export file '" + path + "'.\n");
     EXPECT_FALSE(test_support::file_exists(path));
 
     cap.out.clear();

@@ -130,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "Field 's' has SKIPIF int property while being non-int field.\n", ""},
         parse_case{"float_skip_on_uint", "{ UINT u; SKIPIF = [(1.5)]; }", 1,
                    "Field 'u' has SKIPIF float property on non-float field.\n", ""},
+        // A bound beyond float's range would be exported as inf, which does
+        // not read back.
+        parse_case{"float_bound_beyond_float",
+                   "{ FLOAT f; SKIPIF = [(0 .. 3, 99999999999999999999999999999999999999999.0)]; }", 1,
+                   "Field 'f' has SKIPIF float bound 99999999999999999999999999999999999999999.0 beyond the float "
+                   "range (-3.4028235e38 to 3.4028235e38).\n",
+                   ""},
+        parse_case{"negative_float_bound_beyond_float",
+                   "{ FLOAT f; SKIPIF = [(-1.5 .. -400000000000000000000000000000000000000.5)]; }", 1,
+                   "Field 'f' has SKIPIF float bound -400000000000000000000000000000000000000.5 beyond the float "
+                   "range (-3.4028235e38 to 3.4028235e38).\n",
+                   ""},
+        parse_case{"float_bound_beyond_float_on_uint",
+                   "{ UINT u; SKIPIF = [(1.5 .. 999999999999999999999999999999999999999999.0)]; }", 1,
+                   "Field 'u' has SKIPIF float property on non-float field.\n", ""},
         // an index range without its "," reduces as an index range: no check, a syntax error
         parse_case{"index_range_then_semicolon", "{ FLOAT f; SKIPIF = [(5;", 1, "", syntax_error},
         parse_case{"int_check_before_bad_close", "{ FLOAT f; SKIPIF = [(1, 5 ;", 1,

@@ -3,8 +3,6 @@
 // never end (refused, by both converters), and a pipe that carries a DAT file.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -15,6 +13,7 @@
 #endif
 
 #include "disasm_fixture.h"
+#include "input_cut.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -34,22 +33,6 @@ constexpr int big_records = 1100;          // of 60000-character texts: 66 MB of
 constexpr std::size_t big_text = 60000;    // characters of each record's text
 constexpr std::uintmax_t cut_size = 1000;  // bytes left of the input
 
-// Whether the directory holds a file, other than those named, that has data:
-// the output under its temporary name once the first rows are written.
-bool output_has_begun(const std::string& dir, const std::vector<std::string>& known)
-{
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        std::string name = e.path().filename().string();
-        bool is_known = false;
-        for (const std::string& k : known)
-            is_known = is_known || k == name;
-        if (!is_known && e.file_size(ec) > 0 && !ec)
-            return true;
-    }
-    return false;
-}
-
 TEST(changing_input, a_dat_file_cut_short_during_the_conversion_fails_it_with_a_message)
 {
     scratch_dir dir;
@@ -68,26 +51,17 @@ TEST(changing_input, a_dat_file_cut_short_during_the_conversion_fails_it_with_a_
     for (int attempt = 0; attempt < 3; ++attempt) {
         ASSERT_TRUE(test_support::write_file(in, d.b));
         std::string out = dir.write("out.txt", old_table);
-        std::atomic<bool> done{false};
-        program_result r;
-        std::thread child([&] {
-            r = run_program(test_support::qxdisasm_path(), {"-d", def, in, out});
-            done = true;
-        });
-        while (!done && !output_has_begun(dir.path(), known))
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        bool cut_in_time = !done;
-        if (cut_in_time)
-            fs::resize_file(in, cut_size);
-        child.join();
-        if (!cut_in_time || r.exit_code == 0)
+        test_support::cut_run c = test_support::run_cutting_input(test_support::qxdisasm_path(), {"-d", def, in, out},
+                                                                  dir.path(), known, in, cut_size);
+        const program_result& r = c.result;
+        if (!c.cut_in_time || r.exit_code == 0)
             continue;
         EXPECT_EQ(r.out,
                   banner + "DAT file '" + in + "' changed while it was read; no table is written.\n" + pooler_line);
         EXPECT_EQ(r.exit_code, 255);
         EXPECT_EQ(r.term_signal, 0);
         EXPECT_EQ(read_file(out), old_table);
-        EXPECT_FALSE(output_has_begun(dir.path(), known)) << "a temporary file was left";
+        EXPECT_FALSE(test_support::output_has_begun(dir.path(), known)) << "a temporary file was left";
         return;
     }
     FAIL() << "the input was never cut while the converter ran";

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -525,7 +527,8 @@ TEST_F(conversion_cli, files_that_cannot_be_opened)
     std::string in = dir.write("in.dat", dat_bytes().u32(0).b);
     std::string nowhere = dir.file("no/such/dir/out.txt");
     r = run({"-d", def, in, nowhere});
-    EXPECT_EQ(r.out, banner + "Cannot open output file '" + nowhere + "'.\n" + pooler_line);
+    EXPECT_EQ(r.out, banner + "Cannot create a file in directory '" + dir.file("no/such/dir") + "' (" +
+                         std::strerror(ENOENT) + ").\nCannot open output file '" + nowhere + "'.\n" + pooler_line);
     EXPECT_EQ(r.exit_code, 255);
 
     r = run({"-d", def, in, dir.path()});
@@ -539,7 +542,8 @@ TEST_F(conversion_cli, an_export_that_cannot_be_opened_keeps_the_success)
     std::string out = dir.file("out.txt");
     std::string exp = dir.file("no/dir/x.ddf");
     program_result r = run({"-d", def, "-e", exp, in, out});
-    EXPECT_EQ(r.out, banner + stats().text() + "Cannot open export file '" + exp + "'.\n" + pooler_line);
+    EXPECT_EQ(r.out, banner + stats().text() + "Cannot create a file in directory '" + dir.file("no/dir") + "' (" +
+                         std::strerror(ENOENT) + ").\nCannot open export file '" + exp + "'.\n" + pooler_line);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(read_file(out), "id\n3\n");
 }

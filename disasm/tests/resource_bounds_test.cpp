@@ -4,6 +4,7 @@
 // limit that the shell sets (ulimit -v), so the platform's refusal is certain.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "limited_run.h"
@@ -25,6 +26,29 @@ TEST(resource_bounds, StoresBeyondTheAddressSpaceEndWithAMessage)
     // No records: only the stores' set-up asks for memory.
     std::string dat = dir.write("in.dat", std::string(4, '\0'));
     test_support::expect_store_limits(test_support::qxdisasm_path(), dir.path(), dat, dir.file("out.txt"), {});
+}
+
+// A DAT file larger than the address space cannot be mapped or read: the
+// message says so instead of "Cannot open DAT file", which would send the
+// user looking for a wrong name or a locked file.
+TEST(resource_bounds, a_dat_file_beyond_the_address_space_is_named_as_too_large)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the address-space limit is set with a POSIX shell";
+#endif
+    if (under_asan)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    test_support::scratch_dir dir;
+    std::string dat = dir.write("in.dat", "");
+    // Twice the limit, sparse: nothing of it is on the disk.
+    std::filesystem::resize_file(dat, 2ull * test_support::address_space_kib * 1024);
+    std::string out = dir.file("out.txt");
+    test_support::program_result r = test_support::run_limited(test_support::qxdisasm_path(),
+                                                               {"-d", dir.write("t.ddf", "{ UINT id; }\n"), dat, out});
+    EXPECT_EQ(r.out, "\nQx disasm 0.98 by Norvik.\n\nNot enough memory to read DAT file '" + dat +
+                         "'.\nTotal allocated by pooler: 4198400\n");
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_FALSE(test_support::file_exists(out));
 }
 
 }  // namespace

@@ -142,6 +142,11 @@ public:
     // closing the box counts as Cancel.
     virtual SaveChoice AskSaveChanges(const std::string& name) = 0;
 
+    // The chronicle of the file "Compare with..." compares the open table
+    // with, `current` proposed; nothing when the user cancels. A window
+    // without the question compares within the current chronicle.
+    virtual std::optional<Chronicle> ChooseCompareChronicle(Chronicle current) { return current; }
+
     // Asked when "Save TXT file" was pointed at the game file that was
     // opened: true replaces it with the text; No (the default) and closing keep it.
     virtual bool AskReplaceGameFile(const std::string& path) = 0;

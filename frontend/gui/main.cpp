@@ -22,6 +22,8 @@
 
 #include "app_info.h"
 #include "command_bar.h"
+#include "compare_workflow.h"
+#include "document_signals.h"
 #include "editor_lock.h"
 #include "look.h"
 #include "panes.h"
@@ -29,7 +31,6 @@
 #include "prompts.h"
 #include "single_instance.h"
 #include "step_progress.h"
-#include "table_document.h"
 #include "table_editor.h"
 #include "table_view.h"
 
@@ -129,14 +130,14 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     // and the editing commands that would change the text it works on.
     progress_ = new StepProgress(statusBar(), editor_, this);
     editorLock_ = new EditorLock(editor_, this);
-    for (const char* name :
-         {"OpenFile1", "SaveFile1", "SaveTXTfile1", "RzGroup1Items0", "RzGroup1Items1", "RzGroup1Items2",
-          "SaveTXTfile2", "RzGroup2Items0", "RzGroup2Items1", "RzGroup2Items3", "RzGroup2Items4", "N121", "N1232",
-          "Past2", "Delete1", "Undo1", "Redo1", "Replace1", "CheckTable1"}) {
+    for (const char* name : {"OpenFile1",      "SaveFile1",      "SaveTXTfile1", "CompareWith1",   "RzGroup1Items0",
+                             "RzGroup1Items1", "RzGroup1Items2", "SaveTXTfile2", "RzGroup2Items0", "RzGroup2Items1",
+                             "RzGroup2Items3", "RzGroup2Items4", "N121",         "N1232",          "Past2",
+                             "Delete1",        "Undo1",          "Redo1",        "Replace1",       "CheckTable1"}) {
         if (auto* command = findChild<QAction*>(QString::fromLatin1(name)))
             workflowCommands_.append(command);
     }
-    connect(editor_->document(), &TableDocument::modifiedChanged, this, &TForm1::updateTitle);
+    connect(editor_->documentSignals(), &DocumentSignals::modifiedChanged, this, &TForm1::updateTitle);
 }
 
 TForm1::~TForm1() = default;
@@ -179,6 +180,12 @@ void TForm1::createMenus()
         ->setShortcut(QKeySequence::Save);
     addCommand(file, "SaveTXTfile1", QStringLiteral("Save TXT file"), saveText, &TForm1::SaveTXTfile1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
+    // Only while a DAT table is open; the state is settled each time the menu opens.
+    QAction* compare =
+        addCommand(file, "CompareWith1", QStringLiteral("Compare with..."), QIcon(), &TForm1::CompareWith1Click);
+    connect(file, &QMenu::aboutToShow, this,
+            [this, compare] { compare->setEnabled(!workflowRunning() && quillory::CanCompare(session_)); });
     file->addSeparator();
     addCommand(file, "Exit1", QStringLiteral("Exit"), exit, &TForm1::Exit1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

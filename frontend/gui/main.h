@@ -105,12 +105,14 @@ public:
     void SetEditorUnmodified() override;
     quillory::SaveChoice AskSaveChanges(const std::string& name) override;
     bool AskReplaceGameFile(const std::string& path) override;
+    std::optional<quillory::Chronicle> ChooseCompareChronicle(quillory::Chronicle current) override;
 
 public slots:
     // menu "&File", "Options", "About"
     void OpenFile1Click();
     void SaveFile1Click();
     void SaveTXTfile1Click();
+    void CompareWith1Click();  // main_compare.cpp
     void Exit1Click();
     void Glo1Click();
     void NFO1Click();
@@ -150,6 +152,7 @@ public slots:
 
     // menu "&Edit" and "&View" (main_table.cpp): the table editor's commands
     void RedoClick();
+    void FillDownClick();
     void FindClick();
     void FindNextClick();
     void FindPreviousClick();

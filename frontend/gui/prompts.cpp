@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -118,4 +119,16 @@ bool QtPrompts::askReplaceGameFile(QWidget* parent, const QString& path)
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<quillory::Chronicle> QtPrompts::chooseChronicle(QWidget* parent, quillory::Chronicle current)
+{
+    const QStringList entries = {QStringLiteral("C5 (Cinderveil)"), QStringLiteral("C6 (Duskmere)")};
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(parent, QStringLiteral("Compare with"), QStringLiteral("Chronicle of the other file"),
+                              entries, current == quillory::Chronicle::C5 ? 0 : 1, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return chosen == entries[0] ? quillory::Chronicle::C5 : quillory::Chronicle::C6;
 }

@@ -38,6 +38,13 @@ public:
     virtual quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) = 0;
     // "Save TXT file" pointed at the opened game file: true to replace it.
     virtual bool askReplaceGameFile(QWidget* parent, const QString& path) = 0;
+    // The chronicle of the file to compare with, `current` proposed; nothing
+    // on Cancel. Without the question: the current chronicle.
+    virtual std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current)
+    {
+        (void)parent;
+        return current;
+    }
 };
 
 class QtPrompts : public Prompts {
@@ -52,6 +59,7 @@ public:
     void errorBox(QWidget* parent, const QString& text) override;
     quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) override;
     bool askReplaceGameFile(QWidget* parent, const QString& path) override;
+    std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current) override;
 
 private:
     // Where the next file dialog opens: the folder of the file chosen last.

@@ -42,7 +42,7 @@ std::string written(float v)
 std::string read_back(const std::string& text)
 {
     float v;
-    if (qxasm::parse_float(text, v) != 0)
+    if (ddf::parse_float(text, v) != 0)
         return "refused";
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", bits_of(v));

@@ -85,4 +85,9 @@ const char* qxasm_path()
     return QXASM_PATH;
 }
 
+const char* qxdiff_path()
+{
+    return QXDIFF_PATH;
+}
+
 }  // namespace test_support

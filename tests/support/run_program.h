@@ -23,8 +23,9 @@ struct program_result {
 program_result run_program(const std::string& path, const std::vector<std::string>& args, const std::string& cwd = {},
                            const std::vector<std::string>& extra_env = {});
 
-// The paths of the two converters as built next to the tests.
+// The paths of the converters and of qxdiff as built next to the tests.
 const char* qxdisasm_path();
 const char* qxasm_path();
+const char* qxdiff_path();
 
 }  // namespace test_support

@@ -93,11 +93,13 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("File") << "&File"
-                          << QStringList{"Open && decrypt file", "Save && encrypt file", "Save TXT file", "-", "Exit"};
-    QTest::newRow("Edit") << "&Edit"
-                          << QStringList{"&Undo",          "&Redo",       "-",         "&Find...", "Find &next",
-                                         "Find &previous", "R&eplace...", "&Go to...", "-",        "&Check table"};
+    QTest::newRow("File")
+        << "&File"
+        << QStringList{
+               "Open && decrypt file", "Save && encrypt file", "Save TXT file", "-", "Compare with...", "-", "Exit"};
+    QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo",     "&Redo",      "Fill &down",     "-",
+                                                    "&Find...",  "Find &next", "Find &previous", "R&eplace...",
+                                                    "&Go to...", "-",          "&Check table"};
     QTest::newRow("View") << "&View" << QStringList{"&Table",   "Te&xt",     "&Switch view", "-",
                                                     "Zoom &in", "Zoom &out", "&Normal size"};
     QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};

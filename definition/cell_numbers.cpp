@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-namespace qxasm {
+namespace ddf {
 
 namespace {
 
@@ -354,8 +354,32 @@ int parse_signed(std::string_view text, std::int32_t& out)
     return 0;
 }
 
+int integer_parts(std::string_view text, bool hex, bool& negative, std::uint32_t& magnitude, bool& too_big)
+{
+    too_big = false;
+    if (text.empty()) {
+        negative = false;
+        magnitude = 0;
+        return 0;
+    }
+    if (!hex && short_decimal(text, negative, magnitude))
+        return 0;
+    std::uint64_t mag;
+    if (magnitude_of(text, hex, negative, mag, too_big) != 0)
+        return -1;
+    magnitude = static_cast<std::uint32_t>(mag);
+    return 0;
+}
+
 int parse_float(std::string_view text, float& out)
 {
+    bool beyond_range;
+    return parse_float(text, out, beyond_range);
+}
+
+int parse_float(std::string_view text, float& out, bool& beyond_range)
+{
+    beyond_range = false;
     if (text.empty()) {
         out = 0.0f;
         return 0;
@@ -385,8 +409,11 @@ int parse_float(std::string_view text, float& out)
     if (ec == std::errc::result_out_of_range) {
         // Out of range either way: above double's largest value (a failure)
         // or below its smallest, which rounds to a signed zero.
-        if (!s.all_zero && s.magnitude >= 0)
+        if (!s.all_zero && s.magnitude >= 0) {
+            beyond_range = true;
+            out = s.negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
             return -1;
+        }
         d = s.negative ? -0.0 : 0.0;
     } else if (ec != std::errc() || end != number.data() + number.size()) {
         return -1;
@@ -395,4 +422,4 @@ int parse_float(std::string_view text, float& out)
     return 0;
 }
 
-}  // namespace qxasm
+}  // namespace ddf

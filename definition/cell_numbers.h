@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace qxasm {
+namespace ddf {
 
 // Unsigned rules: the magnitude must fit in 32 bits; a minus sign gives its
 // two's complement ("-1" is 4294967295). hex takes hexadecimal digits and an
@@ -23,4 +23,15 @@ int parse_signed(std::string_view text, std::int32_t& out);
 // an optional sign, in any case. An empty text is 0.
 int parse_float(std::string_view text, float& out);
 
-}  // namespace qxasm
+// The sign and the magnitude of an integer text by the rules above, for the
+// callers that check a narrower range themselves. too_big is set when the
+// magnitude passed 32 bits (magnitude is then meaningless). Returns -1 only
+// for a text that is no number; an empty text is +0.
+int integer_parts(std::string_view text, bool hex, bool& negative, std::uint32_t& magnitude, bool& too_big);
+
+// As parse_float, and tells a text beyond double precision's range (which
+// makes parse_float fail) from one that is no number: beyond_range is set and
+// out holds the infinity of the text's sign.
+int parse_float(std::string_view text, float& out, bool& beyond_range);
+
+}  // namespace ddf

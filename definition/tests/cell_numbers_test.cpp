@@ -13,9 +13,9 @@
 
 namespace {
 
-using qxasm::parse_float;
-using qxasm::parse_signed;
-using qxasm::parse_unsigned;
+using ddf::parse_float;
+using ddf::parse_signed;
+using ddf::parse_unsigned;
 
 struct unsigned_case {
     const char* text;

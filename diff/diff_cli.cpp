@@ -1,0 +1,136 @@
+// Option checks of qxdiff: which file names each mode needs, a tolerance that
+// is a finite number not below zero and only with a definition to say which
+// columns are FLOAT, and no output that is also an input.
+#include "diff_cli.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "converter_cli.h"
+#include "file_system.h"
+#include "messages.h"
+
+namespace qxdiff {
+
+namespace {
+
+constexpr const char* option_string = ":ad:hk:o:t:";
+
+constexpr std::string_view usage_text[] = {
+    "qxdiff [-d ddf_file] [-t tolerance] [-k column] [-o output_file] old_file new_file",
+    "qxdiff -a [-d ddf_file] [-t tolerance] [-k column] changes_file base_file output_file\n",
+    "-a          : apply the changes to base_file, write output_file",
+    "-d <file>   : DAT definition file: compare cells by value",
+    "-k <column> : key column (default: the first column)",
+    "-o <file>   : difference table (default: standard output)",
+    "-t <number> : tolerance for FLOAT cells (with -d)",
+    "-h          : show this help\n",
+};
+
+void print_usage()
+{
+    for (std::string_view line : usage_text)
+        ddf::msg_line(line);
+}
+
+int fail(std::string_view message, bool with_usage)
+{
+    ddf::msg_line(message);
+    if (with_usage)
+        print_usage();
+    return -1;
+}
+
+int parse_tolerance(const char* text, double& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(out) || out < 0) {
+        ddf::msg("Invalid tolerance '%s'.\n", text);
+        return -1;
+    }
+    return 0;
+}
+
+bool one_file(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0 || platform::same_file(a, b);
+}
+
+}  // namespace
+
+int parse_diff_command(int argc, char** argv, diff_command& out)
+{
+    out = diff_command{};
+    const char* tolerance_text = nullptr;
+    std::vector<const char*> files;
+    const int rc = ddf::walk_arguments(
+        argc, argv, option_string,
+        [&](int c, const char* arg) {
+            switch (c) {
+            case 'a':
+                out.apply = true;
+                return 0;
+            case 'd':
+                out.ddf_path = arg;
+                return 0;
+            case 'h':
+                out.help = true;
+                return 0;
+            case 'k':
+                out.key_column = arg;
+                return 0;
+            case 'o':
+                out.output_path = arg;
+                return 0;
+            case 't':
+                tolerance_text = arg;
+                return 0;
+            case ':':
+                return fail("Missing required argument.\n", true);
+            case '?':
+                return fail("Unknown option.\n", true);
+            default:
+                return fail("Getopt failure ? WTF !\n", false);
+            }
+        },
+        files);
+    if (rc != 0)
+        return -1;
+    if (out.help) {
+        print_usage();
+        return 0;
+    }
+    if (tolerance_text) {
+        if (!out.ddf_path)
+            return fail("A tolerance needs the ddf file (-d).\n", true);
+        if (parse_tolerance(tolerance_text, out.tolerance) != 0)
+            return -1;
+        out.with_tolerance = true;
+    }
+    if (out.key_column && !*out.key_column)
+        return fail("The key column has no name.\n", true);
+    const std::size_t wanted = out.apply ? 3 : 2;
+    if (out.apply && out.output_path)
+        return fail("With -a the output is the third file name, not -o.\n", true);
+    if (files.size() < wanted)
+        return fail(
+            out.apply ? "Missing changes, base and/or output filename.\n" : "Missing old and/or new filename.\n", true);
+    if (files.size() > wanted)
+        return fail("Too many file names.\n", true);
+    out.first_path = files[0];
+    out.second_path = files[1];
+    if (out.apply)
+        out.output_path = files[2];
+    if (out.output_path && (one_file(out.output_path, out.first_path) || one_file(out.output_path, out.second_path)))
+        return fail("Please use different file names.\n", false);
+    if (out.ddf_path && out.output_path && one_file(out.ddf_path, out.output_path))
+        return fail("Please use different file names.\n", false);
+    return 0;
+}
+
+}  // namespace qxdiff

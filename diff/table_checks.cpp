@@ -1,0 +1,64 @@
+// Messages of the table checks, names and paths in single quotes as every
+// converter message has them.
+#include "table_checks.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "messages.h"
+
+namespace qxdiff {
+
+int take_header(const char* path, std::string_view line, table_header& out)
+{
+    std::string duplicate;
+    switch (read_header(line, out, duplicate)) {
+    case header_check::ok:
+        return 0;
+    case header_check::no_header:
+        ddf::msg("Table '%s' has no header line (its first line is not a line of column names).\n", path);
+        return -1;
+    case header_check::duplicate:
+        ddf::msg("Table '%s': column '%s' stands twice in the header line.\n", path, duplicate.c_str());
+        return -1;
+    }
+    return -1;
+}
+
+int find_key_column(const char* path, const table_header& header, const char* key_name, int& out)
+{
+    if (!key_name) {
+        out = 0;
+        return 0;
+    }
+    out = header.find(key_name);
+    if (out < 0) {
+        ddf::msg("Table '%s' has no key column '%s'.\n", path, key_name);
+        return -1;
+    }
+    return 0;
+}
+
+int check_cell_count(const char* path, std::int64_t line, std::size_t cells, std::size_t wanted)
+{
+    if (cells == wanted)
+        return 0;
+    ddf::msg("Table '%s', line %lld: %zu cells, but the header line has %zu.\n", path, static_cast<long long>(line),
+             cells, wanted);
+    return -1;
+}
+
+int duplicate_key(const char* path, std::string_view key, std::int64_t first, std::int64_t second)
+{
+    ddf::msg("Table '%s': key '%.*s' is not unique (lines %lld and %lld).\n", path, static_cast<int>(key.size()),
+             key.data(), static_cast<long long>(first), static_cast<long long>(second));
+    return -1;
+}
+
+int cannot_read(const char* path)
+{
+    ddf::msg("Cannot read table '%s' (%s).\n", path, std::strerror(errno));
+    return -1;
+}
+
+}  // namespace qxdiff
