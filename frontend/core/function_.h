@@ -58,6 +58,9 @@ ToolExit RunCaptured(const std::vector<std::string>& command, LineList& output, 
                      Cancellation* cancel = nullptr);
 
 bool FileExists(const std::string& path);
+// The names (without directory) of the files in `directory` that begin with
+// `prefix`; none when it cannot be read.
+std::vector<std::string> FilesStartingWith(const std::string& directory, std::string_view prefix);
 bool DirectoryExists(const std::string& path);
 
 // True when the directory part of `path` is `directory` itself, however either

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "find_replace.h"
+#include "table_editor.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +25,8 @@ public:
 
 private:
     void findNext(bool backward);
+    // Moves the dialog off a match it covers, below it or else above it.
+    void keepOff(const QRect& match);
 
     TableEditor* editor_;
     QLineEdit* findText_;

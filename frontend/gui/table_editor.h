@@ -7,20 +7,32 @@
 
 #include <QFont>
 #include <QStackedWidget>
+#include <QString>
 
+#include <memory>
 #include <optional>
 
+#include "check_report.h"
 #include "check_table.h"
 #include "find_replace.h"
-#include "paths.h"
+#include "table_document.h"
 #include "table_layout.h"
 #include "ui.h"
 
+class DocumentSignals;
 class EditorPane;
-class TableDocument;
+class QLabel;
 class TableModel;
 class TableView;
 class TextSync;
+
+// What the Find dialog asks for, as the user typed it.
+struct FindQuery {
+    QString text;
+    bool caseSensitive = false;
+    bool wholeCell = false;
+    int column = -1;  // -1: every column
+};
 
 class TableEditor : public QStackedWidget {
     Q_OBJECT
@@ -29,17 +41,26 @@ public:
     ~TableEditor() override;
 
     // New content. With a layout (the export of a DAT open) the table is
-    // shown in the Table view; without, in the Text view only.
+    // shown in the Table view; without, in the Text view only. A layout
+    // whose table cannot be read back shows it read-only, in both views,
+    // with a bar above the grid that says why.
     void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout);
     std::string bytes() const;
     void clear();
+    // Replaces the whole text by `lines` as one step that Undo takes back;
+    // the layout stays. False when nothing changed.
+    bool replaceLines(quillory::LineList lines);
 
-    TableDocument* document() const { return document_; }
+    quillory::TableDocument* document() const { return document_.get(); }
+    DocumentSignals* documentSignals() const { return signals_; }
     TableModel* model() const { return model_; }
     TableView* tableView() const { return table_; }
     EditorPane* textView() const { return text_; }
 
     bool tableAvailable() const { return tableAvailable_; }
+    bool isReadOnly() const;
+    // The bar above the grid; shown only for a read-only table.
+    QLabel* readOnlyBar() const { return readOnlyBar_; }
     bool tableShown() const;
     void showTable();
     void showText();
@@ -52,6 +73,8 @@ public:
     void paste();
     void deleteSelection();
     void selectAll();
+    // Table view: each selected column's first selected cell into the selected cells below it.
+    void fillDown();
 
     // Find and replace on the last query; the match is selected in the shown view.
     bool find(const FindQuery& query, bool backward);
@@ -67,13 +90,14 @@ public:
     // Selects (`row`, `column`) of the Table view, or its text in the Text view.
     void selectCell(int row, int column);
 
-    // Runs qxasm on the table with the open's export; true unless it reports a
-    // row error, which is then selected and shown.
-    bool checkTable(const quillory::Paths& paths, const std::string& stem);
     // The outcome of a check run elsewhere (off the window's thread, say) on
     // this table as it is now: the same messages and selection; false for a
     // row error.
     bool showCheck(const quillory::TableCheck& check);
+
+    // qxasm's refusal of a row as a sentence, and the cell it lies in;
+    // nothing when the table holds no such row.
+    std::optional<quillory::RowErrorReport> describeRowError(const quillory::RowError& error) const;
 
     void setEditorFont(const QFont& font);
     void zoomIn();
@@ -88,18 +112,28 @@ signals:
     // The current row, column and type, for the status bar's permanent part.
     void positionChanged(const QString& text);
     void viewChanged(bool table);
+    // A find selected a match, shown at `area` (global coordinates).
+    void matchShown(const QRect& area);
 
 private:
     int firstSearchBlock() const;
     void showPosition();
     void applyFont();
-    std::optional<FindMatch> findFrom(const FindQuery& query, bool backward);
-    void selectMatch(const FindMatch& match);
+    // The status-bar note on the first refused cell of changed blocks.
+    void checkChanged(int first, int inserted, quillory::TableDocument::Origin origin);
+    void showRefusal(int row, int column);
+    // The match after (before) the current place, and whether the search
+    // passed the end (the start) to reach it.
+    std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward, bool* wrapped);
+    void selectMatch(const quillory::FindMatch& match);
     QString cellTypeText(int column) const;
 
-    TableDocument* document_;
+    std::unique_ptr<quillory::TableDocument> document_;
+    DocumentSignals* signals_;
     TableModel* model_;
     TableView* table_;
+    QWidget* tablePage_;  // the bar above the grid
+    QLabel* readOnlyBar_;
     EditorPane* text_;
     TextSync* sync_;
     bool tableAvailable_ = false;
