@@ -73,7 +73,9 @@ void write_elements(dat_output& out, const ddf::field_def& f, std::int32_t n)
     case T_FLOAT:
         // The store holds the cells as the file does where the machine is
         // little-endian: one copy. n is at most the store's 1024 cells.
-        if constexpr (std::endian::native == std::endian::little) {
+        if (n == 1) {  // most fields: no call to copy four bytes
+            out.put_u32(u32_store(f)[0]);
+        } else if constexpr (std::endian::native == std::endian::little) {
             out.put(u32_store(f), 4 * static_cast<std::size_t>(n));
         } else {
             for (std::int32_t j = 0; j < n; ++j)
