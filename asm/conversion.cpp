@@ -12,6 +12,7 @@
 #include "post_parse_init.h"
 #include "record_writer.h"
 #include "row_decoder.h"
+#include "row_plan.h"
 #include "text_scanner.h"
 
 namespace qxasm {
@@ -97,10 +98,11 @@ int convert_rows(text_scanner& sc, dat_output& out, const ddf::command_line& cli
     const bool count_word = ddf::field_table.settings.reccnt < 0;
     if (count_word)
         out.put_u32(0);  // placeholder, overwritten once the rows are counted
+    const row_plan plan;
     for (std::int32_t row = 0;; ++row) {
         std::int32_t fail_field = 0;
         subst.row = row;
-        row_status st = read_row(sc, fail_field, subst);
+        row_status st = plan.read(sc, fail_field, subst);
         if (sc.read_error()) {
             ddf::msg("Cannot read input TEXT file '%s'.\n", cli.input_path);
             return -1;

@@ -207,22 +207,12 @@ int read_text(text_scanner& sc, std::size_t limit, bool wide, std::int32_t field
     cell c;
     if (read_cell(sc, c) != 0)
         return -1;
-    if (c.truncated || c.text.size() > limit) {
-        ddf::msg_line(ddf::cell_fault_message(ddf::T_ASCF, c.text, ddf::cell_fault::too_long));
+    ddf::cell_fault fault =
+        c.truncated ? ddf::cell_fault::too_long : store_text_cell(c.text, limit, wide, field, s, subst);
+    if (fault != ddf::cell_fault::none) {
+        ddf::msg_line(ddf::cell_fault_message(ddf::T_ASCF, c.text, fault));
         return -1;
     }
-    std::size_t n = c.text.size();  // at most limit, below the buffer size
-    // A NUL would end the text early when it is read back, and the writer
-    // would write a length that the text does not have.
-    bool high = false;
-    if (!copy_text(reinterpret_cast<const unsigned char*>(c.text.data()), n, reinterpret_cast<unsigned char*>(s.text),
-                   subst, high)) {
-        ddf::msg_line(ddf::cell_fault_message(ddf::T_ASCF, c.text, ddf::cell_fault::nul_byte));
-        return -1;
-    }
-    s.text[n] = '\0';
-    s.count = static_cast<std::int32_t>(n);
-    note_text(c.text, high, wide, field, subst);
     return 0;
 }
 
@@ -367,6 +357,24 @@ int read_field(text_scanner& sc, const ddf::field_def& f, back_substitutions& su
 }
 
 }  // namespace
+
+ddf::cell_fault store_text_cell(std::string_view text, std::size_t limit, bool wide, std::int32_t field,
+                                ddf::string_element& s, back_substitutions& subst)
+{
+    if (text.size() > limit)
+        return ddf::cell_fault::too_long;
+    std::size_t n = text.size();  // at most limit, below the buffer size
+    // A NUL would end the text early when it is read back, and the writer
+    // would write a length that the text does not have.
+    bool high = false;
+    if (!copy_text(reinterpret_cast<const unsigned char*>(text.data()), n, reinterpret_cast<unsigned char*>(s.text),
+                   subst, high))
+        return ddf::cell_fault::nul_byte;
+    s.text[n] = '\0';
+    s.count = static_cast<std::int32_t>(n);
+    note_text(text, high, wide, field, subst);
+    return ddf::cell_fault::none;
+}
 
 std::int64_t cells_per_row()
 {

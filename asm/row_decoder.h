@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cell_rules.h"
 #include "text_scanner.h"
+#include "value_store.h"
 
 namespace qxasm {
 
@@ -47,6 +49,12 @@ enum row_status : int {
     row_end_of_table = 0,
     row_read = 1,
 };
+
+// Stores a text cell into s through the byte map and notes what it shows of
+// the table's encoding; the fault, without a message, when it is too long
+// for limit or holds a NUL (s and subst are then partly written).
+ddf::cell_fault store_text_cell(std::string_view text, std::size_t limit, bool wide, std::int32_t field,
+                                ddf::string_element& s, back_substitutions& subst);
 
 // Cells of every row of the table: each field's SOFT columns times the
 // cells of one column (MTX and MAT columns have several).

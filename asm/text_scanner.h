@@ -125,6 +125,15 @@ public:
     void set_line_per_row(bool on) { line_per_row_ = on; }
     // Only the last token read can be put back, and only once.
     void put_back() { pushed_back_ = true; }
+    // The unread bytes of the current block, for a reader that takes a row
+    // in one pass; empty while a token is put back. Valid until the next read.
+    std::string_view block_rest() const
+    {
+        return pushed_back_ ? std::string_view() : std::string_view(data_ + pos_, len_ - pos_);
+    }
+    // Moves past n bytes of block_rest() that such a reader has taken; n is
+    // at most its size.
+    void skip_taken(std::size_t n) { pos_ += n; }
     // Set when the last fresh token was the end of input.
     bool at_end() const { return at_end_; }
     // Text of the last value token; valid until the next fresh read. Not

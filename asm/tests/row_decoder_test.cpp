@@ -3,8 +3,10 @@
 // message before it, and the back-substitution counters.
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "row_decoder.h"
+#include "row_plan.h"
 #include "scratch_dir.h"
 #include "table_fixture.h"
 
@@ -24,7 +26,9 @@ struct row_case {
     const char* message;  // printed before the failure
 };
 
-class row_decoder_test : public table_fixture {
+// Every case runs twice: through read_row, and through the reading plan,
+// whose one-pass reader must give the same values, failures and messages.
+class row_decoder_test : public table_fixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
@@ -37,9 +41,13 @@ protected:
         std::string path = dir.write("in.txt", input);
         EXPECT_EQ(sc.open(path.c_str(), false), 0);
         fail = -99;
-        return read_row(sc, fail, subst);
+        if (GetParam())
+            plan.emplace();  // made after the fields are set up, as the conversion does
+        else
+            plan.reset();
+        return next_row();
     }
-    row_status next_row() { return read_row(sc, fail, subst); }
+    row_status next_row() { return plan ? plan->read(sc, fail, subst) : read_row(sc, fail, subst); }
     void run_cases(std::initializer_list<row_case> cases)
     {
         for (const row_case& c : cases) {
@@ -67,9 +75,10 @@ protected:
     qxasm::text_scanner sc;
     std::int32_t fail = -99;
     qxasm::back_substitutions subst;
+    std::optional<qxasm::row_plan> plan;
 };
 
-TEST_F(row_decoder_test, simple_row_and_empty_cells)
+TEST_P(row_decoder_test, simple_row_and_empty_cells)
 {
     setup({{T_UINT, "a"}, {T_INT, "b"}, {T_ASCF, "c"}});
     ASSERT_EQ(first_row("7\t-3\tx\n"), qxasm::row_read);
@@ -91,7 +100,7 @@ TEST_F(row_decoder_test, simple_row_and_empty_cells)
     EXPECT_EQ(first_row(""), qxasm::row_end_of_table);
 }
 
-TEST_F(row_decoder_test, row_layout_failures)
+TEST_P(row_decoder_test, row_layout_failures)
 {
     setup({{T_UINT, "a"}, {T_INT, "b"}, {T_ASCF, "c"}});
     run_cases({{"one cell too few", "7\t-3\n", qxasm::row_failed, 2, ""},
@@ -107,7 +116,7 @@ TEST_F(row_decoder_test, row_layout_failures)
                {"a leading empty line", "\n7\t-3\tx\n", qxasm::row_failed, 1, ""}});
 }
 
-TEST_F(row_decoder_test, number_cells_by_type)
+TEST_P(row_decoder_test, number_cells_by_type)
 {
     setup({{T_UINT, "u"},
            {T_INT, "i"},
@@ -165,7 +174,7 @@ TEST_F(row_decoder_test, number_cells_by_type)
                {"a NUL in a number", std::string("1\0002\t0\t0\t0\t0\t0\t0\t0\n", 17), qxasm::row_failed, 0, bad}});
 }
 
-TEST_F(row_decoder_test, texts_get_their_control_characters_back)
+TEST_P(row_decoder_test, texts_get_their_control_characters_back)
 {
     setup({{T_ASCF, "a"}, {T_UNICODE, "u"}});
     ASSERT_EQ(first_row("x\xBBy\xAB\xAC\xBB\t\xA0\xBB\n"), qxasm::row_read);
@@ -201,7 +210,7 @@ TEST_F(row_decoder_test, texts_get_their_control_characters_back)
 
 // A NUL or a byte above 127 is seen wherever it lies in a long text: the NUL
 // refuses the cell, the lone high byte marks the table as not all UTF-8.
-TEST_F(row_decoder_test, nul_and_high_bytes_are_seen_at_every_offset)
+TEST_P(row_decoder_test, nul_and_high_bytes_are_seen_at_every_offset)
 {
     setup({{T_ASCF, "a"}});
     for (std::size_t at = 0; at < 40; ++at) {
@@ -219,7 +228,7 @@ TEST_F(row_decoder_test, nul_and_high_bytes_are_seen_at_every_offset)
     }
 }
 
-TEST_F(row_decoder_test, text_length_limits)
+TEST_P(row_decoder_test, text_length_limits)
 {
     setup({{T_UNICODE, "u"}, {T_ASCF, "a"}});
     ASSERT_EQ(first_row(std::string(511, 'u') + "\t" + std::string(65535, 'a') + "\n"), qxasm::row_read);
@@ -236,7 +245,7 @@ TEST_F(row_decoder_test, text_length_limits)
                 qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"}});
 }
 
-TEST_F(row_decoder_test, disabled_fields_take_only_empty_cells)
+TEST_P(row_decoder_test, disabled_fields_take_only_empty_cells)
 {
     // kind; extra only when kind is 2; wide (3 columns) only when kind is 2; last.
     setup({{T_UCHAR, "kind"}, {T_UINT, "extra"}, {T_INT, "wide", 3}, {T_UINT, "last"}});
@@ -253,7 +262,7 @@ TEST_F(row_decoder_test, disabled_fields_take_only_empty_cells)
                {"a value in its last cell", "1\t\t\t\t7\t8\n", qxasm::row_failed, 3, ""}});
 }
 
-TEST_F(row_decoder_test, enabling_by_values_of_the_same_row)
+TEST_P(row_decoder_test, enabling_by_values_of_the_same_row)
 {
     // The lists [(x, 1), (y, 2)] and [(z, 3)].
     setup({{T_UINT, "x"}, {T_UINT, "y"}, {T_UINT, "z"}, {T_UINT, "f"}});
@@ -266,7 +275,7 @@ TEST_F(row_decoder_test, enabling_by_values_of_the_same_row)
     EXPECT_EQ(fail, 4);
 }
 
-TEST_F(row_decoder_test, counted_fields)
+TEST_P(row_decoder_test, counted_fields)
 {
     setup({{T_UINT, "n"}, {T_UINT, "v", -1, 0, 4}, {T_CHAR, "m"}, {T_ASCF, "t", -1, 2, 2}});
     ASSERT_EQ(first_row("2\t10\t11\t\t\t1\tone\t\n"), qxasm::row_read);
@@ -289,7 +298,7 @@ TEST_F(row_decoder_test, counted_fields)
                 "Count 255 of field 't' is above its soft limit (2).\n"}});
 }
 
-TEST_F(row_decoder_test, mtx_columns)
+TEST_P(row_decoder_test, mtx_columns)
 {
     setup({{T_UINT, "n"}, {T_MTX, "m", -1, 0, 2, 2, 1}, {T_UINT, "end"}});
     // Count 1: one column of five cells, then an empty column of five.
@@ -317,7 +326,7 @@ TEST_F(row_decoder_test, mtx_columns)
                {"a value in the counted-out column", "1\t0\t\t\t0\t\t\t\t\t\tx\t9\n", qxasm::row_failed, 2, ""}});
 }
 
-TEST_F(row_decoder_test, mat_columns)
+TEST_P(row_decoder_test, mat_columns)
 {
     setup({{T_MAT, "p", 1, -1, -1, 2}, {T_UINT, "end"}});
     ASSERT_EQ(first_row("1\t-5\t9\t\t\t3\n"), qxasm::row_read);
@@ -336,5 +345,8 @@ TEST_F(row_decoder_test, mat_columns)
          {"an id outside INT", "1\t2147483648\t9\t\t\t3\n", qxasm::row_failed, 0, "Decimal conversion unsuccesful.\n"},
          {"a column short of a cell", "1\t-5\t9\t\t3\n", qxasm::row_failed, 1, ""}});
 }
+
+INSTANTIATE_TEST_SUITE_P(readers, row_decoder_test, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "plan" : "tokens"; });
 
 }  // namespace

@@ -1,0 +1,37 @@
+// A reading plan for the rows of the text table, made once the field table
+// and its stores are set up: for each field what its cells hold and how many
+// columns it spans. A row that lies wholly in the scanner's block is then
+// read in one pass over its bytes; any other row, and any row with a cell
+// that would be refused, is read again by read_row, which says why.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "field_table.h"
+#include "row_decoder.h"
+#include "text_scanner.h"
+
+namespace qxasm {
+
+struct column_step {
+    ddf::field_def* field = nullptr;
+    ddf::field_type type = ddf::T_NONE;
+    std::int32_t soft = 0;
+    std::int32_t fixed_count = 0;  // 0 or below: counted by an earlier field
+    std::int32_t width = 1;        // cells of one column
+    bool enabled_by = false;       // has ENBBY lists
+};
+
+class row_plan {
+public:
+    // Takes the field table as it is now, for the rows read against it.
+    row_plan();
+    // As read_row, with the same results and messages.
+    row_status read(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst) const;
+
+private:
+    std::vector<column_step> steps_;
+};
+
+}  // namespace qxasm
