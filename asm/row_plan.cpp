@@ -142,6 +142,25 @@ public:
         }
     }
 
+    bool step(const column_step& st)
+    {
+        switch (st.kind) {
+        case step_kind::one_u32:
+            return number(st.type, ddf::u32_store(*st.field)[0]);
+        case step_kind::one_u8: {
+            std::uint32_t bits;
+            if (!number(st.type, bits))
+                return false;
+            ddf::u8_store(*st.field)[0] = static_cast<std::uint8_t>(bits);
+            return true;
+        }
+        case step_kind::one_text:
+            return element(st, 0);
+        default:
+            return field(st);
+        }
+    }
+
     bool field(const column_step& st)
     {
         if (st.enabled_by && ddf::field_disabled(*st.field))
@@ -208,7 +227,16 @@ row_plan::row_plan()
     steps_.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         ddf::field_def& f = ddf::field_table.fields[i];
-        steps_.push_back({&f, f.type, f.soft, f.fixed_count, cells_of_column(f), f.enbby_count != 0});
+        step_kind kind = step_kind::by_rules;
+        if (f.fixed_count == 1 && f.soft == 1 && f.enbby_count == 0) {
+            if (ddf::is_32bit_type(f.type))
+                kind = step_kind::one_u32;
+            else if (ddf::is_8bit_type(f.type))
+                kind = step_kind::one_u8;
+            else if (f.type == ddf::T_UNICODE || f.type == ddf::T_ASCF)
+                kind = step_kind::one_text;
+        }
+        steps_.push_back({&f, kind, f.type, f.soft, f.fixed_count, cells_of_column(f), f.enbby_count != 0});
     }
 }
 
@@ -218,9 +246,9 @@ row_status row_plan::read(text_scanner& sc, std::int32_t& fail_field, back_subst
     if (!rest.empty() && rest.front() != '\n' && rest.front() != '\r' && !steps_.empty()) {
         const row_counts before(subst);
         row_pass pass(rest, subst);
-        bool ok = pass.field(steps_.front());
+        bool ok = pass.step(steps_.front());
         for (std::size_t i = 1; ok && i < steps_.size(); ++i)
-            ok = pass.separator() && pass.field(steps_[i]);
+            ok = pass.separator() && pass.step(steps_[i]);
         if (ok && pass.line_end()) {
             sc.skip_taken(pass.taken());
             // The byte there is a line end: the token is one.

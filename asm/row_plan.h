@@ -14,8 +14,13 @@
 
 namespace qxasm {
 
+// How a field's cells are read: the common case of one number or text
+// straight into element 0, or by the field's rules.
+enum class step_kind : std::uint8_t { one_u32, one_u8, one_text, by_rules };
+
 struct column_step {
     ddf::field_def* field = nullptr;
+    step_kind kind = step_kind::by_rules;
     ddf::field_type type = ddf::T_NONE;
     std::int32_t soft = 0;
     std::int32_t fixed_count = 0;  // 0 or below: counted by an earlier field

@@ -64,8 +64,7 @@ TEST_F(row_plan_test, refused_rows_count_their_bytes_once)
     setup({{T_ASCF, "a"}, {T_UNICODE, "w"}, {T_UINT, "n"}});
     const refused_case cases[] = {
         {"a bad number after the texts", "t\xBB\xAB\t\"q\x80\"\"\"\tz\n", 2, "Decimal conversion unsuccesful.\n"},
-        {"a NUL in the second text", std::string("t\xBB\t\xAC") + '\0' + "\t1\n", 1,
-         "Text cell holds a NUL byte.\n"},
+        {"a NUL in the second text", std::string("t\xBB\t\xAC") + '\0' + "\t1\n", 1, "Text cell holds a NUL byte.\n"},
         {"a cell too many", "t\xBB\tq\x85\t1\t2\n", 3, ""},
     };
     for (const refused_case& c : cases) {
