@@ -353,8 +353,7 @@ bool JournalWriter::Flush(std::string* error)
     bool written = file != nullptr && !size_error;
     int why = file ? 0 : errno;
     if (written) {
-        written = std::fwrite(pending_.data(), 1, pending_.size(), file) == pending_.size() &&
-                  std::fflush(file) == 0;
+        written = std::fwrite(pending_.data(), 1, pending_.size(), file) == pending_.size() && std::fflush(file) == 0;
 #ifdef _WIN32
         written = written && _commit(_fileno(file)) == 0;
 #else

@@ -18,6 +18,9 @@ QString FromSystem(const std::string& text);
 // "Caption|*.a;*.b|Caption|*.c" as Qt's "Caption (*.a *.b);;Caption (*.c)".
 QString QtNameFilters(const QString& filter);
 
+// The answers to "Recover unsaved edits to NAME?".
+enum class RecoverChoice { Recover, Discard, Later };
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -45,6 +48,13 @@ public:
         (void)parent;
         return current;
     }
+    // "Recover unsaved edits to NAME?": Recover, Discard or Later (also when closed).
+    virtual RecoverChoice askRecover(QWidget* parent, const QString& name)
+    {
+        (void)parent;
+        (void)name;
+        return RecoverChoice::Later;
+    }
 };
 
 class QtPrompts : public Prompts {
@@ -60,6 +70,7 @@ public:
     quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) override;
     bool askReplaceGameFile(QWidget* parent, const QString& path) override;
     std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current) override;
+    RecoverChoice askRecover(QWidget* parent, const QString& name) override;
 
 private:
     // Where the next file dialog opens: the folder of the file chosen last.

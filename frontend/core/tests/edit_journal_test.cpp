@@ -16,15 +16,15 @@
 
 namespace {
 
+using quillory::AppendBlock;
+using quillory::AppendEdit;
+using quillory::AppendHeader;
+using quillory::AppendMark;
 using quillory::Journal;
 using quillory::JournalHeader;
 using quillory::JournalRecord;
 using quillory::JournalWriter;
 using quillory::TableDocument;
-using quillory::AppendBlock;
-using quillory::AppendEdit;
-using quillory::AppendHeader;
-using quillory::AppendMark;
 using Origin = TableDocument::Origin;
 
 const quillory::LineList kTable = {"id\tname", "1\tsword", "2\tshield", "3\tbow", ""};
@@ -38,9 +38,10 @@ std::string ReadFile(const std::filesystem::path& path)
 }
 
 struct JournalFile {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("quillory-journal-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".journal");
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("quillory-journal-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".journal");
     JournalFile() { std::filesystem::remove(path); }
     ~JournalFile() { std::filesystem::remove(path); }
 };
@@ -116,7 +117,11 @@ TEST(edit_journal, ReplayGivesTheSameTableAndHistory)
         TableDocument original;
         original.SetLines(kTable);
         {
-            JournalWriter writer(original, file.path.string(), [] { return JournalHeader{"/g/a.dat", "C6/", false}; }, {});
+            JournalWriter writer(original, file.path.string(),
+                                 [] {
+                                     return JournalHeader{"/g/a.dat", "C6/", false};
+                                 },
+                                 {});
             edit.edit(original);
             std::string error;
             ASSERT_TRUE(writer.Flush(&error)) << error;
@@ -259,8 +264,8 @@ TEST(edit_journal, RecordsThatDoNotFitTheTableAreRefused)
 
 TEST(edit_journal, FingerprintTellsTablesApart)
 {
-    const std::vector<quillory::LineList> tables = {
-        {}, {""}, {"a"}, {"a", ""}, {"ab"}, {"a", "b"}, {"b", "a"}, {"abcdefghij"}, {"abcdefghiJ"}};
+    const std::vector<quillory::LineList> tables = {{},         {""},       {"a"},          {"a", ""},     {"ab"},
+                                                    {"a", "b"}, {"b", "a"}, {"abcdefghij"}, {"abcdefghiJ"}};
     std::vector<std::uint64_t> seen;
     for (const quillory::LineList& lines : tables) {
         TableDocument document;

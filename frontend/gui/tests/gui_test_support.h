@@ -36,6 +36,7 @@ public:
     QStringList headerAnswers;
     std::deque<quillory::SaveChoice> saveChangesAnswers;  // empty: Cancel
     std::deque<bool> replaceAnswers;                      // empty: No
+    std::deque<RecoverChoice> recoverAnswers;             // empty: Later
 
     std::optional<QString> openFile(QWidget*, const QString& filter) override
     {
@@ -81,6 +82,16 @@ public:
             return false;
         const bool answer = replaceAnswers.front();
         replaceAnswers.pop_front();
+        return answer;
+    }
+
+    RecoverChoice askRecover(QWidget*, const QString& name) override
+    {
+        asked << QStringLiteral("recover ") + name;
+        if (recoverAnswers.empty())
+            return RecoverChoice::Later;
+        const RecoverChoice answer = recoverAnswers.front();
+        recoverAnswers.pop_front();
         return answer;
     }
 

@@ -93,10 +93,14 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("File")
-        << "&File"
-        << QStringList{
-               "Open && decrypt file", "Save && encrypt file", "Save TXT file", "-", "Compare with...", "-", "Exit"};
+    QTest::newRow("File") << "&File" << QStringList{"Open && decrypt file",
+                                                    "Open &recent",
+                                                    "Save && encrypt file",
+                                                    "Save TXT file",
+                                                    "-",
+                                                    "Compare with...",
+                                                    "-",
+                                                    "Exit"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo",     "&Redo",      "Fill &down",     "-",
                                                     "&Find...",  "Find &next", "Find &previous", "R&eplace...",
                                                     "&Go to...", "-",          "&Check table"};
