@@ -107,8 +107,8 @@ void TForm1::offerRecovery()
     if (!journal_)
         return;
     QDir work(QFile::decodeName(environment_.paths.work.c_str()));
-    const QStringList left = work.entryList({QStringLiteral("unsaved-edits-*") + kJournalSuffix}, QDir::Files,
-                                            QDir::Name);
+    const QStringList left =
+        work.entryList({QStringLiteral("unsaved-edits-*") + kJournalSuffix}, QDir::Files, QDir::Name);
     for (const QString& name : left) {
         const QString path = work.filePath(name);
         if (QFileInfo(path) != QFileInfo(journalPath()))
@@ -140,8 +140,8 @@ void TForm1::offerJournal(const QString& path)
         QFile::remove(path);
         return;
     }
-    const QString kept = QStringLiteral("Its unsaved edits are kept in %1 for a later start.")
-                             .arg(QDir::toNativeSeparators(path));
+    const QString kept =
+        QStringLiteral("Its unsaved edits are kept in %1 for a later start.").arg(QDir::toNativeSeparators(path));
     quillory::TableDocument& document = *editor_->document();
     if (!header.path.empty()) {
         const QString game = FromSystem(header.path);
@@ -165,8 +165,7 @@ void TForm1::offerJournal(const QString& path)
     }
     // The game file changed since (another version, the other chronicle):
     // the recorded rows would land on other rows.
-    if (quillory::TableFingerprint(document) != header.fingerprint ||
-        quillory::TableSize(document) != header.size) {
+    if (quillory::TableFingerprint(document) != header.fingerprint || quillory::TableSize(document) != header.size) {
         prompts_->messageBox(
             QStringLiteral("%1 is not the table its unsaved edits were made to: the file or its chronicle changed.\n%2")
                 .arg(name, kept));
@@ -197,8 +196,8 @@ void TForm1::createRecentMenu(QMenu* file, QAction* before)
         const QStringList files = recentFiles();
         for (int i = 0; i < files.size(); ++i) {
             const QString& path = files[i];
-            QAction* entry = recentMenu_->addAction(
-                QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&"))));
+            QAction* entry = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+                QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&"))));
             entry->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
             entry->setEnabled(!workflowRunning());
             connect(entry, &QAction::triggered, this, [this, path] { openRecent(path); });

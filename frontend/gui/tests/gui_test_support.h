@@ -23,9 +23,9 @@
 #include "prompts.h"
 
 // Every question is recorded as one line ("open <filter>", "save <title> |
-// <proposed> | <filter> | <extension>", "warning", "header <preselected>",
+// <proposed> | <filter> | <extension>[ | in <directory>]", "warning", "header <preselected>",
 // "message <text>", "error <text>", "save changes <name>", "replace
-// <path>"); answers come from the queues, and an
+// <path>", "import", "convert <text>"); answers come from the queues, and an
 // empty queue or a null QString answers as a user cancelling.
 class FakePrompts : public Prompts {
 public:
@@ -37,6 +37,8 @@ public:
     std::deque<quillory::SaveChoice> saveChangesAnswers;  // empty: Cancel
     std::deque<bool> replaceAnswers;                      // empty: No
     std::deque<RecoverChoice> recoverAnswers;             // empty: Later
+    QStringList importAnswers;
+    std::deque<bool> convertAnswers;  // empty: Cancel
 
     std::optional<QString> openFile(QWidget*, const QString& filter) override
     {
@@ -48,6 +50,8 @@ public:
         asked << QStringLiteral("save %1 | %2 | %3 | %4")
                      .arg(QString::fromStdString(request.title), QString::fromStdString(request.proposed_name),
                           QString::fromStdString(request.filter), QString::fromStdString(request.default_extension));
+        if (!request.directory.empty())
+            asked.last() += QStringLiteral(" | in ") + QString::fromStdString(request.directory);
         return take(saveAnswers);
     }
     bool askLoadUndecrypted(QWidget*) override
@@ -92,6 +96,20 @@ public:
             return RecoverChoice::Later;
         const RecoverChoice answer = recoverAnswers.front();
         recoverAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> importFile(QWidget*) override
+    {
+        asked << QStringLiteral("import");
+        return take(importAnswers);
+    }
+    bool askConvertImport(QWidget*, const QString& text) override
+    {
+        asked << QStringLiteral("convert ") + text;
+        if (convertAnswers.empty())
+            return false;
+        const bool answer = convertAnswers.front();
+        convertAnswers.pop_front();
         return answer;
     }
 
