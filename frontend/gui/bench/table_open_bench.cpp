@@ -124,6 +124,8 @@ int main(int argc, char** argv)
     window.show();
     QApplication::processEvents();
     const long rssBefore = StatusKb("VmRSS");
+    // The peak from here on: the set-up's own encoding of the file is no part of the open.
+    std::ofstream("/proc/self/clear_refs") << "5";
 
     QElapsedTimer timer;
     timer.start();
@@ -133,6 +135,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double open = Ms(timer);
     const long rssOpen = StatusKb("VmRSS");
+    const long peak = StatusKb("VmHWM");  // before the text below is joined for its size
     const TableModel* model = window.editor()->model();
     const std::size_t tableBytes = window.EditorText().size();
 
@@ -157,7 +160,9 @@ int main(int argc, char** argv)
     std::printf("window memory before open:       %8.1f MB\n", double(rssBefore) / 1024);
     std::printf("window memory with the table:    %8.1f MB (%.2f x the table)\n", double(rssOpen) / 1024,
                 double(rssOpen) * 1024 / double(tableBytes));
-    std::printf("peak memory during the open:     %8.1f MB\n", double(StatusKb("VmHWM")) / 1024);
+    std::printf("peak memory during the open:     %8.1f MB (%.2f x the table; %.2f x above the window before)\n",
+                double(peak) / 1024, double(peak) * 1024 / double(tableBytes),
+                double(peak - rssBefore) * 1024 / double(tableBytes));
     if (std::getenv("QUILLORY_BENCH_PHASES")) {
         // The window's own part of the open, on the same table.
         const std::string table = dir.filePath("table.txt").toStdString();
@@ -188,7 +193,9 @@ int main(int argc, char** argv)
         view->repaint();
         QApplication::processEvents();
         std::printf("undo that, painted:              %8.1f ms\n", Ms(timer));
-        std::printf("memory then:                     %8.1f MB\n", double(StatusKb("VmRSS")) / 1024);
+        const long rssStep = StatusKb("VmRSS");
+        std::printf("memory then:                     %8.1f MB (the step: %.2f x the table)\n", double(rssStep) / 1024,
+                    double(rssStep - rssOpen) * 1024 / double(tableBytes));
     }
     if (text) {
         timer.restart();
