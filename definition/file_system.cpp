@@ -187,6 +187,17 @@ int sync_file(int fd)
     return -1;
 }
 
+void start_writeback(int fd)
+{
+#if defined(__linux__)
+    // Offset 0 and length 0 cover the whole file; pages already on their
+    // way are skipped, so calling this after every block costs little.
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+}
+
 void take_over_attributes(int fd, const file_facts& replaced)
 {
     mode_t mode;
@@ -450,6 +461,11 @@ void take_over_attributes(int, const file_facts&)
 {
     // ReplaceFile gives the new file the replaced one's attributes and
     // security descriptor; a new file gets the directory's defaults.
+}
+
+void start_writeback(int)
+{
+    // FlushFileBuffers waits; Windows has no call that only starts the writes.
 }
 
 int close_file(int fd)

@@ -5,6 +5,9 @@
 // is its length as a number followed by its bytes, so blocks keep every byte.
 #include "edit_journal.h"
 
+#include "file_error.h"
+#include "utf8_paths.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -346,10 +349,22 @@ bool JournalWriter::Flush(std::string* error)
 {
     if (pending_.empty())
         return true;
+    std::filesystem::path path;
+    try {
+        path = PathFromUtf8(path_);
+    } catch (const FileError& bad) {
+        if (error)
+            *error = bad.what();
+        return false;
+    }
     std::error_code size_error;
     // A file begun by an earlier flush; without a header, any old one goes.
-    const std::uintmax_t good = header_written_ ? std::filesystem::file_size(path_, size_error) : 0;
+    const std::uintmax_t good = header_written_ ? std::filesystem::file_size(path, size_error) : 0;
+#ifdef _WIN32
+    std::FILE* file = ::_wfopen(Win32Path(path_).c_str(), header_written_ ? L"ab" : L"wb");
+#else
     std::FILE* file = std::fopen(path_.c_str(), header_written_ ? "ab" : "wb");
+#endif
     bool written = file != nullptr && !size_error;
     int why = file ? 0 : errno;
     if (written) {
@@ -371,7 +386,7 @@ bool JournalWriter::Flush(std::string* error)
         // stands before the ones that follow.
         if (file && !size_error) {
             std::error_code ignored;
-            std::filesystem::resize_file(path_, good, ignored);
+            std::filesystem::resize_file(path, good, ignored);
         }
         if (error)
             *error = size_error ? size_error.message() : std::system_category().message(why);
@@ -386,8 +401,12 @@ void JournalWriter::Discard()
 {
     pending_.clear();
     header_written_ = false;
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+    try {
+        std::error_code ignored;
+        std::filesystem::remove(PathFromUtf8(path_), ignored);
+    } catch (const FileError&) {
+        // A name that is no path was never written either.
+    }
 }
 
 void JournalWriter::Reset()

@@ -41,7 +41,7 @@ bool IsEmptyTable(const quillory::TableDocument& document)
 
 void TForm1::createRecovery()
 {
-    const QString work = QFile::decodeName(environment_.paths.work.c_str());
+    const QString work = FromSystem(environment_.paths.work);
     // Named by the start, so that a journal left by an earlier run is
     // never this run's.
     const QString name = QStringLiteral("unsaved-edits-%1-%2")
@@ -59,8 +59,7 @@ void TForm1::createRecovery()
             journalTimer_->start();  // tried again; the edits stay in memory meanwhile
     });
     journal_ = std::make_unique<quillory::JournalWriter>(
-        *editor_->document(), QFile::encodeName(path).toStdString(), [this] { return journalIdentity(); },
-        [this] { journalTimer_->start(); });
+        *editor_->document(), ToSystem(path), [this] { return journalIdentity(); }, [this] { journalTimer_->start(); });
 }
 
 quillory::JournalHeader TForm1::journalIdentity() const
@@ -94,7 +93,7 @@ bool TForm1::writeJournal()
 
 QString TForm1::journalPath() const
 {
-    return journal_ ? QFile::decodeName(journal_->path().c_str()) : QString();
+    return journal_ ? FromSystem(journal_->path()) : QString();
 }
 
 bool TForm1::journalPending() const
@@ -106,7 +105,7 @@ void TForm1::offerRecovery()
 {
     if (!journal_)
         return;
-    QDir work(QFile::decodeName(environment_.paths.work.c_str()));
+    QDir work(FromSystem(environment_.paths.work));
     const QStringList left =
         work.entryList({QStringLiteral("unsaved-edits-*") + kJournalSuffix}, QDir::Files, QDir::Name);
     for (const QString& name : left) {

@@ -12,11 +12,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "function_.h"
 #include "main.h"
@@ -124,8 +128,18 @@ int main(int argc, char** argv)
     window.show();
     QApplication::processEvents();
     const long rssBefore = StatusKb("VmRSS");
-    // The peak from here on: the set-up's own encoding of the file is no part of the open.
-    std::ofstream("/proc/self/clear_refs") << "5";
+    // The peak of the open itself, sampled: the kernel's high-water mark
+    // would also hold the set-up's own encoding of the file.
+    std::atomic<bool> opening{true};
+    std::atomic<long> peakKb{rssBefore};
+    std::thread sampler([&] {
+        while (opening) {
+            const long kb = StatusKb("VmRSS");
+            if (kb > peakKb)
+                peakKb = kb;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
 
     QElapsedTimer timer;
     timer.start();
@@ -135,7 +149,9 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double open = Ms(timer);
     const long rssOpen = StatusKb("VmRSS");
-    const long peak = StatusKb("VmHWM");  // before the text below is joined for its size
+    opening = false;  // before the text below is joined for its size
+    sampler.join();
+    const long peak = std::max(peakKb.load(), rssOpen);
     const TableModel* model = window.editor()->model();
     const std::size_t tableBytes = window.EditorText().size();
 
