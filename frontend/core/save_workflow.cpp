@@ -135,7 +135,9 @@ private:
         return result;
     }
 
-    // A1 to A10.
+    // Saving as a DAT file: write the table, assemble it with the exported
+    // definition, ask for the header version, encrypt, copy to the target,
+    // then delete the work files.
     bool SaveDatFile()
     {
         const std::string definition = "new-" + stem_ + "ddf";
@@ -183,7 +185,8 @@ private:
         return saved;
     }
 
-    // S1 to S7.
+    // Saving as a text file: write the text, ask for the header version,
+    // encrypt, copy to the target, then delete the work files.
     bool SaveTextFile()
     {
         const std::string text = "new-" + stem_ + "txt";
