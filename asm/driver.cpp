@@ -39,7 +39,6 @@ int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const 
         in ? ddf::load_definition_text(in->definition, cli.ddf_path) : ddf::load_definition(cli.ddf_path, true);
     if (loaded != 0)
         return -1;
-    ddf::build_byte_map();
     back_substitutions subst;
     if (run_conversion(cli, subst, io) != 0)
         return -1;

@@ -20,7 +20,8 @@ struct lookahead {
     token_value value;
 };
 
-lookahead la;
+// The look-ahead of the parse running on this thread (one per thread).
+thread_local lookahead la;
 
 int look()
 {

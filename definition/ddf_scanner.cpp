@@ -75,8 +75,10 @@ struct scanner_state {
     std::size_t tokens_read = 0;
 };
 
-scanner_state sc;
-std::string float_overflow_text;  // the last float literal beyond float's range
+// The scan of the definition being loaded on this thread: one per thread, so
+// definitions load on several threads at once; scanner_start resets it.
+thread_local scanner_state sc;
+thread_local std::string float_overflow_text;  // the last float literal beyond float's range
 
 [[noreturn]] void fatal(const char* text)
 {

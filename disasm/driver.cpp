@@ -40,8 +40,6 @@ int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const 
         in ? ddf::load_definition_text(in->definition, cli.ddf_path) : ddf::load_definition(cli.ddf_path, false);
     if (loaded != 0)
         return -1;
-    ddf::build_wide_map();
-    ddf::build_byte_map();
     return run_conversion(cli, io);
 }
 

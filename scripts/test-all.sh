@@ -18,7 +18,9 @@ run_suite() {  # name, extra cmake arguments...
         { cat "$dir.configure.log"; return 1; }
     cmake --build "$dir" -j "$jobs"
     echo "=== $dir: tests"
-    (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
+    # ctest_selection (word-split on purpose): which tests, all when unset.
+    # shellcheck disable=SC2086
+    (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600 ${ctest_selection:-})
 }
 
 mkdir -p build
@@ -27,6 +29,11 @@ scripts/test-package.sh build/release
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
     run_suite asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON
+# ThreadSanitizer over the converters alone (their unit tests and the test
+# that runs both converters on several threads), which keeps the suite short.
+TSAN_OPTIONS=halt_on_error=1 ctest_selection="-L converters" \
+    run_suite tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TSAN=ON \
+    -DQUILLORY_FRONTEND=OFF -DQUILLORY_FRONTEND_CORE=OFF
 
 if [[ -x scripts/fuzz.sh ]]; then
     scripts/fuzz.sh --seconds "${QUILLORY_FUZZ_SECONDS:-60}"
