@@ -3,7 +3,10 @@
 // it is only ever given files that qxdisasm wrote.
 #include "table_layout.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -43,10 +46,14 @@ struct PendingField {
     int soft = 0;
     int soft_m = 0;
     int soft_t = 0;
+    std::optional<long long> ord;  // nothing: not given; negative: OFF
+    bool hides_other_than_zero = false;
+
+    int Values() const { return counted ? (soft > 0 ? soft : 1) : (fixed_count > 1 ? fixed_count : 1); }
 
     int Cells() const
     {
-        const int values = counted ? (soft > 0 ? soft : 1) : (fixed_count > 1 ? fixed_count : 1);
+        const int values = Values();
         int width = 1;
         if (field.type == "MTX")
             width = 2 + soft_m + soft_t;
@@ -55,6 +62,69 @@ struct PendingField {
         return values * width;
     }
 };
+
+// Whether a SKIPIF line's entries, "[(v),(i, lo .. hi),...]" as the export
+// writes them, empty only cells that held 0 (which read back as 0).
+bool HidesOnlyZero(std::string_view entries)
+{
+    for (std::size_t open = entries.find('('); open != std::string_view::npos; open = entries.find('(', open + 1)) {
+        const std::size_t close = entries.find(')', open);
+        if (close == std::string_view::npos)
+            return false;
+        std::string_view entry = entries.substr(open + 1, close - open - 1);
+        // The value part follows the index part's ", " when there is one.
+        if (const std::size_t comma = entry.find(','); comma != std::string_view::npos)
+            entry = entry.substr(comma + 1);
+        std::size_t at = 0;
+        while (at < entry.size()) {
+            const std::size_t dots = entry.find("..", at);
+            const std::string text(
+                Trim(entry.substr(at, dots == std::string_view::npos ? std::string_view::npos : dots - at)));
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || value != 0.0)
+                return false;
+            if (dots == std::string_view::npos)
+                break;
+            at = dots + 2;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> ReadBackRefusal(const std::vector<PendingField>& fields, bool ord_ignore,
+                                           std::string_view separator, bool mtx_counts, bool mat_counts)
+{
+    if (separator != "\\t")
+        return "The definition separates cells with FS = \"" + std::string(separator) +
+               "\" instead of a tab, so its table cannot be read back.";
+    if (!ord_ignore) {
+        // qxdisasm's sort is stable: the order stays the definition's as
+        // long as no ORD is below one before it (a field without ORD sorts last).
+        long long highest = LLONG_MIN;
+        for (const PendingField& field : fields) {
+            const long long ord = field.ord.value_or(INT_MAX);
+            if (ord < 0)
+                return "Field '" + field.field.name +
+                       "' is hidden by ORD = OFF, so its table cannot be read back (set ORD_IGNORE = YES).";
+            if (ord < highest)
+                return "Field '" + field.field.name +
+                       "' is moved by ORD, so its table cannot be read back (set ORD_IGNORE = YES).";
+            highest = std::max(highest, ord);
+        }
+    }
+    for (const PendingField& field : fields) {
+        if (field.hides_other_than_zero)
+            return "Field '" + field.field.name +
+                   "' has a SKIPIF entry that hides values other than 0, so its table cannot be read back (an empty "
+                   "cell reads as 0).";
+        if ((field.field.type == "MTX" && !mtx_counts) || (field.field.type == "MAT" && !mat_counts))
+            return "Field '" + field.field.name + "' has no count columns (" +
+                   (field.field.type == "MTX" ? "MTXCNT_OUT" : "MATCNT_OUT") +
+                   " = NO), so its table cannot be read back.";
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -80,6 +150,10 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
     std::vector<PendingField> pending;
     bool in_fields = false;
     bool closed = false;
+    bool ord_ignore = false;
+    bool mtx_counts = true;
+    bool mat_counts = true;
+    std::string separator = "\\t";  // as the export writes a tab
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view raw = text.substr(0, end);
@@ -88,10 +162,23 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
         if (line.empty())
             continue;
         if (!in_fields) {
-            if (line == "{")
+            if (line == "{") {
                 in_fields = true;
-            else if (auto setting = Setting(line); setting && setting->first == "HEADER")
+                continue;
+            }
+            const auto setting = Setting(line);
+            if (!setting)
+                continue;
+            if (setting->first == "HEADER")
                 layout.header = setting->second != "NO";
+            else if (setting->first == "ORD_IGNORE")
+                ord_ignore = setting->second == "YES";
+            else if (setting->first == "MTXCNT_OUT")
+                mtx_counts = setting->second != "NO";
+            else if (setting->first == "MATCNT_OUT")
+                mat_counts = setting->second != "NO";
+            else if (setting->first == "FS" && setting->second.size() >= 2 && setting->second.front() == '"')
+                separator = std::string(setting->second.substr(1, setting->second.rfind('"') - 1));
             continue;
         }
         if (line == "}") {
@@ -105,7 +192,13 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
                 continue;
             PendingField& field = pending.back();
             const int value = ToInt(setting->second, 0);
-            if (setting->first == "SOFT")
+            if (setting->first == "ORD")
+                field.ord = setting->second == "OFF" ? -1 : ToInt(setting->second, INT_MAX);
+            else if (setting->first == "ENBBY")
+                field.field.enabled_by = true;
+            else if (setting->first == "SKIPIF")
+                field.hides_other_than_zero = field.hides_other_than_zero || !HidesOnlyZero(setting->second);
+            else if (setting->first == "SOFT")
                 field.soft = value;
             else if (setting->first == "SOFTM")
                 field.soft_m = value;
@@ -125,6 +218,8 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
             const int fixed = ToInt(count, -1);
             field.counted = fixed < 0;
             field.fixed_count = fixed < 0 ? 1 : fixed;
+            if (field.counted)
+                field.field.counted_by = std::string(Trim(count));
             rest = rest.substr(0, bracket);
         }
         field.field.name = std::string(rest);
@@ -137,10 +232,14 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
         TableField placed = field.field;
         placed.first_column = column;
         placed.cells = field.Cells();
+        placed.soft_m = field.soft_m;
+        placed.soft_t = field.soft_t;
+        placed.values = field.Values();
         column += placed.cells;
         layout.fields.push_back(std::move(placed));
     }
     layout.cells = column;
+    layout.read_back_refusal = ReadBackRefusal(pending, ord_ignore, separator, mtx_counts, mat_counts);
     return layout;
 }
 

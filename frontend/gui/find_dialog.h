@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "find_replace.h"
+#include "table_editor.h"
 
 class QCheckBox;
 class QComboBox;

@@ -23,6 +23,7 @@
 #include "app_info.h"
 #include "command_bar.h"
 #include "compare_workflow.h"
+#include "document_signals.h"
 #include "editor_lock.h"
 #include "look.h"
 #include "panes.h"
@@ -30,7 +31,6 @@
 #include "prompts.h"
 #include "single_instance.h"
 #include "step_progress.h"
-#include "table_document.h"
 #include "table_editor.h"
 #include "table_view.h"
 
@@ -137,7 +137,7 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
         if (auto* command = findChild<QAction*>(QString::fromLatin1(name)))
             workflowCommands_.append(command);
     }
-    connect(editor_->document(), &TableDocument::modifiedChanged, this, &TForm1::updateTitle);
+    connect(editor_->documentSignals(), &DocumentSignals::modifiedChanged, this, &TForm1::updateTitle);
 }
 
 TForm1::~TForm1() = default;

@@ -152,6 +152,7 @@ public slots:
 
     // menu "&Edit" and "&View" (main_table.cpp): the table editor's commands
     void RedoClick();
+    void FillDownClick();
     void FindClick();
     void FindNextClick();
     void FindPreviousClick();

@@ -59,6 +59,8 @@ void TForm1::createEditMenus()
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     addCommand(edit, "Redo1", QStringLiteral("&Redo"), Icon("edit-redo", QStyle::SP_ArrowForward), &TForm1::RedoClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    addCommand(edit, "FillDown1", QStringLiteral("Fill &down"), QIcon(), &TForm1::FillDownClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     edit->addSeparator();
     addCommand(edit, "Find1", QStringLiteral("&Find..."), Icon("edit-find", QStyle::SP_FileDialogContentsView),
                &TForm1::FindClick)
@@ -152,6 +154,11 @@ bool TForm1::checkInStep()
 void TForm1::RedoClick()
 {
     editor_->redo();
+}
+
+void TForm1::FillDownClick()
+{
+    editor_->fillDown();
 }
 
 void TForm1::openFindDialog(bool replace)

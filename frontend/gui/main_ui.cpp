@@ -139,12 +139,12 @@ void TForm1::ShowStatus(const std::string& text)
 
 bool TForm1::EditorModified()
 {
-    return editor_->document()->isModified();
+    return editor_->document()->IsModified();
 }
 
 void TForm1::SetEditorUnmodified()
 {
-    editor_->document()->setUnmodified();
+    editor_->document()->SetUnmodified();
     updateTitle();
 }
 

@@ -5,17 +5,19 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTextBlock>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "check_table.h"
+#include "document_signals.h"
 #include "entry_check.h"
-#include "file_error.h"
 #include "panes.h"
-#include "table_document.h"
+#include "row_error.h"
+#include "table_cells.h"
 #include "table_model.h"
 #include "table_view.h"
-#include "text_lines.h"
 #include "text_sync.h"
 
 namespace {
@@ -30,18 +32,42 @@ QString Latin1(std::string_view bytes)
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
+// The query in the table's bytes; nothing when its text holds a character
+// the table cannot hold, which then occurs nowhere.
+std::optional<quillory::FindQuery> InTableBytes(const FindQuery& query)
+{
+    for (QChar c : query.text)
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+    return quillory::FindQuery{query.text.toLatin1().toStdString(), query.caseSensitive, query.wholeCell, query.column};
+}
+
 }  // namespace
 
 TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(parent), text_(text)
 {
     setObjectName(QStringLiteral("EditorStack"));
-    document_ = new TableDocument(this);
-    model_ = new TableModel(document_, this);
+    document_ = std::make_unique<quillory::TableDocument>();
+    signals_ = new DocumentSignals(document_.get(), this);
+    model_ = new TableModel(signals_, this);
     table_ = new TableView;
     table_->setTableModel(model_);
-    sync_ = new TextSync(document_, text_, this);
+    sync_ = new TextSync(signals_, text_, this);
+    tablePage_ = new QWidget;
+    readOnlyBar_ = new QLabel;
+    readOnlyBar_->setObjectName(QStringLiteral("ReadOnlyBar"));
+    readOnlyBar_->setWordWrap(true);
+    readOnlyBar_->setTextFormat(Qt::PlainText);
+    readOnlyBar_->setContentsMargins(6, 4, 6, 4);
+    readOnlyBar_->setStyleSheet(QStringLiteral("background: #fff3c4; color: black;"));
+    readOnlyBar_->hide();
+    auto* page = new QVBoxLayout(tablePage_);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(readOnlyBar_);
+    page->addWidget(table_);
     addWidget(text_);
-    addWidget(table_);
+    addWidget(tablePage_);
     setCurrentWidget(text_);
 
     connect(table_, &TableView::message, this, &TableEditor::message);
@@ -49,10 +75,23 @@ TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(par
     connect(text_, &EditorPane::undoRequested, this, &TableEditor::undo);
     connect(text_, &EditorPane::redoRequested, this, &TableEditor::redo);
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, &TableEditor::showPosition);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { showRefusal(current.row(), current.column()); });
+    connect(signals_, &DocumentSignals::blocksReplaced, this,
+            [this](int first, int, int inserted, quillory::TableDocument::Origin origin) {
+                checkChanged(first, inserted, origin);
+            });
     connect(text_, &QPlainTextEdit::cursorPositionChanged, this, &TableEditor::showPosition);
 }
 
-TableEditor::~TableEditor() = default;
+TableEditor::~TableEditor()
+{
+    // The views and the model read the document until they go: before it.
+    delete tablePage_;
+    delete sync_;
+    delete model_;
+    delete signals_;
+}
 
 void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout)
 {
@@ -65,8 +104,14 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     const bool deferText = tableAvailable_ && size > kEagerTextBytes;
     if (deferText)
         sync_->drop();
+    const bool readOnly = layout && layout->read_back_refusal;
+    if (readOnly)
+        readOnlyBar_->setText(QStringLiteral("Read only: qxasm cannot turn this table back into the DAT file. ") +
+                              QString::fromStdString(*layout->read_back_refusal));
+    readOnlyBar_->setVisible(readOnly);
+    text_->setReadOnly(readOnly);
     model_->setLayout(std::move(layout));
-    document_->setLines(std::move(lines));
+    document_->SetLines(std::move(lines));
     if (!deferText)
         sync_->build();
     columnsFitted_ = false;
@@ -78,7 +123,7 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
 
 std::string TableEditor::bytes() const
 {
-    return document_->bytes();
+    return document_->Bytes();
 }
 
 void TableEditor::clear()
@@ -88,14 +133,14 @@ void TableEditor::clear()
 
 bool TableEditor::tableShown() const
 {
-    return currentWidget() == table_;
+    return currentWidget() == tablePage_;
 }
 
 void TableEditor::showTable()
 {
     if (!tableAvailable_)
         return;
-    setCurrentWidget(table_);
+    setCurrentWidget(tablePage_);
     if (!columnsFitted_) {
         columnsFitted_ = true;
         // After the layout has given the view its size, so "visible rows" are the real ones.
@@ -133,19 +178,54 @@ void TableEditor::switchView()
         showText();
     else
         showTable();
-    currentWidget()->setFocus();
+    (tableShown() ? static_cast<QWidget*>(table_) : text_)->setFocus();
+}
+
+bool TableEditor::isReadOnly() const
+{
+    return model_->isReadOnly();
+}
+
+void TableEditor::checkChanged(int first, int inserted, quillory::TableDocument::Origin origin)
+{
+    if (!tableAvailable_ || model_->isReadOnly() || origin == quillory::TableDocument::Origin::History)
+        return;
+    // Rows by the thousand at most: a replace over the whole table is not held up.
+    constexpr int kMaxCheckedRows = 1000;
+    const int firstRow = std::max(0, model_->rowOfBlock(first));
+    const int lastRow =
+        std::min({model_->rowCount() - 1, model_->rowOfBlock(first + inserted - 1), firstRow + kMaxCheckedRows - 1});
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int cells = quillory::CellCount(document_->Block(model_->blockOfRow(row)));
+        for (int column = 0; column < cells; ++column)
+            if (model_->refusal(row, column)) {
+                showRefusal(row, column);
+                return;
+            }
+    }
+}
+
+void TableEditor::showRefusal(int row, int column)
+{
+    const auto why = model_->refusal(row, column);
+    if (!why)
+        return;
+    const auto number = model_->dataRowNumber(row);
+    emit message(QStringLiteral("Row %1, %2: %3")
+                     .arg(number ? QString::number(*number) : QString())
+                     .arg(model_->columnName(column), Latin1(*why)));
 }
 
 void TableEditor::undo()
 {
     if (table_->isEditingCell())
         return;  // the cell editor's own undo has the key
-    document_->undo();
+    document_->Undo();
 }
 
 void TableEditor::redo()
 {
-    document_->redo();
+    document_->Redo();
 }
 
 void TableEditor::cut()
@@ -184,6 +264,17 @@ void TableEditor::deleteSelection()
     text_->setTextCursor(cursor);
 }
 
+void TableEditor::fillDown()
+{
+    if (!tableShown()) {
+        emit message(QStringLiteral("Fill down works in the Table view"));
+        return;
+    }
+    if (table_->isEditingCell())
+        return;  // the typed value is not in the table yet
+    table_->fillDown();
+}
+
 void TableEditor::selectAll()
 {
     if (tableShown())
@@ -197,7 +288,7 @@ int TableEditor::firstSearchBlock() const
     return tableShown() && model_->hasHeader() ? 1 : 0;
 }
 
-std::optional<FindMatch> TableEditor::findFrom(const FindQuery& query, bool backward)
+std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQuery& query, bool backward)
 {
     int block = firstSearchBlock();
     int offset = 0;
@@ -205,10 +296,10 @@ std::optional<FindMatch> TableEditor::findFrom(const FindQuery& query, bool back
         const QModelIndex current = table_->currentIndex();
         if (current.isValid()) {
             block = model_->blockOfRow(current.row());
-            const std::string& text = document_->block(block);
+            const std::string& text = document_->Block(block);
             // From the end of the current cell forward, from its start backward;
             // a cell the row lacks lies at the row's end.
-            const auto cell = CellOf(text, current.column());
+            const auto cell = quillory::CellOf(text, current.column());
             const std::size_t start = cell ? std::size_t(cell->data() - text.data()) : text.size();
             const std::size_t end = cell ? start + cell->size() : text.size();
             offset = int(backward ? start : end + 1);
@@ -219,10 +310,10 @@ std::optional<FindMatch> TableEditor::findFrom(const FindQuery& query, bool back
         block = at.blockNumber();
         offset = (backward ? cursor.selectionStart() : cursor.selectionEnd()) - at.position();
     }
-    return FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
+    return quillory::FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
 }
 
-void TableEditor::selectMatch(const FindMatch& match)
+void TableEditor::selectMatch(const quillory::FindMatch& match)
 {
     if (tableShown()) {
         table_->goToCell(model_->rowOfBlock(match.block), match.cell);
@@ -239,7 +330,8 @@ void TableEditor::selectMatch(const FindMatch& match)
 bool TableEditor::find(const FindQuery& query, bool backward)
 {
     lastQuery_ = query;
-    const auto match = findFrom(query, backward);
+    const auto bytes = InTableBytes(query);
+    const auto match = bytes ? findFrom(*bytes, backward) : std::nullopt;
     if (!match) {
         emit message(QStringLiteral("Not found: %1").arg(query.text));
         return false;
@@ -260,29 +352,37 @@ bool TableEditor::findAgain(bool backward)
 
 bool TableEditor::replace(const FindQuery& query, const QString& replacement)
 {
+    if (model_->isReadOnly()) {
+        emit message(QStringLiteral("This table is read-only: nothing is replaced"));
+        return false;
+    }
     if (const auto why = EntryRefusal(replacement, true)) {
         emit message(*why);
         return false;
     }
     const std::string bytes = replacement.toLatin1().toStdString();
     lastQuery_ = query;
+    const auto inTable = InTableBytes(query);
     // The selected match is replaced first; then the next one is selected.
-    if (tableShown()) {
+    if (!inTable) {
+        // Nothing to replace: find() says it is not found.
+    } else if (tableShown()) {
         const QModelIndex current = table_->currentIndex();
         if (current.isValid()) {
             const int block = model_->blockOfRow(current.row());
             int count = 0;
-            std::string replaced = ReplaceInBlock(document_->block(block), query, bytes, &count, current.column());
+            std::string replaced =
+                quillory::ReplaceInBlock(document_->Block(block), *inTable, bytes, &count, current.column());
             if (count > 0)
-                document_->edit({{block, {document_->block(block)}, {std::move(replaced)}}},
-                                TableDocument::Origin::Table);
+                document_->Edit({{block, {document_->Block(block)}, {std::move(replaced)}}},
+                                quillory::TableDocument::Origin::Table);
         }
     } else {
         QTextCursor cursor = text_->textCursor();
         if (cursor.hasSelection()) {
             const QTextBlock block = cursor.block();
-            const auto match = FindInDocument(*document_, query, 0, block.blockNumber(),
-                                              cursor.selectionStart() - block.position(), false);
+            const auto match = quillory::FindInDocument(*document_, *inTable, 0, block.blockNumber(),
+                                                        cursor.selectionStart() - block.position(), false);
             if (match && match->block == block.blockNumber() &&
                 match->offset == cursor.selectionStart() - block.position() &&
                 match->offset + match->length == cursor.selectionEnd() - block.position())
@@ -294,12 +394,19 @@ bool TableEditor::replace(const FindQuery& query, const QString& replacement)
 
 int TableEditor::replaceAll(const FindQuery& query, const QString& replacement)
 {
+    if (model_->isReadOnly()) {
+        emit message(QStringLiteral("This table is read-only: nothing is replaced"));
+        return 0;
+    }
     if (const auto why = EntryRefusal(replacement, true)) {
         emit message(*why);
         return 0;
     }
     lastQuery_ = query;
-    const int count = ReplaceAll(*document_, query, replacement.toLatin1().toStdString(), firstSearchBlock());
+    const auto inTable = InTableBytes(query);
+    const int count =
+        inTable ? quillory::ReplaceAll(*document_, *inTable, replacement.toLatin1().toStdString(), firstSearchBlock())
+                : 0;
     emit message(QStringLiteral("Replaced %1 of %2").arg(count).arg(query.text));
     return count;
 }
@@ -321,11 +428,13 @@ bool TableEditor::goToFirstColumnValue(const QString& value)
 {
     if (!tableShown())
         return false;
+    // A character the table cannot hold is in no cell (toLatin1 would make it "?").
+    const bool holdable = std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() <= 0xFF; });
     const QByteArray wanted = value.toLatin1();
     const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
     for (int row = 0; row < model_->rowCount(); ++row) {
-        const std::string& block = document_->block(model_->blockOfRow(row));
-        if (CellOf(block, 0) == key) {
+        const std::string& block = document_->Block(model_->blockOfRow(row));
+        if (holdable && quillory::CellOf(block, 0) == key) {
             table_->goToCell(row, 0);
             return true;
         }
@@ -352,22 +461,10 @@ void TableEditor::selectCell(int row, int column)
         return;
     }
     const int blockNumber = model_->blockOfRow(row);
-    const std::string& text = document_->block(blockNumber);
-    const auto cell = CellOf(text, column);
+    const std::string& text = document_->Block(blockNumber);
+    const auto cell = quillory::CellOf(text, column);
     const int offset = cell ? int(cell->data() - text.data()) : int(text.size());
     selectMatch({blockNumber, column, offset, cell ? int(cell->size()) : 0});
-}
-
-bool TableEditor::checkTable(const quillory::Paths& paths, const std::string& stem)
-{
-    quillory::TableCheck check;
-    try {
-        check = quillory::CheckTable(paths, stem, quillory::SplitLines(bytes()));
-    } catch (const quillory::FileError& error) {
-        emit message(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(error.what())));
-        return true;
-    }
-    return showCheck(check);
 }
 
 bool TableEditor::showCheck(const quillory::TableCheck& check)
@@ -402,21 +499,9 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
                                .arg(Latin1(error.name));
     const auto row = model_->rowOfDataRow(error.row);
     if (row) {
-        int column = 0;
         const auto& layout = model_->layout();
-        if (layout && error.field < int(layout->fields.size())) {
-            // The field's first cell, or the one of its cells that cannot be read.
-            const quillory::TableField& field = layout->fields[std::size_t(error.field)];
-            const std::string& block = document_->block(model_->blockOfRow(*row));
-            std::vector<std::string_view> cells;
-            for (int cell = field.first_column; cell < field.first_column + field.cells; ++cell)
-                cells.push_back(CellOf(block, cell).value_or(std::string_view()));
-            column = field.first_column + quillory::FailingCellOfField(field.type, cells, error.message);
-        } else {
-            // The row goes on after its last field, or lacks its end: the first cell too many, or its last.
-            const int cells = CellCount(document_->block(model_->blockOfRow(*row)));
-            column = layout && cells > layout->cells ? layout->cells : cells - 1;
-        }
+        const int column =
+            quillory::ColumnOfRowError(layout ? &*layout : nullptr, document_->Block(model_->blockOfRow(*row)), error);
         if (tableAvailable_ && !tableShown())
             showTable();
         model_->setNote(*row, column, report);

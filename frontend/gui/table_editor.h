@@ -7,20 +7,31 @@
 
 #include <QFont>
 #include <QStackedWidget>
+#include <QString>
 
+#include <memory>
 #include <optional>
 
 #include "check_table.h"
 #include "find_replace.h"
-#include "paths.h"
+#include "table_document.h"
 #include "table_layout.h"
 #include "ui.h"
 
+class DocumentSignals;
 class EditorPane;
-class TableDocument;
+class QLabel;
 class TableModel;
 class TableView;
 class TextSync;
+
+// What the Find dialog asks for, as the user typed it.
+struct FindQuery {
+    QString text;
+    bool caseSensitive = false;
+    bool wholeCell = false;
+    int column = -1;  // -1: every column
+};
 
 class TableEditor : public QStackedWidget {
     Q_OBJECT
@@ -29,17 +40,23 @@ public:
     ~TableEditor() override;
 
     // New content. With a layout (the export of a DAT open) the table is
-    // shown in the Table view; without, in the Text view only.
+    // shown in the Table view; without, in the Text view only. A layout
+    // whose table cannot be read back shows it read-only, in both views,
+    // with a bar above the grid that says why.
     void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout);
     std::string bytes() const;
     void clear();
 
-    TableDocument* document() const { return document_; }
+    quillory::TableDocument* document() const { return document_.get(); }
+    DocumentSignals* documentSignals() const { return signals_; }
     TableModel* model() const { return model_; }
     TableView* tableView() const { return table_; }
     EditorPane* textView() const { return text_; }
 
     bool tableAvailable() const { return tableAvailable_; }
+    bool isReadOnly() const;
+    // The bar above the grid; shown only for a read-only table.
+    QLabel* readOnlyBar() const { return readOnlyBar_; }
     bool tableShown() const;
     void showTable();
     void showText();
@@ -52,6 +69,8 @@ public:
     void paste();
     void deleteSelection();
     void selectAll();
+    // Table view: each selected column's first selected cell into the selected cells below it.
+    void fillDown();
 
     // Find and replace on the last query; the match is selected in the shown view.
     bool find(const FindQuery& query, bool backward);
@@ -67,9 +86,6 @@ public:
     // Selects (`row`, `column`) of the Table view, or its text in the Text view.
     void selectCell(int row, int column);
 
-    // Runs qxasm on the table with the open's export; true unless it reports a
-    // row error, which is then selected and shown.
-    bool checkTable(const quillory::Paths& paths, const std::string& stem);
     // The outcome of a check run elsewhere (off the window's thread, say) on
     // this table as it is now: the same messages and selection; false for a
     // row error.
@@ -93,13 +109,19 @@ private:
     int firstSearchBlock() const;
     void showPosition();
     void applyFont();
-    std::optional<FindMatch> findFrom(const FindQuery& query, bool backward);
-    void selectMatch(const FindMatch& match);
+    // The status-bar note on the first refused cell of changed blocks.
+    void checkChanged(int first, int inserted, quillory::TableDocument::Origin origin);
+    void showRefusal(int row, int column);
+    std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward);
+    void selectMatch(const quillory::FindMatch& match);
     QString cellTypeText(int column) const;
 
-    TableDocument* document_;
+    std::unique_ptr<quillory::TableDocument> document_;
+    DocumentSignals* signals_;
     TableModel* model_;
     TableView* table_;
+    QWidget* tablePage_;  // the bar above the grid
+    QLabel* readOnlyBar_;
     EditorPane* text_;
     TextSync* sync_;
     bool tableAvailable_ = false;

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "cell_check.h"
+#include "table_cells.h"
+
 namespace {
 
 QString Latin1(std::string_view bytes)
@@ -23,28 +26,11 @@ const QColor kNotedCell(255, 160, 160);
 
 }  // namespace
 
-std::optional<std::string_view> CellOf(std::string_view block, int column)
+TableModel::TableModel(DocumentSignals* document, QObject* parent)
+    : QAbstractTableModel(parent), document_(document->document())
 {
-    std::size_t start = 0;
-    for (int i = 0; i < column; ++i) {
-        const std::size_t tab = block.find('\t', start);
-        if (tab == std::string_view::npos)
-            return std::nullopt;
-        start = tab + 1;
-    }
-    const std::size_t end = block.find('\t', start);
-    return block.substr(start, end == std::string_view::npos ? block.size() - start : end - start);
-}
-
-int CellCount(std::string_view block)
-{
-    return int(std::count(block.begin(), block.end(), '\t')) + 1;
-}
-
-TableModel::TableModel(TableDocument* document, QObject* parent) : QAbstractTableModel(parent), document_(document)
-{
-    connect(document_, &TableDocument::reset, this, &TableModel::onReset);
-    connect(document_, &TableDocument::blocksReplaced, this, &TableModel::onBlocksReplaced);
+    connect(document, &DocumentSignals::reset, this, &TableModel::onReset);
+    connect(document, &DocumentSignals::blocksReplaced, this, &TableModel::onBlocksReplaced);
     recount();
 }
 
@@ -82,16 +68,16 @@ void TableModel::recount()
 {
     columns_ = 0;
     emptyBlocks_.clear();
-    const int lines = document_->lineCount();
+    const int lines = document_->LineCount();
     for (int block = 0; block < lines; ++block) {
-        const std::string& text = document_->block(block);
-        columns_ = std::max(columns_, CellCount(text));
+        const std::string& text = document_->Block(block);
+        columns_ = std::max(columns_, quillory::CellCount(text));
         if (text.empty() && block >= headerBlocks())
             emptyBlocks_.push_back(block);
     }
 }
 
-void TableModel::onBlocksReplaced(int first, int removed, int inserted, TableDocument::Origin)
+void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin)
 {
     // Blocks before `first` keep their rows; an edit of the header line or a
     // change in the number of blocks moves everything after it.
@@ -103,14 +89,14 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, TableDoc
     // The empty lines among the replaced blocks are looked at again; those
     // after them move by the change in the number of blocks. An edit of many
     // rows is many changes, so this stays within the change.
-    const int lines = document_->lineCount();
+    const int lines = document_->LineCount();
     const auto from = std::lower_bound(emptyBlocks_.begin(), emptyBlocks_.end(), first);
     const auto to = std::lower_bound(from, emptyBlocks_.end(), first + removed);
     for (auto after = to; after != emptyBlocks_.end(); ++after)
         *after += inserted - removed;
     std::vector<int> found;
     for (int block = std::max(first, headerBlocks()); block < std::min(first + inserted, lines); ++block)
-        if (document_->block(block).empty())
+        if (document_->Block(block).empty())
             found.push_back(block);
     const auto at = emptyBlocks_.erase(from, to);
     emptyBlocks_.insert(at, found.begin(), found.end());
@@ -118,10 +104,10 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, TableDoc
     while (!emptyBlocks_.empty() && emptyBlocks_.back() >= lines)
         emptyBlocks_.pop_back();
     if (lines > 0 && lines - 1 >= first + inserted && lines - 1 >= headerBlocks() &&
-        document_->block(lines - 1).empty() && (emptyBlocks_.empty() || emptyBlocks_.back() != lines - 1))
+        document_->Block(lines - 1).empty() && (emptyBlocks_.empty() || emptyBlocks_.back() != lines - 1))
         emptyBlocks_.push_back(lines - 1);
     for (int block = first; block < std::min(first + inserted, lines); ++block)
-        columns_ = std::max(columns_, CellCount(document_->block(block)));
+        columns_ = std::max(columns_, quillory::CellCount(document_->Block(block)));
 
     if (removed != inserted || (hasHeader() && first == 0) || columns_ != columnsBefore) {
         // Rows appear or vanish at the end as far as a view is concerned; the
@@ -157,7 +143,7 @@ int TableModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return std::max(0, document_->lineCount() - headerBlocks());
+    return std::max(0, document_->LineCount() - headerBlocks());
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const
@@ -169,8 +155,8 @@ int TableModel::columnCount(const QModelIndex& parent) const
 
 int TableModel::expectedCells() const
 {
-    if (hasHeader() && document_->lineCount() > 0)
-        return CellCount(document_->block(0));
+    if (hasHeader() && document_->LineCount() > 0)
+        return quillory::CellCount(document_->Block(0));
     return layout_ ? layout_->cells : 0;
 }
 
@@ -179,19 +165,27 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     // Rows may be asked for while a view hears of their removal.
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const std::string& block = document_->block(blockOfRow(index.row()));
+    const std::string& block = document_->Block(blockOfRow(index.row()));
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        const auto cell = CellOf(block, index.column());
+        const auto cell = quillory::CellOf(block, index.column());
         return cell ? Latin1(*cell) : QString();
+    }
+    case RefusalRole: {
+        const auto why = refusal(index.row(), index.column());
+        return why ? QVariant(Latin1(*why)) : QVariant();
     }
     case Qt::BackgroundRole:
     case Qt::ToolTipRole: {
         if (index.row() == note_.row && index.column() == note_.column)
             return role == Qt::ToolTipRole ? QVariant(note_.text) : QVariant(QBrush(kNotedCell));
+        // A refused cell has its red corner (drawn by the view) and its reason as tooltip.
+        if (role == Qt::ToolTipRole)
+            if (const auto why = refusal(index.row(), index.column()))
+                return Latin1(*why);
         const int expected = expectedCells();
-        const int cells = CellCount(block);
+        const int cells = quillory::CellCount(block);
         if (expected == 0 || block.empty() || cells == expected)
             return {};
         if (role == Qt::BackgroundRole)
@@ -204,37 +198,29 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     }
 }
 
-std::string TableModel::WithCell(const std::string& block, int column, std::string_view text)
+std::optional<std::string> TableModel::refusal(int row, int column) const
 {
-    std::string result = block;
-    int cells = CellCount(result);
-    while (cells <= column) {
-        result += '\t';
-        ++cells;
-    }
-    std::size_t start = 0;
-    for (int i = 0; i < column; ++i)
-        start = result.find('\t', start) + 1;
-    std::size_t end = result.find('\t', start);
-    if (end == std::string::npos)
-        end = result.size();
-    result.replace(start, end - start, text);
-    return result;
+    if (!layout_ || isReadOnly() || row < 0 || row >= rowCount())
+        return std::nullopt;
+    const std::string& block = document_->Block(blockOfRow(row));
+    if (block.empty())
+        return std::nullopt;  // an empty line is no row to qxasm
+    return quillory::CellRefusal(*layout_, block, column);
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount() || isReadOnly())
         return false;
     const QByteArray bytes = value.toString().toLatin1();
     const int block = blockOfRow(index.row());
-    const auto current = CellOf(document_->block(block), index.column());
+    const auto current = quillory::CellOf(document_->Block(block), index.column());
     const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
     // An unchanged cell that does not exist yet stays absent: no padding tabs.
     if ((current && *current == text) || (!current && text.empty()))
         return true;
-    document_->replaceBlock(block, WithCell(document_->block(block), index.column(), text),
-                            TableDocument::Origin::Table);
+    document_->ReplaceBlock(block, quillory::WithCell(document_->Block(block), index.column(), text),
+                            quillory::TableDocument::Origin::Table);
     return true;
 }
 
@@ -265,6 +251,8 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (isReadOnly())
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
@@ -296,13 +284,13 @@ std::optional<int> TableModel::rowOfDataRow(int number) const
 
 QString TableModel::columnName(int column) const
 {
-    if (hasHeader() && document_->lineCount() > 0)
-        if (const auto cell = CellOf(document_->block(0), column))
+    if (hasHeader() && document_->LineCount() > 0)
+        if (const auto cell = quillory::CellOf(document_->Block(0), column))
             return Latin1(*cell);
     return QString::number(column + 1);
 }
 
 const quillory::TableField* TableModel::fieldOfColumn(int column) const
 {
-    return layout_ ? layout_->FieldAtCell(column) : nullptr;
+    return layout_ && !isReadOnly() ? layout_->FieldAtCell(column) : nullptr;
 }

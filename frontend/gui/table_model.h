@@ -10,25 +10,28 @@
 #include <string_view>
 #include <vector>
 
-#include "table_document.h"
+#include "document_signals.h"
 #include "table_layout.h"
-
-// The cell of `block` at `column`, or nothing when the block has fewer cells.
-std::optional<std::string_view> CellOf(std::string_view block, int column);
-// Cells in a block: its tabs plus one.
-int CellCount(std::string_view block);
 
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TableModel(TableDocument* document, QObject* parent = nullptr);
+    // data(): why the live check refuses the cell (a QString), or nothing.
+    static constexpr int RefusalRole = Qt::UserRole + 1;
+
+    explicit TableModel(DocumentSignals* document, QObject* parent = nullptr);
 
     // What the export says about the table; nothing for a table without one
     // (then it has no header and columns are numbered).
     void setLayout(std::optional<quillory::TableLayout> layout);
     const std::optional<quillory::TableLayout>& layout() const { return layout_; }
     bool hasHeader() const { return layout_ && layout_->header; }
-    TableDocument* document() const { return document_; }
+    // A table that qxasm cannot read back as its export lays it out: shown,
+    // never edited, and its columns not taken for the export's fields.
+    bool isReadOnly() const { return layout_ && layout_->read_back_refusal; }
+    // Why the live check refuses the cell (row, column), or nothing.
+    std::optional<std::string> refusal(int row, int column) const;
+    quillory::TableDocument* document() const { return document_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -48,7 +51,7 @@ public:
     int expectedCells() const;
     // The column's name: the header's cell, else its number from 1.
     QString columnName(int column) const;
-    // The export's field of this column, or nullptr.
+    // The export's field of this column, or nullptr (also for a read-only table).
     const quillory::TableField* fieldOfColumn(int column) const;
 
     // A note on one cell (the check's error): its tooltip and a stronger
@@ -56,17 +59,13 @@ public:
     void setNote(int row, int column, const QString& text);
     void clearNote();
 
-    // The block with the cell at `column` replaced by `text` (bytes), padded
-    // with empty cells when the block has fewer.
-    static std::string WithCell(const std::string& block, int column, std::string_view text);
-
 private:
     int headerBlocks() const { return hasHeader() ? 1 : 0; }
     void recount();
     void onReset();
-    void onBlocksReplaced(int first, int removed, int inserted, TableDocument::Origin origin);
+    void onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin origin);
 
-    TableDocument* document_;
+    quillory::TableDocument* document_;
     std::optional<quillory::TableLayout> layout_;
     int columns_ = 0;
     struct Note {

@@ -1,5 +1,6 @@
 // Editing keys and the clipboard of the Table view. Every multi-cell change
-// (paste, delete) is one document edit, so one undo takes it back.
+// (paste, fill, delete) is one document edit made by the core's table edits,
+// so one undo takes it back.
 #include "table_view.h"
 
 #include <QApplication>
@@ -7,20 +8,23 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPolygon>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QValidator>
 
 #include <algorithm>
-#include <map>
 
 #include "entry_check.h"
+#include "table_cells.h"
 #include "table_model.h"
 
 namespace {
 
 constexpr int kMaxFittedWidth = 320;  // pixels: a long text cell does not push its neighbours off screen
 constexpr int kCellPadding = 12;      // pixels beside the text
+const QColor kRefusedCorner(220, 0, 0);
 
 // Refuses what a cell cannot hold as it is typed, pasted or dropped into the
 // cell editor, and says why.
@@ -73,54 +77,58 @@ class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(TableView* view) : QStyledItemDelegate(view), view_(view) {}
 
+    // A cell that the live check refuses gets a red corner, as spreadsheets
+    // mark a cell with a note; its tooltip says why.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.data(TableModel::RefusalRole).isNull())
+            return;
+        const QRect cell = option.rect;
+        const int size = std::clamp(cell.height() / 2, 4, 10);  // pixels along each edge of the corner
+        const QPoint corner = cell.topRight();
+        const QPolygon triangle({corner - QPoint(size, 0), corner, corner + QPoint(0, size)});
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(kRefusedCorner);
+        painter->drawPolygon(triangle);
+        painter->restore();
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         return new CellEditor(view_, parent);
+    }
+
+protected:
+    // Ctrl+Enter fills the selection with the typed text; the delegate's own
+    // filter would commit it to its one cell, as it does for Enter.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            auto* editor = dynamic_cast<CellEditor*>(object);
+            if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & Qt::ControlModifier)) {
+                view_->fillFromEditor(editor, editor->text());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
     TableView* view_;
 };
 
-// Rows by CR LF, LF or CR; a final break ends the last row rather than adding an empty one.
-QStringList Rows(const QString& text)
+QString Latin1(std::string_view bytes)
 {
-    QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normal.replace(u'\r', u'\n');
-    if (normal.endsWith(u'\n'))
-        normal.chop(1);
-    return normal.split(u'\n');
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-// Spreadsheets put a cell that holds a double quote in quotes, its own
-// quotes doubled, when they copy it as text, and read it back the same way;
-// so do the Table view's copy and paste, and a cell comes back as it went.
-QString QuotedCell(const QString& cell)
+std::string Bytes(const QString& text)
 {
-    if (!cell.contains(u'"'))
-        return cell;
-    QString quoted = cell;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-QString UnquotedCell(const QString& field)
-{
-    if (field.size() < 2 || !field.startsWith(u'"') || !field.endsWith(u'"'))
-        return field;
-    const QString inner = field.mid(1, field.size() - 2);
-    // Only a well-formed quoted cell: every quote inside doubled.
-    QString cell;
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        if (inner[i] == u'"') {
-            if (i + 1 >= inner.size() || inner[i + 1] != u'"')
-                return field;
-            ++i;
-        }
-        cell += inner[i];
-    }
-    return cell;
+    return text.toLatin1().toStdString();
 }
 
 }  // namespace
@@ -190,22 +198,47 @@ QRect TableView::selectedRect() const
     return rect;
 }
 
+quillory::CellSelection TableView::selectedCells(bool withCurrent) const
+{
+    quillory::CellSelection cells;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            cells[model_->blockOfRow(row)].push_back({range.left(), range.right()});
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && (withCurrent || cells.empty()))
+        cells[model_->blockOfRow(current.row())].push_back({current.column(), current.column()});
+    return cells;
+}
+
+bool TableView::refuseReadOnly()
+{
+    if (!model_ || !model_->isReadOnly())
+        return false;
+    emit message(QStringLiteral("This table is read-only: %1")
+                     .arg(QString::fromStdString(model_->layout()->read_back_refusal.value_or(""))));
+    return true;
+}
+
+bool TableView::apply(std::vector<quillory::TableDocument::Change> changes)
+{
+    if (refuseReadOnly())
+        return false;
+    return model_->document()->Edit(std::move(changes), quillory::TableDocument::Origin::Table);
+}
+
 void TableView::copySelection()
 {
     const QRect rect = selectedRect();
     if (!model_ || rect.isEmpty())
         return;
-    QStringList rows;
+    quillory::CellBlock block;
     for (int row = rect.top(); row <= rect.bottom(); ++row) {
-        QStringList cells;
+        std::vector<std::string>& cells = block.emplace_back();
+        const std::string& text = model_->document()->Block(model_->blockOfRow(row));
         for (int column = rect.left(); column <= rect.right(); ++column)
-            cells << QuotedCell(model_->data(model_->index(row, column), Qt::DisplayRole).toString());
-        rows << cells.join(u'\t');
+            cells.emplace_back(quillory::CellOf(text, column).value_or(std::string_view()));
     }
-    QString text = rows.join(u'\n');
-    if (rows.size() > 1)
-        text += u'\n';  // as spreadsheets copy a block
-    QApplication::clipboard()->setText(text);
+    QApplication::clipboard()->setText(Latin1(quillory::FormatCellBlock(block)));
 }
 
 void TableView::cutSelection()
@@ -221,60 +254,45 @@ void TableView::pasteClipboard()
 
 bool TableView::pasteText(const QString& text)
 {
-    if (!model_ || text.isEmpty())
+    if (!model_ || text.isEmpty() || refuseReadOnly())
         return false;
     if (const auto why = EntryRefusal(text, false)) {
         emit message(*why);
         return false;
     }
-    const QModelIndex current = currentIndex();
-    const int top = current.isValid() ? current.row() : 0;
-    const int left = current.isValid() ? current.column() : 0;
-    const QStringList rows = Rows(text);
-    TableDocument* document = model_->document();
+    const quillory::CellBlock cells = quillory::ParseCellBlock(Bytes(text));
+    const QRect rect = selectedRect();
+    // One value into a selection of several cells fills them all.
+    if (cells.size() == 1 && cells[0].size() == 1 && rect.width() * rect.height() > 1)
+        return fillSelection(Latin1(cells[0][0]));
+    const int top = rect.isEmpty() ? 0 : rect.top();
+    const int left = rect.isEmpty() ? 0 : rect.left();
+    apply(quillory::PasteChanges(*model_->document(), model_->blockOfRow(top), left, cells));
 
-    // One change over the pasted rows' blocks, or to the document's end when
-    // the paste adds rows there; the text's final break stays its last block.
-    const int firstBlock = model_->blockOfRow(top);
-    const int lines = document->lineCount();
-    const bool grows = firstBlock + int(rows.size()) > lines;
-    const int stop = grows ? document->blockCount() : firstBlock + int(rows.size());
-    // Nothing after a header without a break: its block is kept and rows follow it.
-    const int start = std::min(firstBlock, document->blockCount() - 1);
-    TableDocument::Change change;
-    change.first = start;
-    for (int block = start; block < stop; ++block)
-        change.removed.push_back(document->block(block));
-    std::vector<std::string> working(change.removed.begin(),
-                                     change.removed.begin() + std::max(0, std::min(stop, lines) - start));
-    const std::size_t offset = std::size_t(firstBlock - start);
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        if (offset + std::size_t(r) >= working.size())
-            working.resize(offset + std::size_t(r) + 1);
-        std::string& block = working[offset + std::size_t(r)];
-        const QStringList cells = rows[r].split(u'\t');
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            const QByteArray bytes = UnquotedCell(cells[c]).toLatin1();
-            // A cell that does not exist and stays empty adds no tabs.
-            if (!CellOf(block, left + int(c)) && bytes.isEmpty())
-                continue;
-            block = TableModel::WithCell(block, left + int(c),
-                                         std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        }
-    }
-    if (grows && lines < document->blockCount())
-        working.emplace_back();
-    change.inserted = std::move(working);
-    document->edit({std::move(change)}, TableDocument::Origin::Table);
-
-    qsizetype width = 0;
-    for (const QString& row : rows)
-        width = std::max(width, row.count(u'\t') + 1);
     const QModelIndex first = model_->index(top, left);
-    const QModelIndex last = model_->index(std::min(model_->rowCount() - 1, top + int(rows.size()) - 1),
-                                           std::min(model_->columnCount() - 1, left + int(width) - 1));
+    const QModelIndex last = model_->index(std::min(model_->rowCount() - 1, top + int(cells.size()) - 1),
+                                           std::min(model_->columnCount() - 1, left + quillory::BlockWidth(cells) - 1));
     selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
     return true;
+}
+
+bool TableView::fillSelection(const QString& text)
+{
+    if (!model_ || refuseReadOnly())
+        return false;
+    if (const auto why = EntryRefusal(text, true)) {
+        emit message(*why);
+        return false;
+    }
+    apply(quillory::FillChanges(*model_->document(), selectedCells(true), Bytes(text)));
+    return true;
+}
+
+void TableView::fillDown()
+{
+    if (!model_)
+        return;
+    apply(quillory::FillDownChanges(*model_->document(), selectedCells(false)));
 }
 
 void TableView::pasteBlockFromEditor(QWidget* editor, const QString& text)
@@ -285,42 +303,19 @@ void TableView::pasteBlockFromEditor(QWidget* editor, const QString& text)
     setFocus();
 }
 
+void TableView::fillFromEditor(QWidget* editor, const QString& text)
+{
+    // The editor's own commit is dropped: the fill writes its cell with the others, in one step.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    fillSelection(text);
+    setFocus();
+}
+
 void TableView::clearSelection()
 {
     if (!model_)
         return;
-    std::map<int, std::vector<std::pair<int, int>>> columnsByRow;  // row: column spans, first to last
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            columnsByRow[row].emplace_back(range.left(), range.right());
-    if (columnsByRow.empty() && currentIndex().isValid())
-        columnsByRow[currentIndex().row()].emplace_back(currentIndex().column(), currentIndex().column());
-    TableDocument* document = model_->document();
-    std::vector<TableDocument::Change> changes;
-    for (const auto& [row, spans] : columnsByRow) {
-        const int block = model_->blockOfRow(row);
-        const std::string& before = document->block(block);
-        // One pass over the row, its tabs kept: a cell in a span is left out.
-        std::string text;
-        text.reserve(before.size());
-        int column = 0;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t end = std::min(before.find('\t', start), before.size());
-            const bool emptied = std::any_of(spans.begin(), spans.end(), [column](const auto& span) {
-                return column >= span.first && column <= span.second;
-            });
-            if (!emptied)
-                text.append(before, start, end - start);
-            if (end == before.size())
-                break;
-            text += '\t';
-            start = end + 1;
-            ++column;
-        }
-        changes.push_back({block, {before}, {std::move(text)}});
-    }
-    document->edit(std::move(changes), TableDocument::Origin::Table);
+    apply(quillory::ClearChanges(*model_->document(), selectedCells(false)));
 }
 
 bool TableView::event(QEvent* event)
@@ -352,6 +347,7 @@ void TableView::keyPressEvent(QKeyEvent* event)
         clearSelection();
         return;
     }
+
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         const QModelIndex current = currentIndex();
         const int step = (event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
@@ -359,6 +355,9 @@ void TableView::keyPressEvent(QKeyEvent* event)
             goToCell(std::clamp(current.row() + step, 0, model_->rowCount() - 1), current.column());
         return;
     }
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier) &&
+        refuseReadOnly())
+        return;
     // Typing that the table cannot hold never opens the cell.
     if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))
         if (const auto why = EntryRefusal(event->text(), true)) {

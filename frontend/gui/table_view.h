@@ -1,11 +1,14 @@
 // The editor's Table view: a grid over TableModel that edits like a
 // spreadsheet. Typing replaces a cell, F2 edits it, Enter and Tab commit and
-// move on, Delete empties the selected cells, and a rectangular block goes to
-// and from the clipboard as tab- and newline-separated text. No cell ever
-// receives a tab, CR or LF: a pasted block is split into cells instead.
+// move on, Ctrl+Enter commits the typed value to every selected cell, Delete
+// empties the selected cells, and a rectangular block goes to and from the
+// clipboard as tab- and newline-separated text. No cell ever receives a tab,
+// CR or LF: a pasted block is split into cells instead.
 #pragma once
 
 #include <QTableView>
+
+#include "table_edits.h"
 
 class TableModel;
 
@@ -25,12 +28,22 @@ public:
     void copySelection();
     void cutSelection();
     void pasteClipboard();
-    // Pastes `text` (rows by line breaks, cells by tabs) at the current cell as one undo step.
+    // Pastes `text` (rows by line breaks, cells by tabs) as one undo step:
+    // a block from the selection's top-left cell (the current cell without a
+    // selection), one value into every selected cell.
     bool pasteText(const QString& text);
     void clearSelection();
+    // Every selected cell set to `text`, as one undo step.
+    bool fillSelection(const QString& text);
+    // Each selected column's first selected cell copied into the selected
+    // cells below it, as one undo step.
+    void fillDown();
     // A block pasted into an open cell editor: the editor closes unchanged
     // and the block is pasted at its cell.
     void pasteBlockFromEditor(QWidget* editor, const QString& text);
+    // Ctrl+Enter in an open cell editor: its text goes into every selected
+    // cell (its own included) and the editor closes.
+    void fillFromEditor(QWidget* editor, const QString& text);
     bool isEditingCell() const { return state() == EditingState; }
 
 signals:
@@ -44,6 +57,13 @@ protected:
 
 private:
     QRect selectedRect() const;
+    // The selected cells by document block; the current cell among them when
+    // `withCurrent` or nothing is selected.
+    quillory::CellSelection selectedCells(bool withCurrent) const;
+    // Edits the document with the changes as one step; false, with the
+    // reason in the status bar, for a read-only table.
+    bool apply(std::vector<quillory::TableDocument::Change> changes);
+    bool refuseReadOnly();
 
     TableModel* model_ = nullptr;
 };

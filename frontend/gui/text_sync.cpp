@@ -21,13 +21,13 @@ std::string BlockBytes(const QTextBlock& block)
 
 }  // namespace
 
-TextSync::TextSync(TableDocument* document, EditorPane* pane, QObject* parent)
-    : QObject(parent), document_(document), pane_(pane)
+TextSync::TextSync(DocumentSignals* document, EditorPane* pane, QObject* parent)
+    : QObject(parent), document_(document->document()), pane_(pane)
 {
     pane_->document()->setUndoRedoEnabled(false);
     connect(pane_->document(), &QTextDocument::contentsChange, this, &TextSync::onContentsChange);
-    connect(document_, &TableDocument::blocksReplaced, this, &TextSync::onBlocksReplaced);
-    connect(document_, &TableDocument::reset, this, &TextSync::onReset);
+    connect(document, &DocumentSignals::blocksReplaced, this, &TextSync::onBlocksReplaced);
+    connect(document, &DocumentSignals::reset, this, &TextSync::onReset);
     build();
 }
 
@@ -36,7 +36,8 @@ void TextSync::build()
     if (built_)
         return;
     applying_ = true;
-    pane_->setPlainText(document_->text());
+    const std::string text = document_->Bytes();
+    pane_->setPlainText(QString::fromLatin1(text.data(), qsizetype(text.size())));
     applying_ = false;
     built_ = true;
     blocks_ = pane_->document()->blockCount();
@@ -71,26 +72,27 @@ void TextSync::onContentsChange(int position, int charsRemoved, int added)
     const int inserted = end - first + 1;
     const int removed = inserted - (text->blockCount() - blocks_);
     blocks_ = text->blockCount();
-    if (removed < 1 || first + removed > document_->blockCount())
+    if (removed < 1 || first + removed > document_->BlockCount())
         return;  // not a change of this document's text (cannot happen while both agree)
     if (removed == 1 && inserted == 1) {
         const bool typing = charsRemoved + added == 1;
-        document_->replaceBlock(first, BlockBytes(text->findBlockByNumber(first)), TableDocument::Origin::Text, typing);
+        document_->ReplaceBlock(first, BlockBytes(text->findBlockByNumber(first)),
+                                quillory::TableDocument::Origin::Text, typing);
         return;
     }
-    TableDocument::Change change;
+    quillory::TableDocument::Change change;
     change.first = first;
     for (int i = 0; i < removed; ++i)
-        change.removed.push_back(document_->block(first + i));
+        change.removed.push_back(document_->Block(first + i));
     for (QTextBlock block = text->findBlockByNumber(first); block.isValid() && block.blockNumber() <= end;
          block = block.next())
         change.inserted.push_back(BlockBytes(block));
-    document_->edit({std::move(change)}, TableDocument::Origin::Text);
+    document_->Edit({std::move(change)}, quillory::TableDocument::Origin::Text);
 }
 
-void TextSync::onBlocksReplaced(int first, int removed, int inserted, TableDocument::Origin origin)
+void TextSync::onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin origin)
 {
-    if (!built_ || origin == TableDocument::Origin::Text)
+    if (!built_ || origin == quillory::TableDocument::Origin::Text)
         return;
     QTextDocument* text = pane_->document();
     QTextCursor cursor(text->findBlockByNumber(first));
@@ -100,14 +102,14 @@ void TextSync::onBlocksReplaced(int first, int removed, int inserted, TableDocum
     for (int i = 0; i < inserted; ++i) {
         if (i > 0)
             replacement += u'\n';
-        const std::string& block = document_->block(first + i);
+        const std::string& block = document_->Block(first + i);
         replacement += QLatin1StringView(block.data(), qsizetype(block.size()));
     }
     applying_ = true;
     cursor.insertText(replacement);
     applying_ = false;
     blocks_ = text->blockCount();
-    if (origin == TableDocument::Origin::History) {
+    if (origin == quillory::TableDocument::Origin::History) {
         // Where the undone or redone edit was, as text editors show it.
         QTextCursor at(text->findBlockByNumber(first));
         pane_->setTextCursor(at);

@@ -8,14 +8,14 @@
 
 #include <QObject>
 
-#include "table_document.h"
+#include "document_signals.h"
 
 class EditorPane;
 
 class TextSync : public QObject {
     Q_OBJECT
 public:
-    TextSync(TableDocument* document, EditorPane* pane, QObject* parent = nullptr);
+    TextSync(DocumentSignals* document, EditorPane* pane, QObject* parent = nullptr);
 
     // Fills the pane from the document unless it holds it already.
     void build();
@@ -25,10 +25,10 @@ public:
 
 private:
     void onContentsChange(int position, int removed, int added);
-    void onBlocksReplaced(int first, int removed, int inserted, TableDocument::Origin origin);
+    void onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin origin);
     void onReset();
 
-    TableDocument* document_;
+    quillory::TableDocument* document_;
     EditorPane* pane_;
     bool built_ = false;
     bool applying_ = false;  // the pane is being changed from the document

@@ -64,11 +64,8 @@ private:
 void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
 {
     StagedWindow staged;
-    staged.usePaths();
-    TForm1* window = staged.window();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    staged.open(staged.game("skills.dat"));
+    TForm1* window = staged.showWithSample("skills.dat");
+    QVERIFY(window);
     const std::string table = window->EditorText();
     QVERIFY(table.rfind("id\tname", 0) == 0);
     const QString title = window->windowTitle();

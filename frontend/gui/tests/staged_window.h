@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -77,5 +78,18 @@ struct StagedWindow {
     {
         prompts().openAnswers << path;
         fixture->action(entry)->trigger();
+    }
+
+    // The window on P, shown, with the sample game file `name` opened as a
+    // user opens it; nullptr when the window was never shown.
+    TForm1* showWithSample(const char* name)
+    {
+        usePaths();
+        TForm1* shown = window();
+        shown->show();
+        if (!QTest::qWaitForWindowExposed(shown))
+            return nullptr;
+        open(game(name));
+        return shown;
     }
 };

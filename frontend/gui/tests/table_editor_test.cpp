@@ -23,6 +23,7 @@
 #include "panes.h"
 #include "staged_window.h"
 #include "stand_in_format.h"
+#include "table_cells.h"
 #include "table_document.h"
 #include "table_editor.h"
 #include "table_model.h"
@@ -120,6 +121,14 @@ void TypeIntoCell(TableView* view, const QString& text, bool commit = true)
     }
 }
 
+// Puts `text` where an open of `name` ("skills.dat") keeps its export.
+bool WriteExport(TForm1* window, const char* name, const char* text)
+{
+    QDir().mkpath(QString::fromStdString(window->paths().work));
+    QFile exported(QString::fromStdString(window->paths().work + "new-" + quillory::Stem(name) + "ddf"));
+    return exported.open(QIODevice::WriteOnly) && exported.write(text) == qint64(qstrlen(text));
+}
+
 QString StatusText(TForm1* window)
 {
     return window->statusBar()->currentMessage();
@@ -127,7 +136,7 @@ QString StatusText(TForm1* window)
 
 std::string WithCell(LineList lines, int line, int cell, const std::string& text)
 {
-    lines[std::size_t(line)] = TableModel::WithCell(lines[std::size_t(line)], cell, text);
+    lines[std::size_t(line)] = quillory::WithCell(lines[std::size_t(line)], cell, text);
     return Join(lines);
 }
 
@@ -149,6 +158,8 @@ private slots:
     void editingKeysMoveAndEmptyCells();
     void undoAndRedoSpanBothViews();
     void pasteFillsABlockAndAddsRows();
+    void pasteAndFillActOnTheSelection_data();
+    void pasteAndFillActOnTheSelection();
     void copyGivesTheBlockAsTabSeparatedText();
     void unholdableCharactersAreRefusedWhereTheyEnter();
     void findAndReplaceInBothViews();
@@ -156,6 +167,9 @@ private slots:
     void shortcutsAndMnemonics();
     void zoomIsKeptInTheSettingsFile();
     void statusBarNamesRowColumnAndType();
+    void liveCheckMarksRefusedCellsAsTheyAreTyped();
+    void tableThatCannotGoBackOpensReadOnly();
+    void openWithAHidingDefinitionIsReadOnly();
     void samplesRoundTripByteForByte();
     void generatedItemTableRoundTripsWithOneCellEdited();
     void checkSelectsTheFailingCellAndStopsTheSave();
@@ -342,7 +356,7 @@ void TableEditorTest::viewsGiveBackTheLinesTheyGot()
         editor.showText();
         QCOMPARE(quillory::SplitLines(editor.textView()->bytes()), lines);
         QCOMPARE(quillory::SplitLines(editor.bytes()), lines);
-        QVERIFY(!editor.document()->isModified());
+        QVERIFY(!editor.document()->IsModified());
     }
 }
 
@@ -361,7 +375,7 @@ void TableEditorTest::typingInACellChangesOnlyThatCell()
     TypeIntoCell(editor->tableView(), QStringLiteral("-77"));
     QCOMPARE(window->EditorText(), WithCell(lines, 6, 40, "-77"));
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(6, 40));
-    QVERIFY(editor->document()->isModified());
+    QVERIFY(editor->document()->IsModified());
 
     // F2 edits the text in place; Tab commits and moves right.
     editor->tableView()->goToCell(0, 1);
@@ -373,10 +387,10 @@ void TableEditorTest::typingInACellChangesOnlyThatCell()
     QTest::keyClick(cell, Qt::Key_Tab);
     QCoreApplication::processEvents();
     LineList expected = lines;
-    expected[6] = TableModel::WithCell(expected[6], 40, "-77");
-    expected[1] = TableModel::WithCell(expected[1], 1,
-                                       "K\xe4se \xa0"
-                                       "0\xe9");
+    expected[6] = quillory::WithCell(expected[6], 40, "-77");
+    expected[1] = quillory::WithCell(expected[1], 1,
+                                     "K\xe4se \xa0"
+                                     "0\xe9");
     QCOMPARE(window->EditorText(), Join(expected));
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(0, 2));
 }
@@ -431,7 +445,7 @@ void TableEditorTest::undoAndRedoSpanBothViews()
     QCOMPARE(window->RzMemo1->toPlainText(), QStringLiteral("id\tname\n1\tFlame\n2\tIce"));
     QTest::keyClick(window->RzMemo1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(window->RzMemo1->toPlainText(), QStringLiteral("id\tname\n1\tFirebolt\n2\tIce"));
-    QVERIFY(!editor->document()->isModified());
+    QVERIFY(!editor->document()->IsModified());
     QTest::keyClick(window->RzMemo1, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(window->EditorText(), std::string("id\tname\n1\tFlame\n2\tIce"));
 
@@ -489,6 +503,84 @@ void TableEditorTest::pasteFillsABlockAndAddsRows()
     editor.setLines({"a\tb"}, Layout(true));
     QVERIFY(view->pasteText(QStringLiteral("1\t2")));
     QCOMPARE(editor.bytes(), std::string("a\tb\n1\t2"));
+}
+
+void TableEditorTest::pasteAndFillActOnTheSelection_data()
+{
+    // The selection: from the cell (row, column) by Shift+arrow keys; then
+    // what is done: "paste <clipboard>", "type <text>" (with Ctrl+Enter) or
+    // "fill down" (Ctrl+D); the table after it.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("expected");
+    const QList<int> rightDown = {Qt::Key_Right, Qt::Key_Down};
+    // A 3x2 block over a 2x2 selection starts at its top-left cell; the count column is untouched.
+    QTest::newRow("block from the top-left") << 0 << 3 << rightDown << "paste"
+                                             << "p\tq\nr\ts\nt\tu\n"
+                                             << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\tp\tq\n2\ty\t2\tr\ts\n"
+                                                           "3\tz\t2\tt\tu\n4\tw\t2\t40\t41");
+    // Selected upwards and leftwards, the top-left is still where the block goes.
+    QTest::newRow("selected backwards") << 1 << 4 << QList<int>{Qt::Key_Left, Qt::Key_Up} << "paste"
+                                        << "p\tq\nr\ts"
+                                        << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\tp\tq\n2\ty\t2\tr\ts\n"
+                                                      "3\tz\t2\t30\t31\n4\tw\t2\t40\t41");
+    QTest::newRow("one value fills") << 1 << 1 << QList<int>{Qt::Key_Down, Qt::Key_Down} << "paste"
+                                     << "same\r\n"
+                                     << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\t10\t11\n2\tsame\t2\t20\t21\n"
+                                                   "3\tsame\t2\t30\t31\n4\tsame\t2\t40\t41");
+    QTest::newRow("Ctrl+Enter fills") << 0 << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}
+                                      << "type"
+                                      << "-9\u00e9"
+                                      << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\t-9\xe9\t-9\xe9\n"
+                                                    "2\ty\t2\t-9\xe9\t-9\xe9\n3\tz\t2\t-9\xe9\t-9\xe9\n"
+                                                    "4\tw\t2\t-9\xe9\t-9\xe9");
+    QTest::newRow("Ctrl+D fills down") << 1 << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right} << "fill down"
+                                       << ""
+                                       << QByteArray("id\tname\tcnt\ta\tb\n1\tx\t2\t10\t11\n2\ty\t2\t20\t21\n"
+                                                     "3\tz\t2\t20\t21\n4\tw\t2\t20\t21");
+}
+
+void TableEditorTest::pasteAndFillActOnTheSelection()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, action);
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, expected);
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    const LineList lines = {"id\tname\tcnt\ta\tb", "1\tx\t2\t10\t11", "2\ty\t2\t20\t21", "3\tz\t2\t30\t31",
+                            "4\tw\t2\t40\t41"};
+    TableEditor* editor = ShowTable(fixture, "skills.dat", lines);
+    QVERIFY(editor);
+    TableView* view = editor->tableView();
+    view->setFocus();
+    view->goToCell(row, column);
+    for (int key : keys)
+        QTest::keyClick(view, Qt::Key(key), Qt::ShiftModifier);
+
+    if (action == "paste") {
+        QApplication::clipboard()->setText(argument);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    } else if (action == "type") {
+        TypeIntoCell(view, argument, false);
+        QLineEdit* cell = OpenCellEditor(view);
+        QVERIFY(cell);
+        QTest::keyClick(cell, Qt::Key_Return, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(!OpenCellEditor(view));
+    } else {
+        QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    }
+    QCOMPARE(QByteArray::fromStdString(window->EditorText()), expected);
+    // One step: one undo gives the table back.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window->EditorText(), Join(lines));
+    QVERIFY(!editor->document()->IsModified());
 }
 
 void TableEditorTest::copyGivesTheBlockAsTabSeparatedText()
@@ -576,7 +668,7 @@ void TableEditorTest::unholdableCharactersAreRefusedWhereTheyEnter()
     QCOMPARE(StatusText(window),
              QStringLiteral("Not entered: the table's 8-bit text cannot hold the character \"\u0100\" (U+0100)"));
     QCOMPARE(window->EditorText(), original);
-    QVERIFY(!editor->document()->isModified());
+    QVERIFY(!editor->document()->IsModified());
 
     // What the table holds goes in: Latin-1, tabs and line breaks in the Text view.
     QApplication::clipboard()->setText(QStringLiteral("\t\u00e9\n2\tIce"));
@@ -656,7 +748,7 @@ void TableEditorTest::goToRowIdAndLine()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    TableEditor* editor = ShowTable(fixture, "skills.dat", {"id\tname", "1000\ta", "", "1001\tb", "1002\tc"});
+    TableEditor* editor = ShowTable(fixture, "skills.dat", {"id\tname", "1000\ta", "", "1001\tb", "1002\tc", "?\td"});
     QVERIFY(editor);
 
     const auto goTo = [&](const QString& value, int kind) {
@@ -677,6 +769,8 @@ void TableEditorTest::goToRowIdAndLine()
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(2, 0));
     goTo(QStringLiteral("9"), 0);
     QCOMPARE(StatusText(window), QStringLiteral("No data row 9"));
+    goTo(QStringLiteral("\u20ac"), 1);  // no "?" stands in for it
+    QCOMPARE(StatusText(window), QStringLiteral("No row with \u20ac in its first column"));
     QCOMPARE(editor->tableView()->currentIndex(), editor->model()->index(2, 0));
 
     editor->showText();
@@ -795,25 +889,151 @@ void TableEditorTest::statusBarNamesRowColumnAndType()
     editor->showText();
     QCOMPARE(position->text(), QStringLiteral("Line 3, column 1"));
 
-    // Without the open's export there is nothing to check with: said, and no save is stopped.
+    // Without the open's export there is nothing to check with: F7 says so.
     QVERIFY(exported.remove());
-    QVERIFY(editor->checkTable(window->paths(), "skills."));
+    QTest::keyClick(window, Qt::Key_F7);
     QCOMPARE(StatusText(window),
              QStringLiteral("Check table: the definition exported by the open is gone; open the file again"));
+}
+
+void TableEditorTest::liveCheckMarksRefusedCellsAsTheyAreTyped()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(WriteExport(window, "skills.dat",
+                        "HEADER = YES;\n{\n\tUINT id;\n\tUCHAR flags[2];\n\tMTX m;\n\t\tSOFTT = 1;\n"
+                        "\t\tSOFTM = 1;\n}\n"));
+    window->session().CurrentFileName = "skills.dat";
+    window->SetEditorLines(
+        {"id\tflags[0]\tflags[1]\tm_cntm\tm_m[0]\tm_cntt\tm_t[0]", "1\t0\t0\t1\ta\t0\t", "2\t0\t0\t0\t\t0\t"});
+    TableEditor* editor = window->editor();
+    TableModel* model = editor->model();
+    TableView* view = editor->tableView();
+    QVERIFY(editor->tableShown());
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 7; ++column)
+            QVERIFY(model->data(model->index(row, column), TableModel::RefusalRole).isNull());
+
+    // Typed and committed: the cell is marked, its tooltip and the status bar say why.
+    view->setFocus();
+    view->goToCell(0, 1);
+    TypeIntoCell(view, QStringLiteral("300"));
+    const QString reason = QStringLiteral("Value 300 does not fit UCHAR (-128 to 255).");
+    QCOMPARE(StatusText(window), QStringLiteral("Row 0, flags[0]: ") + reason);
+    const QModelIndex refused = model->index(0, 1);
+    QCOMPARE(model->data(refused, TableModel::RefusalRole).toString(), reason);
+    QCOMPARE(model->data(refused, Qt::ToolTipRole).toString(), reason);
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(refused);
+    QCOMPARE(QColor(shown.pixel(cell.topRight() + QPoint(-1, 1))), QColor(220, 0, 0));
+    QVERIFY(QColor(shown.pixel(view->visualRect(model->index(0, 2)).topRight() + QPoint(-1, 1))) != QColor(220, 0, 0));
+
+    // Back on the cell, the status bar says it again; undone, the mark goes.
+    window->statusBar()->clearMessage();
+    view->goToCell(0, 1);
+    QCOMPARE(StatusText(window), QStringLiteral("Row 0, flags[0]: ") + reason);
+    editor->undo();
+    QVERIFY(model->data(refused, TableModel::RefusalRole).isNull());
+
+    // A count against its slots, and a name past its count: the rows of the list are checked too.
+    view->goToCell(1, 3);
+    TypeIntoCell(view, QStringLiteral("2"));
+    QCOMPARE(StatusText(window),
+             QStringLiteral("Row 1, m_cntm: Mesh count 2 of MTX field 'm' is out of range (0 to 1)."));
+    editor->undo();
+    view->goToCell(1, 4);
+    TypeIntoCell(view, QStringLiteral("b"));
+    QCOMPARE(StatusText(window), QStringLiteral("Row 1, m_m[0]: Beyond the mesh count 0: this cell must be empty."));
+}
+
+void TableEditorTest::tableThatCannotGoBackOpensReadOnly()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(WriteExport(window, "skills.dat",
+                        "HEADER = YES;\n{\n\tUINT id;\n\t\tORD = 2;\n\tINT cost;\n\t\tORD = 1;\n}\n"));
+    window->session().CurrentFileName = "skills.dat";
+    const LineList lines = {"cost\tid", "5\t1", "7\t2"};
+    window->SetEditorLines(lines);
+    TableEditor* editor = window->editor();
+    TableView* view = editor->tableView();
+    QVERIFY(editor->tableShown());
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(editor->readOnlyBar()->isVisible());
+    QCOMPARE(editor->readOnlyBar()->text(),
+             QStringLiteral("Read only: qxasm cannot turn this table back into the DAT file. Field 'cost' is moved by "
+                            "ORD, so its table cannot be read back (set ORD_IGNORE = YES)."));
+    // The export's fields are not this table's columns: no types, no marks.
+    QVERIFY(!editor->model()->fieldOfColumn(0));
+
+    view->setFocus();
+    view->goToCell(0, 0);
+    TypeKeys(view, QStringLiteral("9"));
+    QVERIFY(!OpenCellEditor(view));
+    QVERIFY(StatusText(window).startsWith("This table is read-only: Field 'cost' is moved by ORD"));
+    QTest::keyClick(view, Qt::Key_Delete);
+    QApplication::clipboard()->setText(QStringLiteral("8"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(editor->replaceAll({QStringLiteral("5"), false, false, -1}, QStringLiteral("6")), 0);
+    editor->showText();
+    QVERIFY(window->RzMemo1->isReadOnly());
+    QTest::keyClicks(window->RzMemo1, QStringLiteral("x"));
+    QCOMPARE(window->EditorText(), Join(lines));
+    QVERIFY(!editor->document()->IsModified());
+
+    // The next table that goes back is editable again, without the bar.
+    QVERIFY(WriteExport(window, "skills.dat", "HEADER = YES;\n{\n\tUINT id;\n\tINT cost;\n}\n"));
+    window->SetEditorLines({"id\tcost", "1\t5"});
+    QVERIFY(!editor->isReadOnly());
+    QVERIFY(editor->readOnlyBar()->isHidden());
+    QVERIFY(!window->RzMemo1->isReadOnly());
+}
+
+void TableEditorTest::openWithAHidingDefinitionIsReadOnly()
+{
+    // The chronicle's weapons definition with its last field hidden: qxdisasm
+    // writes the table without it, and its export says so.
+    StagedWindow staged;
+    const QString definition = staged.home + "/Qx Asm & Dis-Asm 0981/C6/weapons.ddf";
+    QByteArray text = ReadAll(definition);
+    QVERIFY(text.contains("\tUNICODE desc;\n"));
+    text.replace("\tUNICODE desc;\n", "\tUNICODE desc;\n\t\tORD = OFF;\n");
+    QFile file(definition);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    TForm1* window = staged.showWithSample("weapons.dat");
+    QVERIFY(window);
+    TableEditor* editor = window->editor();
+    QVERIFY(editor->tableShown());
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(editor->readOnlyBar()->isVisible());
+    QVERIFY2(editor->readOnlyBar()->text().endsWith(
+                 "Field 'desc' is hidden by ORD = OFF, so its table cannot be read back (set ORD_IGNORE = YES)."),
+             qPrintable(editor->readOnlyBar()->text()));
+    QVERIFY(!editor->model()->flags(editor->model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
 
 void TableEditorTest::samplesRoundTripByteForByte()
 {
     for (const char* sample : {"weapons.dat", "skills.dat"}) {
         StagedWindow staged;
-        staged.usePaths();
-        TForm1* window = staged.window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        staged.open(staged.game(sample));
+        TForm1* window = staged.showWithSample(sample);
+        QVERIFY(window);
         TableEditor* editor = window->editor();
         QVERIFY2(editor->tableShown(), sample);
         const std::string opened = window->EditorText();
+        // What qxdisasm wrote, the live check takes as qxasm does: no cell is marked.
+        TableModel* model = editor->model();
+        QVERIFY(!model->layout()->fields.empty());
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                QVERIFY2(!model->refusal(row, column), qPrintable(QStringLiteral("%1 %2").arg(row).arg(column)));
 
         // Unchanged, after both views were shown: the same DAT bytes as the game file.
         editor->showText();
@@ -894,11 +1114,8 @@ void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited()
 void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
 {
     StagedWindow staged;
-    staged.usePaths();
-    TForm1* window = staged.window();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    staged.open(staged.game("weapons.dat"));
+    TForm1* window = staged.showWithSample("weapons.dat");
+    QVERIFY(window);
     TableEditor* editor = window->editor();
     TableModel* model = editor->model();
     const int rows = model->rowCount();
@@ -936,8 +1153,9 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
     editor->undo();
 
     // A cell too many at the row's end names no field: the first cell past the definition.
-    const int cells = CellCount(editor->document()->block(5));
-    editor->document()->replaceBlock(5, editor->document()->block(5) + "\tsurplus", TableDocument::Origin::Table);
+    const int cells = quillory::CellCount(editor->document()->Block(5));
+    editor->document()->ReplaceBlock(5, editor->document()->Block(5) + "\tsurplus",
+                                     quillory::TableDocument::Origin::Table);
     QTest::keyClick(window, Qt::Key_F7);
     QCOMPARE(editor->tableView()->currentIndex(), model->index(4, cells));
     QVERIFY(StatusText(window).endsWith("field: 13 / 12 (name: )"));

@@ -97,9 +97,9 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
         << "&File"
         << QStringList{
                "Open && decrypt file", "Save && encrypt file", "Save TXT file", "-", "Compare with...", "-", "Exit"};
-    QTest::newRow("Edit") << "&Edit"
-                          << QStringList{"&Undo",          "&Redo",       "-",         "&Find...", "Find &next",
-                                         "Find &previous", "R&eplace...", "&Go to...", "-",        "&Check table"};
+    QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo",     "&Redo",      "Fill &down",     "-",
+                                                    "&Find...",  "Find &next", "Find &previous", "R&eplace...",
+                                                    "&Go to...", "-",          "&Check table"};
     QTest::newRow("View") << "&View" << QStringList{"&Table",   "Te&xt",     "&Switch view", "-",
                                                     "Zoom &in", "Zoom &out", "&Normal size"};
     QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};

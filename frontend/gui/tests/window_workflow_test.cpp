@@ -83,11 +83,8 @@ void WindowWorkflowTest::openFillsThePanesAndSaveWritesTheSameFile()
 void WindowWorkflowTest::editsTypedIntoTheEditorReachTheSavedFile()
 {
     StagedWindow staged;
-    staged.usePaths();
-    TForm1* window = staged.window();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    staged.open(staged.game("skills.dat"));
+    TForm1* window = staged.showWithSample("skills.dat");
+    QVERIFY(window);
     const std::string before = window->EditorText();
     QVERIFY(before.find("Firebolt") != std::string::npos);
 

@@ -1,0 +1,134 @@
+// The search runs on the document's bytes with a Latin-1 case fold, so a
+// large table is searched without converting its text.
+#include "find_replace.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace quillory {
+
+namespace {
+
+// Latin-1's capitals and their small letters: A-Z, and U+00C0 to U+00DE but
+// the multiplication sign. Every other byte (ß, ÿ, µ among them) is itself.
+constexpr std::array<unsigned char, 256> kFold = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+        table[std::size_t(c)] = static_cast<unsigned char>(capital ? c + 0x20 : c);
+    }
+    return table;
+}();
+
+bool Same(char a, char b, bool fold)
+{
+    if (!fold)
+        return a == b;
+    return kFold[static_cast<unsigned char>(a)] == kFold[static_cast<unsigned char>(b)];
+}
+
+// Offsets in `cell` where the query's text starts, matches not overlapping.
+std::vector<int> MatchesInCell(std::string_view cell, const FindQuery& query)
+{
+    std::vector<int> found;
+    const std::string& needle = query.text;
+    const std::size_t n = needle.size();
+    const bool fold = !query.case_sensitive;
+    if (n == 0 || n > cell.size() || (query.whole_cell && n != cell.size()))
+        return found;
+    for (std::size_t at = 0; at + n <= cell.size();) {
+        std::size_t i = 0;
+        while (i < n && Same(cell[at + i], needle[i], fold))
+            ++i;
+        if (i == n) {
+            found.push_back(int(at));
+            at += n;
+        } else {
+            ++at;
+        }
+    }
+    return found;
+}
+
+// Every match of one block, in order.
+std::vector<FindMatch> MatchesInBlock(const std::string& text, int block, const FindQuery& query)
+{
+    std::vector<FindMatch> found;
+    std::size_t start = 0;
+    for (int cell = 0;; ++cell) {
+        const std::size_t end = std::min(text.find('\t', start), text.size());
+        if (query.column < 0 || query.column == cell)
+            for (int offset : MatchesInCell(std::string_view(text).substr(start, end - start), query))
+                found.push_back({block, cell, int(start) + offset, int(query.text.size())});
+        if (end >= text.size())
+            break;
+        start = end + 1;
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<FindMatch> FindInDocument(const TableDocument& document, const FindQuery& query, int first_block,
+                                        int block, int offset, bool backward)
+{
+    const int lines = document.LineCount();
+    if (query.text.empty() || first_block < 0 || lines <= first_block)
+        return std::nullopt;
+    block = std::clamp(block, first_block, lines - 1);
+    const int count = lines - first_block;
+    // One round over every block, starting and ending with the starting block.
+    for (int step = 0; step <= count; ++step) {
+        const int shift = backward ? -step : step;
+        const int at = first_block + ((block - first_block + shift) % count + count) % count;
+        const std::vector<FindMatch> found = MatchesInBlock(document.Block(at), at, query);
+        if (backward) {
+            for (auto match = found.rbegin(); match != found.rend(); ++match)
+                if (step > 0 || match->offset < offset)
+                    if (step < count || match->offset >= offset)
+                        return *match;
+        } else {
+            for (const FindMatch& match : found)
+                if (step > 0 || match.offset >= offset)
+                    if (step < count || match.offset < offset)
+                        return match;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
+                           int only_cell)
+{
+    std::string result;
+    std::size_t copied = 0;
+    for (const FindMatch& match : MatchesInBlock(block, 0, query)) {
+        if (only_cell >= 0 && match.cell != only_cell)
+            continue;
+        result.append(block, copied, std::size_t(match.offset) - copied);
+        result += replacement;
+        copied = std::size_t(match.offset + match.length);
+        ++*count;
+    }
+    result.append(block, copied, std::string::npos);
+    return result;
+}
+
+int ReplaceAll(TableDocument& document, const FindQuery& query, const std::string& replacement, int first_block,
+               TableDocument::Origin origin)
+{
+    int count = 0;
+    std::vector<TableDocument::Change> changes;
+    for (int block = std::max(0, first_block); block < document.LineCount(); ++block) {
+        const int before = count;
+        std::string replaced = ReplaceInBlock(document.Block(block), query, replacement, &count);
+        if (count != before)
+            changes.push_back({block, {document.Block(block)}, {std::move(replaced)}});
+    }
+    document.Edit(std::move(changes), origin);
+    return count;
+}
+
+}  // namespace quillory

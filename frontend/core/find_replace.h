@@ -1,0 +1,47 @@
+// Finding and replacing text in the cells of the document, for both views:
+// a match always lies inside one cell (tabs and line breaks divide cells),
+// case-insensitive unless asked (Latin-1 letters fold as one another), the
+// whole cell or part of it, in one column or all. Texts are the table's
+// bytes; positions are byte offsets in a block.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "table_document.h"
+
+namespace quillory {
+
+struct FindQuery {
+    std::string text;  // empty finds nothing
+    bool case_sensitive = false;
+    bool whole_cell = false;
+    int column = -1;  // -1: every column
+};
+
+struct FindMatch {
+    int block = 0;
+    int cell = 0;
+    int offset = 0;  // in the block
+    int length = 0;
+
+    bool operator==(const FindMatch&) const = default;
+};
+
+// The first match after (`block`, `offset`) (forward: starting at or after
+// it; backward: starting before it), wrapping round within blocks
+// [first_block, document.LineCount()). Nothing when the text occurs nowhere.
+std::optional<FindMatch> FindInDocument(const TableDocument& document, const FindQuery& query, int first_block,
+                                        int block, int offset, bool backward);
+
+// The block with every match of the query in it replaced by `replacement`;
+// `count` grows by the number replaced. `only_cell` >= 0 limits it to that cell.
+std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
+                           int only_cell = -1);
+
+// Every match in blocks [first_block, LineCount()) replaced, as one undo step
+// made by `origin`; the number replaced.
+int ReplaceAll(TableDocument& document, const FindQuery& query, const std::string& replacement, int first_block,
+               TableDocument::Origin origin = TableDocument::Origin::Table);
+
+}  // namespace quillory

@@ -1,0 +1,176 @@
+// The document's blocks and history. A step keeps the blocks it removed and
+// the ones it put in their place, so undo and redo replay it either way
+// without copying the rest of the table.
+#include "table_document.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace quillory {
+
+TableDocument::TableDocument()
+{
+    blocks_.emplace_back();
+}
+
+void TableDocument::AddListener(Listener* listener)
+{
+    listeners_.push_back(listener);
+}
+
+void TableDocument::RemoveListener(Listener* listener)
+{
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void TableDocument::SetLines(LineList lines)
+{
+    const bool before = IsModified();
+    blocks_ = std::move(lines);
+    if (blocks_.empty() || blocks_.back().empty())
+        blocks_.emplace_back();
+    history_.clear();
+    done_ = clean_ = 0;
+    may_merge_typing_ = false;
+    for (Listener* listener : listeners_)
+        listener->Reset();
+    NoteModified(before);
+}
+
+std::string TableDocument::Bytes() const
+{
+    std::size_t size = 0;
+    for (const std::string& block : blocks_)
+        size += block.size() + 1;
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += blocks_[i];
+    }
+    return text;
+}
+
+int TableDocument::LineCount() const
+{
+    return blocks_.back().empty() ? BlockCount() - 1 : BlockCount();
+}
+
+bool TableDocument::Fits(const std::vector<Change>& changes) const
+{
+    // Block counts as each change leaves them; the text itself is not compared.
+    std::size_t count = blocks_.size();
+    for (const Change& change : changes) {
+        if (change.first < 0 || std::size_t(change.first) + change.removed.size() > count)
+            return false;
+        count = count - change.removed.size() + change.inserted.size();
+    }
+    return true;
+}
+
+bool TableDocument::Edit(std::vector<Change> changes, Origin origin)
+{
+    std::vector<Change> kept;
+    for (Change& change : changes) {
+        if (change.removed == change.inserted || change.removed.empty() || change.inserted.empty())
+            continue;
+        kept.push_back(std::move(change));
+    }
+    if (kept.empty() || !Fits(kept))
+        return false;
+    for (const Change& change : kept)
+        Apply(change, true, origin);
+    may_merge_typing_ = false;
+    Record({std::move(kept), origin});
+    return true;
+}
+
+void TableDocument::ReplaceBlock(int index, std::string text, Origin origin, bool typing)
+{
+    if (index < 0 || index >= BlockCount() || blocks_[std::size_t(index)] == text)
+        return;
+    Change change{index, {blocks_[std::size_t(index)]}, {std::move(text)}};
+    Apply(change, true, origin);
+    // Typing goes block by block: a run of keys on one block is one step, as
+    // in any text editor, unless the step before was undone or saved.
+    if (typing && may_merge_typing_ && done_ == history_.size() && done_ > 0 && done_ != clean_) {
+        Step& last = history_[done_ - 1];
+        if (last.changes.size() == 1 && last.changes[0].first == index && last.changes[0].removed.size() == 1 &&
+            last.changes[0].inserted.size() == 1) {
+            last.changes[0].inserted = std::move(change.inserted);
+            return;
+        }
+    }
+    Record({{std::move(change)}, origin});
+    may_merge_typing_ = typing;
+}
+
+void TableDocument::Apply(const Change& change, bool forward, Origin origin)
+{
+    const std::vector<std::string>& out = forward ? change.removed : change.inserted;
+    const std::vector<std::string>& in = forward ? change.inserted : change.removed;
+    const auto at = blocks_.begin() + change.first;
+    // Replace in place as far as both reach, then insert or erase the rest.
+    const std::size_t common = std::min(out.size(), in.size());
+    for (std::size_t i = 0; i < common; ++i)
+        at[std::ptrdiff_t(i)] = in[i];
+    if (in.size() > common)
+        blocks_.insert(at + std::ptrdiff_t(common), in.begin() + std::ptrdiff_t(common), in.end());
+    else if (out.size() > common)
+        blocks_.erase(at + std::ptrdiff_t(common), at + std::ptrdiff_t(out.size()));
+    for (Listener* listener : listeners_)
+        listener->BlocksReplaced(change.first, int(out.size()), int(in.size()), origin);
+}
+
+void TableDocument::Record(Step step)
+{
+    const bool before = IsModified();
+    history_.resize(done_);
+    if (clean_ > done_)
+        clean_ = SIZE_MAX;  // the saved state was undone and is now out of reach
+    history_.push_back(std::move(step));
+    ++done_;
+    NoteModified(before);
+}
+
+void TableDocument::Undo()
+{
+    if (!CanUndo())
+        return;
+    const bool before = IsModified();
+    const Step& step = history_[--done_];
+    for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
+        Apply(*change, false, Origin::History);
+    may_merge_typing_ = false;
+    NoteModified(before);
+}
+
+void TableDocument::Redo()
+{
+    if (!CanRedo())
+        return;
+    const bool before = IsModified();
+    const Step& step = history_[done_++];
+    for (const Change& change : step.changes)
+        Apply(change, true, Origin::History);
+    may_merge_typing_ = false;
+    NoteModified(before);
+}
+
+void TableDocument::SetUnmodified()
+{
+    const bool before = IsModified();
+    clean_ = done_;
+    may_merge_typing_ = false;
+    NoteModified(before);
+}
+
+void TableDocument::NoteModified(bool before)
+{
+    if (IsModified() != before)
+        for (Listener* listener : listeners_)
+            listener->ModifiedChanged(IsModified());
+}
+
+}  // namespace quillory

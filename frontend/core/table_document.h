@@ -1,0 +1,99 @@
+// The editor's one document: the table's text as 8-bit blocks (one byte per
+// character, Latin-1), edited by the Table view and the Text view alike, with
+// the one undo history both share and the modified state. A block is what the
+// Text view shows as a line: the text's lines, plus an empty last block when
+// the text ends with a line break, so the document is never without a block.
+// Views hear of changes through Listener; the window's toolkit is not known here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ui.h"
+
+namespace quillory {
+
+class TableDocument {
+public:
+    // Who made an edit, so that a view does not apply its own edit twice.
+    enum class Origin { Table, Text, History };
+
+    // One replacement of `removed.size()` blocks at `first` by `inserted`.
+    struct Change {
+        int first = 0;
+        std::vector<std::string> removed;
+        std::vector<std::string> inserted;
+    };
+
+    // Told of every change after it is made, in the order listeners were added.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // `removed` blocks at `first` became `inserted` blocks; once per change.
+        virtual void BlocksReplaced(int first, int removed, int inserted, Origin origin) = 0;
+        // SetLines() replaced everything.
+        virtual void Reset() = 0;
+        virtual void ModifiedChanged(bool modified) = 0;
+    };
+
+    TableDocument();
+    TableDocument(const TableDocument&) = delete;
+    TableDocument& operator=(const TableDocument&) = delete;
+
+    // A listener must outlive the document or be removed before it goes.
+    void AddListener(Listener* listener);
+    void RemoveListener(Listener* listener);
+
+    // The core's lines: a last line that is empty gets the empty block after
+    // it that keeps it when the text is read back. Clears the history.
+    void SetLines(LineList lines);
+    // The text as the core reads it back: blocks joined by "\n".
+    std::string Bytes() const;
+
+    int BlockCount() const { return int(blocks_.size()); }
+    // `index` in [0, BlockCount()).
+    const std::string& Block(int index) const { return blocks_.at(std::size_t(index)); }
+    // Every block but an empty last one, which ends the text rather than
+    // holding a line of it.
+    int LineCount() const;
+
+    // Applies the changes, in order, as one undo step. Changes that alter
+    // nothing are dropped; an edit without a change records nothing. Each
+    // change needs at least one removed and one inserted block, and its
+    // removed blocks are the document's at `first` as the changes before it
+    // left it; an edit with a change that reaches past the last block is
+    // refused whole. True when a step was recorded.
+    bool Edit(std::vector<Change> changes, Origin origin);
+    // Replaces one block; as Edit() with one change. `typing` (a key's one
+    // character in the Text view) right after typing on the same block adds
+    // to that step, as text editors undo a typed word at once.
+    void ReplaceBlock(int index, std::string text, Origin origin, bool typing = false);
+
+    bool CanUndo() const { return done_ > 0; }
+    bool CanRedo() const { return done_ < history_.size(); }
+    void Undo();
+    void Redo();
+
+    bool IsModified() const { return done_ != clean_; }
+    void SetUnmodified();
+
+private:
+    struct Step {
+        std::vector<Change> changes;
+        Origin origin;
+    };
+    bool Fits(const std::vector<Change>& changes) const;
+    void Apply(const Change& change, bool forward, Origin origin);
+    void Record(Step step);
+    void NoteModified(bool before);
+
+    std::vector<std::string> blocks_;
+    std::vector<Step> history_;
+    std::size_t done_ = 0;           // steps of history_ in force
+    std::size_t clean_ = 0;          // done_ when last saved or loaded; SIZE_MAX when unreachable
+    bool may_merge_typing_ = false;  // the last step was typing in the Text view
+    std::vector<Listener*> listeners_;
+};
+
+}  // namespace quillory

@@ -1,0 +1,48 @@
+// The Table view's edits of many cells at once, as changes of the document
+// that one Edit() applies as one undo step: a block pasted at a cell, a value
+// filled into a selection, a fill down from a selection's first row, and
+// selected cells emptied. A cell a row lacks is added (with the empty cells
+// before it) only when it gets a value; emptied or left empty, it stays absent.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table_cells.h"
+#include "table_document.h"
+
+namespace quillory {
+
+// Columns `first` to `last` of one row, both included.
+struct ColumnSpan {
+    int first = 0;
+    int last = 0;
+};
+
+// Selected cells: for each document block, its selected column spans (in any
+// order, overlapping or not).
+using CellSelection = std::map<int, std::vector<ColumnSpan>>;
+
+// The change that writes `cells` with its top-left cell at block
+// `first_block`, column `column`. Rows that reach past the document's last
+// line are added before the text's final break; a header line without a
+// break after it gets one. Nothing when `cells` is empty.
+std::vector<TableDocument::Change> PasteChanges(const TableDocument& document, int first_block, int column,
+                                                const CellBlock& cells);
+
+// Every selected cell set to `value`.
+std::vector<TableDocument::Change> FillChanges(const TableDocument& document, const CellSelection& selection,
+                                               std::string_view value);
+// Every selected cell set to the value of the first selected cell above it
+// in its column (the selection's first row, for a rectangle).
+std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document, const CellSelection& selection);
+// Every selected cell emptied, its tabs kept.
+std::vector<TableDocument::Change> ClearChanges(const TableDocument& document, const CellSelection& selection);
+
+// The selection of one rectangle: blocks `first_block` to `last_block`,
+// columns `first_column` to `last_column`.
+CellSelection RectangleSelection(int first_block, int last_block, int first_column, int last_column);
+
+}  // namespace quillory

@@ -1,0 +1,134 @@
+// The document's blocks, its one undo history and its modified state, as the
+// views and the window see them through a listener.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "table_document.h"
+
+namespace {
+
+using quillory::TableDocument;
+using Origin = TableDocument::Origin;
+
+// Every notification, one line each.
+struct Recorder : TableDocument::Listener {
+    std::vector<std::string> heard;
+    void BlocksReplaced(int first, int removed, int inserted, Origin) override
+    {
+        heard.push_back("replaced " + std::to_string(first) + " " + std::to_string(removed) + " " +
+                        std::to_string(inserted));
+    }
+    void Reset() override { heard.push_back("reset"); }
+    void ModifiedChanged(bool modified) override { heard.push_back(modified ? "modified" : "unmodified"); }
+};
+
+struct LinesCase {
+    quillory::LineList lines;
+    int blocks;
+    int lines_counted;
+    std::string bytes;
+};
+
+class document_lines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(document_lines, KeepTheTextAndItsFinalBreak)
+{
+    TableDocument document;
+    document.SetLines(GetParam().lines);
+    EXPECT_EQ(document.BlockCount(), GetParam().blocks);
+    EXPECT_EQ(document.LineCount(), GetParam().lines_counted);
+    EXPECT_EQ(document.Bytes(), GetParam().bytes);
+    EXPECT_FALSE(document.IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, document_lines,
+                         ::testing::Values(LinesCase{{}, 1, 0, ""}, LinesCase{{"a"}, 1, 1, "a"},
+                                           LinesCase{{"a", "b"}, 2, 2, "a\nb"},
+                                           // An empty last line is kept by the empty block after it.
+                                           LinesCase{{"a", ""}, 3, 2, "a\n\n"}, LinesCase{{"", ""}, 3, 2, "\n\n"}));
+
+TEST(table_document, EditIsOneStepThatUndoAndRedoReplay)
+{
+    TableDocument document;
+    Recorder recorder;
+    document.AddListener(&recorder);
+    document.SetLines({"h", "1", "2", "3"});
+    // Each change sees the blocks as the one before it left them.
+    ASSERT_TRUE(document.Edit({{1, {"1"}, {"x"}}, {2, {"2", "3"}, {"y"}}, {2, {"y"}, {"y", "z", ""}}}, Origin::Table));
+    EXPECT_EQ(document.Bytes(), "h\nx\ny\nz\n");
+    EXPECT_TRUE(document.IsModified());
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "h\n1\n2\n3");
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_FALSE(document.CanUndo());
+    document.Redo();
+    EXPECT_EQ(document.Bytes(), "h\nx\ny\nz\n");
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"reset", "replaced 1 1 1", "replaced 2 2 1", "replaced 2 1 3", "modified",
+                                        "replaced 2 3 1", "replaced 2 1 2", "replaced 1 1 1", "unmodified",
+                                        "replaced 1 1 1", "replaced 2 2 1", "replaced 2 1 3", "modified"}));
+    document.RemoveListener(&recorder);
+}
+
+TEST(table_document, EditsThatChangeNothingOrReachPastTheEndRecordNothing)
+{
+    TableDocument document;
+    document.SetLines({"a", "b"});
+    EXPECT_FALSE(document.Edit({}, Origin::Table));
+    EXPECT_FALSE(document.Edit({{0, {"a"}, {"a"}}}, Origin::Table));
+    EXPECT_FALSE(document.Edit({{1, {"b"}, {}}}, Origin::Table));  // a change needs a block in its place
+    // The second change counts blocks after the first: only one block is left at 1.
+    EXPECT_FALSE(document.Edit({{0, {"a", "b"}, {"c"}}, {1, {"x"}, {"y"}}}, Origin::Table));
+    EXPECT_FALSE(document.Edit({{-1, {"a"}, {"c"}}}, Origin::Table));
+    document.ReplaceBlock(5, "x", Origin::Table);
+    EXPECT_EQ(document.Bytes(), "a\nb");
+    EXPECT_FALSE(document.CanUndo());
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST(table_document, TypingOnOneBlockIsOneStepUntilSavedOrUndone)
+{
+    TableDocument document;
+    document.SetLines({"ab", "cd"});
+    document.ReplaceBlock(0, "abx", Origin::Text, true);
+    document.ReplaceBlock(0, "abxy", Origin::Text, true);
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "ab\ncd");
+
+    document.ReplaceBlock(0, "abx", Origin::Text, true);
+    document.ReplaceBlock(1, "cdz", Origin::Text, true);  // another block: a step of its own
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "abx\ncd");
+
+    document.SetUnmodified();
+    document.ReplaceBlock(0, "abxq", Origin::Text, true);  // after a save: a new step
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "abx\ncd");
+    EXPECT_FALSE(document.IsModified());
+
+    document.ReplaceBlock(0, "T", Origin::Table);  // a cell edit is never merged
+    document.ReplaceBlock(0, "Tq", Origin::Text, true);
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "T\ncd");
+}
+
+TEST(table_document, ASavedStateThatWasUndoneAndEditedAwayStaysModified)
+{
+    TableDocument document;
+    document.SetLines({"a"});
+    document.ReplaceBlock(0, "b", Origin::Table);
+    document.SetUnmodified();
+    document.Undo();
+    EXPECT_TRUE(document.IsModified());
+    document.ReplaceBlock(0, "c", Origin::Table);  // the saved "b" is now out of reach
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "a");
+    EXPECT_TRUE(document.IsModified());
+    document.Redo();
+    EXPECT_EQ(document.Bytes(), "c");
+    EXPECT_TRUE(document.IsModified());
+}
+
+}  // namespace

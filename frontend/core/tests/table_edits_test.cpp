@@ -1,0 +1,146 @@
+// The Table view's edits of many cells: each case starts from a document,
+// makes one edit of the changes and compares the bytes, then undoes it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "table_edits.h"
+
+namespace {
+
+using quillory::CellBlock;
+using quillory::CellSelection;
+using quillory::TableDocument;
+
+std::string Edited(const quillory::LineList& lines, std::vector<TableDocument::Change> (*make)(const TableDocument&))
+{
+    TableDocument document;
+    document.SetLines(lines);
+    const std::string before = document.Bytes();
+    document.Edit(make(document), TableDocument::Origin::Table);
+    const std::string after = document.Bytes();
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), before);
+    return after;
+}
+
+struct PasteCase {
+    const char* name;
+    quillory::LineList lines;
+    int block;
+    int column;
+    CellBlock cells;
+    std::string expected;
+};
+
+class paste_changes : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(paste_changes, WriteTheBlockFromItsTopLeftCell)
+{
+    static const PasteCase* current;
+    current = &GetParam();
+    EXPECT_EQ(Edited(current->lines,
+                     [](const TableDocument& document) {
+                         return quillory::PasteChanges(document, current->block, current->column, current->cells);
+                     }),
+              current->expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, paste_changes,
+    ::testing::Values(PasteCase{"InPlace",
+                                {"a\tb\tc", "1\t2\t3", "4\t5\t6", ""},
+                                1,
+                                1,
+                                {{"x", "y"}, {"z", "w"}},
+                                "a\tb\tc\n1\tx\ty\n4\tz\tw\n\n"},
+                      // Past the last row and column: rows are added before the final break, cells padded.
+                      PasteCase{"GrowsRowsAndColumns",
+                                {"a\tb\tc", "1\t2\t3", "4\t5\t6", ""},
+                                2,
+                                2,
+                                {{"p", "q"}, {"r"}, {"s"}},
+                                "a\tb\tc\n1\t2\t3\n4\t5\tp\tq\n\t\tr\n\t\ts\n"},
+                      PasteCase{"NoFinalBreak", {"a", "1"}, 1, 0, {{"x"}, {"y"}}, "a\nx\ny"},
+                      // A header with nothing after it, not even a break.
+                      PasteCase{"AfterABareHeader", {"a\tb"}, 1, 0, {{"1", "2"}}, "a\tb\n1\t2"},
+                      // Empty cells pasted where a row has none add no tabs; over present cells they empty them.
+                      PasteCase{
+                          "EmptyCellsAddNoTabs", {"h", "1", "2\t3\t4"}, 1, 1, {{"", ""}, {"", ""}}, "h\n1\n2\t\t"},
+                      PasteCase{"Nothing", {"h", "1"}, 1, 0, {}, "h\n1"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+struct FillCase {
+    const char* name;
+    quillory::LineList lines;
+    CellSelection selection;
+    std::string filled;       // every selected cell "v"
+    std::string filled_down;  // from each column's first selected cell
+    std::string cleared;
+};
+
+class selection_changes : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(selection_changes, FillFillDownAndClear)
+{
+    static const FillCase* current;
+    current = &GetParam();
+    EXPECT_EQ(
+        Edited(current->lines,
+               [](const TableDocument& document) { return quillory::FillChanges(document, current->selection, "v"); }),
+        current->filled);
+    EXPECT_EQ(
+        Edited(current->lines,
+               [](const TableDocument& document) { return quillory::FillDownChanges(document, current->selection); }),
+        current->filled_down);
+    EXPECT_EQ(
+        Edited(current->lines,
+               [](const TableDocument& document) { return quillory::ClearChanges(document, current->selection); }),
+        current->cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, selection_changes,
+    ::testing::Values(FillCase{"Rectangle",
+                               {"a\tb\tc", "1\t2\t3", "4\t5\t6", "7\t8\t9"},
+                               quillory::RectangleSelection(1, 3, 1, 2),
+                               "a\tb\tc\n1\tv\tv\n4\tv\tv\n7\tv\tv",
+                               "a\tb\tc\n1\t2\t3\n4\t2\t3\n7\t2\t3",
+                               "a\tb\tc\n1\t\t\n4\t\t\n7\t\t"},
+                      // A short row gets the cells it lacks only when they get a value.
+                      FillCase{"ShortRow",
+                               {"h", "1\t2\t3", "4"},
+                               quillory::RectangleSelection(1, 2, 1, 2),
+                               "h\n1\tv\tv\n4\tv\tv",
+                               "h\n1\t2\t3\n4\t2\t3",
+                               "h\n1\t\t\n4"},
+                      FillCase{"EmptyFirstCellFillsDownNothingNew",
+                               {"h", "1\t", "2", "3\t9"},
+                               quillory::RectangleSelection(1, 3, 1, 1),
+                               "h\n1\tv\n2\tv\n3\tv",
+                               "h\n1\t\n2\n3\t",
+                               "h\n1\t\n2\n3\t"},
+                      // Cells picked one by one: each column's first pick is its value.
+                      FillCase{"Scattered",
+                               {"h", "1\t2\t3", "4\t5\t6", "7\t8\t9"},
+                               CellSelection{{1, {{0, 0}}}, {2, {{2, 2}, {0, 0}}}, {3, {{2, 2}}}},
+                               "h\nv\t2\t3\nv\t5\tv\n7\t8\tv",
+                               "h\n1\t2\t3\n1\t5\t6\n7\t8\t6",
+                               "h\n\t2\t3\n\t5\t\n7\t8\t"},
+                      FillCase{"Latin1Bytes",
+                               {"h", "\xe4\t\xbb", "x\ty"},
+                               quillory::RectangleSelection(1, 2, 0, 1),
+                               "h\nv\tv\nv\tv",
+                               "h\n\xe4\t\xbb\n\xe4\t\xbb",
+                               "h\n\t\n\t"},
+                      // An empty line is a row; the block that ends the text and blocks past it are not.
+                      FillCase{"PastTheEnd",
+                               {"h", "1", ""},
+                               quillory::RectangleSelection(2, 5, 0, 0),
+                               "h\n1\nv\n",
+                               "h\n1\n\n",
+                               "h\n1\n\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
