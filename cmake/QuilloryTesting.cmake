@@ -18,10 +18,20 @@ function(quillory_add_gtest name)
     # NO_PRETTY_VALUES: a case without a printer is shown as its raw bytes,
     # pointers and unused string space included, which would give the same
     # case another CTest name in every build; the index is stable.
+    # An empty value would vanish from the property list and shift the rest,
+    # so only the properties that have one are passed.
+    set(properties "")
+    if(ARG_ENVIRONMENT)
+        string(REPLACE ";" "\\;" environment "${ARG_ENVIRONMENT}")  # several k=v stay one value
+        list(APPEND properties ENVIRONMENT "${environment}")
+    endif()
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS "${ARG_LABELS}")
+        PROPERTIES ${properties})
 endfunction()
 
 # Every <dir>/*_test.cpp becomes its own test executable <prefix>_<stem>,

@@ -30,7 +30,8 @@ const pipeline_case pipeline_cases[] = {
      "{\n\tUINT a;\n\tUCHAR n;\n\tINT v[n];\n\t\tSOFT = 2;\n\tASCF s;\n\tUNICODE u;\n"
      "\tFLOAT f;\n\tMTX m;\n\t\tSOFTM = 1;\n\t\tSOFTT = 1;\n\tMAT p;\n\t\tSOFTM = 1;\n}\n",
      "h\n7\t2\t-1\t5\tt\xBBx\tu\t1.5\t1\tm\t1\tt\t1\t4\t9\n8\t2\t3\t4\tab\tcd\t-2.25\t1\tm\t1\tt\t1\t4\t9\n"},
-    {"a counted field", "{\n\tUCHAR n;\n\tUINT v[n];\n\t\tSOFT = 3;\n\tCHEX c;\n}\n", "h\n3\t1\t2\t3\t0x7F\n0\t\t\t\t0x01\n"},
+    {"a counted field", "{\n\tUCHAR n;\n\tUINT v[n];\n\t\tSOFT = 3;\n\tCHEX c;\n}\n",
+     "h\n3\t1\t2\t3\t0x7F\n0\t\t\t\t0x01\n"},
     {"fixed record count", "RECCNT = 3;\n{\n\tUINT a;\n\tFLOAT f;\n}\n", "a\tf\n1\t0.5\n2\t1e3\n3\t-0\n"},
     {"HEADER OFF", "HEADER = OFF;\n{\n\tCNTR c;\n\tHEX h;\n}\n", "c\th\n2097151\t0xDEADBEEF\n0\t0\n"},
     {"a row error", "{\n\tUINT a;\n\tINT b;\n}\n", "a\tb\n1\t2\nx\t3\n"},
@@ -48,8 +49,8 @@ pipeline_result run_pipeline(const pipeline_case& c)
     pipeline_result r;
     const std::string definition_path = "t.ddf", table_path = "t.txt", dat_path = "t.dat", out_path = "back.txt",
                       export_path = "export.ddf";
-    r.assembled = qxasm::qxasm_in_memory(
-        ddf::memory_input_for(c.definition, definition_path, c.table, table_path, dat_path));
+    r.assembled =
+        qxasm::qxasm_in_memory(ddf::memory_input_for(c.definition, definition_path, c.table, table_path, dat_path));
     if (r.assembled.output)
         r.disassembled = disasm::qxdisasm_in_memory(
             ddf::memory_input_for(c.definition, definition_path, *r.assembled.output, dat_path, out_path, export_path));

@@ -18,18 +18,32 @@ namespace test_support {
 // Address space the child may use, in KiB (1 GiB).
 inline constexpr int address_space_kib = 1024 * 1024;
 
-// AddressSanitizer reserves more address space than the limit allows, so runs
-// under the limit are skipped in such builds.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool under_asan = true;
+// AddressSanitizer and ThreadSanitizer reserve more address space than the
+// limit allows, so runs under the limit are skipped in such builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool under_sanitizer = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool under_asan = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool under_sanitizer = true;
 #else
-inline constexpr bool under_asan = false;
+inline constexpr bool under_sanitizer = false;
 #endif
 #else
-inline constexpr bool under_asan = false;
+inline constexpr bool under_sanitizer = false;
+#endif
+
+// ThreadSanitizer's shadow memory is resident too, so resident sizes say
+// nothing about the program under it.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool under_thread_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool under_thread_sanitizer = true;
+#else
+inline constexpr bool under_thread_sanitizer = false;
+#endif
+#else
+inline constexpr bool under_thread_sanitizer = false;
 #endif
 
 // A counter and, for each (type, n), n fields of that type counted by it:
