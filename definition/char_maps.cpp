@@ -26,6 +26,23 @@ constexpr std::uint8_t cjk_3000[64] = {
     0x7E, 0x3C, 0x3C, 0x2F, 0x2F, 0x5C, 0x4F, 0x58, 0x2B, 0x2B, 0x2B, 0x3A, 0x23, 0x5C, 0x3D, 0x58,
 };
 
+// The control characters a cell cannot hold and the bytes that stand in for
+// them; both maps swap each pair.
+struct stand_in {
+    std::uint8_t control;
+    std::uint8_t byte;
+};
+constexpr stand_in stand_ins[] = {{9, 187}, {10, 172}, {13, 171}};  // tab, line feed, carriage return
+
+template <std::size_t N>
+constexpr void swap_stand_ins(std::array<std::uint8_t, N>& m)
+{
+    for (stand_in s : stand_ins) {
+        m[s.control] = s.byte;
+        m[s.byte] = s.control;
+    }
+}
+
 constexpr std::array<std::uint8_t, 65536> make_wide_map()
 {
     std::array<std::uint8_t, 65536> m{};
@@ -35,13 +52,8 @@ constexpr std::array<std::uint8_t, 65536> make_wide_map()
         m[0x2000 + i] = punctuation_2000[i];
     for (std::size_t i = 0; i < sizeof cjk_3000; ++i)
         m[0x3000 + i] = cjk_3000[i];
-    m[0x00A0] = 32;
-    m[0x0009] = 187;
-    m[0x000A] = 172;
-    m[0x000D] = 171;
-    m[0x00BB] = 9;
-    m[0x00AC] = 10;
-    m[0x00AB] = 13;
+    m[0x00A0] = 32;  // no-break space
+    swap_stand_ins(m);
     return m;
 }
 
@@ -50,12 +62,7 @@ constexpr std::array<std::uint8_t, 256> make_byte_map()
     std::array<std::uint8_t, 256> m{};
     for (std::size_t b = 0; b < m.size(); ++b)
         m[b] = static_cast<std::uint8_t>(b);
-    m[9] = 187;
-    m[187] = 9;
-    m[10] = 172;
-    m[172] = 10;
-    m[13] = 171;
-    m[171] = 13;
+    swap_stand_ins(m);
     return m;
 }
 

@@ -49,15 +49,8 @@ public:
             return;
         }
         try {
-            Open(path);
-        } catch (const StepFailed& failed) {
-            CleanUp();
-            ui_.ShowLogPane(failed.pane);
-            ui_.ShowMessageBox(failed.text);
-        } catch (const StepCancelled& cancelled) {
-            work_.Log("Cancelled: " + cancelled.step);
-            CleanUp();
-            ui_.ShowStatus("Cancelled.");
+            RunWorkflowSteps(
+                ui_, work_, [&] { Open(path); }, [&] { CleanUp(); });
         } catch (const FileError&) {
             session_ = before_;
             throw;
@@ -231,9 +224,7 @@ private:
             work_.DeleteIfPresentLogged(exported());  // begun by this run's qxdisasm
             RestoreKeptExport();
         }
-        if (tool_rule_open_)
-            work_.Log(kToolRule);
-        work_.Log(kCommandRule);
+        CloseLogRules(work_, tool_rule_open_);
     }
 
     UI& ui_;

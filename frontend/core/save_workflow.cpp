@@ -53,24 +53,19 @@ public:
             ui_.ClearPane(pane);
 
         bool saved = false;
-        try {
-            if (session_.PlainLoaded)
-                saved = SavePlain();
-            else if (IsTextFileName(name_))
-                saved = SaveTextFile();
-            else
-                saved = SaveDatFile();
-        } catch (const StepFailed& failed) {
-            CleanUp();
-            ui_.ShowLogPane(failed.pane);
-            ui_.ShowMessageBox(failed.text);
+        const bool ran = RunWorkflowSteps(
+            ui_, work_,
+            [&] {
+                if (session_.PlainLoaded)
+                    saved = SavePlain();
+                else if (IsTextFileName(name_))
+                    saved = SaveTextFile();
+                else
+                    saved = SaveDatFile();
+            },
+            [&] { CleanUp(); });
+        if (!ran)
             return false;
-        } catch (const StepCancelled& cancelled) {
-            work_.Log("Cancelled: " + cancelled.step);
-            CleanUp();
-            ui_.ShowStatus("Cancelled.");
-            return false;
-        }
         if (saved) {
             ui_.SetEditorUnmodified();
             ui_.ShowStatus(SavedText(target_));
@@ -227,9 +222,7 @@ private:
     {
         for (const std::string& name : run_files_)
             work_.DeleteIfPresentLogged(name);
-        if (tool_rule_open_)
-            work_.Log(kToolRule);
-        work_.Log(kCommandRule);
+        CloseLogRules(work_, tool_rule_open_);
     }
 
     UI& ui_;
