@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -253,6 +254,25 @@ bool DirectoryExists(const std::string& path)
 {
     std::error_code ec;
     return fs::is_directory(path, ec);
+}
+
+std::vector<std::string> FilesStartingWith(const std::string& directory, std::string_view prefix)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind))
+            continue;
+        try {
+            std::string name = it->path().filename().string();
+            if (name.compare(0, prefix.size(), prefix) == 0)
+                names.push_back(std::move(name));
+        } catch (const std::exception&) {
+            // A name the system's 8-bit encoding cannot spell is none of ours.
+        }
+    }
+    return names;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // decrypt it with qxencdec, then load it (text files) or the table that
 // qxdisasm makes of it (DAT files) into the editor, narrating every step in
 // the program log and removing all work files but the exported definition.
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ std::string MissingDefinitionText(const std::string& stem)
            "Download latest version qxasm-disasm from " + std::string(kHomePage) + "\r" + "and try again.";
 }
 
+// In the order the command clears them.
+constexpr std::array<Pane, 4> kLogPanes = {Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog, Pane::ProgramLog};
+
 class OpenCommand {
 public:
     OpenCommand(UI& ui, const Paths& paths, Session& session)
@@ -41,6 +45,8 @@ public:
         std::optional<std::string> chosen = ui_.ChooseOpenFile(std::string(kGameFileFilter));
         if (!chosen)
             return;
+        for (std::size_t k = 0; k < kLogPanes.size(); ++k)
+            logs_before_[k] = ui_.LogLines(kLogPanes[k]);
         const std::string& path = *chosen;
         // The command copies the file into W and deletes W + N at the end: a
         // file that lies in W already would be the copy and so be lost.
@@ -49,8 +55,18 @@ public:
             return;
         }
         try {
-            RunWorkflowSteps(
-                ui_, work_, [&] { Open(path); }, [&] { CleanUp(); });
+            Open(path);
+        } catch (const StepFailed& failed) {
+            CleanUp();
+            ui_.ShowLogPane(failed.pane);
+            ui_.ShowMessageBox(failed.text);
+        } catch (const StepCancelled&) {
+            CleanUp();
+            // Cancel takes back the whole command: the logs show the last
+            // command that ran, as the editor still holds its text.
+            for (std::size_t k = 0; k < kLogPanes.size(); ++k)
+                ui_.SetLogLines(kLogPanes[k], logs_before_[k]);
+            ui_.ShowStatus("Cancelled.");
         } catch (const FileError&) {
             session_ = before_;
             throw;
@@ -66,7 +82,7 @@ private:
 
     void Open(const std::string& path)
     {
-        for (Pane pane : {Pane::EncDecLog, Pane::ConverterLog, Pane::ErrorLog, Pane::ProgramLog})
+        for (Pane pane : kLogPanes)
             ui_.ClearPane(pane);
         name_ = FileNameOf(path);
         stem_ = Stem(name_);
@@ -111,6 +127,7 @@ private:
         steps_.Run({"Loading " + name + "...", ""}, [&] { lines = ReadTextLines(work_.Path(name)); });
         ui_.SetEditorLines(std::move(lines));
         ui_.SetEditorUnmodified();
+        session_.SavedAway = false;
     }
 
     // Opening a text file: a decrypted text file goes straight into the editor; one that
@@ -191,7 +208,15 @@ private:
         if (!disassembly.exit.Succeeded() || !FileExists(work_.Path(table))) {
             ui_.SetLogLines(Pane::ConverterLog, shown_output);
             ui_.SetLogLines(Pane::ErrorLog, disassembly.errors);
-            work_.CheckTool(DisasmTool(), verb, disassembly, paths_.converter, table);
+            try {
+                work_.CheckTool(DisasmTool(), verb, disassembly, paths_.converter, table);
+            } catch (StepFailed& failed) {
+                // The tool's lines name a record and a field; the cause a
+                // user can act on is the file and definition that were paired.
+                if (ReportsDataMismatch(disassembly.output))
+                    failed.text = name_ + " does not fit " + definition + ". Is the Chronicle right?\r" + failed.text;
+                throw;
+            }
         }
         work_.Log("File " + work_.Shown(table) + " created...");
         LoadEditor(table);
@@ -224,6 +249,7 @@ private:
             work_.DeleteIfPresentLogged(exported());  // begun by this run's qxdisasm
             RestoreKeptExport();
         }
+        work_.DeleteConverterLeftovers();
         CloseLogRules(work_, tool_rule_open_);
     }
 
@@ -234,6 +260,7 @@ private:
     Cancellation cancel_;
     StepRunner steps_;
     Session before_;
+    std::array<LineList, kLogPanes.size()> logs_before_;
     bool tool_rule_open_ = false;    // the program log's tool phase is open
     bool export_set_aside_ = false;  // the previous export was set aside: an export in W is this run's
     std::string name_;               // N

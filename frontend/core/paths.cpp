@@ -75,6 +75,19 @@ std::string FileNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string DirectoryOf(const std::string& path)
+{
+    return path.substr(0, path.size() - FileNameOf(path).size());
+}
+
+std::string ExtensionOf(std::string_view file_name)
+{
+    std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos)
+        return {};
+    return std::string(file_name.substr(dot + 1));
+}
+
 std::string Stem(std::string_view file_name)
 {
     std::size_t dot = file_name.find('.');

@@ -45,6 +45,10 @@ std::string WorkFromToolDir();
 // The file name of a path, without its directory (N of a chosen path F).
 std::string FileNameOf(const std::string& path);
 
+// The directory part of a path with its final separator ("" for a bare name).
+std::string DirectoryOf(const std::string& path);
+// What follows the last "." of a file name, without the dot; "" when none.
+std::string ExtensionOf(std::string_view file_name);
 // N up to and including its first "."; empty when N holds no dot.
 std::string Stem(std::string_view file_name);
 

@@ -37,8 +37,12 @@ public:
     // True when the target was written.
     bool Run()
     {
+        // Where the opened file lies, with its own extension: a dialog that
+        // followed the folder used last, or a filter's first extension, would
+        // propose a different game file than the one being edited.
         std::optional<std::string> chosen =
-            ui_.ChooseSaveFile({name_, "Save " + name_ + " as...", std::string(kGameFileFilter), ""});
+            ui_.ChooseSaveFile({name_, "Save " + name_ + " as...", std::string(kGameFileFilter), ExtensionOf(name_),
+                                DirectoryOf(session_.OpenedPath)});
         if (!chosen)
             return false;
         target_ = *chosen;
@@ -66,9 +70,17 @@ public:
             [&] { CleanUp(); });
         if (!ran)
             return false;
+        // qxasm went on after its warnings; the status bar keeps them in
+        // sight after the log has been left behind.
+        std::string warned;
+        for (const std::string& line : warnings_)
+            warned += " " + line;
         if (saved) {
+            session_.SavedAway = true;
             ui_.SetEditorUnmodified();
-            ui_.ShowStatus(SavedText(target_));
+            ui_.ShowStatus(SavedText(target_) + (warned.empty() ? "" : "." + warned));
+        } else if (!warned.empty()) {
+            ui_.ShowStatus(warned.substr(1));
         }
         return saved;
     }
@@ -158,6 +170,7 @@ private:
         ui_.SetLogLines(Pane::ConverterLog, output);
         ui_.SetLogLines(Pane::ErrorLog, assembly.errors);
         work_.CheckTool(AsmTool(), verb, assembly, paths_.converter, assembled);
+        warnings_ = WarningLines(assembly.output);
         work_.Log("File " + work_.Shown(assembled) + " created...");
 
         bool saved = false;
@@ -222,6 +235,7 @@ private:
     {
         for (const std::string& name : run_files_)
             work_.DeleteIfPresentLogged(name);
+        work_.DeleteConverterLeftovers();
         CloseLogRules(work_, tool_rule_open_);
     }
 
@@ -235,6 +249,7 @@ private:
     std::string stem_;    // S
     std::string target_;  // T
     std::vector<std::string> run_files_;
+    LineList warnings_;  // qxasm's warning lines of this save
     bool tool_rule_open_ = false;
 };
 
@@ -248,10 +263,21 @@ std::string TextFileName(const std::string& name)
     return (dot == std::string::npos ? name : name.substr(0, dot)) + ".txt";
 }
 
+// True (after saying so) when a completed save has emptied the editor.
+bool NothingLeftToSave(UI& ui, const Session& session)
+{
+    if (!session.SavedAway)
+        return false;
+    ui.ShowMessageBox(std::string(kOpenAgainText));
+    return true;
+}
+
 bool SaveText(UI& ui, const Session& session)
 {
-    std::optional<std::string> chosen =
-        ui.ChooseSaveFile({TextFileName(session.CurrentFileName), "Save TXT File", "TXT File|*.txt", "txt"});
+    if (NothingLeftToSave(ui, session))
+        return false;
+    std::optional<std::string> chosen = ui.ChooseSaveFile({TextFileName(session.CurrentFileName), "Save TXT File",
+                                                           "TXT File|*.txt", "txt", DirectoryOf(session.OpenedPath)});
     if (!chosen)
         return false;
     if (!session.OpenedPath.empty() && IsSameFile(*chosen, session.OpenedPath) && !ui.AskReplaceGameFile(*chosen))
@@ -274,6 +300,8 @@ bool SaveText(UI& ui, const Session& session)
 
 bool SaveFile1Click(UI& ui, const Paths& paths, Session& session)
 {
+    if (NothingLeftToSave(ui, session) || !ui.CheckBeforeSave())
+        return false;
     bool saved = false;
     ShowingFileErrors(ui, [&] { saved = SaveCommand(ui, paths, session).Run(); });
     return saved;

@@ -21,6 +21,9 @@ struct Session {
     std::string ChronicleDir;
     // The editor holds a text file loaded without decryption (Warning answered "OK").
     bool PlainLoaded = false;
+    // A completed "Save && encrypt file" emptied the editor (and used up the
+    // export): nothing is there to save until the next open loads a file.
+    bool SavedAway = false;
     // Pre-selected in the Header dialog; the Options dialog's "OK" replaces it.
     std::string DefaultHeader{kHeaderVersions[0]};
 };

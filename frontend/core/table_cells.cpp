@@ -21,8 +21,8 @@ std::string QuotedCell(std::string_view cell)
     return quoted + '"';
 }
 
-// A well-formed quoted cell (every inner quote doubled) without its quotes;
-// anything else as it is.
+}  // namespace
+
 std::string UnquotedCell(std::string_view field)
 {
     if (field.size() < 2 || field.front() != '"' || field.back() != '"')
@@ -39,8 +39,6 @@ std::string UnquotedCell(std::string_view field)
     }
     return cell;
 }
-
-}  // namespace
 
 std::optional<std::string_view> CellOf(std::string_view row, int column)
 {

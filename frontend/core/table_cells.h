@@ -19,6 +19,10 @@ int CellCount(std::string_view row);
 // when the row has fewer. `text` holds no tab or line break.
 std::string WithCell(std::string_view row, int column, std::string_view text);
 
+// A cell quoted as spreadsheets quote one (in quotes, every inner quote
+// doubled) without its quotes; anything else as it is.
+std::string UnquotedCell(std::string_view field);
+
 // Rows of cells, the table's bytes.
 using CellBlock = std::vector<std::vector<std::string>>;
 

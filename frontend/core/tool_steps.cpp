@@ -16,6 +16,29 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 
 }  // namespace
 
+bool ReportsDataMismatch(const LineList& output)
+{
+    for (const std::string& line : output) {
+        const bool found =
+            StartsWith(line, "File scan error:") ||
+            line.find("runs past the end of the DAT file") != std::string::npos || StartsWith(line, "Read CNT in ") ||
+            (StartsWith(line, "Counting field '") && line.find("is inappropriate") != std::string::npos) ||
+            line.find("is too short to hold its record count") != std::string::npos;
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+LineList WarningLines(const LineList& output)
+{
+    LineList warnings;
+    for (const std::string& line : output)
+        if (StartsWith(line, "Warning: "))
+            warnings.push_back(line);
+    return warnings;
+}
+
 std::string ProgramFile(std::string_view program)
 {
     std::string file(program);

@@ -68,6 +68,17 @@ LineList FailureLines(const Tool& tool, const LineList& output, const LineList& 
 std::string FailureReason(const ToolExit& exit, bool made, const std::string& program_path,
                           const std::string& shown_output);
 
+// True when qxdisasm's standard output says that the DAT file's bytes do
+// not follow the definition (a scan error, a count out of range, a field or
+// the record count running past the end), not that a file or the
+// definition itself is at fault: most often a definition of the other
+// chronicle.
+bool ReportsDataMismatch(const LineList& output);
+
+// qxasm's warning lines ("Warning: ..."): what it wrote but the user may not
+// have meant; the conversion went on.
+LineList WarningLines(const LineList& output);
+
 // "Decrypting weapons.dat" -> "decrypting weapons.dat".
 std::string LowerFirst(std::string text);
 

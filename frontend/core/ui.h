@@ -49,6 +49,8 @@ struct SaveDialogRequest {
     std::string title;              // window title
     std::string filter;             // "Caption|*.a;*.b|Caption|*.c" pairs
     std::string default_extension;  // appended (with a dot) to a name typed without one; empty: none
+    // The folder the dialog opens in; empty: the one a file dialog used last.
+    std::string directory = {};
 };
 
 // A step of a workflow that may take long (a tool run, reading or writing a
@@ -92,8 +94,11 @@ public:
     // and an empty editor gives no line.
     virtual std::string EditorText() = 0;
 
-    // Replaces the lines of a log pane (EncDecLog, ConverterLog, ErrorLog).
+    // Replaces the lines of a log pane (EncDecLog, ConverterLog, ErrorLog,
+    // ProgramLog).
     virtual void SetLogLines(Pane pane, const LineList& lines) = 0;
+    // The lines a log pane holds now.
+    virtual LineList LogLines(Pane pane) = 0;
 
     // Appends one line to the program log.
     virtual void AppendProgramLog(const std::string& line) = 0;
@@ -141,6 +146,12 @@ public:
     // "Save changes to NAME?" with the buttons Save, Discard and Cancel;
     // closing the box counts as Cancel.
     virtual SaveChoice AskSaveChanges(const std::string& name) = 0;
+
+    // The check of the editor's table before "Save && encrypt file" asks
+    // for a target. False when it found a row that qxasm cannot read, which
+    // it has then shown and selected: the save does not go on. The default
+    // checks nothing.
+    virtual bool CheckBeforeSave() { return true; }
 
     // The chronicle of the file "Compare with..." compares the open table
     // with, `current` proposed; nothing when the user cancels. A window

@@ -25,6 +25,11 @@ inline constexpr std::string_view kToolRule = "++++++++++++++++++++++++++++++";
 inline constexpr std::string_view kGameFileFilter =
     "All Formats|*.dat;*.ini;*.int|DAT Files|*.dat|INI Files|*.ini|INT Files|*.int|All Files|*.*";
 
+// The converters write their output under a temporary name with these
+// prefixes beside it, renamed to the output's name once complete.
+inline constexpr std::string_view kDisasmTempPrefix = ".qxdisasm-";
+inline constexpr std::string_view kAsmTempPrefix = ".qxasm-";
+
 // How many leading lines of each tool's standard output are not shown: the
 // encryption tool's two banner lines, the converters' empty line before theirs.
 inline constexpr std::size_t kEncDecHiddenLines = 2;
@@ -63,6 +68,15 @@ public:
     {
         if (FileExists(Path(name)))
             DeleteLogged(name);
+    }
+
+    // What a converter that was ended (or crashed) left of its output: the
+    // temporary files it writes beside the output in W and renames when done.
+    void DeleteConverterLeftovers()
+    {
+        for (std::string_view prefix : {kDisasmTempPrefix, kAsmTempPrefix})
+            for (const std::string& name : FilesStartingWith(paths_.work, prefix))
+                DeleteLogged(name);
     }
 
     // A tool step is done when the tool ended with status 0 and `made` (a

@@ -21,7 +21,8 @@ void OpenFile1Click(UI& ui, const Paths& paths, Session& session);
 
 // Turns the editor's text back into a game file: qxasm (DAT files), qxencdec
 // with the version from the Header dialog, then a copy to the chosen target.
-// True when the target was written.
+// The table is checked first (UI::CheckBeforeSave), before any dialog. True
+// when the target was written.
 bool SaveFile1Click(UI& ui, const Paths& paths, Session& session);
 
 // Writes the editor's text unchanged to a file chosen in a "Save TXT File"
@@ -34,5 +35,9 @@ void SaveTXTfile1Click(UI& ui, const Session& session);
 // opened). True when the caller may drop the editor's text: nothing was
 // unsaved, the user chose Discard, or the save was completed.
 bool MaybeSaveChanges(UI& ui, const Paths& paths, Session& session);
+
+// What both save commands say, instead of asking for a target, once a
+// completed "Save && encrypt file" has emptied the editor.
+inline constexpr std::string_view kOpenAgainText = "Open the file again to edit and save it";
 
 }  // namespace quillory

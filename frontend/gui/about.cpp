@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "look.h"
+
 #include "ui.h"
 
 namespace {
@@ -63,7 +65,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     frameLayout->addWidget(linkLabel);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
@@ -73,7 +75,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     layout->addWidget(frame);
     layout->addWidget(versionLabel);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    look::MakeFixedSize(this);
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

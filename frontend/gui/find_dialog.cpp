@@ -10,10 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "table_editor.h"
 #include "table_model.h"
+
+namespace {
+
+constexpr int kMatchGap = 8;  // pixels between a match and the dialog moved off it
+
+}  // namespace
 
 FindDialog::FindDialog(TableEditor* editor, QWidget* parent) : QDialog(parent), editor_(editor)
 {
@@ -52,7 +59,7 @@ FindDialog::FindDialog(TableEditor* editor, QWidget* parent) : QDialog(parent), 
     replace_->setObjectName(QStringLiteral("ReplaceButton"));
     replaceAll_ = buttons->addButton(QStringLiteral("Replace &all"), QDialogButtonBox::ActionRole);
     replaceAll_->setObjectName(QStringLiteral("ReplaceAllButton"));
-    buttons->addButton(QDialogButtonBox::Close);
+    buttons->addButton(QDialogButtonBox::Close)->setText(QStringLiteral("Cl&ose"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     connect(next, &QPushButton::clicked, this, [this] { findNext(false); });
     connect(previous, &QPushButton::clicked, this, [this] { findNext(true); });
@@ -62,6 +69,19 @@ FindDialog::FindDialog(TableEditor* editor, QWidget* parent) : QDialog(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    connect(editor_, &TableEditor::matchShown, this, &FindDialog::keepOff);
+}
+
+void FindDialog::keepOff(const QRect& match)
+{
+    const QRect frame = frameGeometry();
+    if (!isVisible() || !frame.intersects(match))
+        return;
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
+    int top = match.bottom() + kMatchGap;
+    if (!screenArea.isNull() && top + frame.height() > screenArea.bottom())
+        top = match.top() - kMatchGap - frame.height();
+    move(frame.left(), top);
 }
 
 void FindDialog::start(bool replace)

@@ -25,6 +25,8 @@ public:
 
 private:
     void findNext(bool backward);
+    // Moves the dialog off a match it covers, below it or else above it.
+    void keepOff(const QRect& match);
 
     TableEditor* editor_;
     QLineEdit* findText_;

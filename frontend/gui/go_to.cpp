@@ -5,8 +5,11 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
-GoToDialog::GoToDialog(const QString& firstColumn, QWidget* parent) : QDialog(parent)
+#include "look.h"
+
+GoToDialog::GoToDialog(const QString& firstColumn, bool byFirstColumn, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("GoToDialog"));
     setWindowTitle(QStringLiteral("Go to"));
@@ -19,14 +22,18 @@ GoToDialog::GoToDialog(const QString& firstColumn, QWidget* parent) : QDialog(pa
     } else {
         kind_->addItem(QStringLiteral("Data row number"));
         kind_->addItem(QStringLiteral("Value of column %1").arg(firstColumn));
+        kind_->setCurrentIndex(byFirstColumn ? 1 : 0);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("&Go to:"), value_);
     form->addRow(QStringLiteral("&By:"), kind_);
     form->addRow(buttons);
+    look::MakeFixedSize(this);
 }
 
 QString GoToDialog::value() const

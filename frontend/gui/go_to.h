@@ -12,7 +12,8 @@ class GoToDialog : public QDialog {
     Q_OBJECT
 public:
     // `firstColumn`: the first column's name; empty for the Text view.
-    GoToDialog(const QString& firstColumn, QWidget* parent);
+    // `byFirstColumn` chooses that kind of target at the start.
+    GoToDialog(const QString& firstColumn, bool byFirstColumn, QWidget* parent);
 
     QString value() const;
     // True for "first column value", false for a row (or line) number.

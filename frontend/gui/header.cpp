@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "look.h"
+
 #include "ui.h"
 
 TForm3::TForm3(const QString& preselected, QWidget* parent) : QDialog(parent)
@@ -22,8 +24,8 @@ TForm3::TForm3(const QString& preselected, QWidget* parent) : QDialog(parent)
     RzComboBox1->setCurrentIndex(std::max(0, RzComboBox1->findText(preselected)));
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -31,7 +33,7 @@ TForm3::TForm3(const QString& preselected, QWidget* parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("Select Version"), this));
     layout->addWidget(RzComboBox1);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    look::MakeFixedSize(this);
 }
 
 QString TForm3::version() const

@@ -2,6 +2,7 @@
 // lines), which is kept untouched.
 #include "ini_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -112,7 +113,8 @@ bool IniFile::save(const QString& path, QString* error) const
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("Cannot write the settings file %1: %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
     return true;

@@ -2,8 +2,10 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLayout>
 #include <QPalette>
 #include <QToolTip>
 #include <QWidget>
@@ -68,6 +70,14 @@ void InstallApplicationLook()
     tips.setColor(QPalette::ToolTipBase, SystemTooltipColor());
     tips.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(tips);
+}
+
+void MakeFixedSize(QDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    if (QLayout* layout = dialog->layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace look

@@ -8,6 +8,7 @@
 #include <QProxyStyle>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace look {
@@ -32,6 +33,10 @@ QColor SystemTooltipColor();
 // Sets the text colour and the background of a pane, for every state of the
 // pane (focused, unfocused, read-only), so focus does not change its colour.
 void SetPaneColors(QWidget* pane, const QColor& text, const QColor& background);
+
+// A dialog of a fixed size: its layout keeps it at its contents' size and
+// its frame offers neither minimize nor maximize, only the close box.
+void MakeFixedSize(QDialog* dialog);
 
 // Hints after 500 ms; installed on the application.
 class HintStyle : public QProxyStyle {

@@ -179,28 +179,31 @@ void TForm1::createMenus()
     const QIcon exit = ThemeIcon("application-exit", QStyle::SP_DialogCloseButton);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommand(file, "OpenFile1", QStringLiteral("Open && decrypt file"), open, &TForm1::OpenFile1Click)
+    addCommand(file, "OpenFile1", QStringLiteral("&Open && decrypt file"), open, &TForm1::OpenFile1Click)
         ->setShortcut(QKeySequence::Open);
-    addCommand(file, "SaveFile1", QStringLiteral("Save && encrypt file"), save, &TForm1::SaveFile1Click)
+    addCommand(file, "SaveFile1", QStringLiteral("&Save && encrypt file"), save, &TForm1::SaveFile1Click)
         ->setShortcut(QKeySequence::Save);
-    addCommand(file, "SaveTXTfile1", QStringLiteral("Save TXT file"), saveText, &TForm1::SaveTXTfile1Click)
+    addCommand(file, "SaveTXTfile1", QStringLiteral("Save &TXT file"), saveText, &TForm1::SaveTXTfile1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
+    importTable_ = addCommand(file, "ImportTable1", QStringLiteral("&Import table..."),
+                              ThemeIcon("document-import", QStyle::SP_FileDialogStart), &TForm1::ImportTableClick);
+    importTable_->setEnabled(false);
     // Only while a DAT table is open; the state is settled each time the menu opens.
     QAction* compare =
-        addCommand(file, "CompareWith1", QStringLiteral("Compare with..."), QIcon(), &TForm1::CompareWith1Click);
+        addCommand(file, "CompareWith1", QStringLiteral("&Compare with..."), QIcon(), &TForm1::CompareWith1Click);
     connect(file, &QMenu::aboutToShow, this,
             [this, compare] { compare->setEnabled(!workflowRunning() && quillory::CanCompare(session_)); });
     file->addSeparator();
-    addCommand(file, "Exit1", QStringLiteral("Exit"), exit, &TForm1::Exit1Click)
+    addCommand(file, "Exit1", QStringLiteral("E&xit"), exit, &TForm1::Exit1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // A radio pair: clicking the checked entry leaves it checked.
     QMenu* chronicle = menuBar()->addMenu(QStringLiteral("&Chronicle"));
     auto* chronicles = new QActionGroup(this);
     chronicles->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    C51 = chronicles->addAction(QStringLiteral("C5 (Cinderveil)"));
-    C61 = chronicles->addAction(QStringLiteral("C6 (Duskmere)"));
+    C51 = chronicles->addAction(QStringLiteral("C&5 (Cinderveil)"));
+    C61 = chronicles->addAction(QStringLiteral("C&6 (Duskmere)"));
     C51->setObjectName(QStringLiteral("C51"));
     C61->setObjectName(QStringLiteral("C61"));
     C51->setCheckable(true);
@@ -209,11 +212,11 @@ void TForm1::createMenus()
     chronicle->addActions(chronicles->actions());
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    addCommand(options, "Glo1", QStringLiteral("Global"),
+    addCommand(options, "Glo1", QStringLiteral("&Global"),
                ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView), &TForm1::Glo1Click);
 
     QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
-    addCommand(about, "NFO1", QStringLiteral("Info"), ThemeIcon("help-about", QStyle::SP_MessageBoxInformation),
+    addCommand(about, "NFO1", QStringLiteral("&Info"), ThemeIcon("help-about", QStyle::SP_MessageBoxInformation),
                &TForm1::NFO1Click)
         ->setShortcut(QKeySequence(Qt::Key_F1));
 }
@@ -283,8 +286,12 @@ QWidget* TForm1::createLogGroup()
     tabList->setPopupMode(QToolButton::InstantPopup);
     tabList->setAutoRaise(true);
     auto* tabs = new QMenu(tabList);
+    // The tabs' captions with an Alt letter each, in the order of the tabs.
+    const QStringList entries = {QStringLiteral("&qxendec"), QStringLiteral("qxasm-&disasm"), QStringLiteral("&Error"),
+                                 QStringLiteral("&Program")};
     for (int i = 0; i < RzPageControl1->count(); ++i)
-        tabs->addAction(RzPageControl1->tabText(i), RzPageControl1, [this, i] { RzPageControl1->setCurrentIndex(i); });
+        tabs->addAction(entries.value(i, RzPageControl1->tabText(i)), RzPageControl1,
+                        [this, i] { RzPageControl1->setCurrentIndex(i); });
     tabList->setMenu(tabs);
     RzPageControl1->setCornerWidget(tabList, Qt::TopRightCorner);
 
@@ -300,24 +307,24 @@ void TForm1::createContextMenus()
 {
     editorMenu_ = new QMenu(this);
     editorMenu_->setObjectName(QStringLiteral("EditorMenu"));
-    addCommand(editorMenu_, "N121", QStringLiteral("Undo"), ThemeIcon("edit-undo", QStyle::SP_ArrowBack),
+    addCommand(editorMenu_, "N121", QStringLiteral("&Undo"), ThemeIcon("edit-undo", QStyle::SP_ArrowBack),
                &TForm1::N121Click);
-    addCommand(editorMenu_, "Redo2", QStringLiteral("Redo"), ThemeIcon("edit-redo", QStyle::SP_ArrowForward),
+    addCommand(editorMenu_, "Redo2", QStringLiteral("&Redo"), ThemeIcon("edit-redo", QStyle::SP_ArrowForward),
                &TForm1::RedoClick);
     editorMenu_->addSeparator();
-    addCommand(editorMenu_, "N1232", QStringLiteral("Cut"), ThemeIcon("edit-cut", QStyle::SP_DialogResetButton),
+    addCommand(editorMenu_, "N1232", QStringLiteral("Cu&t"), ThemeIcon("edit-cut", QStyle::SP_DialogResetButton),
                &TForm1::N1232Click);
-    addCommand(editorMenu_, "Past1", QStringLiteral("Copy"), ThemeIcon("edit-copy", QStyle::SP_FileDialogContentsView),
+    addCommand(editorMenu_, "Past1", QStringLiteral("&Copy"), ThemeIcon("edit-copy", QStyle::SP_FileDialogContentsView),
                &TForm1::Past1Click);
-    addCommand(editorMenu_, "Past2", QStringLiteral("Past"), ThemeIcon("edit-paste", QStyle::SP_DialogApplyButton),
+    addCommand(editorMenu_, "Past2", QStringLiteral("&Past"), ThemeIcon("edit-paste", QStyle::SP_DialogApplyButton),
                &TForm1::Past2Click);
-    addCommand(editorMenu_, "Delete1", QStringLiteral("Delete"), ThemeIcon("edit-delete", QStyle::SP_TrashIcon),
+    addCommand(editorMenu_, "Delete1", QStringLiteral("&Delete"), ThemeIcon("edit-delete", QStyle::SP_TrashIcon),
                &TForm1::Delete1Click);
     editorMenu_->addSeparator();
-    addCommand(editorMenu_, "SelectAll1", QStringLiteral("Select All"),
+    addCommand(editorMenu_, "SelectAll1", QStringLiteral("Select &All"),
                ThemeIcon("edit-select-all", QStyle::SP_FileDialogListView), &TForm1::SelectAll1Click);
     editorMenu_->addSeparator();
-    addCommand(editorMenu_, "SaveTXTfile2", QStringLiteral("Save TXT file"),
+    addCommand(editorMenu_, "SaveTXTfile2", QStringLiteral("&Save TXT file"),
                ThemeIcon("document-save-as", QStyle::SP_FileIcon), &TForm1::SaveTXTfile2Click);
     for (QAbstractScrollArea* view :
          {static_cast<QAbstractScrollArea*>(RzMemo1), static_cast<QAbstractScrollArea*>(editor_->tableView())}) {
@@ -342,15 +349,15 @@ void TForm1::createLogMenu(LogPane* pane, const LogMenu& entries)
     menu->setObjectName(QString::fromLatin1(entries.menu));
     const QIcon copyIcon = ThemeIcon("edit-copy", QStyle::SP_FileDialogContentsView);
     const QIcon selectIcon = ThemeIcon("edit-select-all", QStyle::SP_FileDialogListView);
-    addCommand(menu, entries.copyName, QStringLiteral("Copy"), copyIcon, entries.copy);
+    addCommand(menu, entries.copyName, QStringLiteral("&Copy"), copyIcon, entries.copy);
     if (entries.save) {
-        addCommand(menu, entries.selectAllName, QStringLiteral("Select All"), selectIcon, entries.selectAll);
+        addCommand(menu, entries.selectAllName, QStringLiteral("Select &All"), selectIcon, entries.selectAll);
         menu->addSeparator();
-        addCommand(menu, entries.saveName, QStringLiteral("Save log"),
+        addCommand(menu, entries.saveName, QStringLiteral("&Save log"),
                    ThemeIcon("document-save", QStyle::SP_DialogSaveButton), entries.save);
     } else {
         menu->addSeparator();
-        addCommand(menu, entries.selectAllName, QStringLiteral("Select All"), selectIcon, entries.selectAll);
+        addCommand(menu, entries.selectAllName, QStringLiteral("Select &All"), selectIcon, entries.selectAll);
     }
     pane->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pane, &QWidget::customContextMenuRequested, this,

@@ -97,6 +97,7 @@ public:
     void SetEditorLines(quillory::LineList&& lines) override;
     std::string EditorText() override;
     void SetLogLines(quillory::Pane pane, const quillory::LineList& lines) override;
+    quillory::LineList LogLines(quillory::Pane pane) override;
     void AppendProgramLog(const std::string& line) override;
     quillory::Chronicle CheckedChronicle() override;
     bool AskLoadUndecrypted() override;
@@ -111,6 +112,7 @@ public:
     void SetEditorUnmodified() override;
     quillory::SaveChoice AskSaveChanges(const std::string& name) override;
     bool AskReplaceGameFile(const std::string& path) override;
+    bool CheckBeforeSave() override;
     std::optional<quillory::Chronicle> ChooseCompareChronicle(quillory::Chronicle current) override;
 
 public slots:
@@ -118,6 +120,7 @@ public slots:
     void OpenFile1Click();
     void SaveFile1Click();
     void SaveTXTfile1Click();
+    void ImportTableClick();
     void CompareWith1Click();  // main_compare.cpp
     void Exit1Click();
     void Glo1Click();
@@ -203,11 +206,10 @@ private:
     void createTableEditor();
     void createEditMenus();
     std::optional<quillory::TableLayout> openedTableLayout() const;
-    // The check before Save && encrypt; false when a row error stops the save.
-    bool checkBeforeSave();
     // The check of the table, its qxasm run as a step in the status bar;
-    // false for a row error, which is then shown.
-    bool checkInStep();
+    // false for a row error, which is then shown. With `box` a row error is
+    // said in a box as well (a save stops there).
+    bool checkInStep(bool box = false);
     void openFindDialog(bool replace);
     void loadZoom();
     void saveZoom();
@@ -251,4 +253,7 @@ private:
     FindDialog* find_ = nullptr;
     QAction* showTable_ = nullptr;
     QAction* showText_ = nullptr;
+    QAction* importTable_ = nullptr;
+    bool goToByFirstColumn_ = false;  // the Go to dialog's last kind of target in the Table view  // "Import table...":
+                                      // while a DAT table is open
 };

@@ -25,6 +25,7 @@ void TForm1::setWorkflowCommandsEnabled(bool enabled)
 {
     for (QAction* action : workflowCommands_)
         action->setEnabled(enabled);
+    importTable_->setEnabled(enabled && editor_->tableAvailable());
 }
 
 void TForm1::updateTitle()
@@ -60,8 +61,6 @@ void TForm1::SaveFile1Click()
     if (workflowRunning())
         return;
     WorkflowScope scope(this);
-    if (!checkBeforeSave())
-        return;
     quillory::SaveFile1Click(*this, environment_.paths, session_);
 }
 

@@ -19,6 +19,7 @@
 #include "go_to.h"
 #include "ini_file.h"
 #include "panes.h"
+#include "prompts.h"
 #include "settings_names.h"
 #include "step_progress.h"
 #include "table_editor.h"
@@ -117,15 +118,15 @@ std::optional<quillory::TableLayout> TForm1::openedTableLayout() const
     return quillory::TableLayout{};
 }
 
-bool TForm1::checkBeforeSave()
+bool TForm1::CheckBeforeSave()
 {
     const std::string& name = session_.CurrentFileName;
     if (name.empty() || session_.PlainLoaded || quillory::IsTextFileName(name) || !editor_->tableAvailable())
         return true;
-    return checkInStep();
+    return checkInStep(true);
 }
 
-bool TForm1::checkInStep()
+bool TForm1::checkInStep(bool box)
 {
     // qxasm reads the whole table: off the window's thread, as every tool
     // step is. It writes only scratch files and is quick to finish, so there
@@ -147,7 +148,12 @@ bool TForm1::checkInStep()
                                  kMessageMs);
         return true;
     }
-    return editor_->showCheck(check);
+    const bool fine = editor_->showCheck(check);
+    if (!fine && box && check.error) {
+        if (const auto report = editor_->describeRowError(*check.error))
+            prompts_->messageBox(QString::fromLatin1(report->text.data(), qsizetype(report->text.size())));
+    }
+    return fine;
 }
 
 void TForm1::RedoClick()
@@ -188,8 +194,13 @@ void TForm1::FindPreviousClick()
 void TForm1::GoToClick()
 {
     const bool table = editor_->tableShown();
-    GoToDialog dialog(table ? editor_->model()->columnName(0) : QString(), this);
-    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty())
+    GoToDialog dialog(table ? editor_->model()->columnName(0) : QString(), goToByFirstColumn_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The kind of target is what the user looks for next time too.
+    if (table)
+        goToByFirstColumn_ = dialog.byFirstColumn();
+    if (dialog.value().isEmpty())
         return;
     bool number = false;
     const int value = dialog.value().toInt(&number);

@@ -86,6 +86,13 @@ void TForm1::SetLogLines(quillory::Pane pane, const quillory::LineList& lines)
         log->setLines(lines);
 }
 
+quillory::LineList TForm1::LogLines(quillory::Pane pane)
+{
+    if (LogPane* log = logPane(pane))
+        return log->lines();
+    return {};
+}
+
 void TForm1::AppendProgramLog(const std::string& line)
 {
     RzMemo5->appendLine(line);

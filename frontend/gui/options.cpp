@@ -26,6 +26,8 @@ QPlainTextEdit* CreatePreview(QWidget* parent, bool readOnly)
     auto* preview = new QPlainTextEdit(parent);
     preview->setPlainText(QStringLiteral("Preview.\n") + kSample);
     preview->setReadOnly(readOnly);
+    // Keyboard users pass through it; it holds no text worth a tab.
+    preview->setTabChangesFocus(true);
     preview->setFixedHeight(60);
     return preview;
 }
@@ -42,8 +44,8 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
     pages->addTab(createLogTab(), QStringLiteral("Log"));
 
     auto* buttons = new QDialogButtonBox(this);
-    okButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    okButton = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    cancelButton = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     okButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -51,7 +53,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    look::MakeFixedSize(this);
 
     previewEditor();
     previewLog();

@@ -3,10 +3,12 @@
 #include "prompts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include "app_info.h"
@@ -15,10 +17,12 @@
 
 namespace {
 
-std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory, const QString& proposed = {})
+// Opens in `directory`, or where the last file dialog ended when it is empty.
+std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory, const QString& proposed = {},
+                                     const QString& directory = {})
 {
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(lastDirectory);
+    dialog.setDirectory(directory.isEmpty() ? lastDirectory : directory);
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -64,7 +68,8 @@ std::optional<QString> QtPrompts::saveFile(QWidget* parent, const quillory::Save
     dialog.setNameFilter(QtNameFilters(FromSystem(request.filter)));
     dialog.setDefaultSuffix(FromSystem(request.default_extension));
     dialog.setSizeGripEnabled(true);
-    return RunFileDialog(dialog, lastDirectory_, FromSystem(request.proposed_name));
+    return RunFileDialog(dialog, lastDirectory_, FromSystem(request.proposed_name),
+                         QFile::decodeName(QByteArray::fromStdString(request.directory)));
 }
 
 bool QtPrompts::askLoadUndecrypted(QWidget* parent)
@@ -84,18 +89,24 @@ std::optional<QString> QtPrompts::chooseHeader(QWidget* parent, const QString& p
 void QtPrompts::messageBox(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), text, QMessageBox::Ok, nullptr);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
     box.exec();
 }
 
 void QtPrompts::errorBox(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(parent, app_info::Title(), text);
+    QMessageBox box(QMessageBox::Critical, app_info::Title(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
+    box.exec();
 }
 
 quillory::SaveChoice QtPrompts::askSaveChanges(QWidget* parent, const QString& name)
 {
     QMessageBox box(QMessageBox::Warning, app_info::Title(), QStringLiteral("Save changes to %1?").arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -116,19 +127,47 @@ bool QtPrompts::askReplaceGameFile(QWidget* parent, const QString& path)
                                    "Replace the game file?")
                         .arg(QDir::toNativeSeparators(path)),
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
+std::optional<QString> QtPrompts::importFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Import table"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QtNameFilters(QStringLiteral("Tables|*.txt;*.tsv;*.csv|All Files|*.*")));
+    std::optional<QString> chosen = RunFileDialog(dialog, lastDirectory_);
+    if (chosen && !QFileInfo(*chosen).isFile())
+        return std::nullopt;
+    return chosen;
+}
+
+bool QtPrompts::askConvertImport(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Import table"), text, QMessageBox::NoButton, parent);
+    QPushButton* convert = box.addButton(QStringLiteral("&Import"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(convert);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == convert;
+}
+
 std::optional<quillory::Chronicle> QtPrompts::chooseChronicle(QWidget* parent, quillory::Chronicle current)
 {
     const QStringList entries = {QStringLiteral("C5 (Cinderveil)"), QStringLiteral("C6 (Duskmere)")};
-    bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(parent, QStringLiteral("Compare with"), QStringLiteral("Chronicle of the other file"),
-                              entries, current == quillory::Chronicle::C5 ? 0 : 1, false, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Compare with"));
+    dialog.setLabelText(QStringLiteral("Chronicle of the other file"));
+    dialog.setComboBoxItems(entries);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(entries[current == quillory::Chronicle::C5 ? 0 : 1]);
+    dialog.setOkButtonText(QStringLiteral("&OK"));
+    dialog.setCancelButtonText(QStringLiteral("&Cancel"));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return chosen == entries[0] ? quillory::Chronicle::C5 : quillory::Chronicle::C6;
+    return dialog.textValue() == entries[0] ? quillory::Chronicle::C5 : quillory::Chronicle::C6;
 }

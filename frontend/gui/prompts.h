@@ -38,6 +38,10 @@ public:
     virtual quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) = 0;
     // "Save TXT file" pointed at the opened game file: true to replace it.
     virtual bool askReplaceGameFile(QWidget* parent, const QString& path) = 0;
+    // "Import table...": the file chosen to import, or nothing.
+    virtual std::optional<QString> importFile(QWidget* parent) = 0;
+    // The file to import needs converting (`text` says how): true to convert it.
+    virtual bool askConvertImport(QWidget* parent, const QString& text) = 0;
     // The chronicle of the file to compare with, `current` proposed; nothing
     // on Cancel. Without the question: the current chronicle.
     virtual std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current)
@@ -59,6 +63,8 @@ public:
     void errorBox(QWidget* parent, const QString& text) override;
     quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) override;
     bool askReplaceGameFile(QWidget* parent, const QString& path) override;
+    std::optional<QString> importFile(QWidget* parent) override;
+    bool askConvertImport(QWidget* parent, const QString& text) override;
     std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current) override;
 
 private:

@@ -3,10 +3,12 @@
 // output file is looked at ten times a second.
 #include "step_progress.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QLocale>
@@ -91,6 +93,18 @@ void StepProgress::cancel()
     }
 }
 
+bool StepProgress::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && running()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            cancel();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void StepProgress::showGrowth()
 {
     if (growingFile_.isEmpty() || !cancel_ || cancel_->Cancelled())
@@ -118,6 +132,8 @@ void StepProgress::run(const quillory::Step& step, quillory::Cancellation& cance
     connect(&growth, &QTimer::timeout, this, &StepProgress::showGrowth);
     growth.start(kGrowthPollMs);
 
+    // Whichever widget has the focus: the window takes no input but Cancel meanwhile.
+    QCoreApplication::instance()->installEventFilter(this);
     QEventLoop loop;
     QThread* thread = QThread::create(work);
     connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
@@ -125,6 +141,7 @@ void StepProgress::run(const quillory::Step& step, quillory::Cancellation& cance
     loop.exec();
     thread->wait();
     delete thread;
+    QCoreApplication::instance()->removeEventFilter(this);
 
     growth.stop();
     cancelButton_->hide();

@@ -31,12 +31,16 @@ public:
     void run(const quillory::Step& step, quillory::Cancellation& cancel, const std::function<void()>& work);
 
     bool running() const { return cancel_ != nullptr; }
-    // As the Cancel button: ends the running step, if it can be cancelled.
+    // As the Cancel button (or Esc anywhere in the program while a step
+    // runs): ends the running step, if it can be cancelled.
     void cancel();
 
     QPushButton* cancelButton() const { return cancelButton_; }
     // The status line of the running step ("" when none runs).
     QString statusText() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showGrowth();

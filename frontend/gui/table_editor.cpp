@@ -19,6 +19,7 @@
 #include "table_model.h"
 #include "table_view.h"
 #include "text_sync.h"
+#include "tool_steps.h"
 
 namespace {
 
@@ -119,6 +120,19 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
         showTable();
     else
         showText();
+}
+
+bool TableEditor::replaceLines(quillory::LineList lines)
+{
+    // The blocks SetLines would make of these lines.
+    std::vector<std::string> inserted = std::move(lines);
+    if (inserted.empty() || inserted.back().empty())
+        inserted.emplace_back();
+    std::vector<std::string> removed;
+    removed.reserve(std::size_t(document_->BlockCount()));
+    for (int block = 0; block < document_->BlockCount(); ++block)
+        removed.push_back(document_->Block(block));
+    return document_->Edit({{0, std::move(removed), std::move(inserted)}}, quillory::TableDocument::Origin::Table);
 }
 
 std::string TableEditor::bytes() const
@@ -288,7 +302,7 @@ int TableEditor::firstSearchBlock() const
     return tableShown() && model_->hasHeader() ? 1 : 0;
 }
 
-std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQuery& query, bool backward)
+std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQuery& query, bool backward, bool* wrapped)
 {
     int block = firstSearchBlock();
     int offset = 0;
@@ -310,13 +324,20 @@ std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQue
         block = at.blockNumber();
         offset = (backward ? cursor.selectionStart() : cursor.selectionEnd()) - at.position();
     }
-    return quillory::FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
+    auto match = quillory::FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
+    if (match && wrapped) {
+        const bool before = match->block < block || (match->block == block && match->offset < offset);
+        *wrapped = backward ? !before : before;
+    }
+    return match;
 }
 
 void TableEditor::selectMatch(const quillory::FindMatch& match)
 {
     if (tableShown()) {
         table_->goToCell(model_->rowOfBlock(match.block), match.cell);
+        const QRect cell = table_->visualRect(table_->currentIndex());
+        emit matchShown(QRect(table_->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
         return;
     }
     const QTextBlock block = text_->document()->findBlockByNumber(match.block);
@@ -325,19 +346,27 @@ void TableEditor::selectMatch(const quillory::FindMatch& match)
     cursor.setPosition(block.position() + match.offset + match.length, QTextCursor::KeepAnchor);
     text_->setTextCursor(cursor);
     text_->ensureCursorVisible();
+    const QRect at = text_->cursorRect();
+    emit matchShown(QRect(text_->viewport()->mapToGlobal(at.topLeft()), at.size()));
 }
 
 bool TableEditor::find(const FindQuery& query, bool backward)
 {
     lastQuery_ = query;
     const auto bytes = InTableBytes(query);
-    const auto match = bytes ? findFrom(*bytes, backward) : std::nullopt;
+    bool wrapped = false;
+    const auto match = bytes ? findFrom(*bytes, backward, &wrapped) : std::nullopt;
     if (!match) {
         emit message(QStringLiteral("Not found: %1").arg(query.text));
         return false;
     }
     selectMatch(*match);
-    emit message(QString());
+    if (!wrapped)
+        emit message(QString());
+    else if (backward)
+        emit message(QStringLiteral("Passed the start; found again from the bottom: %1").arg(query.text));
+    else
+        emit message(QStringLiteral("Passed the end; found again from the top: %1").arg(query.text));
     return true;
 }
 
@@ -474,7 +503,10 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
         int rows = 0;
         for (int row = 0; row < model_->rowCount(); ++row)
             rows += model_->dataRowNumber(row) ? 1 : 0;
-        emit message(QStringLiteral("Table OK: %1 rows").arg(rows));
+        QString warned;
+        for (const std::string& line : quillory::WarningLines(check.output))
+            warned += u' ' + Latin1(line);
+        emit message(QStringLiteral("Table OK: %1 rows").arg(rows) + (warned.isEmpty() ? QString() : u'.' + warned));
         return true;
     }
     if (check.result == quillory::TableCheck::Result::NoDefinition) {
@@ -509,6 +541,18 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
     }
     emit message(QStringLiteral("Check table: ") + report);
     return false;
+}
+
+std::optional<quillory::RowErrorReport> TableEditor::describeRowError(const quillory::RowError& error) const
+{
+    const auto row = model_->rowOfDataRow(error.row);
+    if (!row)
+        return std::nullopt;
+    const auto& layout = model_->layout();
+    const std::string_view header =
+        model_->hasHeader() && document_->BlockCount() > 0 ? std::string_view(document_->Block(0)) : std::string_view();
+    return quillory::DescribeRowError(error, layout ? &*layout : nullptr, header,
+                                      document_->Block(model_->blockOfRow(*row)));
 }
 
 QString TableEditor::cellTypeText(int column) const

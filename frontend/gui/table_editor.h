@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "check_report.h"
 #include "check_table.h"
 #include "find_replace.h"
 #include "table_document.h"
@@ -46,6 +47,9 @@ public:
     void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout);
     std::string bytes() const;
     void clear();
+    // Replaces the whole text by `lines` as one step that Undo takes back;
+    // the layout stays. False when nothing changed.
+    bool replaceLines(quillory::LineList lines);
 
     quillory::TableDocument* document() const { return document_.get(); }
     DocumentSignals* documentSignals() const { return signals_; }
@@ -91,6 +95,10 @@ public:
     // row error.
     bool showCheck(const quillory::TableCheck& check);
 
+    // qxasm's refusal of a row as a sentence, and the cell it lies in;
+    // nothing when the table holds no such row.
+    std::optional<quillory::RowErrorReport> describeRowError(const quillory::RowError& error) const;
+
     void setEditorFont(const QFont& font);
     void zoomIn();
     void zoomOut();
@@ -104,6 +112,8 @@ signals:
     // The current row, column and type, for the status bar's permanent part.
     void positionChanged(const QString& text);
     void viewChanged(bool table);
+    // A find selected a match, shown at `area` (global coordinates).
+    void matchShown(const QRect& area);
 
 private:
     int firstSearchBlock() const;
@@ -112,7 +122,9 @@ private:
     // The status-bar note on the first refused cell of changed blocks.
     void checkChanged(int first, int inserted, quillory::TableDocument::Origin origin);
     void showRefusal(int row, int column);
-    std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward);
+    // The match after (before) the current place, and whether the search
+    // passed the end (the start) to reach it.
+    std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward, bool* wrapped);
     void selectMatch(const quillory::FindMatch& match);
     QString cellTypeText(int column) const;
 

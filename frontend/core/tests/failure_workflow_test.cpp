@@ -86,6 +86,7 @@ TEST_F(workflow_failure, FailedToolStepStopsTheCommandAndSaysWhy)
         std::vector<std::string> own;  // the tool's lines that the box quotes
         Pane pane;                     // the log brought forward
         std::string not_created;       // no "created..." line for this file
+        std::string plain = {};        // the box's first line in plain words, above the error
     };
     const std::string encdec = paths_.encdec + ProgramFile(kEncDecProgram);
     const std::string disasm = paths_.converter + ProgramFile(kDisasmProgram);
@@ -101,7 +102,8 @@ TEST_F(workflow_failure, FailedToolStepStopsTheCommandAndSaysWhy)
          "Error: qxdisasm: converting items.dat failed (" + kConverterFailed + ").",
          {"File scan error:", "  record: 0 (id: 0h) / 0", "  field: 1 / 5 (name: name)"},
          Pane::ConverterLog,
-         "items.txt"},
+         "items.txt",
+         "items.dat does not fit " + native("C6/items.ddf") + ". Is the Chronicle right?"},
         {"qxencdec missing at open",
          [this] { fs::remove(paths_.encdec + ProgramFile(kEncDecProgram)); },
          open_other,
@@ -146,7 +148,11 @@ TEST_F(workflow_failure, FailedToolStepStopsTheCommandAndSaysWhy)
         EXPECT_FALSE(logged("File " + shown(c.not_created) + " created..."));
         EXPECT_EQ(ui_.shown_panes, std::vector<Pane>{c.pane});
         ASSERT_EQ(ui_.message_boxes.size(), 1u);
-        const std::string& box = ui_.message_boxes[0];
+        std::string box = ui_.message_boxes[0];
+        if (!c.plain.empty()) {
+            EXPECT_EQ(box.substr(0, box.find('\r')), c.plain) << box;
+            box.erase(0, box.find('\r') + 1);
+        }
         EXPECT_EQ(box.substr(0, box.find('\r')), c.error.substr(7)) << box;
         for (const std::string& line : c.own)
             EXPECT_NE(box.find("\r" + line + (line == c.own.back() ? "" : "\r")), std::string::npos)
@@ -224,6 +230,15 @@ TEST_F(workflow_failure, CancelledStepLeavesEverythingAsBefore)
         SCOPED_TRACE(c.step);
         Restart();
         const LineList editor = ui_.editor;
+        // What the logs show of the command before.
+        const LineList earlier_log = {kRule, "File earlier.dat saved!", kRule};
+        ui_.program_log = earlier_log;
+        ui_.encdec_log = {"earlier qxencdec line"};
+        ui_.converter_log = {"earlier converter line"};
+        ui_.error_log = {"earlier error line"};
+        // What a converter ended in mid-write leaves beside its output.
+        ASSERT_TRUE(test_support::write_file(work(".qxdisasm-4711"), "half a table"));
+        ASSERT_TRUE(test_support::write_file(work(".qxasm-4712"), "half a DAT file"));
         ui_.cancel_at = c.step;
         if (c.save)
             save(target_, "414");
@@ -232,7 +247,16 @@ TEST_F(workflow_failure, CancelledStepLeavesEverythingAsBefore)
 
         ASSERT_FALSE(ui_.steps.empty());
         EXPECT_EQ(ui_.steps.back().status.rfind(c.step, 0), 0u) << "no step runs after the cancelled one";
-        EXPECT_TRUE(logged("Cancelled: " + ui_.steps.back().status)) << testing::PrintToString(ui_.program_log);
+        if (c.save) {
+            EXPECT_TRUE(logged("Cancelled: " + ui_.steps.back().status)) << testing::PrintToString(ui_.program_log);
+            EXPECT_TRUE(logged("File " + shown(".qxasm-4712") + " deleted."));
+        } else {
+            // A cancelled open takes itself back from the logs too.
+            EXPECT_EQ(ui_.program_log, earlier_log);
+            EXPECT_EQ(ui_.encdec_log, LineList{"earlier qxencdec line"});
+            EXPECT_EQ(ui_.converter_log, LineList{"earlier converter line"});
+            EXPECT_EQ(ui_.error_log, LineList{"earlier error line"});
+        }
         EXPECT_TRUE(error_lines().empty());
         EXPECT_TRUE(ui_.message_boxes.empty());
         EXPECT_EQ(ui_.status_lines, std::vector<std::string>{"Cancelled."});

@@ -77,6 +77,7 @@ public:
         return text;
     }
     void SetLogLines(Pane pane, const LineList& lines) override { pane_lines(pane) = lines; }
+    LineList LogLines(Pane pane) override { return pane_lines(pane); }
     void AppendProgramLog(const std::string& line) override { program_log.push_back(line); }
     Chronicle CheckedChronicle() override { return chronicle; }
     bool AskLoadUndecrypted() override

@@ -26,6 +26,26 @@ TEST(paths, StemIsUpToAndIncludingTheFirstDot)
         EXPECT_EQ(Stem(c.name), c.stem) << c.name;
 }
 
+// Where the save dialogs open and which extension they append.
+TEST(paths, DirectoryAndExtensionOfTheOpenedFile)
+{
+    struct {
+        std::string path;
+        std::string directory;
+        std::string extension;
+    } cases[] = {
+        {native("/games/T/weapons.dat"), native("/games/T/"), "dat"},
+        {native("/games/my items.v2.INI"), native("/games/"), "INI"},
+        {native("/games/readme"), native("/games/"), ""},
+        {"weapons.dat", "", "dat"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
+        EXPECT_EQ(ExtensionOf(FileNameOf(c.path)), c.extension) << c.path;
+    }
+}
+
 TEST(paths, TextKindByLastExtensionInAnyCase)
 {
     struct {

@@ -2,6 +2,7 @@
 // converters and the qxencdec stand-in: an edited table comes back as the DAT
 // file it describes, text files and plain loads take their own ways, and each
 // path leaves exactly the work files it should.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -54,6 +55,30 @@ TEST_F(save_workflow, EditedTableComesBackAsTheDatFileItDescribes)
     EXPECT_TRUE(ui_.editor.empty());
 }
 
+// qxasm writes what it warns about and goes on; the warnings stay in the
+// converter log and come with the status bar's line, saved or not.
+TEST_F(save_workflow, ConverterWarningsReachTheStatusBar)
+{
+    for (bool header : {true, false}) {
+        SCOPED_TRACE(header ? "saved" : "Header cancelled");
+        Restart();
+        open_items();
+        ui_.editor[1] = "101\t\"The \"\"Sword\"\"\"\t2\t5\t-7\t1.250000\tPlain\x85steel.";
+        ui_.status_lines.clear();
+        save(target_, header ? std::optional<std::string>("414") : std::nullopt);
+
+        ASSERT_EQ(ui_.status_lines.size(), 1u);
+        const std::string& status = ui_.status_lines[0];
+        EXPECT_EQ(status.rfind(header ? "Saved saved.dat (" : "Warning: ", 0), 0u) << status;
+        for (const char* warning : {"Warning: 1 bytes 0x80 to 0x9F in UNICODE texts", "Warning: 1 cells are quoted"}) {
+            EXPECT_NE(status.find(warning), std::string::npos) << status;
+            EXPECT_EQ(std::count_if(ui_.converter_log.begin(), ui_.converter_log.end(),
+                                    [&](const std::string& line) { return line.rfind(warning, 0) == 0; }),
+                      1);
+        }
+    }
+}
+
 TEST_F(save_workflow, UneditedRoundTripIsByteForByte)
 {
     open_items();
@@ -88,7 +113,9 @@ TEST_F(save_workflow, CompletedDatSaveLogsEveryStep)
     EXPECT_EQ(ui_.save_requests[0].title, "Save items.dat as...");
     EXPECT_EQ(ui_.save_requests[0].filter,
               "All Formats|*.dat;*.ini;*.int|DAT Files|*.dat|INI Files|*.ini|INT Files|*.int|All Files|*.*");
-    EXPECT_EQ(ui_.save_requests[0].default_extension, "");
+    // The opened file's own folder and extension, whatever a dialog used last.
+    EXPECT_EQ(ui_.save_requests[0].default_extension, "dat");
+    EXPECT_EQ(ui_.save_requests[0].directory, games_);
     ASSERT_FALSE(ui_.converter_log.empty());
     EXPECT_EQ(ui_.converter_log.front(), "Qx asm 0.98 by Norvik.");
     ASSERT_FALSE(ui_.encdec_log.empty());
@@ -197,10 +224,25 @@ TEST_F(save_workflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)
     ASSERT_TRUE(ui_.file_errors.empty());
     std::string first = file(target_);
 
-    // The export went with the completed save: qxasm has no definition and
-    // fails, and the save stops there, before the Header dialog and the target.
+    // The export went with the completed save, and the editor is empty: the
+    // save says to open the file again, before any dialog.
     ui_.editor = table;
     ui_.header_preselected.clear();
+    ui_.save_requests.clear();
+    save(target_, "414");
+    EXPECT_EQ(ui_.message_boxes, std::vector<std::string>{"Open the file again to edit and save it"});
+    EXPECT_TRUE(ui_.save_requests.empty());
+    EXPECT_TRUE(ui_.program_log.empty());
+    EXPECT_EQ(file(target_), first);
+
+    // An export gone some other way (the temp folder emptied by hand): qxasm
+    // has no definition and fails, and the save stops there, before the
+    // Header dialog and the target.
+    open_items();
+    fs::remove(work("new-items.ddf"));
+    ui_.editor = table;
+    ui_.header_preselected.clear();
+    ui_.message_boxes.clear();
     save(target_, "414");
     EXPECT_TRUE(ui_.file_errors.empty());
     ASSERT_EQ(ui_.message_boxes.size(), 1u);
@@ -305,10 +347,19 @@ TEST_F(save_workflow, PlainLoadIsWrittenBackUnencrypted)
     EXPECT_TRUE(session_.PlainLoaded);
     EXPECT_TRUE(work_files().empty());
 
-    // The editor is empty now and PlainLoaded still set: a further save
-    // writes an empty file.
+    // The editor is empty now: a further save would write an empty file
+    // over the target. Both save commands say so instead of asking.
+    ui_.save_requests.clear();
     save(target, "414");
-    EXPECT_EQ(file(target), "");
+    SaveTXTfile1Click(ui_, session_);
+    EXPECT_EQ(file(target), "[General]\r\nLanguage=en\r\nWindowed=0\r\n");
+    EXPECT_TRUE(ui_.save_requests.empty());
+    EXPECT_EQ(ui_.message_boxes, std::vector<std::string>(2, "Open the file again to edit and save it"));
+
+    // Opened again, the text can be saved again.
+    open(game_file("plain.ini", "[General]\nLanguage=en\n"));
+    save(target, "414");
+    EXPECT_EQ(file(target), "[General]\r\nLanguage=en\r\n");
 }
 
 #ifndef _WIN32
@@ -401,6 +452,7 @@ TEST_F(save_workflow, SaveTxtWritesEditorTextOnly)
     EXPECT_EQ(ui_.save_requests[0].title, "Save TXT File");
     EXPECT_EQ(ui_.save_requests[0].filter, "TXT File|*.txt");
     EXPECT_EQ(ui_.save_requests[0].default_extension, "txt");
+    EXPECT_EQ(ui_.save_requests[0].directory, games_);
     std::string expected;
     for (const std::string& line : items_table())
         expected += line + "\r\n";

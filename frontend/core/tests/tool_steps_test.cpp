@@ -74,5 +74,30 @@ TEST(tool_failure, ReasonSaysHowTheStepEnded)
     EXPECT_EQ(FailureReason({ToolExit::How::Exited, 0}, true, "A/qxasm", "W/x.dat"), "");
 }
 
+// Which qxdisasm reports mean that the DAT file does not follow the
+// definition, as opposed to a file or the definition itself being at fault.
+TEST(tool_failure, DataMismatchIsToldFromOtherFailures)
+{
+    struct Case {
+        std::string line;
+        bool mismatch;
+    } cases[] = {
+        {"File scan error:", true},
+        {"Field 'name' runs past the end of the DAT file.", true},
+        {"Read CNT in MESHTEX field 'mesh' too high.", true},
+        {"Read CNT in MAT field 'pairs' too high.", true},
+        {"Counting field 'count' referenced by 'values' is inappropriate (-3).", true},
+        {"DAT file '../temp/dec-weapons.dat' is too short to hold its record count.", true},
+        {"Cannot open DAT file '../temp/dec-weapons.dat'.", false},
+        {"Cannot write output file '../temp/weapons.txt' (No space left on device).", false},
+        {"An error occured during parsing - please check ddf file 'C6/weapons.ddf'", false},
+        {"Counter for field 'x' too high or to zero (0).", false},
+        {"DAT file 'x' changed while it was read; no table is written.", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportsDataMismatch({"", "Qx disasm 0.98 by Norvik.", "", c.line}), c.mismatch) << c.line;
+    EXPECT_FALSE(ReportsDataMismatch({}));
+}
+
 }  // namespace
 }  // namespace quillory

@@ -5,6 +5,7 @@
 // it was; a failed tool brings its log forward and is quoted in the box; the
 // title names the file, the chronicle and unsaved edits; a completed save
 // says what it wrote.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,7 @@ class BusyWindowTest : public QObject {
 private slots:
     void init() { savedCwd_ = QDir::currentPath(); }
     void cleanup() { QDir::setCurrent(savedCwd_); }
+    void longStepLeavesTheWindowAnsweringAndCancelRestoresAll_data();
     void longStepLeavesTheWindowAnsweringAndCancelRestoresAll();
     void closingDuringAStepCancelsItFirst();
     void failedToolIsReportedWithItsOwnLines();
@@ -61,8 +63,16 @@ private:
     QString savedCwd_;
 };
 
+void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Esc") << true;
+}
+
 void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
 {
+    QFETCH(bool, escape);
     StagedWindow staged;
     TForm1* window = staged.showWithSample("skills.dat");
     QVERIFY(window);
@@ -70,6 +80,8 @@ void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
     QVERIFY(table.rfind("id\tname", 0) == 0);
     const QString title = window->windowTitle();
     const QStringList workBefore = WorkFiles(staged);
+    const quillory::LineList logsBefore[] = {window->RzMemo2->lines(), window->RzMemo3->lines(),
+                                             window->RzMemo4->lines(), window->RzMemo5->lines()};
     InstallSlowEncDec(staged);
 
     // Looked at from inside the step's local event loop, as a user would see it.
@@ -95,7 +107,10 @@ void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
             busyCursor = window->RzMemo1->viewport()->cursor().shape() == Qt::BusyCursor;
             // Typed into the editor meanwhile: it must not reach the text.
             QTest::keyClicks(window->RzMemo1->viewport(), QStringLiteral("typed"));
-            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+            else
+                QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
         }
     });
     watch.start(20);
@@ -115,8 +130,11 @@ void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll()
     QCOMPARE(window->windowTitle(), title);
     QCOMPARE(WorkFiles(staged), workBefore);
     QCOMPARE(window->session().CurrentFileName, std::string("skills.dat"));
-    const quillory::LineList log = window->RzMemo5->lines();
-    QVERIFY(std::find(log.begin(), log.end(), "Cancelled: Decrypting weapons.dat...") != log.end());
+    // The logs still tell of the open before.
+    QCOMPARE(window->RzMemo2->lines(), logsBefore[0]);
+    QCOMPARE(window->RzMemo3->lines(), logsBefore[1]);
+    QCOMPARE(window->RzMemo4->lines(), logsBefore[2]);
+    QCOMPARE(window->RzMemo5->lines(), logsBefore[3]);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Cancelled."));
     QVERIFY(staged.fixture->action("OpenFile1")->isEnabled());
     QVERIFY(staged.fixture->action("Past2")->isEnabled());

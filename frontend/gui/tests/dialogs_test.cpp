@@ -21,10 +21,11 @@ QStringList Texts(const QWidget* dialog)
     return texts;
 }
 
+// The button captioned `text`, its Alt letter aside.
 QPushButton* Button(const QWidget* dialog, const QString& text)
 {
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->text() == text)
+        if (QString(button->text()).remove(u'&') == text)
             return button;
     }
     return nullptr;

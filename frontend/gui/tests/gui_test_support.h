@@ -23,9 +23,9 @@
 #include "prompts.h"
 
 // Every question is recorded as one line ("open <filter>", "save <title> |
-// <proposed> | <filter> | <extension>", "warning", "header <preselected>",
+// <proposed> | <filter> | <extension>[ | in <directory>]", "warning", "header <preselected>",
 // "message <text>", "error <text>", "save changes <name>", "replace
-// <path>"); answers come from the queues, and an
+// <path>", "import", "convert <text>"); answers come from the queues, and an
 // empty queue or a null QString answers as a user cancelling.
 class FakePrompts : public Prompts {
 public:
@@ -36,6 +36,8 @@ public:
     QStringList headerAnswers;
     std::deque<quillory::SaveChoice> saveChangesAnswers;  // empty: Cancel
     std::deque<bool> replaceAnswers;                      // empty: No
+    QStringList importAnswers;
+    std::deque<bool> convertAnswers;  // empty: Cancel
 
     std::optional<QString> openFile(QWidget*, const QString& filter) override
     {
@@ -47,6 +49,8 @@ public:
         asked << QStringLiteral("save %1 | %2 | %3 | %4")
                      .arg(QString::fromStdString(request.title), QString::fromStdString(request.proposed_name),
                           QString::fromStdString(request.filter), QString::fromStdString(request.default_extension));
+        if (!request.directory.empty())
+            asked.last() += QStringLiteral(" | in ") + QString::fromStdString(request.directory);
         return take(saveAnswers);
     }
     bool askLoadUndecrypted(QWidget*) override
@@ -81,6 +85,21 @@ public:
             return false;
         const bool answer = replaceAnswers.front();
         replaceAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<QString> importFile(QWidget*) override
+    {
+        asked << QStringLiteral("import");
+        return take(importAnswers);
+    }
+    bool askConvertImport(QWidget*, const QString& text) override
+    {
+        asked << QStringLiteral("convert ") + text;
+        if (convertAnswers.empty())
+            return false;
+        const bool answer = convertAnswers.front();
+        convertAnswers.pop_front();
         return answer;
     }
 

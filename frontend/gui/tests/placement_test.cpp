@@ -340,7 +340,10 @@ void PlacementTest::unwritableFileIsReportedAndTheWindowCloses()
 
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.prompts.asked.size(), 1);
-    QVERIFY2(fixture.prompts.asked[0].startsWith("error ") && fixture.prompts.asked[0].size() > 6,
+    // The box names the file, so the user knows which one to set free.
+    const QString file = QDir::toNativeSeparators(fixture.dir.filePath("quillory.ini"));
+    QVERIFY2(fixture.prompts.asked[0].startsWith("error Cannot write the settings file " + file + ": ") &&
+                 fixture.prompts.asked[0].size() > file.size() + 45,
              qPrintable(fixture.prompts.asked[0]));
 }
 

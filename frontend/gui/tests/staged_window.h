@@ -58,14 +58,15 @@ struct StagedWindow {
     FakePrompts& prompts() const { return fixture->prompts; }
     QString game(const char* name) const { return games + u'/' + QString::fromLatin1(name); }
 
-    // The window's files live in the fixture's folder; its tools here.
-    void usePaths()
+    // The window's files live in the fixture's folder; its tools here. With
+    // `realPrompts` the window asks through the real dialogs.
+    void usePaths(bool realPrompts = false)
     {
         TForm1::Environment environment;
         environment.paths = quillory::MakePaths(QDir::toNativeSeparators(home).toStdString());
         environment.placementFile = fixture->dir.filePath("quillory.ini");
         environment.lockFile = fixture->dir.filePath("quillory.lock");
-        environment.prompts = &fixture->prompts;
+        environment.prompts = realPrompts ? nullptr : &fixture->prompts;
         fixture->options.reset();
         fixture->about.reset();
         fixture->window = std::make_unique<TForm1>(environment);

@@ -163,6 +163,7 @@ private slots:
     void copyGivesTheBlockAsTabSeparatedText();
     void unholdableCharactersAreRefusedWhereTheyEnter();
     void findAndReplaceInBothViews();
+    void findKeepsTheMatchInSightAndSaysWhenItWrapped();
     void goToRowIdAndLine();
     void shortcutsAndMnemonics();
     void zoomIsKeptInTheSettingsFile();
@@ -744,6 +745,46 @@ void TableEditorTest::findAndReplaceInBothViews()
     QVERIFY(StatusText(window).startsWith("Not entered"));
 }
 
+void TableEditorTest::findKeepsTheMatchInSightAndSaysWhenItWrapped()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.window.get();
+    TableEditor* editor =
+        ShowTable(fixture, "skills.dat", {"id\tname\tnote", "1\tFire\tx", "2\tIce\ty", "3\tStone\tz"});
+    QVERIFY(editor);
+    TableView* view = editor->tableView();
+    view->goToCell(0, 2);
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    auto* dialog = window->findChild<FindDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("ice"));
+
+    // The dialog lies over the cell that will match.
+    const QModelIndex ice = editor->model()->index(1, 1);
+    const QRect cell = view->visualRect(ice);
+    const QRect area(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    dialog->move(area.center() - QPoint(dialog->frameGeometry().width() / 2, dialog->frameGeometry().height() / 2));
+    QTRY_VERIFY(dialog->frameGeometry().intersects(area));
+    dialog->findChild<QPushButton*>(QStringLiteral("FindNextButton"))->click();
+    QCOMPARE(view->currentIndex(), ice);
+    QTRY_VERIFY2(!dialog->frameGeometry().intersects(area), "the dialog still covers the match");
+    QCOMPARE(StatusText(window), QString());
+
+    // Past the last match: found again from the top, and said so; backward from the bottom.
+    view->goToCell(2, 1);
+    fixture.action("FindNext1")->trigger();  // F3
+    QCOMPARE(view->currentIndex(), ice);
+    QCOMPARE(StatusText(window), QStringLiteral("Passed the end; found again from the top: ice"));
+    view->goToCell(0, 1);
+    fixture.action("FindPrevious1")->trigger();  // Shift+F3
+    QCOMPARE(view->currentIndex(), ice);
+    QCOMPARE(StatusText(window), QStringLiteral("Passed the start; found again from the bottom: ice"));
+    fixture.action("FindNext1")->trigger();  // F3
+    QCOMPARE(view->currentIndex(), ice);     // the only match, reached once round the table
+    QCOMPARE(StatusText(window), QStringLiteral("Passed the end; found again from the top: ice"));
+}
+
 void TableEditorTest::goToRowIdAndLine()
 {
     WindowFixture fixture;
@@ -1125,12 +1166,21 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
     QTest::keyClick(window, Qt::Key_F7);
     QCOMPARE(StatusText(window), QStringLiteral("Table OK: %1 rows").arg(rows));
 
+    // What qxasm writes but warns about is said with the verdict.
+    QVERIFY(model->columnName(1) == QStringLiteral("name"));
+    model->setData(model->index(0, 1), QStringLiteral("\"The \"\"Blade\"\"\""), Qt::EditRole);
+    QTest::keyClick(window, Qt::Key_F7);
+    QVERIFY2(StatusText(window).startsWith(QStringLiteral("Table OK: %1 rows. Warning: 1 cells are quoted").arg(rows)),
+             qPrintable(StatusText(window)));
+    editor->undo();
+
     // A word in the number column "grade" (field 2) of data row 2.
     editor->showText();
     model->setData(model->index(2, 2), QStringLiteral("abc"), Qt::EditRole);
     staged.prompts().asked.clear();
     staged.fixture->action("SaveFile1")->trigger();
-    QVERIFY(staged.prompts().asked.isEmpty());  // stopped before the save dialog
+    // Said in words, before the save dialog.
+    QCOMPARE(staged.prompts().asked, QStringList{"message Row 2, grade: 'abc' is not a number."});
     QVERIFY(editor->tableShown());
     QCOMPARE(editor->tableView()->currentIndex(), model->index(2, 2));
     const QString report = QStringLiteral("Decimal conversion unsuccesful. row: 2, field: 2 / 12 (name: grade)");
@@ -1166,6 +1216,7 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
         editor->undo();
     QCOMPARE(window->EditorText(), opened);
     QDir(staged.games).mkdir("checked");
+    staged.prompts().asked.clear();
     staged.prompts().saveAnswers << staged.game("checked/weapons.dat");
     staged.prompts().headerAnswers << "414";
     staged.fixture->action("SaveFile1")->trigger();

@@ -9,6 +9,8 @@
 #include "panes.h"
 #include "staged_window.h"
 #include "table_editor.h"
+#include "table_model.h"
+#include "table_view.h"
 
 class UnsavedEditsTest : public QObject {
     Q_OBJECT
@@ -19,6 +21,9 @@ private slots:
     void leavingAsksAboutEdits();
     void saveAnswerSavesBeforeClosing();
     void saveTxtOntoTheGameFileAsksOnceMore();
+    void saveFromThePromptChecksTheTableFirst_data();
+    void saveFromThePromptChecksTheTableFirst();
+    void afterACompletedSaveTheSaveCommandsSayOpenAgain();
 
 private:
     QString savedCwd_;
@@ -118,6 +123,70 @@ void UnsavedEditsTest::saveTxtOntoTheGameFileAsksOnceMore()
     QVERIFY(staged.prompts().asked[0].contains(QStringLiteral("| skills.txt |")));
     QCOMPARE(staged.prompts().asked[1], QStringLiteral("replace ") + game);
     QCOMPARE(ReadBytes(game), before);
+}
+
+void UnsavedEditsTest::saveFromThePromptChecksTheTableFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"Exit", "close", "Open"})
+        QTest::newRow(how) << how;
+}
+
+// The save the prompt offers is the whole "Save && encrypt file": a row
+// qxasm cannot read stops it with the box, before any dialog, and nothing
+// is left or closed.
+void UnsavedEditsTest::saveFromThePromptChecksTheTableFirst()
+{
+    QFETCH(QString, how);
+    StagedWindow staged;
+    staged.usePaths();
+    TForm1* window = staged.window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    staged.open(staged.game("skills.dat"));
+    TableModel* model = window->editor()->model();
+    model->setData(model->index(0, 0), QStringLiteral("x1"), Qt::EditRole);
+    QVERIFY(window->EditorModified());
+    const std::string edited = window->EditorText();
+    staged.prompts().asked.clear();
+    staged.prompts().saveChangesAnswers.push_back(quillory::SaveChoice::Save);
+
+    if (how == QLatin1String("Exit"))
+        staged.fixture->action("Exit1")->trigger();
+    else if (how == QLatin1String("close"))
+        window->close();
+    else
+        staged.fixture->action("OpenFile1")->trigger();
+
+    QCOMPARE(staged.prompts().asked,
+             (QStringList{"save changes skills.dat", "message Row 0, id: 'x1' is not a number."}));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->EditorText(), edited);
+    QCOMPARE(window->editor()->tableView()->currentIndex(), model->index(0, 0));
+}
+
+void UnsavedEditsTest::afterACompletedSaveTheSaveCommandsSayOpenAgain()
+{
+    StagedWindow staged;
+    staged.usePaths();
+    TForm1* window = staged.window();
+    staged.open(staged.game("skills.dat"));
+    staged.prompts().saveAnswers << staged.game("saved.dat");
+    staged.prompts().headerAnswers << QStringLiteral("414");
+    staged.fixture->action("SaveFile1")->trigger();
+    QVERIFY(QFile::exists(staged.game("saved.dat")));
+    QCOMPARE(window->EditorText(), std::string());
+    staged.prompts().asked.clear();
+
+    for (const char* entry : {"SaveFile1", "RzGroup1Items1", "SaveTXTfile1", "SaveTXTfile2"})
+        staged.fixture->action(entry)->trigger();
+    QCOMPARE(staged.prompts().asked, QStringList(4, "message Open the file again to edit and save it"));
+
+    // Opened again, the save asks for its target as before.
+    staged.open(staged.game("skills.dat"));
+    staged.prompts().asked.clear();
+    staged.fixture->action("SaveFile1")->trigger();
+    QVERIFY(staged.prompts().asked.value(0).startsWith("save Save skills.dat as..."));
 }
 
 QTEST_MAIN(UnsavedEditsTest)

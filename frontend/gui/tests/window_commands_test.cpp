@@ -93,25 +93,30 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("File")
-        << "&File"
-        << QStringList{
-               "Open && decrypt file", "Save && encrypt file", "Save TXT file", "-", "Compare with...", "-", "Exit"};
+    QTest::newRow("File") << "&File"
+                          << QStringList{"&Open && decrypt file",
+                                         "&Save && encrypt file",
+                                         "Save &TXT file",
+                                         "-",
+                                         "&Import table...",
+                                         "&Compare with...",
+                                         "-",
+                                         "E&xit"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo",     "&Redo",      "Fill &down",     "-",
                                                     "&Find...",  "Find &next", "Find &previous", "R&eplace...",
                                                     "&Go to...", "-",          "&Check table"};
     QTest::newRow("View") << "&View" << QStringList{"&Table",   "Te&xt",     "&Switch view", "-",
                                                     "Zoom &in", "Zoom &out", "&Normal size"};
-    QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C5 (Cinderveil)", "C6 (Duskmere)"};
-    QTest::newRow("Options") << "&Options" << QStringList{"Global"};
-    QTest::newRow("About") << "&About" << QStringList{"Info"};
+    QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C&5 (Cinderveil)", "C&6 (Duskmere)"};
+    QTest::newRow("Options") << "&Options" << QStringList{"&Global"};
+    QTest::newRow("About") << "&About" << QStringList{"&Info"};
     QTest::newRow("editor") << "EditorMenu"
-                            << QStringList{"Undo",   "Redo", "-",          "Cut", "Copy",         "Past",
-                                           "Delete", "-",    "Select All", "-",   "Save TXT file"};
-    QTest::newRow("qxencdec log") << "EncDecLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
-    QTest::newRow("converter log") << "ConverterLogMenu" << QStringList{"Copy", "Select All", "-", "Save log"};
-    QTest::newRow("error log") << "ErrorLogMenu" << QStringList{"Copy", "-", "Select All"};
-    QTest::newRow("program log") << "ProgramLogMenu" << QStringList{"Copy", "-", "Select All"};
+                            << QStringList{"&Undo",   "&Redo", "-",           "Cu&t", "&Copy",         "&Past",
+                                           "&Delete", "-",     "Select &All", "-",    "&Save TXT file"};
+    QTest::newRow("qxencdec log") << "EncDecLogMenu" << QStringList{"&Copy", "Select &All", "-", "&Save log"};
+    QTest::newRow("converter log") << "ConverterLogMenu" << QStringList{"&Copy", "Select &All", "-", "&Save log"};
+    QTest::newRow("error log") << "ErrorLogMenu" << QStringList{"&Copy", "-", "Select &All"};
+    QTest::newRow("program log") << "ProgramLogMenu" << QStringList{"&Copy", "-", "Select &All"};
 }
 
 void WindowCommandsTest::menusHoldTheirEntriesInOrder()
@@ -147,7 +152,7 @@ void WindowCommandsTest::commandBarHoldsThreeGroups()
 
 void WindowCommandsTest::fileEntriesOpenTheirDialogs_data()
 {
-    const QString saveFile = QStringLiteral("save Save weapons.dat as... | weapons.dat | ") + kOpenFilter + " | ";
+    const QString saveFile = QStringLiteral("save Save weapons.dat as... | weapons.dat | ") + kOpenFilter + " | dat";
     const QString saveText = QStringLiteral("save Save TXT File | weapons.txt | TXT File|*.txt | txt");
     const QString encdecLog = QStringLiteral("save Save qxencdec log... | qxencdec_log | TXT Files|*.txt | txt");
     const QString converterLog =
@@ -491,7 +496,7 @@ void WindowCommandsTest::startsWithDesignedLayout()
     // The menu button beside the tabs lists them and switches to the one chosen.
     auto* list = qobject_cast<QToolButton*>(tabs->cornerWidget(Qt::TopRightCorner));
     QVERIFY(list && list->menu());
-    QCOMPARE(Captions(list->menu()), captions);
+    QCOMPARE(Captions(list->menu()), (QStringList{"&qxendec", "qxasm-&disasm", "&Error", "&Program"}));
     list->menu()->actions().at(3)->trigger();
     QCOMPARE(tabs->currentIndex(), 3);
 }

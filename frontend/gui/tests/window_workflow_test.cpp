@@ -5,6 +5,8 @@
 // Chronicle choice reaching the definition lookup, and the dialogs asked.
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QTest>
 
 #include "gui_test_support.h"
@@ -28,6 +30,8 @@ private slots:
     void editsTypedIntoTheEditorReachTheSavedFile();
     void chronicleChoosesTheDefinitionDirectory();
     void textFilesAndPlainFiles();
+    void saveDialogsProposeTheOpenedFile_data();
+    void saveDialogsProposeTheOpenedFile();
 
 private:
     QString savedCwd_;
@@ -172,6 +176,69 @@ void WindowWorkflowTest::textFilesAndPlainFiles()
     QVERIFY(staged.prompts().asked.contains("warning"));
     QVERIFY(window->session().PlainLoaded);
     QVERIFY(window->EditorText().find("[General]") != std::string::npos);
+}
+
+void WindowWorkflowTest::saveDialogsProposeTheOpenedFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("DAT, Save && encrypt") << "weapons.dat"
+                                          << "SaveFile1"
+                                          << "weapons.dat"
+                                          << "dat";
+    QTest::newRow("DAT, Save TXT") << "weapons.dat"
+                                   << "SaveTXTfile1"
+                                   << "weapons.txt"
+                                   << "txt";
+    QTest::newRow("INI, Save && encrypt") << "system.ini"
+                                          << "SaveFile1"
+                                          << "system.ini"
+                                          << "ini";
+}
+
+// The file comes from the command line (no Open dialog ran), and a log was
+// saved into another folder since: the save dialogs still open where the
+// opened file lies, proposing its name with its own extension.
+void WindowWorkflowTest::saveDialogsProposeTheOpenedFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, suffix);
+    StagedWindow staged;
+    staged.usePaths(true);
+    TForm1* window = staged.window();
+    QVERIFY(QDir(staged.games).mkdir("T") && QDir(staged.games).mkdir("O"));
+    const QString opened = staged.game("T/") + file;
+    QVERIFY(QFile::copy(staged.game(file.toLatin1().constData()), opened));
+    QVERIFY(window->openGivenFile(opened));
+    QVERIFY(!window->EditorText().empty());
+
+    const QString log = staged.game("O/qxencdec_log.txt");
+    DialogAnswer<QFileDialog> saveLog([&](QFileDialog* dialog) {
+        dialog->setDirectory(staged.game("O"));
+        dialog->selectFile(log);
+        static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+    });
+    staged.fixture->action("RzGroup3Items0")->trigger();
+    QVERIFY(saveLog.answered());
+    QVERIFY(QFile::exists(log));
+
+    QString directory, proposed, defaultSuffix;
+    DialogAnswer<QFileDialog> look([&](QFileDialog* dialog) {
+        directory = dialog->directory().absolutePath();
+        proposed = dialog->selectedFiles().value(0);
+        defaultSuffix = dialog->defaultSuffix();
+        dialog->reject();
+    });
+    staged.fixture->action(entry.toLatin1().constData())->trigger();
+    QVERIFY(look.answered());
+    QCOMPARE(directory, QFileInfo(opened).absolutePath());
+    QCOMPARE(QFileInfo(proposed).fileName(), name);
+    QCOMPARE(QFileInfo(proposed).absolutePath(), QFileInfo(opened).absolutePath());
+    QCOMPARE(defaultSuffix, suffix);
 }
 
 QTEST_MAIN(WindowWorkflowTest)
