@@ -5,7 +5,8 @@
 # Configures DIR with Ninja from $build_source (default: the checkout, $root),
 # the configure output in DIR.configure.log (its end shown when it fails),
 # then builds the targets (everything when none are given) with
-# $build_jobs jobs (default: every core). Returns non-zero on failure.
+# $build_jobs jobs (default: $QUILLORY_JOBS, else every core). Returns
+# non-zero on failure.
 build_tree() {
     local dir=$1 args=() targets=()
     shift
@@ -20,8 +21,8 @@ build_tree() {
     cmake -S "${build_source:-$root}" -B "$dir" -G Ninja "${args[@]}" > "$dir.configure.log" 2>&1 ||
         { tail -n 40 "$dir.configure.log" >&2; echo "configuring $dir failed (log: $dir.configure.log)" >&2; return 1; }
     if [[ ${#targets[@]} -gt 0 ]]; then
-        cmake --build "$dir" -j "${build_jobs:-$(nproc)}" --target "${targets[@]}"
+        cmake --build "$dir" -j "${build_jobs:-${QUILLORY_JOBS:-$(nproc)}}" --target "${targets[@]}"
     else
-        cmake --build "$dir" -j "${build_jobs:-$(nproc)}"
+        cmake --build "$dir" -j "${build_jobs:-${QUILLORY_JOBS:-$(nproc)}}"
     fi
 }

@@ -50,6 +50,10 @@ bool FileExists(const std::string& path);
 std::vector<std::string> FilesStartingWith(const std::string& directory, std::string_view prefix);
 bool DirectoryExists(const std::string& path);
 
+// True for an existing file the user may not write: the read-only attribute
+// on Windows, no write permission for this user elsewhere.
+bool IsReadOnlyFile(const std::string& path);
+
 // True when the directory part of `path` is `directory` itself, however either
 // is spelled (links, "..", case where the file system ignores it); the file
 // itself need not exist. False when the directory part does not exist.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "utf8_paths.h"
 #include "value_columns.h"
 
 namespace quillory {
@@ -249,7 +250,7 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
 
 std::optional<TableLayout> ReadTableLayout(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file)
         return std::nullopt;
     std::ostringstream text;
