@@ -69,9 +69,6 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     setWindowTitle(app_info::MainCaption());
     setGeometry(kDesignedGeometry);
 
-    // FormCreate: the single-instance rule and a fresh PlainLoaded.
-    instance_ = std::make_unique<SingleInstance>(SingleInstance::Names{environment_.lockFile, environment_.serverName});
-    connect(instance_.get(), &SingleInstance::startHandedOver, this, &TForm1::takeOverStart);
     session_.PlainLoaded = false;
 
     prompts_ = environment_.prompts;
@@ -91,6 +88,7 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     RzMemo5->setObjectName(QStringLiteral("RzMemo5"));
 
     createTableEditor();
+    createRecovery();
     createMenus();
     createEditMenus();
     createContextMenus();
@@ -122,7 +120,6 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{RzMemo1, RzMemo2, RzMemo3, RzMemo4, RzMemo5})
         pane->setFont(designed);
     editor_->setEditorFont(designed);
-    loadZoom();
     setCentralWidget(outer);
     acceptFileDrops();
 
@@ -148,9 +145,18 @@ void TForm1::useDialogs(TAboutBox* about, TForm4* options)
     options_ = options;
 }
 
+void TForm1::startUp()
+{
+    // FormCreate's start-up part: the single-instance rule, then the zoom.
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::Names{environment_.lockFile, environment_.serverName});
+    connect(instance_.get(), &SingleInstance::startHandedOver, this, &TForm1::takeOverStart);
+    if (instance_->isFirst())
+        loadZoom();
+}
+
 bool TForm1::isFirstInstance() const
 {
-    return instance_->isFirst();
+    return instance_ && instance_->isFirst();
 }
 
 QAction* TForm1::addCommand(QWidget* where, const char* name, const QString& caption, const QIcon& icon,
@@ -176,8 +182,10 @@ void TForm1::createMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     addCommand(file, "OpenFile1", QStringLiteral("&Open && decrypt file"), open, &TForm1::OpenFile1Click)
         ->setShortcut(QKeySequence::Open);
-    addCommand(file, "SaveFile1", QStringLiteral("&Save && encrypt file"), save, &TForm1::SaveFile1Click)
-        ->setShortcut(QKeySequence::Save);
+    QAction* saveFile =
+        addCommand(file, "SaveFile1", QStringLiteral("&Save && encrypt file"), save, &TForm1::SaveFile1Click);
+    saveFile->setShortcut(QKeySequence::Save);
+    createRecentMenu(file, saveFile);
     addCommand(file, "SaveTXTfile1", QStringLiteral("Save &TXT file"), saveText, &TForm1::SaveTXTfile1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
@@ -389,5 +397,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     QString error;
     if (isFirstInstance() && !placement::Save(this, environment_.placementFile, &error))
         prompts_->errorBox(this, error);
+    // Closed as the user chose: the edits were saved or given up.
+    if (journal_)
+        journal_->Discard();
     event->accept();
 }

@@ -1,6 +1,6 @@
 // Program start: the application and its title, the command line, then the
-// main window (which runs the single-instance rule), the About and the Options
-// dialogs, which all live until the end; the message loop runs until the main
+// main window, its start-up (the single-instance rule, the settings), the
+// About and the Options dialogs, which all live until the end; the message loop runs until the main
 // window closes. A later start hands its FILE to the running window and ends.
 #include <QApplication>
 #include <QMessageBox>
@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     environment.prompts = screenshotPrompts.get();
 
     TForm1 form1(std::move(environment));
+    form1.startUp();
     TAboutBox aboutBox(&form1);
     TForm4 form4(&form1);
     form1.useDialogs(&aboutBox, &form4);
@@ -56,9 +57,17 @@ int main(int argc, char** argv)
     }
 
     form1.show();
-    if (screenshotPrompts)
+    if (screenshotPrompts) {
         screenshot_mode::Schedule(form1);
-    else if (!line->file.isEmpty())
-        QTimer::singleShot(0, &form1, [&form1, file = line->file] { form1.openGivenFile(file); });
+    } else {
+        // Recovery is asked first, so that its journal's table is opened
+        // before the file of the command line; in one call, since the
+        // question's own event loop would run a second timer under it.
+        QTimer::singleShot(0, &form1, [&form1, file = line->file] {
+            form1.offerRecovery();
+            if (!file.isEmpty())
+                form1.openGivenFile(file);
+        });
+    }
     return app.exec();
 }

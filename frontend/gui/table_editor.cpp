@@ -204,11 +204,19 @@ void TableEditor::checkChanged(int first, int inserted, quillory::TableDocument:
 {
     if (!tableAvailable_ || model_->isReadOnly() || origin == quillory::TableDocument::Origin::History)
         return;
-    // Rows by the thousand at most: a replace over the whole table is not held up.
+    // Rows by the thousand at most for all the changes of one edit: a replace
+    // over the whole table is not held up.
     constexpr int kMaxCheckedRows = 1000;
+    if (checkBudget_ < 0) {
+        checkBudget_ = kMaxCheckedRows;
+        QTimer::singleShot(0, this, [this] { checkBudget_ = -1; });
+    }
+    if (checkBudget_ == 0)
+        return;
     const int firstRow = std::max(0, model_->rowOfBlock(first));
     const int lastRow =
-        std::min({model_->rowCount() - 1, model_->rowOfBlock(first + inserted - 1), firstRow + kMaxCheckedRows - 1});
+        std::min({model_->rowCount() - 1, model_->rowOfBlock(first + inserted - 1), firstRow + checkBudget_ - 1});
+    checkBudget_ -= std::max(0, lastRow - firstRow + 1);
     for (int row = firstRow; row <= lastRow; ++row) {
         const int cells = quillory::CellCount(document_->Block(model_->blockOfRow(row)));
         for (int column = 0; column < cells; ++column)
