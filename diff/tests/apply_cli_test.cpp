@@ -3,7 +3,9 @@
 // named and no output written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -202,8 +204,9 @@ TEST_F(qxdiff_apply, refused_inputs)
          head,
          base,
          {"-a", "changes.txt", "base.txt", "none/out.txt"},
-         "Cannot create a file in directory 'none' (No such file or directory).\n"
-         "Cannot open output file 'none/out.txt'.\n"},
+         "Cannot create a file in directory 'none' (" + std::string(std::strerror(ENOENT)) +
+             ").\n"
+             "Cannot open output file 'none/out.txt'.\n"},
         {"output is BASE",
          head,
          base,

@@ -3,6 +3,9 @@
 // exit status; the failures check the message and that no table is written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,8 +236,9 @@ TEST_F(qxdiff_compare, refused_tables_and_command_lines)
          good,
          "id\tv\n1\t6\n",
          {"-o", "none/d.txt", "old.txt", "new.txt"},
-         "Cannot create a file in directory 'none' (No such file or directory).\n"
-         "Cannot open output file 'none/d.txt'.\n"},
+         "Cannot create a file in directory 'none' (" + std::string(std::strerror(ENOENT)) +
+             ").\n"
+             "Cannot open output file 'none/d.txt'.\n"},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.what);
