@@ -3,30 +3,20 @@
 #include "find_replace.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <vector>
+
+#include "table_chars.h"
 
 namespace quillory {
 
 namespace {
 
-// Latin-1's capitals and their small letters: A-Z, and U+00C0 to U+00DE but
-// the multiplication sign. Every other byte (ß, ÿ, µ among them) is itself.
-constexpr std::array<unsigned char, 256> kFold = [] {
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-        table[std::size_t(c)] = static_cast<unsigned char>(capital ? c + 0x20 : c);
-    }
-    return table;
-}();
-
 bool Same(char a, char b, bool fold)
 {
     if (!fold)
         return a == b;
-    return kFold[static_cast<unsigned char>(a)] == kFold[static_cast<unsigned char>(b)];
+    return FoldLatin1(a) == FoldLatin1(b);
 }
 
 // Offsets in `cell` where the query's text starts, matches not overlapping.
