@@ -61,18 +61,20 @@ std::vector<FindMatch> MatchesInBlock(const std::string& text, int block, const 
 
 }  // namespace
 
-std::optional<FindMatch> FindInDocument(const TableDocument& document, const FindQuery& query, int first_block,
-                                        int block, int offset, bool backward)
+namespace {
+
+// One round over `count` blocks in the order of block_at(0 .. count - 1),
+// starting and ending with the one at `position`.
+template <typename BlockAt>
+std::optional<FindMatch> FindInRound(const TableDocument& document, const FindQuery& query, int count, int position,
+                                     int offset, bool backward, BlockAt block_at)
 {
-    const int lines = document.LineCount();
-    if (query.text.empty() || first_block < 0 || lines <= first_block)
+    if (query.text.empty() || count <= 0)
         return std::nullopt;
-    block = std::clamp(block, first_block, lines - 1);
-    const int count = lines - first_block;
-    // One round over every block, starting and ending with the starting block.
+    position = std::clamp(position, 0, count - 1);
     for (int step = 0; step <= count; ++step) {
         const int shift = backward ? -step : step;
-        const int at = first_block + ((block - first_block + shift) % count + count) % count;
+        const int at = block_at(((position + shift) % count + count) % count);
         const std::vector<FindMatch> found = MatchesInBlock(document.Block(at), at, query);
         if (backward) {
             for (auto match = found.rbegin(); match != found.rend(); ++match)
@@ -87,6 +89,29 @@ std::optional<FindMatch> FindInDocument(const TableDocument& document, const Fin
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FindMatch> FindInDocument(const TableDocument& document, const FindQuery& query, int first_block,
+                                        int block, int offset, bool backward)
+{
+    const int lines = document.LineCount();
+    if (first_block < 0 || lines <= first_block)
+        return std::nullopt;
+    return FindInRound(document, query, lines - first_block, block - first_block, offset, backward,
+                       [first_block](int i) { return first_block + i; });
+}
+
+std::optional<FindMatch> FindInBlocks(const TableDocument& document, const FindQuery& query,
+                                      const std::vector<int>& blocks, int position, int offset, bool backward)
+{
+    const int lines = document.LineCount();
+    for (int block : blocks)
+        if (block < 0 || block >= lines)
+            return std::nullopt;
+    return FindInRound(document, query, int(blocks.size()), position, offset, backward,
+                       [&blocks](int i) { return blocks[std::size_t(i)]; });
 }
 
 std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
@@ -112,6 +137,23 @@ int ReplaceAll(TableDocument& document, const FindQuery& query, const std::strin
     int count = 0;
     std::vector<TableDocument::Change> changes;
     for (int block = std::max(0, first_block); block < document.LineCount(); ++block) {
+        const int before = count;
+        std::string replaced = ReplaceInBlock(document.Block(block), query, replacement, &count);
+        if (count != before)
+            changes.push_back({block, {document.Block(block)}, {std::move(replaced)}});
+    }
+    document.Edit(std::move(changes), origin);
+    return count;
+}
+
+int ReplaceAllInBlocks(TableDocument& document, const FindQuery& query, const std::string& replacement,
+                       const std::vector<int>& blocks, TableDocument::Origin origin)
+{
+    int count = 0;
+    std::vector<TableDocument::Change> changes;
+    for (int block : blocks) {
+        if (block < 0 || block >= document.LineCount())
+            continue;
         const int before = count;
         std::string replaced = ReplaceInBlock(document.Block(block), query, replacement, &count);
         if (count != before)

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "table_document.h"
 
@@ -34,6 +35,11 @@ struct FindMatch {
 std::optional<FindMatch> FindInDocument(const TableDocument& document, const FindQuery& query, int first_block,
                                         int block, int offset, bool backward);
 
+// As FindInDocument, over the blocks listed, in their order (the rows a
+// sorted or filtered view shows), from the one at `position` in the list.
+std::optional<FindMatch> FindInBlocks(const TableDocument& document, const FindQuery& query,
+                                      const std::vector<int>& blocks, int position, int offset, bool backward);
+
 // The block with every match of the query in it replaced by `replacement`;
 // `count` grows by the number replaced. `only_cell` >= 0 limits it to that cell.
 std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
@@ -43,5 +49,9 @@ std::string ReplaceInBlock(const std::string& block, const FindQuery& query, con
 // made by `origin`; the number replaced.
 int ReplaceAll(TableDocument& document, const FindQuery& query, const std::string& replacement, int first_block,
                TableDocument::Origin origin = TableDocument::Origin::Table);
+
+// Every match in the blocks listed replaced, as one undo step; the number replaced.
+int ReplaceAllInBlocks(TableDocument& document, const FindQuery& query, const std::string& replacement,
+                       const std::vector<int>& blocks, TableDocument::Origin origin = TableDocument::Origin::Table);
 
 }  // namespace quillory

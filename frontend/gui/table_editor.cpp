@@ -13,8 +13,10 @@
 #include "check_table.h"
 #include "document_signals.h"
 #include "entry_check.h"
+#include "filter_bar.h"
 #include "panes.h"
 #include "row_error.h"
+#include "shown_rows.h"
 #include "table_cells.h"
 #include "table_model.h"
 #include "table_view.h"
@@ -65,13 +67,18 @@ TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(par
     auto* page = new QVBoxLayout(tablePage_);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+    shown_ = new ShownRows(model_, table_, this);
+    filterBar_ = new FilterBar(shown_);
     page->addWidget(readOnlyBar_);
+    page->addWidget(filterBar_);
     page->addWidget(table_);
     addWidget(text_);
     addWidget(tablePage_);
     setCurrentWidget(text_);
 
     connect(table_, &TableView::message, this, &TableEditor::message);
+    connect(table_, &TableView::sortRequested, shown_, &ShownRows::sortBy);
+    connect(filterBar_, &FilterBar::message, this, &TableEditor::message);
     connect(text_, &EditorPane::refused, this, &TableEditor::message);
     connect(text_, &EditorPane::undoRequested, this, &TableEditor::undo);
     connect(text_, &EditorPane::redoRequested, this, &TableEditor::redo);
@@ -206,11 +213,12 @@ void TableEditor::checkChanged(int first, int inserted, quillory::TableDocument:
         return;
     // Rows by the thousand at most: a replace over the whole table is not held up.
     constexpr int kMaxCheckedRows = 1000;
-    const int firstRow = std::max(0, model_->rowOfBlock(first));
-    const int lastRow =
-        std::min({model_->rowCount() - 1, model_->rowOfBlock(first + inserted - 1), firstRow + kMaxCheckedRows - 1});
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const int cells = quillory::CellCount(document_->Block(model_->blockOfRow(row)));
+    const int last = std::min({document_->LineCount(), first + inserted, first + kMaxCheckedRows});
+    for (int block = std::max(first, model_->firstRowBlock()); block < last; ++block) {
+        const int row = model_->rowOfBlock(block);
+        if (row < 0)
+            continue;  // a row the filter hides
+        const int cells = quillory::CellCount(document_->Block(block));
         for (int column = 0; column < cells; ++column)
             if (model_->refusal(row, column)) {
                 showRefusal(row, column);
@@ -324,6 +332,17 @@ std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQue
         block = at.blockNumber();
         offset = (backward ? cursor.selectionStart() : cursor.selectionEnd()) - at.position();
     }
+    if (const std::vector<int>* shown = tableShown() ? model_->shownBlocks() : nullptr) {
+        // A sorted or filtered view is searched in the order it shows its rows.
+        const int row = std::max(0, model_->rowOfBlock(block));
+        auto match = quillory::FindInBlocks(*document_, query, *shown, row, offset, backward);
+        if (match && wrapped) {
+            const int at = model_->rowOfBlock(match->block);
+            const bool before = at < row || (at == row && match->offset < offset);
+            *wrapped = backward ? !before : before;
+        }
+        return match;
+    }
     auto match = quillory::FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
     if (match && wrapped) {
         const bool before = match->block < block || (match->block == block && match->offset < offset);
@@ -433,10 +452,18 @@ int TableEditor::replaceAll(const FindQuery& query, const QString& replacement)
     }
     lastQuery_ = query;
     const auto inTable = InTableBytes(query);
-    const int count =
-        inTable ? quillory::ReplaceAll(*document_, *inTable, replacement.toLatin1().toStdString(), firstSearchBlock())
-                : 0;
-    emit message(QStringLiteral("Replaced %1 of %2").arg(count).arg(query.text));
+    const std::vector<int>* shown = tableShown() && shown_->isFiltered() && query.shownRowsOnly
+                                        ? model_->shownBlocks()
+                                        : nullptr;
+    const std::string bytes = replacement.toLatin1().toStdString();
+    int count = 0;
+    if (inTable && shown)
+        count = quillory::ReplaceAllInBlocks(*document_, *inTable, bytes, *shown);
+    else if (inTable)
+        count = quillory::ReplaceAll(*document_, *inTable, bytes, firstSearchBlock());
+    emit message(QStringLiteral("Replaced %1 of %2%3")
+                     .arg(count)
+                     .arg(query.text, shown ? QStringLiteral(" in the shown rows") : QString()));
     return count;
 }
 
@@ -444,13 +471,28 @@ bool TableEditor::goToDataRow(int number)
 {
     if (!tableShown())
         return false;
-    const auto row = model_->rowOfDataRow(number);
+    const int column = std::max(0, table_->currentIndex().column());
+    const auto row = rowShowing(number, QStringLiteral("The filter was lifted to show row %1").arg(number));
     if (!row) {
         emit message(QStringLiteral("No data row %1").arg(number));
         return false;
     }
-    table_->goToCell(*row, std::max(0, table_->currentIndex().column()));
+    table_->goToCell(*row, column);
     return true;
+}
+
+std::optional<int> TableEditor::rowShowing(int number, const QString& why)
+{
+    const auto block = model_->blockOfDataRow(number);
+    if (!block)
+        return std::nullopt;
+    if (model_->rowOfBlock(*block) < 0) {
+        shown_->liftFilter();
+        if (!why.isEmpty())
+            emit message(why);
+    }
+    const int row = model_->rowOfBlock(*block);
+    return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
 bool TableEditor::goToFirstColumnValue(const QString& value)
@@ -500,9 +542,7 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
 {
     model_->clearNote();
     if (check.result == quillory::TableCheck::Result::Ok) {
-        int rows = 0;
-        for (int row = 0; row < model_->rowCount(); ++row)
-            rows += model_->dataRowNumber(row) ? 1 : 0;
+        const int rows = model_->dataRowCount();
         QString warned;
         for (const std::string& line : quillory::WarningLines(check.output))
             warned += u' ' + Latin1(line);
@@ -529,7 +569,9 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
                                .arg(error.field)
                                .arg(error.field_count - 1)
                                .arg(Latin1(error.name));
-    const auto row = model_->rowOfDataRow(error.row);
+    const QString lifted = QStringLiteral(" (the filter was lifted to show row %1)").arg(error.row);
+    const bool hidden = model_->blockOfDataRow(error.row) && !model_->rowOfDataRow(error.row);
+    const auto row = rowShowing(error.row, QString());
     if (row) {
         const auto& layout = model_->layout();
         const int column =
@@ -539,20 +581,20 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
         model_->setNote(*row, column, report);
         selectCell(*row, column);
     }
-    emit message(QStringLiteral("Check table: ") + report);
+    emit message(QStringLiteral("Check table: ") + report + (hidden ? lifted : QString()));
     return false;
 }
 
 std::optional<quillory::RowErrorReport> TableEditor::describeRowError(const quillory::RowError& error) const
 {
-    const auto row = model_->rowOfDataRow(error.row);
-    if (!row)
+    // The row may be one the filter hides: the report reads the document.
+    const auto block = model_->blockOfDataRow(error.row);
+    if (!block)
         return std::nullopt;
     const auto& layout = model_->layout();
     const std::string_view header =
         model_->hasHeader() && document_->BlockCount() > 0 ? std::string_view(document_->Block(0)) : std::string_view();
-    return quillory::DescribeRowError(error, layout ? &*layout : nullptr, header,
-                                      document_->Block(model_->blockOfRow(*row)));
+    return quillory::DescribeRowError(error, layout ? &*layout : nullptr, header, document_->Block(*block));
 }
 
 QString TableEditor::cellTypeText(int column) const

@@ -20,6 +20,8 @@
 #include "ui.h"
 
 class DocumentSignals;
+class FilterBar;
+class ShownRows;
 class EditorPane;
 class QLabel;
 class TableModel;
@@ -32,6 +34,8 @@ struct FindQuery {
     bool caseSensitive = false;
     bool wholeCell = false;
     int column = -1;  // -1: every column
+    // Replace all in a filtered Table view: only in the rows it shows.
+    bool shownRowsOnly = true;
 };
 
 class TableEditor : public QStackedWidget {
@@ -61,6 +65,9 @@ public:
     bool isReadOnly() const;
     // The bar above the grid; shown only for a read-only table.
     QLabel* readOnlyBar() const { return readOnlyBar_; }
+    // The Table view's sort and filter, and the bar above the grid that shows them.
+    ShownRows* shownRows() const { return shown_; }
+    FilterBar* filterBar() const { return filterBar_; }
     bool tableShown() const;
     void showTable();
     void showText();
@@ -126,6 +133,9 @@ private:
     // passed the end (the start) to reach it.
     std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward, bool* wrapped);
     void selectMatch(const quillory::FindMatch& match);
+    // The row of qxasm's data row `number`, the filter lifted when it hides
+    // the row (`why` says so in the status bar); nothing without such a row.
+    std::optional<int> rowShowing(int number, const QString& why);
     QString cellTypeText(int column) const;
 
     std::unique_ptr<quillory::TableDocument> document_;
@@ -134,6 +144,8 @@ private:
     TableView* table_;
     QWidget* tablePage_;  // the bar above the grid
     QLabel* readOnlyBar_;
+    ShownRows* shown_;
+    FilterBar* filterBar_;
     EditorPane* text_;
     TextSync* sync_;
     bool tableAvailable_ = false;

@@ -18,6 +18,7 @@
 
 #include "entry_check.h"
 #include "table_cells.h"
+#include "table_header.h"
 #include "table_model.h"
 
 namespace {
@@ -136,6 +137,9 @@ std::string Bytes(const QString& text)
 TableView::TableView(QWidget* parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("TableView"));
+    auto* header = new TableHeader(this);
+    setHorizontalHeader(header);
+    connect(header, &TableHeader::sortRequested, this, &TableView::sortRequested);
     setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
@@ -267,7 +271,15 @@ bool TableView::pasteText(const QString& text)
         return fillSelection(Latin1(cells[0][0]));
     const int top = rect.isEmpty() ? 0 : rect.top();
     const int left = rect.isEmpty() ? 0 : rect.left();
-    apply(quillory::PasteChanges(*model_->document(), model_->blockOfRow(top), left, cells));
+    if (model_->hasRowOrder()) {
+        // The block goes into the rows as shown; rows beyond the last shown one are added at the end.
+        std::vector<int> blocks;
+        for (int row = top; row < std::min(model_->rowCount(), top + int(cells.size())); ++row)
+            blocks.push_back(model_->blockOfRow(row));
+        apply(quillory::PasteIntoBlocks(*model_->document(), blocks, left, cells));
+    } else {
+        apply(quillory::PasteChanges(*model_->document(), model_->blockOfRow(top), left, cells));
+    }
 
     const QModelIndex first = model_->index(top, left);
     const QModelIndex last = model_->index(std::min(model_->rowCount() - 1, top + int(cells.size()) - 1),
@@ -292,7 +304,19 @@ void TableView::fillDown()
 {
     if (!model_)
         return;
-    apply(quillory::FillDownChanges(*model_->document(), selectedCells(false)));
+    // In a sorted view the first row is the top one as shown.
+    std::vector<int> shown;
+    if (model_->hasRowOrder()) {
+        std::vector<int> rows;
+        for (const QItemSelectionRange& range : selectionModel()->selection())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows.push_back(row);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (int row : rows)
+            shown.push_back(model_->blockOfRow(row));
+    }
+    apply(quillory::FillDownChanges(*model_->document(), selectedCells(false), shown));
 }
 
 void TableView::pasteBlockFromEditor(QWidget* editor, const QString& text)

@@ -49,6 +49,8 @@ public:
 signals:
     // A refused entry or another note for the status bar.
     void message(const QString& text);
+    // A click on the column header (with Shift: `addKey`).
+    void sortRequested(int column, bool addKey);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
