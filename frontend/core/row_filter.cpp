@@ -166,9 +166,9 @@ struct Operator {
 };
 // Two-character spellings first, so that "<=" is not read as "<".
 constexpr Operator kOperators[] = {
-    {"==", Test::Equal},    {"!=", Test::NotEqual}, {"<>", Test::NotEqual}, {"<=", Test::LessOrEqual},
-    {">=", Test::GreaterOrEqual}, {"=", Test::Equal}, {"<", Test::Less},      {">", Test::Greater},
-    {"~", Test::Contains},
+    {"==", Test::Equal},       {"!=", Test::NotEqual},       {"<>", Test::NotEqual},
+    {"<=", Test::LessOrEqual}, {">=", Test::GreaterOrEqual}, {"=", Test::Equal},
+    {"<", Test::Less},         {">", Test::Greater},         {"~", Test::Contains},
 };
 
 // The value read as the column's kind; false, with the message, when a number column gets no number.

@@ -27,9 +27,9 @@ struct FilterCondition {
     Test test = Test::ContainsAnywhere;
     int column = -1;  // -1 for ContainsAnywhere
     CellKind kind = CellKind::Text;
-    std::string text;         // the value, or the range's low end
-    std::string high;         // the range's high end
-    double number = 0;        // the value (low end) read as the column's kind
+    std::string text;   // the value, or the range's low end
+    std::string high;   // the range's high end
+    double number = 0;  // the value (low end) read as the column's kind
     double high_number = 0;
     // Contains tests: the text case-folded, and how far a search may skip
     // past each folded byte.

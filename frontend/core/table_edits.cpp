@@ -107,19 +107,20 @@ std::vector<TableDocument::Change> PasteIntoBlocks(const TableDocument& document
         return {};
     std::vector<TableDocument::Change> changes;
     const std::size_t shown = std::min(blocks.size(), cells.size());
+    // The rows beyond the list go after the last line, as a paste there puts
+    // them. That change comes first: it may rewrite the last line's block
+    // unchanged, which a row's change after it then finds as it was; and it
+    // moves no block, so the rows' changes still find theirs.
+    if (cells.size() > shown) {
+        const CellBlock rest(cells.begin() + std::ptrdiff_t(shown), cells.end());
+        changes = PasteChanges(document, document.LineCount(), column, rest);
+    }
     for (std::size_t r = 0; r < shown; ++r) {
         const int block = blocks[r];
         if (block < 0 || block >= document.LineCount())
             return {};
         auto row = PasteChanges(document, block, column, CellBlock{cells[r]});
         changes.insert(changes.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
-    }
-    // In-place changes keep every block where it is, so the rows beyond the
-    // list go after the last line as a paste there would put them.
-    if (cells.size() > shown) {
-        const CellBlock rest(cells.begin() + std::ptrdiff_t(shown), cells.end());
-        auto added = PasteChanges(document, document.LineCount(), column, rest);
-        changes.insert(changes.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     }
     return changes;
 }

@@ -17,14 +17,13 @@ FilterBar::FilterBar(ShownRows* rows, QWidget* parent) : QWidget(parent), rows_(
     edit_->setObjectName(QStringLiteral("FilterText"));
     edit_->setClearButtonEnabled(true);
     edit_->setPlaceholderText(QStringLiteral("Filter rows: sword; grade > 2; id 1000..1099; name ~ iron"));
-    edit_->setToolTip(QStringLiteral(
-        "Shows only the rows that pass every condition (separated by ';'), on Enter:\n"
-        "  sword            the text in any cell\n"
-        "  name ~ sword     the text in that column\n"
-        "  grade = 2        equal (!= not equal)\n"
-        "  grade > 2        <, <=, >, >= by the column's type\n"
-        "  id 1000..1099    a range, both ends included\n"
-        "Columns by their header name or as #N. Esc shows every row again."));
+    edit_->setToolTip(QStringLiteral("Shows only the rows that pass every condition (separated by ';'), on Enter:\n"
+                                     "  sword            the text in any cell\n"
+                                     "  name ~ sword     the text in that column\n"
+                                     "  grade = 2        equal (!= not equal)\n"
+                                     "  grade > 2        <, <=, >, >= by the column's type\n"
+                                     "  id 1000..1099    a range, both ends included\n"
+                                     "Columns by their header name or as #N. Esc shows every row again."));
     edit_->installEventFilter(this);
     state_ = new QLabel;
     state_->setObjectName(QStringLiteral("ShownRowsState"));

@@ -34,6 +34,7 @@ private:
     QLabel* replaceLabel_;
     QCheckBox* matchCase_;
     QCheckBox* wholeCell_;
+    QCheckBox* shownRowsOnly_;
     QComboBox* column_;
     QPushButton* replace_;
     QPushButton* replaceAll_;

@@ -10,8 +10,7 @@
 #include "table_model.h"
 #include "table_view.h"
 
-ShownRows::ShownRows(TableModel* model, TableView* view, QObject* parent)
-    : QObject(parent), model_(model), view_(view)
+ShownRows::ShownRows(TableModel* model, TableView* view, QObject* parent) : QObject(parent), model_(model), view_(view)
 {
     connect(model_, &TableModel::rowOrderDropped, this, &ShownRows::dropped);
 }
@@ -26,8 +25,8 @@ void ShownRows::sortBy(int column, bool addKey)
 {
     if (column < 0 || column >= model_->columnCount())
         return;
-    const auto key = std::find_if(keys_.begin(), keys_.end(),
-                                  [column](const quillory::SortKey& k) { return k.column == column; });
+    const auto key =
+        std::find_if(keys_.begin(), keys_.end(), [column](const quillory::SortKey& k) { return k.column == column; });
     if (addKey && key != keys_.end())
         key->descending = !key->descending;
     else if (addKey)

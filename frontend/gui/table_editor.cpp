@@ -452,9 +452,8 @@ int TableEditor::replaceAll(const FindQuery& query, const QString& replacement)
     }
     lastQuery_ = query;
     const auto inTable = InTableBytes(query);
-    const std::vector<int>* shown = tableShown() && shown_->isFiltered() && query.shownRowsOnly
-                                        ? model_->shownBlocks()
-                                        : nullptr;
+    const std::vector<int>* shown =
+        tableShown() && shown_->isFiltered() && query.shownRowsOnly ? model_->shownBlocks() : nullptr;
     const std::string bytes = replacement.toLatin1().toStdString();
     int count = 0;
     if (inTable && shown)

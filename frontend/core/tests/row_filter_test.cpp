@@ -16,9 +16,8 @@ const std::vector<std::string> kColumns = {"id", "name", "code", "weight", "grad
 const std::vector<CellKind> kKinds = {CellKind::Decimal, CellKind::Text, CellKind::Hex, CellKind::Float,
                                       CellKind::Decimal};
 const std::vector<std::string> kRows = {
-    "1000\tIron Sword\tFF\t2.500000\t1",   "1050\tiron shield\t1A\t5.000000\t3",
-    "1099\tK\xe4se; Wheel\t100\t0.250000\t2", "1100\tBow\t\t1.000000\t",
-    "2000\tSWORDFISH\t7\t-1.000000\t12",
+    "1000\tIron Sword\tFF\t2.500000\t1", "1050\tiron shield\t1A\t5.000000\t3", "1099\tK\xe4se; Wheel\t100\t0.250000\t2",
+    "1100\tBow\t\t1.000000\t",           "2000\tSWORDFISH\t7\t-1.000000\t12",
 };
 
 struct FilterCase {
@@ -43,20 +42,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, row_filter,
                          ::testing::Values(
                              // Contains, in any cell or in one column, with Latin-1's case fold.
                              FilterCase{"sword", "ae"}, FilterCase{"name ~ IRON", "ab"},
-                             FilterCase{"name ~ \xc4SE", "c"}, FilterCase{"\"se; w\"", "c"},
-                             FilterCase{"", "abcde"}, FilterCase{"  ;  ", "abcde"},
+                             FilterCase{"name ~ \xc4SE", "c"}, FilterCase{"\"se; w\"", "c"}, FilterCase{"", "abcde"},
+                             FilterCase{"  ;  ", "abcde"},
                              // A contains in a column finds nothing that lies across two cells.
                              FilterCase{"name ~ sword\tff", ""}, FilterCase{"sword\tff", ""},
                              // Equals: numbers as numbers, texts whole and without regard to case.
                              FilterCase{"grade = 3", "b"}, FilterCase{"grade == 03", "b"},
-                             FilterCase{"name = bow", "d"}, FilterCase{"name = bo", ""},
-                             FilterCase{"code = ff", "a"}, FilterCase{"code = 0x1a", "b"},
-                             FilterCase{"grade != 1", "bcde"},
+                             FilterCase{"name = bow", "d"}, FilterCase{"name = bo", ""}, FilterCase{"code = ff", "a"},
+                             FilterCase{"code = 0x1a", "b"}, FilterCase{"grade != 1", "bcde"},
                              // Comparisons: an empty number cell is no number and fails them.
                              FilterCase{"grade > 2", "be"}, FilterCase{"grade >= 2", "bce"},
                              FilterCase{"grade < 2", "a"}, FilterCase{"grade <= 2", "ac"},
-                             FilterCase{"code > F", "abc"}, FilterCase{"weight < 1", "ce"},
-                             FilterCase{"name < c", "d"},
+                             FilterCase{"code > F", "abc"}, FilterCase{"weight < 1", "ce"}, FilterCase{"name < c", "d"},
                              // Ranges, both ends included.
                              FilterCase{"id 1000..1099", "abc"}, FilterCase{"ID 1050 .. 1100", "bcd"},
                              FilterCase{"name a..j", "abd"}, FilterCase{"#1 2000..2000", "e"},

@@ -46,47 +46,52 @@ TEST_P(order_rows, SortsByTheColumnsKind)
 }
 
 const quillory::LineList kTable = {
-    "id\tname\tcode\tweight", "a\t10\tFF\t0.500000", "b\t9\t1A\t-2.000000", "c\t-3\t100\t10.000000",
-    "d\t9\tb\t0.250000",
+    "id\tname\tcode\tweight", "a\t10\tFF\t0.500000", "b\t9\t1A\t-2.000000",
+    "c\t-3\t100\t10.000000",  "d\t9\tb\t0.250000",
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, order_rows,
-    ::testing::Values(
-        // As numbers, 9 < 10; as text "10" < "9".
-        SortCase{"decimal", kTable, {{1, false, CellKind::Decimal}}, {"c", "b", "d", "a"}},
-        SortCase{"decimal descending keeps ties in saved order", kTable, {{1, true, CellKind::Decimal}},
-                 {"a", "b", "d", "c"}},
-        SortCase{"decimal as text", kTable, {{1, false, CellKind::Text}}, {"c", "a", "b", "d"}},
-        // HEX cells are hexadecimal numbers: B < 1A < FF < 100.
-        SortCase{"hex", kTable, {{2, false, CellKind::Hex}}, {"d", "b", "a", "c"}},
-        SortCase{"float", kTable, {{3, false, CellKind::Float}}, {"b", "d", "a", "c"}},
-        SortCase{"second key breaks ties", kTable,
-                 {{1, false, CellKind::Decimal}, {3, true, CellKind::Float}}, {"c", "d", "b", "a"}},
-        SortCase{"second key descending", kTable,
-                 {{1, false, CellKind::Decimal}, {0, true, CellKind::Text}}, {"c", "d", "b", "a"}},
-        // Latin-1 text: letters of either case together, bytes above 127 by their code.
-        SortCase{"latin-1 text",
-                 {"name", "b", "\xc4pfel", "A", "a", "B", "\xe4"},
-                 {{0, false, CellKind::Text}},
-                 {"A", "a", "B", "b", "\xe4", "\xc4pfel"}},
-        // Numbers first, then texts that are no number, empty cells last, in both directions.
-        SortCase{"no numbers and empty cells",
-                 {"n", "x\t", "5", "", "\t", "-1", "abc"},
-                 {{0, false, CellKind::Decimal}},
-                 {"-1", "5", "abc", "x", "", ""}},
-        SortCase{"no numbers and empty cells descending",
-                 {"n", "x\t", "5", "", "\t", "-1", "abc"},
-                 {{0, true, CellKind::Decimal}},
-                 {"5", "-1", "x", "abc", "", ""}},
-        SortCase{"no keys keeps the saved order", kTable, {}, {"a", "b", "c", "d"}}),
-    [](const auto& param_info) {
-        std::string name = param_info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, order_rows,
+                         ::testing::Values(
+                             // As numbers, 9 < 10; as text "10" < "9".
+                             SortCase{"decimal", kTable, {{1, false, CellKind::Decimal}}, {"c", "b", "d", "a"}},
+                             SortCase{"decimal descending keeps ties in saved order",
+                                      kTable,
+                                      {{1, true, CellKind::Decimal}},
+                                      {"a", "b", "d", "c"}},
+                             SortCase{"decimal as text", kTable, {{1, false, CellKind::Text}}, {"c", "a", "b", "d"}},
+                             // HEX cells are hexadecimal numbers: B < 1A < FF < 100.
+                             SortCase{"hex", kTable, {{2, false, CellKind::Hex}}, {"d", "b", "a", "c"}},
+                             SortCase{"float", kTable, {{3, false, CellKind::Float}}, {"b", "d", "a", "c"}},
+                             SortCase{"second key breaks ties",
+                                      kTable,
+                                      {{1, false, CellKind::Decimal}, {3, true, CellKind::Float}},
+                                      {"c", "d", "b", "a"}},
+                             SortCase{"second key descending",
+                                      kTable,
+                                      {{1, false, CellKind::Decimal}, {0, true, CellKind::Text}},
+                                      {"c", "d", "b", "a"}},
+                             // Latin-1 text: letters of either case together, bytes above 127 by their code.
+                             SortCase{"latin-1 text",
+                                      {"name", "b", "\xc4pfel", "A", "a", "B", "\xe4"},
+                                      {{0, false, CellKind::Text}},
+                                      {"A", "a", "B", "b", "\xe4", "\xc4pfel"}},
+                             // Numbers first, then texts that are no number, empty cells last, in both directions.
+                             SortCase{"no numbers and empty cells",
+                                      {"n", "x\t", "5", "", "\t", "-1", "abc"},
+                                      {{0, false, CellKind::Decimal}},
+                                      {"-1", "5", "abc", "x", "", ""}},
+                             SortCase{"no numbers and empty cells descending",
+                                      {"n", "x\t", "5", "", "\t", "-1", "abc"},
+                                      {{0, true, CellKind::Decimal}},
+                                      {"5", "-1", "x", "abc", "", ""}},
+                             SortCase{"no keys keeps the saved order", kTable, {}, {"a", "b", "c", "d"}}),
+                         [](const auto& param_info) {
+                             std::string name = param_info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(kind_of_column, FollowsTheFieldOfTheColumn)
 {
@@ -95,10 +100,10 @@ TEST(kind_of_column, FollowsTheFieldOfTheColumn)
         "\tMTX model;\n\t\tSOFTT = 1;\n\t\tSOFTM = 2;\n\tMAT mats;\n\t\tSOFTM = 1;\n}\n");
     ASSERT_TRUE(layout);
     // id name code tag weight | cntm m0 m1 cntt t0 | cnt id cnt | beyond
-    const std::vector<CellKind> expected = {
-        CellKind::Decimal, CellKind::Text,    CellKind::Hex,  CellKind::Hex,     CellKind::Float,
-        CellKind::Decimal, CellKind::Text,    CellKind::Text, CellKind::Decimal, CellKind::Text,
-        CellKind::Decimal, CellKind::Decimal, CellKind::Decimal, CellKind::Text};
+    const std::vector<CellKind> expected = {CellKind::Decimal, CellKind::Text,    CellKind::Hex,     CellKind::Hex,
+                                            CellKind::Float,   CellKind::Decimal, CellKind::Text,    CellKind::Text,
+                                            CellKind::Decimal, CellKind::Text,    CellKind::Decimal, CellKind::Decimal,
+                                            CellKind::Decimal, CellKind::Text};
     for (std::size_t column = 0; column < expected.size(); ++column)
         EXPECT_EQ(quillory::KindOfColumn(&*layout, int(column)), expected[column]) << "column " << column;
     EXPECT_EQ(quillory::KindOfColumn(nullptr, 0), CellKind::Text);
