@@ -123,6 +123,7 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
         pane->setFont(designed);
     editor_->setEditorFont(designed);
     loadZoom();
+    loadViewSettings();
     setCentralWidget(outer);
     acceptFileDrops();
 
@@ -384,8 +385,10 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     // A placement that cannot be written is reported and the program ends all the same.
-    if (isFirstInstance())
+    if (isFirstInstance()) {
         saveZoom();
+        saveViewSettings();
+    }
     QString error;
     if (isFirstInstance() && !placement::Save(this, environment_.placementFile, &error))
         prompts_->errorBox(this, error);

@@ -93,7 +93,9 @@ void ShownRows::apply()
             *model_->document(), firstLine));
     QHeaderView* header = view_->horizontalHeader();
     header->setSortIndicatorShown(!keys_.empty());
-    if (!keys_.empty())
+    if (keys_.empty())
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    else
         header->setSortIndicator(keys_.front().column,
                                  keys_.front().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     const int row = block >= 0 ? model_->rowOfBlock(block) : -1;
@@ -111,6 +113,7 @@ void ShownRows::dropped()
     filter_.reset();
     filterText_.clear();
     view_->horizontalHeader()->setSortIndicatorShown(false);
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     emit changed();
 }
 

@@ -14,6 +14,7 @@
 #include "document_signals.h"
 #include "entry_check.h"
 #include "filter_bar.h"
+#include "frozen_columns.h"
 #include "panes.h"
 #include "row_error.h"
 #include "shown_rows.h"
@@ -68,6 +69,7 @@ TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(par
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     shown_ = new ShownRows(model_, table_, this);
+    frozen_ = new FrozenColumns(table_);
     filterBar_ = new FilterBar(shown_);
     page->addWidget(readOnlyBar_);
     page->addWidget(filterBar_);
@@ -638,6 +640,7 @@ void TableEditor::applyFont()
     text_->setFont(font);
     table_->setFont(font);
     table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+    frozen_->refresh();
 }
 
 void TableEditor::setZoom(int points)

@@ -21,6 +21,7 @@
 
 class DocumentSignals;
 class FilterBar;
+class FrozenColumns;
 class ShownRows;
 class EditorPane;
 class QLabel;
@@ -68,6 +69,8 @@ public:
     // The Table view's sort and filter, and the bar above the grid that shows them.
     ShownRows* shownRows() const { return shown_; }
     FilterBar* filterBar() const { return filterBar_; }
+    // The key columns that stay in place while the grid scrolls right.
+    FrozenColumns* frozenColumns() const { return frozen_; }
     bool tableShown() const;
     void showTable();
     void showText();
@@ -146,6 +149,7 @@ private:
     QLabel* readOnlyBar_;
     ShownRows* shown_;
     FilterBar* filterBar_;
+    FrozenColumns* frozen_;
     EditorPane* text_;
     TextSync* sync_;
     bool tableAvailable_ = false;

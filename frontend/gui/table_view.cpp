@@ -188,6 +188,25 @@ void TableView::goToCell(int row, int column)
     scrollTo(index);
 }
 
+void TableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (frozenWidth_ <= 0 || !index.isValid() || index.column() < 0 || isColumnHidden(index.column()))
+        return;
+    // A column under the frozen ones is scrolled out from beneath them; a
+    // frozen column itself is always in sight.
+    const QRect cell = visualRect(index);
+    const int frozenColumns = [this] {
+        int width = 0;
+        int column = 0;
+        while (column < (model_ ? model_->columnCount() : 0) && width < frozenWidth_)
+            width += columnWidth(column++);
+        return column;
+    }();
+    if (index.column() >= frozenColumns && cell.left() < frozenWidth_)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozenWidth_ - cell.left()));
+}
+
 QRect TableView::selectedRect() const
 {
     // From the selection's ranges: a selected table of a million cells is a few ranges, not a million indexes.

@@ -45,6 +45,10 @@ public:
     // cell (its own included) and the editor closes.
     void fillFromEditor(QWidget* editor, const QString& text);
     bool isEditingCell() const { return state() == EditingState; }
+    // Pixels at the left of the viewport that frozen columns cover: a cell
+    // scrolled to is kept to their right.
+    void setFrozenWidth(int pixels) { frozenWidth_ = pixels; }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // A refused entry or another note for the status bar.
@@ -68,4 +72,5 @@ private:
     bool refuseReadOnly();
 
     TableModel* model_ = nullptr;
+    int frozenWidth_ = 0;
 };

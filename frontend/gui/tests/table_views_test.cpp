@@ -143,7 +143,8 @@ void TableViewsTest::headerClicksSortByTheColumnsType()
     editor->filterBar()->findChild<QPushButton*>(QStringLiteral("ShowAllRows"))->click();
     QCOMPARE(Column(model, 1), (QStringList{"Iron", "bow", "Axe", "arrow"}));
     QVERIFY(!view->horizontalHeader()->isSortIndicatorShown());
-    QCOMPARE(fixture.window->EditorText(), std::string("id\tname\tcode\n10\tIron\tFF\n9\tbow\t1A\n100\tAxe\t7\n9\tarrow\t100"));
+    QCOMPARE(fixture.window->EditorText(),
+             std::string("id\tname\tcode\n10\tIron\tFF\n9\tbow\t1A\n100\tAxe\t7\n9\tarrow\t100"));
     QVERIFY(!editor->document()->IsModified());
 }
 
@@ -198,7 +199,8 @@ void TableViewsTest::editsPasteAndFillGoToTheRowsAsShown()
     editor->shownRows()->sortBy(0, false);
     editor->shownRows()->sortBy(0, false);
     QVERIFY(model->setData(model->index(0, 0), QStringLiteral("1"), Qt::EditRole));
-    QCOMPARE(fixture.window->EditorText(), std::string("id\tname\tcode\n10\tIron\tFF\n9\tbow\t1A\n1\tAxe\t7\n9\tarrow\t100"));
+    QCOMPARE(fixture.window->EditorText(),
+             std::string("id\tname\tcode\n10\tIron\tFF\n9\tbow\t1A\n1\tAxe\t7\n9\tarrow\t100"));
     QCOMPARE(Column(model, 1), (QStringList{"Axe", "Iron", "bow", "arrow"}));
     editor->undo();
 
@@ -216,14 +218,16 @@ void TableViewsTest::editsPasteAndFillGoToTheRowsAsShown()
     view->selectionModel()->select(QItemSelection(model->index(1, 2), model->index(3, 2)),
                                    QItemSelectionModel::ClearAndSelect);
     view->fillDown();
-    QCOMPARE(fixture.window->EditorText(), std::string("id\tname\tcode\n10\tIron\tFF\n9\tbow\tFF\n100\tAxe\t7\n9\tarrow\tFF"));
+    QCOMPARE(fixture.window->EditorText(),
+             std::string("id\tname\tcode\n10\tIron\tFF\n9\tbow\tFF\n100\tAxe\t7\n9\tarrow\tFF"));
     editor->undo();
 
     // Filtered: the edit lands on the one row shown.
     Filter(editor, QStringLiteral("name = arrow"));
     QCOMPARE(model->rowCount(), 1);
     QVERIFY(model->setData(model->index(0, 2), QStringLiteral("2B"), Qt::EditRole));
-    QCOMPARE(fixture.window->EditorText(), std::string("id\tname\tcode\n10\tIron\tFF\n9\tbow\t1A\n100\tAxe\t7\n9\tarrow\t2B"));
+    QCOMPARE(fixture.window->EditorText(),
+             std::string("id\tname\tcode\n10\tIron\tFF\n9\tbow\t1A\n100\tAxe\t7\n9\tarrow\t2B"));
     editor->undo();
     QCOMPARE(fixture.window->EditorText(), saved);
 }
@@ -259,14 +263,17 @@ void TableViewsTest::findAndReplaceAllWorkWithinTheShownRows()
     dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("fire"));
     dialog->findChild<QLineEdit*>(QStringLiteral("ReplaceText"))->setText(QStringLiteral("frost"));
     dialog->findChild<QPushButton*>(QStringLiteral("ReplaceAllButton"))->click();
-    QCOMPARE(fixture.window->EditorText(), std::string("id\tname\tcode\n1\tfrost\t0\n2\tice\t0\n3\tfire\t1\n4\tfrost\t0"));
+    QCOMPARE(fixture.window->EditorText(),
+             std::string("id\tname\tcode\n1\tfrost\t0\n2\tice\t0\n3\tfire\t1\n4\tfrost\t0"));
     QCOMPARE(fixture.window->statusBar()->currentMessage(), QStringLiteral("Replaced 2 of fire in the shown rows"));
     editor->undo();
     shownOnly->setChecked(false);
     dialog->findChild<QPushButton*>(QStringLiteral("ReplaceAllButton"))->click();
-    QCOMPARE(fixture.window->EditorText(), std::string("id\tname\tcode\n1\tfrost\t0\n2\tice\t0\n3\tfrost\t1\n4\tfrost\t0"));
+    QCOMPARE(fixture.window->EditorText(),
+             std::string("id\tname\tcode\n1\tfrost\t0\n2\tice\t0\n3\tfrost\t1\n4\tfrost\t0"));
     editor->undo();
-    QCOMPARE(fixture.window->EditorText(), std::string("id\tname\tcode\n1\tfire\t0\n2\tice\t0\n3\tfire\t1\n4\tfire\t0"));
+    QCOMPARE(fixture.window->EditorText(),
+             std::string("id\tname\tcode\n1\tfire\t0\n2\tice\t0\n3\tfire\t1\n4\tfire\t0"));
     dialog->hide();
 }
 
