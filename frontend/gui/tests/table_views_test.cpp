@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 
 #include "filter_bar.h"
 #include "find_dialog.h"
+#include "frozen_columns.h"
 #include "gui_test_support.h"
 #include "shown_rows.h"
 #include "staged_window.h"
@@ -100,6 +103,7 @@ class TableViewsTest : public QObject {
 private slots:
     void cleanup() { QDir::setCurrent(savedCwd_); }
     void init() { savedCwd_ = QDir::currentPath(); }
+    void frozenKeyColumnsStayInPlace();
     void headerClicksSortByTheColumnsType();
     void filterBarShowsThePassingRowsAndSaysWhatItCannotRead();
     void editsPasteAndFillGoToTheRowsAsShown();
@@ -110,6 +114,69 @@ private slots:
 private:
     QString savedCwd_;
 };
+
+void TableViewsTest::frozenKeyColumnsStayInPlace()
+{
+    WindowFixture fixture;
+    LineList wide = {"id\tname"};
+    for (int column = 2; column < 40; ++column)
+        wide[0] += "\tc" + std::to_string(column);
+    for (int row = 0; row < 60; ++row) {
+        std::string line = std::to_string(100 + row) + "\tItem " + std::to_string(row);
+        for (int column = 2; column < 40; ++column)
+            line += "\t" + std::to_string(row * column);
+        wide.push_back(line);
+    }
+    TableEditor* editor = ShowTable(fixture, wide);
+    QVERIFY(editor);
+    TableView* view = editor->tableView();
+    TableView* frozen = editor->frozenColumns()->frozenView();
+    const TableModel* model = editor->model();
+    QTest::qWait(20);  // the columns are fitted once the view has its size
+
+    // By default id and name stay in place, beside the row numbers.
+    QVERIFY(frozen->isVisible());
+    QVERIFY(!frozen->isColumnHidden(0) && !frozen->isColumnHidden(1) && frozen->isColumnHidden(2));
+    QCOMPARE(frozen->width(), view->columnWidth(0) + view->columnWidth(1));
+    QCOMPARE(frozen->x(), view->verticalHeader()->width() + view->frameWidth());
+
+    // Scrolled to the right: the grid's own id column has gone left, the frozen one stays.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QVERIFY(view->visualRect(model->index(0, 0)).right() < 0);
+    QCOMPARE(frozen->visualRect(model->index(0, 0)).left(), 0);
+    // Scrolled down, both grids show the same rows.
+    view->verticalScrollBar()->setValue(20);
+    QCOMPARE(frozen->verticalScrollBar()->value(), 20);
+    QCOMPARE(frozen->rowAt(0), view->rowAt(0));
+    // A cell gone to is never left under the frozen columns.
+    view->goToCell(30, 3);
+    QVERIFY(view->visualRect(model->index(30, 3)).left() >= frozen->width());
+    QCOMPARE(frozen->currentIndex(), model->index(30, 3));  // one selection for both
+    // The frozen header sorts as the grid's does.
+    ClickHeader(frozen, 1);
+    QVERIFY(editor->shownRows()->isSorted());
+    QCOMPARE(editor->shownRows()->keys().front().column, 1);
+
+    // View > Freeze columns sets how many; the settings file keeps it.
+    DialogAnswer<QInputDialog> answer([](QInputDialog* dialog) {
+        dialog->setIntValue(1);
+        dialog->accept();
+    });
+    fixture.action("FreezeColumns1")->trigger();
+    QVERIFY(answer.answered());
+    QCOMPARE(editor->frozenColumns()->count(), 1);
+    QVERIFY(frozen->isColumnHidden(1));
+    QCOMPARE(frozen->width(), view->columnWidth(0));
+    fixture.window->close();
+    QVERIFY(ReadAll(fixture.dir.filePath("quillory.ini")).contains("FrozenColumns=1"));
+    TForm1::Environment environment;
+    environment.paths = fixture.window->paths();
+    environment.placementFile = fixture.dir.filePath(QStringLiteral("quillory.ini"));
+    environment.lockFile = fixture.dir.filePath(QStringLiteral("quillory2.lock"));
+    environment.prompts = &fixture.prompts;
+    TForm1 again(environment);
+    QCOMPARE(again.editor()->frozenColumns()->count(), 1);
+}
 
 void TableViewsTest::headerClicksSortByTheColumnsType()
 {
