@@ -27,10 +27,8 @@ FrozenColumns::FrozenColumns(TableView* view) : QObject(view), view_(view)
 
     connect(frozen_, &TableView::sortRequested, view_, &TableView::sortRequested);
     connect(frozen_, &TableView::message, view_, &TableView::message);
-    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(),
-            &QScrollBar::setValue);
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (column < count_) {
             frozen_->setColumnWidth(column, size);

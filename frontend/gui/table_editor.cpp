@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "check_table.h"
 #include "document_signals.h"
 #include "entry_check.h"
@@ -26,8 +28,9 @@
 
 namespace {
 
-constexpr int kMinZoom = -6;  // points: never below 2-point text
-constexpr int kMaxZoom = 40;  // points
+constexpr int kMinZoom = -6;        // points: never below 2-point text
+constexpr int kMaxZoom = 40;        // points
+constexpr int kMinColumnWidth = 8;  // pixels: a column shrunk by the zoom can still be grabbed
 // Up to this many bytes (2 MiB) a table's Text view is filled at once with its Table view.
 constexpr std::size_t kEagerTextBytes = 2 * 1024 * 1024;
 
@@ -638,7 +641,15 @@ void TableEditor::applyFont()
     QFont font = font_;
     font.setPointSize(std::max(2, font_.pointSize() + zoom_));
     text_->setFont(font);
+    // Column widths follow the zoom: each keeps its share of the text's width.
+    const QString sample = QStringLiteral("0123456789 abcdefghijklmnopqrstuvwxyz");
+    const int before = std::max(1, QFontMetrics(table_->font()).horizontalAdvance(sample));
+    const int after = QFontMetrics(font).horizontalAdvance(sample);
     table_->setFont(font);
+    if (after != before)
+        for (int column = 0; column < model_->columnCount(); ++column)
+            table_->setColumnWidth(column, std::max(kMinColumnWidth, int(std::lround(table_->columnWidth(column) *
+                                                                                     double(after) / before))));
     table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
     frozen_->refresh();
 }

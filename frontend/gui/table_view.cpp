@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QValidator>
 
 #include <algorithm>
@@ -96,6 +98,19 @@ public:
         painter->restore();
     }
 
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString tip = view_->cellToolTip(index);
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), tip, view, option.rect);
+        return true;
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         return new CellEditor(view_, parent);
@@ -176,6 +191,35 @@ void TableView::fitColumns()
                 width, cell.horizontalAdvance(model_->data(model_->index(row, column), Qt::DisplayRole).toString()));
         setColumnWidth(column, std::min(width, kMaxFittedWidth) + kCellPadding);
     }
+}
+
+int TableView::sizeHintForColumn(int column) const
+{
+    // The rows in sight only, measured as text: quick however long the table.
+    if (!model_ || column < 0 || column >= model_->columnCount() || model_->rowCount() == 0)
+        return -1;
+    const int first = std::max(0, rowAt(0));
+    const int shown = rowAt(viewport()->height() - 1);
+    const int last = shown < 0 ? model_->rowCount() - 1 : shown;
+    const QFontMetrics metrics = fontMetrics();
+    int width = 0;
+    for (int row = first; row <= last; ++row)
+        width = std::max(
+            width, metrics.horizontalAdvance(model_->data(model_->index(row, column), Qt::DisplayRole).toString()));
+    return width + kCellPadding;
+}
+
+QString TableView::cellToolTip(const QModelIndex& index) const
+{
+    const QString marked = index.data(Qt::ToolTipRole).toString();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    // The text's room in the cell: the column less the margins item views draw text within.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const bool cut =
+        !text.isEmpty() && fontMetrics().horizontalAdvance(text) > columnWidth(index.column()) - 2 * margin;
+    if (!cut)
+        return marked;
+    return marked.isEmpty() ? text : marked + QStringLiteral("\n\n") + text;
 }
 
 void TableView::goToCell(int row, int column)

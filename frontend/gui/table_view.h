@@ -22,6 +22,9 @@ public:
 
     // Widths from the header and the rows on screen, kept while scrolling.
     void fitColumns();
+    // The tooltip of a cell: the model's (why it is refused or marked) and,
+    // when the column is too narrow for it, the cell's whole text.
+    QString cellToolTip(const QModelIndex& index) const;
     // Makes `row`, `column` the current, selected and visible cell.
     void goToCell(int row, int column);
 
@@ -49,6 +52,8 @@ public:
     // scrolled to is kept to their right.
     void setFrozenWidth(int pixels) { frozenWidth_ = pixels; }
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // The width the widest cell in sight needs (a double-click on the column's border fits it).
+    int sizeHintForColumn(int column) const override;
 
 signals:
     // A refused entry or another note for the status bar.

@@ -8,12 +8,13 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "filter_bar.h"
 #include "find_dialog.h"
@@ -110,6 +111,7 @@ private slots:
     void findAndReplaceAllWorkWithinTheShownRows();
     void sortedAndFilteredSaveKeepsEveryByte();
     void checkLiftsTheFilterThatHidesTheFailingCell();
+    void columnWidthsFollowTheZoomAndFitTheVisibleCells();
 
 private:
     QString savedCwd_;
@@ -415,6 +417,65 @@ void TableViewsTest::checkLiftsTheFilterThatHidesTheFailingCell()
     QVERIFY(!editor->shownRows()->isFiltered());
     QCOMPARE(model->headerData(editor->tableView()->currentIndex().row(), Qt::Vertical, Qt::DisplayRole).toString(),
              QStringLiteral("3"));
+}
+
+void TableViewsTest::columnWidthsFollowTheZoomAndFitTheVisibleCells()
+{
+    WindowFixture fixture;
+    const std::string seen = "A name long enough to be cut in any column the view fits by itself, and more";
+    const std::string far(seen + seen + seen);
+    LineList lines = {"id\tname\tcode", "1\ta\t0", "2\t" + seen + "\t0"};
+    for (int row = 3; row < 400; ++row)
+        lines.push_back(std::to_string(row) + "\tb\t0");
+    lines.push_back("400\t" + far + "\t0");
+    TableEditor* editor = ShowTable(fixture, lines);
+    QVERIFY(editor);
+    TableView* view = editor->tableView();
+    const TableModel* model = editor->model();
+    QTest::qWait(20);
+
+    // The zoom scales every width with the text; back at normal size they are as they were.
+    const int id = view->columnWidth(0);
+    const int name = view->columnWidth(1);
+    for (int step = 0; step < 4; ++step)
+        fixture.action("ZoomIn1")->trigger();
+    QVERIFY2(view->columnWidth(0) > id && view->columnWidth(1) > name,
+             qPrintable(QStringLiteral("%1 %2").arg(view->columnWidth(0)).arg(view->columnWidth(1))));
+    fixture.action("ZoomReset1")->trigger();
+    QVERIFY(std::abs(view->columnWidth(0) - id) <= 2);
+    QVERIFY(std::abs(view->columnWidth(1) - name) <= 2);
+
+    // A double-click on the name column's right border fits it to its widest cell in sight.
+    QHeaderView* header = view->horizontalHeader();
+    const QPoint border(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, border);
+    const int fitted = view->columnWidth(1);
+    QVERIFY2(fitted >= view->fontMetrics().horizontalAdvance(QString::fromStdString(seen)),
+             qPrintable(QString::number(fitted)));
+    QVERIFY2(fitted < view->fontMetrics().horizontalAdvance(QString::fromStdString(far)),
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(fitted)
+                            .arg(view->fontMetrics().horizontalAdvance(QString::fromStdString(far)))
+                            .arg(view->rowAt(0))
+                            .arg(view->rowAt(view->viewport()->height()))));
+    QVERIFY(!editor->shownRows()->isSorted());  // a border is no sorting click
+
+    // A cut cell shows its whole text as its tooltip; a refused one says why as well.
+    view->setColumnWidth(1, 40);
+    view->setColumnWidth(2, 40);
+    QCOMPARE(view->cellToolTip(model->index(1, 1)), QString::fromStdString(seen));
+    QCOMPARE(view->cellToolTip(model->index(0, 1)), QString());
+    editor->document()->ReplaceBlock(2, "2\t" + seen + "\tNOT HEX AT ALL", quillory::TableDocument::Origin::Table);
+    const QString why = model->data(model->index(1, 2), Qt::ToolTipRole).toString();
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(view->cellToolTip(model->index(1, 2)), why + QStringLiteral("\n\nNOT HEX AT ALL"));
+    view->setColumnWidth(2, 400);
+    QCOMPARE(view->cellToolTip(model->index(1, 2)), why);
+    // Through the tooltip event, as the mouse rests on the cell.
+    const QRect cell = view->visualRect(model->index(1, 1));
+    QHelpEvent rest(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &rest);
+    QCOMPARE(QToolTip::text(), QString::fromStdString(seen));
 }
 
 QTEST_MAIN(TableViewsTest)
