@@ -49,9 +49,16 @@ std::vector<FindMatch> MatchesInBlock(const std::string& text, int block, const 
     std::size_t start = 0;
     for (int cell = 0;; ++cell) {
         const std::size_t end = std::min(text.find('\t', start), text.size());
-        if (query.column < 0 || query.column == cell)
-            for (int offset : MatchesInCell(std::string_view(text).substr(start, end - start), query))
-                found.push_back({block, cell, int(start) + offset, int(query.text.size())});
+        if (query.column < 0 || query.column == cell) {
+            const std::string_view content = std::string_view(text).substr(start, end - start);
+            if (query.pattern) {
+                for (const auto& [offset, length] : query.pattern->Matches(content))
+                    found.push_back({block, cell, int(start) + offset, length});
+            } else {
+                for (int offset : MatchesInCell(content, query))
+                    found.push_back({block, cell, int(start) + offset, int(query.text.size())});
+            }
+        }
         if (end >= text.size())
             break;
         start = end + 1;
@@ -69,7 +76,7 @@ template <typename BlockAt>
 std::optional<FindMatch> FindInRound(const TableDocument& document, const FindQuery& query, int count, int position,
                                      int offset, bool backward, BlockAt block_at)
 {
-    if (query.text.empty() || count <= 0)
+    if ((query.text.empty() && !query.pattern) || count <= 0)
         return std::nullopt;
     position = std::clamp(position, 0, count - 1);
     for (int step = 0; step <= count; ++step) {
@@ -117,6 +124,24 @@ std::optional<FindMatch> FindInBlocks(const TableDocument& document, const FindQ
 std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
                            int only_cell)
 {
+    if (query.pattern) {
+        // Cell by cell: what replaces a match depends on what it captured.
+        std::string result;
+        std::size_t start = 0;
+        for (int cell = 0;; ++cell) {
+            const std::size_t end = std::min(block.find('\t', start), block.size());
+            const std::string_view content = std::string_view(block).substr(start, end - start);
+            if ((query.column < 0 || query.column == cell) && (only_cell < 0 || only_cell == cell))
+                result += query.pattern->Replace(content, replacement, count);
+            else
+                result += content;
+            if (end >= block.size())
+                break;
+            result += '\t';
+            start = end + 1;
+        }
+        return result;
+    }
     std::string result;
     std::size_t copied = 0;
     for (const FindMatch& match : MatchesInBlock(block, 0, query)) {

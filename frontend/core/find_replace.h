@@ -5,19 +5,37 @@
 // bytes; positions are byte offsets in a block.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table_document.h"
 
 namespace quillory {
 
+// What a find looks for instead of a plain text: a regular expression of
+// the window's toolkit, say. It sees one cell at a time.
+class CellPattern {
+public:
+    virtual ~CellPattern() = default;
+    // Where it matches in `cell`, in order and not overlapping: byte offset
+    // and length (0 for an empty match).
+    virtual std::vector<std::pair<int, int>> Matches(std::string_view cell) const = 0;
+    // The cell with every match replaced by what `replacement` makes of it
+    // (captures put in); `count` grows by the number replaced.
+    virtual std::string Replace(std::string_view cell, const std::string& replacement, int* count) const = 0;
+};
+
 struct FindQuery {
-    std::string text;  // empty finds nothing
+    std::string text;  // empty finds nothing (unless a pattern is given)
     bool case_sensitive = false;
     bool whole_cell = false;
     int column = -1;  // -1: every column
+    // When set, what is looked for; text, case_sensitive and whole_cell are then the pattern's business.
+    std::shared_ptr<const CellPattern> pattern = nullptr;
 };
 
 struct FindMatch {

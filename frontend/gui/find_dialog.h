@@ -35,6 +35,7 @@ private:
     QCheckBox* matchCase_;
     QCheckBox* wholeCell_;
     QCheckBox* shownRowsOnly_;
+    QCheckBox* regularExpression_;
     QComboBox* column_;
     QPushButton* replace_;
     QPushButton* replaceAll_;

@@ -18,6 +18,7 @@
 #include "filter_bar.h"
 #include "frozen_columns.h"
 #include "panes.h"
+#include "regex_pattern.h"
 #include "row_error.h"
 #include "shown_rows.h"
 #include "table_cells.h"
@@ -43,10 +44,29 @@ QString Latin1(std::string_view bytes)
 // the table cannot hold, which then occurs nowhere.
 std::optional<quillory::FindQuery> InTableBytes(const FindQuery& query)
 {
+    if (query.regularExpression) {
+        auto pattern = std::make_shared<RegexPattern>(query.text, query.caseSensitive, query.wholeCell);
+        if (!pattern->isValid() || query.text.isEmpty())
+            return std::nullopt;
+        quillory::FindQuery found{std::string(), query.caseSensitive, query.wholeCell, query.column};
+        found.pattern = std::move(pattern);
+        return found;
+    }
     for (QChar c : query.text)
         if (c.unicode() > 0xFF)
             return std::nullopt;
     return quillory::FindQuery{query.text.toLatin1().toStdString(), query.caseSensitive, query.wholeCell, query.column};
+}
+
+// Why the query's regular expression cannot be used; nothing when it can.
+std::optional<QString> PatternError(const FindQuery& query)
+{
+    if (!query.regularExpression)
+        return std::nullopt;
+    const QRegularExpression expression(query.text);
+    if (expression.isValid())
+        return std::nullopt;
+    return QStringLiteral("Not a regular expression: %1 (%2)").arg(query.text, expression.errorString());
 }
 
 }  // namespace
@@ -377,6 +397,10 @@ void TableEditor::selectMatch(const quillory::FindMatch& match)
 bool TableEditor::find(const FindQuery& query, bool backward)
 {
     lastQuery_ = query;
+    if (const auto error = PatternError(query)) {
+        emit message(*error);
+        return false;
+    }
     const auto bytes = InTableBytes(query);
     bool wrapped = false;
     const auto match = bytes ? findFrom(*bytes, backward, &wrapped) : std::nullopt;
@@ -415,6 +439,10 @@ bool TableEditor::replace(const FindQuery& query, const QString& replacement)
     }
     const std::string bytes = replacement.toLatin1().toStdString();
     lastQuery_ = query;
+    if (const auto error = PatternError(query)) {
+        emit message(*error);
+        return false;
+    }
     const auto inTable = InTableBytes(query);
     // The selected match is replaced first; then the next one is selected.
     if (!inTable) {
@@ -438,8 +466,18 @@ bool TableEditor::replace(const FindQuery& query, const QString& replacement)
                                                         cursor.selectionStart() - block.position(), false);
             if (match && match->block == block.blockNumber() &&
                 match->offset == cursor.selectionStart() - block.position() &&
-                match->offset + match->length == cursor.selectionEnd() - block.position())
-                cursor.insertText(replacement);
+                match->offset + match->length == cursor.selectionEnd() - block.position()) {
+                if (inTable->pattern) {
+                    // What replaces the match depends on what it captured.
+                    const QByteArray matched = cursor.selectedText().toLatin1();
+                    int count = 0;
+                    const std::string replaced = inTable->pattern->Replace(
+                        std::string_view(matched.constData(), std::size_t(matched.size())), bytes, &count);
+                    cursor.insertText(Latin1(replaced));
+                } else {
+                    cursor.insertText(replacement);
+                }
+            }
         }
     }
     return find(query, false);
@@ -456,6 +494,10 @@ int TableEditor::replaceAll(const FindQuery& query, const QString& replacement)
         return 0;
     }
     lastQuery_ = query;
+    if (const auto error = PatternError(query)) {
+        emit message(*error);
+        return 0;
+    }
     const auto inTable = InTableBytes(query);
     const std::vector<int>* shown =
         tableShown() && shown_->isFiltered() && query.shownRowsOnly ? model_->shownBlocks() : nullptr;

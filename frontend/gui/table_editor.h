@@ -37,6 +37,8 @@ struct FindQuery {
     int column = -1;  // -1: every column
     // Replace all in a filtered Table view: only in the rows it shows.
     bool shownRowsOnly = true;
+    // `text` is a regular expression (Qt's), matched against each cell.
+    bool regularExpression = false;
 };
 
 class TableEditor : public QStackedWidget {

@@ -109,6 +109,7 @@ private slots:
     void filterBarShowsThePassingRowsAndSaysWhatItCannotRead();
     void editsPasteAndFillGoToTheRowsAsShown();
     void findAndReplaceAllWorkWithinTheShownRows();
+    void regularExpressionsFindAndReplaceAllAsOneStep();
     void sortedAndFilteredSaveKeepsEveryByte();
     void checkLiftsTheFilterThatHidesTheFailingCell();
     void columnWidthsFollowTheZoomAndFitTheVisibleCells();
@@ -343,6 +344,50 @@ void TableViewsTest::findAndReplaceAllWorkWithinTheShownRows()
     editor->undo();
     QCOMPARE(fixture.window->EditorText(),
              std::string("id\tname\tcode\n1\tfire\t0\n2\tice\t0\n3\tfire\t1\n4\tfire\t0"));
+    dialog->hide();
+}
+
+void TableViewsTest::regularExpressionsFindAndReplaceAllAsOneStep()
+{
+    WindowFixture fixture;
+    const std::string saved = "id\tname\tcode\n1\tfire bolt\t0\n2\tIce\t0\n3\tbolt of fire\t1";
+    TableEditor* editor = ShowTable(fixture, {"id\tname\tcode", "1\tfire bolt\t0", "2\tIce\t0", "3\tbolt of fire\t1"});
+    QVERIFY(editor);
+    TableView* view = editor->tableView();
+    view->goToCell(0, 0);
+    fixture.window->findChild<QAction*>(QStringLiteral("Replace1"))->trigger();
+    auto* dialog = fixture.window->findChild<FindDialog*>();
+    QVERIFY(dialog);
+    dialog->findChild<QCheckBox*>(QStringLiteral("RegularExpression"))->setChecked(true);
+    auto* find = dialog->findChild<QLineEdit*>(QStringLiteral("FindText"));
+    auto* replace = dialog->findChild<QLineEdit*>(QStringLiteral("ReplaceText"));
+
+    // ^ and $ are the cell's start and end, not the row's.
+    find->setText(QStringLiteral("^(\\w+) (\\w+)$"));
+    dialog->findChild<QPushButton*>(QStringLiteral("FindNextButton"))->click();
+    QCOMPARE(view->currentIndex(), editor->model()->index(0, 1));
+    // Captures go into the replacement; every cell at once, one undo step.
+    replace->setText(QStringLiteral("\\2 \\1"));
+    dialog->findChild<QPushButton*>(QStringLiteral("ReplaceAllButton"))->click();
+    QCOMPARE(fixture.window->EditorText(),
+             std::string("id\tname\tcode\n1\tbolt fire\t0\n2\tIce\t0\n3\tbolt of fire\t1"));
+    QCOMPARE(fixture.window->statusBar()->currentMessage(), QStringLiteral("Replaced 1 of ^(\\w+) (\\w+)$"));
+    editor->undo();
+    QCOMPARE(fixture.window->EditorText(), saved);
+    // Case-insensitive unless asked; the whole cell when asked.
+    find->setText(QStringLiteral("I.E"));
+    replace->setText(QStringLiteral("frost"));
+    dialog->findChild<QCheckBox*>(QStringLiteral("WholeCell"))->setChecked(true);
+    dialog->findChild<QPushButton*>(QStringLiteral("ReplaceAllButton"))->click();
+    QCOMPARE(fixture.window->EditorText(),
+             std::string("id\tname\tcode\n1\tfire bolt\t0\n2\tfrost\t0\n3\tbolt of fire\t1"));
+    editor->undo();
+    // An expression that cannot be read is said, and changes nothing.
+    find->setText(QStringLiteral("(fire"));
+    dialog->findChild<QPushButton*>(QStringLiteral("ReplaceAllButton"))->click();
+    QVERIFY(
+        fixture.window->statusBar()->currentMessage().startsWith(QStringLiteral("Not a regular expression: (fire")));
+    QCOMPARE(fixture.window->EditorText(), saved);
     dialog->hide();
 }
 
