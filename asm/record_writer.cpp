@@ -71,8 +71,16 @@ void write_elements(dat_output& out, const ddf::field_def& f, std::int32_t n)
     case T_INT:
     case T_HEX:
     case T_FLOAT:
-        for (std::int32_t j = 0; j < n; ++j)
-            out.put_u32(u32_store(f)[j]);
+        // The store holds the cells as the file does where the machine is
+        // little-endian: one copy. n is at most the store's 1024 cells.
+        if (n == 1) {  // most fields: no call to copy four bytes
+            out.put_u32(u32_store(f)[0]);
+        } else if constexpr (std::endian::native == std::endian::little) {
+            out.put(u32_store(f), 4 * static_cast<std::size_t>(n));
+        } else {
+            for (std::int32_t j = 0; j < n; ++j)
+                out.put_u32(u32_store(f)[j]);
+        }
         break;
     case T_UCHAR:
     case T_CHAR:
@@ -125,9 +133,10 @@ void write_record(dat_output& out)
 {
     for (int i = 0; i < ddf::field_table.count; ++i) {
         const ddf::field_def& f = ddf::field_table.fields[i];
-        if (ddf::field_disabled(f))
+        // Most fields have no condition and a fixed count: no call for those.
+        if (f.enbby_count != 0 && ddf::field_disabled(f))
             continue;
-        write_elements(out, f, ddf::element_count(f));
+        write_elements(out, f, f.fixed_count > 0 ? f.fixed_count : ddf::element_count(f));
     }
 }
 

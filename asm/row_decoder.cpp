@@ -13,6 +13,10 @@
 #include "table_encoding.h"
 #include "value_store.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qxasm {
 
 namespace {
@@ -109,12 +113,37 @@ inline unsigned char restore(unsigned char b, back_substitutions& subst)
 constexpr std::uint64_t high_bits = 0x8080808080808080ull;
 
 // Copies n bytes through the byte map into dst; false when one is a NUL.
-// Words holding none of the four bytes that need a look are copied whole.
+// Sixteen-byte blocks (with SSE2) and words holding none of the four bytes
+// that need a look are copied whole.
 // high is set when a byte is above 127, in the same pass.
 bool copy_text(const unsigned char* src, std::size_t n, unsigned char* dst, back_substitutions& subst, bool& high)
 {
     std::uint64_t seen = 0;
     std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b171 = _mm_set1_epi8(static_cast<char>(171));
+    const __m128i b172 = _mm_set1_epi8(static_cast<char>(172));
+    const __m128i b187 = _mm_set1_epi8(static_cast<char>(187));
+    __m128i seen16 = zero;
+    for (; n - k >= 16; k += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        seen16 = _mm_or_si128(seen16, v);
+        __m128i look = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, b171)),
+                                    _mm_or_si128(_mm_cmpeq_epi8(v, b172), _mm_cmpeq_epi8(v, b187)));
+        if (_mm_movemask_epi8(look) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
+            continue;
+        }
+        for (std::size_t j = k; j < k + 16; ++j) {
+            if (src[j] == 0)
+                return false;
+            dst[j] = restore(src[j], subst);
+        }
+    }
+    if (_mm_movemask_epi8(seen16) != 0)
+        seen |= high_bits;
+#endif
     for (; n - k >= 8; k += 8) {
         std::uint64_t w;
         std::memcpy(&w, src + k, sizeof w);
@@ -314,9 +343,9 @@ std::int32_t column_width(const ddf::field_def& f)
 int read_field(text_scanner& sc, const ddf::field_def& f, back_substitutions& subst)
 {
     const std::int32_t width = column_width(f);
-    if (ddf::field_disabled(f))
+    if (f.enbby_count != 0 && ddf::field_disabled(f))
         return skip_empty(sc, f.soft * width - 1);
-    std::int32_t n = ddf::element_count_checked(f);
+    std::int32_t n = f.fixed_count > 0 ? f.fixed_count : ddf::element_count_checked(f);
     if (n < 0)
         return -1;
     // Only SOFT columns are read, but the writer writes n elements.

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "byte_words.h"
 #include "input_kind.h"
 
 namespace qxasm {
@@ -30,26 +28,6 @@ constexpr std::array<std::uint8_t, 256> byte_classes = make_classes();
 inline std::uint8_t class_of(char c)
 {
     return byte_classes[static_cast<unsigned char>(c)];
-}
-
-// First index at or after pos in [pos, len) that is not a value byte, or len.
-// Eight bytes at a time where the byte order lets the lowest mark give the
-// first byte in memory.
-inline std::size_t value_run_end(const char* p, std::size_t pos, std::size_t len)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        while (len - pos >= 8) {  // pos <= len always holds here
-            std::uint64_t w;
-            std::memcpy(&w, p + pos, sizeof w);
-            std::uint64_t ends = bytes_equal(w, '\t') | bytes_equal(w, '\n') | bytes_equal(w, '\r');
-            if (ends)
-                return pos + static_cast<std::size_t>(std::countr_zero(ends) / 8);
-            pos += 8;
-        }
-    }
-    while (pos < len && class_of(p[pos]) == bc_value)
-        ++pos;
-    return pos;
 }
 
 }  // namespace

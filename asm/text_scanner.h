@@ -4,16 +4,56 @@
 // same blocks); only the current token is ever held.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "byte_words.h"
 #include "file_system.h"
 #include "table_encoding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qxasm {
+
+// First index at or after pos in [pos, len) that is a tab, LF or CR, or len.
+// Sixteen bytes at a time where SSE2 is there, eight where the byte order
+// lets the lowest mark of a word give the first byte in memory, then bytes.
+inline std::size_t value_run_end(const char* p, std::size_t pos, std::size_t len)
+{
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (len - pos >= 16) {  // pos <= len always holds here
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+        if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ends)))
+            return pos + static_cast<std::size_t>(std::countr_zero(mask));
+        pos += 16;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        while (len - pos >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + pos, sizeof w);
+            std::uint64_t ends = bytes_equal(w, '\t') | bytes_equal(w, '\n') | bytes_equal(w, '\r');
+            if (ends)
+                return pos + static_cast<std::size_t>(std::countr_zero(ends) / 8);
+            pos += 8;
+        }
+    }
+    while (pos < len && p[pos] != '\t' && p[pos] != '\n' && p[pos] != '\r')
+        ++pos;
+    return pos;
+}
 
 enum token_kind : int {
     tok_end = 0,
@@ -52,13 +92,29 @@ public:
             pushed_back_ = false;  // the end-of-input flag stays as it is
             return last_;
         }
-        // Every other token is a tab; it takes no call.
-        if (pos_ < len_ && data_[pos_] == '\t') {
-            ++pos_;
-            last_ = tok_separator;
-        } else {
-            last_ = fresh();
+        // Every other token is a tab, and most others are short values that
+        // end inside the block: neither takes a call.
+        if (pos_ < len_) {
+            const char c = data_[pos_];
+            if (c == '\t') {
+                ++pos_;
+                last_ = tok_separator;
+                at_end_ = false;
+                return last_;
+            }
+            if (c != '\n' && c != '\r') {
+                std::size_t end = value_run_end(data_, pos_, len_);
+                if (end < len_ && end - pos_ <= max_kept_token) {
+                    value_ = std::string_view(data_ + pos_, end - pos_);
+                    truncated_ = false;
+                    pos_ = end;
+                    last_ = tok_value;
+                    at_end_ = false;
+                    return last_;
+                }
+            }
         }
+        last_ = fresh();
         at_end_ = last_ == tok_end;
         return last_;
     }

@@ -13,8 +13,8 @@ namespace ddf {
 
 namespace {
 
-// Decimal digits that a 32-bit magnitude holds without any overflow check.
-constexpr std::size_t max_short_digits = 9;
+// Decimal digits of the fast path: every 32-bit magnitude has at most ten.
+constexpr std::size_t max_short_digits = 10;
 
 // Decimal exponents are saturated here; anything beyond lies far outside
 // double precision either way.
@@ -289,22 +289,25 @@ int special_of(std::string_view t, float& out)
     return -1;
 }
 
-// Plain decimal digits after an optional minus, at most 9 of them, which
-// cannot overflow: most cells of a table. Returns false for anything else.
+// Plain decimal digits after an optional minus, at most 10 of them, whose
+// value fits in 32 bits: most cells of a table. Returns false for anything
+// else, which the full rules then take (or refuse).
 inline bool short_decimal(std::string_view t, bool& negative, std::uint32_t& mag)
 {
     negative = !t.empty() && t[0] == '-';
     std::size_t i = negative ? 1 : 0;
     if (t.size() - i - 1 >= max_short_digits)  // also catches no digits at all
         return false;
-    std::uint32_t m = 0;
+    std::uint64_t m = 0;  // ten digits stay far below 2^64
     for (; i < t.size(); ++i) {
         unsigned d = static_cast<unsigned char>(t[i]) - static_cast<unsigned>('0');
         if (d > 9)
             return false;
         m = m * 10 + d;
     }
-    mag = m;
+    if (m > 0xFFFFFFFFull)
+        return false;
+    mag = static_cast<std::uint32_t>(m);
     return true;
 }
 
@@ -340,7 +343,9 @@ int parse_signed(std::string_view text, std::int32_t& out)
     bool neg;
     std::uint32_t small;
     if (short_decimal(text, neg, small)) {
-        out = neg ? -static_cast<std::int32_t>(small) : static_cast<std::int32_t>(small);
+        if (small > (neg ? 2147483648u : 2147483647u))
+            return -1;
+        out = static_cast<std::int32_t>(neg ? 0u - small : small);
         return 0;
     }
     bool negative, too_big;

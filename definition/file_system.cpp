@@ -187,6 +187,17 @@ int sync_file(int fd)
     return -1;
 }
 
+void start_writeback(int fd)
+{
+#if defined(__linux__)
+    // Offset 0 and length 0 cover the whole file; pages already on their
+    // way are skipped, so calling this after every block costs little.
+    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+}
+
 void take_over_attributes(int fd, const file_facts& replaced)
 {
     mode_t mode;
@@ -312,12 +323,6 @@ bool names_equal(const std::string& a, const std::string& b)
                                 TRUE) == CSTR_EQUAL;
 }
 
-int create_exclusive(const char* name)
-{
-    return _wopen(native_path(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
-}
-
 long long write_some(int fd, const char* p, std::size_t n)
 {
     return _write(fd, p, static_cast<unsigned>(n));
@@ -343,12 +348,38 @@ void set_errno_from_last_error()
     case ERROR_HANDLE_DISK_FULL:
         errno = ENOSPC;
         break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        errno = EEXIST;  // create_temp_beside tries another name
+        break;
     case ERROR_FILENAME_EXCED_RANGE:
         errno = ENAMETOOLONG;
         break;
     default:
         errno = EIO;
     }
+}
+
+// Shared for deletion: the interrupt clean-up removes the temporary file from
+// the console handler's thread while the writer still holds it open, which
+// Windows refuses for a file opened without FILE_SHARE_DELETE (as _open opens
+// it). The file goes when its last handle closes, at the latest when the
+// process ends.
+int create_exclusive(const char* name)
+{
+    HANDLE h =
+        CreateFileW(native_path(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        set_errno_from_last_error();
+        return -1;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        errno = EMFILE;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -430,6 +461,11 @@ void take_over_attributes(int, const file_facts&)
 {
     // ReplaceFile gives the new file the replaced one's attributes and
     // security descriptor; a new file gets the directory's defaults.
+}
+
+void start_writeback(int)
+{
+    // FlushFileBuffers waits; Windows has no call that only starts the writes.
 }
 
 int close_file(int fd)

@@ -80,7 +80,13 @@ int output_writer::write(std::string_view data)
         errno = EBADF;
         return -1;
     }
-    return platform::write_all(fd_, data.data(), data.size()) == 0 ? 0 : fail();
+    if (platform::write_all(fd_, data.data(), data.size()) != 0)
+        return fail();
+    // The disk works while the conversion goes on, instead of all at the
+    // final flush. A device or FIFO written in place is never flushed.
+    if (!direct_)
+        platform::start_writeback(fd_);
+    return 0;
 }
 
 int output_writer::write_at(std::uint64_t offset, std::string_view data)

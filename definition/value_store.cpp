@@ -1,7 +1,9 @@
 // Creation and reset of the value stores.
 #include "value_store.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "messages.h"
 #include "pooler.h"
@@ -59,8 +61,26 @@ string_element& text_slot(const field_def& f, std::size_t i)
 
 }  // namespace
 
+namespace {
+
+// One past the last field of the table that has had a store: the table is
+// large and mostly never touched, and a release that cleared all of it
+// would fault in every page of it at the end of each run.
+std::size_t stores_end = 0;
+
+void note_store_of(const field_def& f)
+{
+    const field_def* first = field_table.fields;
+    std::less<const field_def*> before;  // a total order, also for a field outside the table
+    if (!before(&f, first) && before(&f, first + max_fields))
+        stores_end = std::max(stores_end, static_cast<std::size_t>(&f - first) + 1);
+}
+
+}  // namespace
+
 int create_store(field_def& f)
 {
+    note_store_of(f);
     std::free(f.store);
     std::size_t n = static_cast<std::size_t>(store_capacity(f));
     f.store = std::calloc(n, element_size(f.type));
@@ -87,10 +107,11 @@ int create_store(field_def& f)
 
 void release_all_stores()
 {
-    for (int i = 0; i < max_fields; ++i) {
+    for (std::size_t i = 0; i < stores_end; ++i) {
         std::free(field_table.fields[i].store);
         field_table.fields[i].store = nullptr;
     }
+    stores_end = 0;
 }
 
 }  // namespace ddf

@@ -95,6 +95,23 @@ bool narrow_plain_chunk(char* dest, const std::uint8_t* src)
 
 constexpr std::size_t lane_units = 8;  // UTF-16 units classified at once
 
+// The same test for the 8 units of one lane, for texts shorter than a chunk
+// and the ends of longer ones: most texts are a few dozen characters.
+bool narrow_plain_lane(char* dest, const std::uint8_t* src)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i bad = _mm_xor_si128(
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF00))), _mm_setzero_si128()),
+        _mm_set1_epi16(-1));
+    bad = _mm_or_si128(bad, _mm_cmplt_epi16(v, _mm_set1_epi16(14)));
+    for (short special : {0xA0, 0xAB, 0xAC, 0xBB})
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16(special)));
+    if (_mm_movemask_epi8(bad) != 0)
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(v, v));
+    return true;
+}
+
 // Bits 2j and 2j+1 are set for each unit j of the 8 at src that is unknown
 // (outside 0000-00FF, 2000-206F and 3000-303F); *controls likewise for units
 // below 000E, which may be tab, line feed or carriage return, and *stand_ins
@@ -131,6 +148,21 @@ bool copy_plain_bytes(char* dest, const std::uint8_t* src)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), v);
     return true;
 }
+
+constexpr std::size_t half_chunk_bytes = 8;
+
+// The same for 8 bytes, for short texts and the ends of longer ones.
+bool copy_plain_half(char* dest, const std::uint8_t* src)
+{
+    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
+    __m128i bad = _mm_setzero_si128();
+    for (char special : {'\t', '\n', '\r', '\xAB', '\xAC', '\xBB'})
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8(special)));
+    if ((_mm_movemask_epi8(bad) & 0xFF) != 0)
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), v);
+    return true;
+}
 #endif
 
 }  // namespace
@@ -155,12 +187,16 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats
     };
     std::size_t i = 0;
 #if defined(__SSE2__)
-    while (i + chunk_units <= k) {
-        if (narrow_plain_chunk(dest + i, src + 2 * i)) {
+    while (i + lane_units <= k) {
+        if (i + chunk_units <= k && narrow_plain_chunk(dest + i, src + 2 * i)) {
             i += chunk_units;
             continue;
         }
-        for (std::size_t lanes_end = i + chunk_units; i < lanes_end; i += lane_units) {
+        if (narrow_plain_lane(dest + i, src + 2 * i)) {
+            i += lane_units;
+            continue;
+        }
+        {  // a lane that needs the table and the counts
             int controls = 0;
             int stand_ins = 0;
             int unknown_bits = unknown_lanes(src + 2 * i, &controls, &stand_ins);
@@ -175,6 +211,7 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats
                 ++unknown;
                 count_unknown(stats, unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
             }
+            i += lane_units;
         }
     }
 #endif
@@ -208,7 +245,11 @@ void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, char_stat
             i += chunk_bytes;
             continue;
         }
-        end = i + chunk_bytes < k ? i + chunk_bytes : k;
+        if (i + half_chunk_bytes <= k && copy_plain_half(dest + i, src + i)) {
+            i += half_chunk_bytes;
+            continue;
+        }
+        end = i + half_chunk_bytes < k ? i + half_chunk_bytes : k;
 #endif
         for (; i < end; ++i) {
             unsigned b = src[i];

@@ -27,9 +27,12 @@ namespace {
 
 using ddf::field_table;
 
-constexpr std::size_t count_word_size = 4;         // bytes of the record count at offset 0
-constexpr std::size_t flush_threshold = 1 << 20;   // bytes of rows gathered before one write
-constexpr std::size_t first_text_room = 64 << 10;  // bytes the row buffer starts with; it grows as rows need
+constexpr std::size_t count_word_size = 4;        // bytes of the record count at offset 0
+constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
+// Bytes the row buffer starts with: a full block and room for the row that
+// crosses the threshold, so a table of ordinary rows never grows (and copies)
+// it. Pages of it that are never written are never touched either.
+constexpr std::size_t first_text_room = flush_threshold + (256 << 10);
 
 // Element 0 of the second field as the report shows it: only a 32-bit
 // number (a float by its bits) is meaningful there.

@@ -224,11 +224,13 @@ void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts, 
             continue;
         }
         const field_def& f = ddf::field_table.fields[step.field];
-        if (ddf::field_disabled(f)) {
+        // Most fields have no condition and a fixed count: no call for those.
+        if (f.enbby_count != 0 && ddf::field_disabled(f)) {
             counts[step.field] = -1;
             continue;
         }
-        std::int32_t n = std::clamp(ddf::element_count(f), 0, ddf::store_capacity(f));
+        std::int32_t n =
+            std::clamp(f.fixed_count > 0 ? f.fixed_count : ddf::element_count(f), 0, ddf::store_capacity(f));
         counts[step.field] = n;
         read_field(in, f, n, stats);
     }

@@ -213,9 +213,9 @@ int scan_record(dat_cursor& in, const record_plan& plan, std::int32_t* failed_fi
             continue;
         }
         field_def& f = field_table.fields[step.field];
-        if (ddf::field_disabled(f))
+        if (f.enbby_count != 0 && ddf::field_disabled(f))
             continue;
-        std::int32_t n = ddf::element_count_checked(f);
+        std::int32_t n = f.fixed_count > 0 ? f.fixed_count : ddf::element_count_checked(f);
         if (n < 0 || n > ddf::store_capacity(f)) {
             *failed_field = step.field;
             return -1;

@@ -43,6 +43,11 @@ constexpr int max_fast_shift = 19;        // larger exponents go to to_chars: (2
 // back to the same float; below it the spacing is finer and it may not.
 constexpr std::uint32_t exact_fixed_biased = 127 + 4;
 
+// "00" to "99", two characters each.
+constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
 // The one float magnitude whose shortest text reads back wrong (see put_shortest).
 constexpr std::uint32_t double_rounding_victim = 0x15AE43FD;
 
@@ -130,11 +135,11 @@ void text_out::put_float(float v)
         *q++ = '-';
     q = std::to_chars(q, p + number_room, scaled / micro).ptr;
     *q++ = '.';
+    // Three independent pairs of digits instead of a chain of six divisions.
     std::uint32_t decimals = static_cast<std::uint32_t>(scaled % micro);
-    for (int i = 5; i >= 0; --i) {
-        q[i] = static_cast<char>('0' + decimals % 10);
-        decimals /= 10;
-    }
+    std::memcpy(q, digit_pairs + 2 * (decimals / 10000), 2);
+    std::memcpy(q + 2, digit_pairs + 2 * (decimals / 100 % 100), 2);
+    std::memcpy(q + 4, digit_pairs + 2 * (decimals % 100), 2);
     advance(static_cast<std::size_t>(q + 6 - p));
 }
 

@@ -1,10 +1,7 @@
 // Scratch files and in-process runs for the fuzz targets.
 #include "in_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +14,7 @@
 
 #include "definition_loader.h"
 #include "pooler.h"
+#include "run_child.h"
 
 namespace fuzz {
 
@@ -126,34 +124,15 @@ const std::string& program_copy(const std::string& path)
 run_result run_program(const std::string& original, const std::vector<std::string>& args)
 {
     const std::string& path = program_copy(original);
-    static const std::string out_path = scratch_path("program.out");
-    static const std::string err_path = scratch_path("program.err");
-    std::vector<std::string> storage = {path};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        fail("cannot start " + path);
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0) {
-    }
+    std::vector<std::string> command = {path};
+    command.insert(command.end(), args.begin(), args.end());
     run_result r;
-    r.messages.out = read_file(out_path).value_or("");
-    r.messages.err = read_file(err_path).value_or("");
-    if (!WIFEXITED(wstatus))
+    quillory::ToolExit exit = quillory::RunChild(command, {}, r.messages.out, r.messages.err);
+    if (exit.how == quillory::ToolExit::How::NotStarted)
+        fail("cannot start " + path);
+    if (exit.how != quillory::ToolExit::How::Exited)
         fail(path + " ended by a signal", &r);
-    r.status = WEXITSTATUS(wstatus) == 255 ? -1 : WEXITSTATUS(wstatus);
+    r.status = exit.status == 255 ? -1 : exit.status;
     return r;
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the Windows front end under Wine and Xvfb from a copy of a Windows
-# build's staging tree, opens the sample skills table through "Open && decrypt
+# build's staging tree (in a folder named with Cyrillic and CJK letters), opens the sample skills table through "Open && decrypt
 # file" and writes a picture of the window; fails when the window does not
 # come up, the table does not open or no picture is written.
 #   scripts/screenshot-windows.sh <windows-build-dir> [picture.png]
@@ -20,10 +20,13 @@ picture=$(realpath -m "${2:-docs/screenshot-windows.png}")
 [[ -f "$dir/staging/quillory.exe" ]] || { echo "screenshot-windows.sh: no $dir/staging/quillory.exe" >&2; exit 1; }
 
 # A scratch copy, so that the run's work folder and INI file stay out of the
-# build.
+# build, in a folder named as players' folders are: with letters outside any
+# one code page.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cp -a "$dir/staging" "$scratch/Quillory"
+home="$scratch/Игры ゲーム/Quillory"
+mkdir -p "$(dirname "$home")"
+cp -a "$dir/staging" "$home"
 mkdir -p "$(dirname "$picture")"
 rm -f "$picture"
 
@@ -44,9 +47,9 @@ windows_path() { local path="Z:$1"; echo "${path//\//\\}"; }
 start=$SECONDS
 status=0
 QUILLORY_SCREENSHOT=$(windows_path "$scratch/shot.png") \
-QUILLORY_SCREENSHOT_OPEN=$(windows_path "$scratch/Quillory/samples/skills.dat") \
+QUILLORY_SCREENSHOT_OPEN=$(windows_path "$home/samples/skills.dat") \
     timeout 180 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-    sh -c 'wine "$1"; status=$?; wineserver -k; exit $status' sh "$scratch/Quillory/quillory.exe" \
+    sh -c 'wine "$1"; status=$?; wineserver -k; exit $status' sh "$home/quillory.exe" \
     < /dev/null > "$scratch/run.log" 2>&1 || status=$?
 if [[ $status -ne 0 || ! -s "$scratch/shot.png" ]]; then
     echo "screenshot-windows.sh: quillory.exe under Wine failed (status $status):" >&2
@@ -54,7 +57,7 @@ if [[ $status -ne 0 || ! -s "$scratch/shot.png" ]]; then
     exit 1
 fi
 # The open leaves the definition that qxdisasm exported in the work folder.
-[[ -s "$scratch/Quillory/temp/new-skills.ddf" ]] ||
+[[ -s "$home/temp/new-skills.ddf" ]] ||
     { echo "screenshot-windows.sh: the open did not run the tools (no temp\\new-skills.ddf)" >&2; exit 1; }
 mv "$scratch/shot.png" "$picture"
 echo "=== quillory.exe came up under Wine and opened samples\\skills.dat in $((SECONDS - start)) s: $picture"

@@ -5,7 +5,11 @@
 # missing), runs every test under Wine, then starts quillory.exe under Wine
 # and Xvfb on the staging tree and opens the sample skills table; last, the
 # Windows zip is built twice (the second time from scratch), must come out
-# the same and hold the program directory.
+# the same and hold the program directory. Between them: the programs'
+# resources read back, no registry key of the program's left in the Wine
+# prefix after the tests (which use the real Open and Save dialogs) and the
+# window's run, and the zip's tools by hand from a Cyrillic/CJK folder and a
+# deep one (scripts/test-windows-zip.sh).
 #   scripts/test-windows.sh            (build directory: build/win)
 #   QUILLORY_WIN_BUILD=<dir> scripts/test-windows.sh
 # Skipped, with a line saying so, only when the cross toolchain or Wine is
@@ -20,7 +24,7 @@ if ! scripts/deps.sh wine qt-windows; then
 fi
 
 dir=${QUILLORY_WIN_BUILD:-build/win}
-jobs=$(nproc)
+jobs=${QUILLORY_JOBS:-$(nproc)}
 start=$SECONDS
 
 source scripts/windows-build.sh "$dir" -DQUILLORY_WERROR=ON
@@ -33,8 +37,20 @@ echo "=== $dir: tests under Wine"
 # own fails all three runs. The native suites run each test once.
 (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3)
 
+echo "=== $dir: the programs' resources"
+scripts/check-windows-resources.sh "$dir/staging"
+
 echo "=== $dir: quillory.exe under Wine and Xvfb"
 scripts/screenshot-windows.sh "$dir" "$dir/window-check.png"
+
+# Wine writes the registry to user.reg when its server ends; the window's run
+# above ended it. Keys under Software that Qt or the program would make.
+echo "=== $dir: no registry key of the program's in the Wine prefix"
+wineserver -k < /dev/null > /dev/null 2>&1 || true
+if grep -n -i -E '^\[Software\\\\(QtProject|Quillory)' "$WINEPREFIX/user.reg" >&2; then
+    echo "test-windows.sh: the program left keys in the registry (above, from $WINEPREFIX/user.reg)" >&2
+    exit 1
+fi
 echo "=== Windows zip: the program directory, the same bytes from a fresh build"
 scripts/windows-zip.sh "$dir/zip-first.zip" > /dev/null
 rm -rf build/win-zip
@@ -42,7 +58,7 @@ scripts/windows-zip.sh "$dir/zip-second.zip" > /dev/null
 cmp "$dir/zip-first.zip" "$dir/zip-second.zip" ||
     { echo "test-windows.sh: two builds of the Windows zip differ" >&2; exit 1; }
 expected='README.txt
-QxEncDec281/README.md
+QxEncDec281/README.txt
 QxEncDec281/qxencdec.exe
 Qx Asm & Dis-Asm 0981/C5/skills.ddf
 Qx Asm & Dis-Asm 0981/C5/weapons.ddf
@@ -62,4 +78,5 @@ if [[ "$actual" != "$(LC_ALL=C sort <<< "$expected")" ]]; then
     diff <(LC_ALL=C sort <<< "$expected") <(echo "$actual") >&2 || true
     exit 1
 fi
+scripts/test-windows-zip.sh "$dir/zip-second.zip" "$dir"
 echo "=== $dir: passed in $((SECONDS - start)) s"

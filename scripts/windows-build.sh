@@ -21,4 +21,4 @@ cmake -S . -B "$windows_build_dir" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DQUILLORY_FRONTEND=ON "$@" > "$windows_build_dir.configure.log" 2>&1 ||
     { cat "$windows_build_dir.configure.log"; exit 1; }
-cmake --build "$windows_build_dir" -j "$(nproc)"
+cmake --build "$windows_build_dir" -j "${QUILLORY_JOBS:-$(nproc)}"

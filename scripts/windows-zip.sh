@@ -28,14 +28,26 @@ rm -rf "$dir/zip"
 epoch=$(git log -1 --format=%ct 2> /dev/null || echo 315532800)
 SOURCE_DATE_EPOCH=$epoch cmake --install "$dir" --prefix "$tree" --strip > /dev/null
 
-# A note for the user, with Windows line ends so that every editor shows it.
+# Text that users read or edit gets Windows line ends, so that every editor
+# shows it: the stand-in's notes (as README.txt) and the definitions, whose
+# language takes CR as white space. The sample game files stay as they are.
+crlf() { sed 's/\r$//; s/$/\r/' "$1"; }
+crlf "$tree/QxEncDec281/README.md" > "$tree/QxEncDec281/README.txt"
+rm "$tree/QxEncDec281/README.md"
+for definition in "$tree/Qx Asm & Dis-Asm 0981"/C[56]/*.ddf; do
+    crlf "$definition" > "$definition.crlf"
+    mv "$definition.crlf" "$definition"
+done
+
+# A note for the user.
 sed 's/$/\r/' > "$tree/README.txt" <<EOF
 Quillory $version for Windows (64-bit)
 
-Unzip the folder anywhere and start quillory.exe; nothing is installed and
-nothing is written to the registry. Quillory keeps its work files in the
-"temp" folder beside quillory.exe and the window's place and size in
-quillory.ini there.
+Unzip the folder anywhere (any folder name works, also a deep one) and start
+quillory.exe; nothing is installed and Quillory writes nothing to the
+registry. It keeps its work files in the "temp" folder beside quillory.exe
+and the window's place and size in quillory.ini there. (Windows' own Open
+and Save dialogs keep their list of recent folders, as for every program.)
 
 quillory.exe                           the editor: "Open && decrypt file" turns a
                                        game file into a table in the editor,
@@ -49,7 +61,14 @@ Qx Asm & Dis-Asm 0981\\qxasm.exe        text table back to a DAT file
 Qx Asm & Dis-Asm 0981\\qxdiff.exe       compares two tables; carries edits to another
 Qx Asm & Dis-Asm 0981\\C5, C6           definitions (.ddf) for the two chronicles;
                                        "Chronicle" in the menu picks one
-samples\\                               sample game files encoded with the stand-in
+samples\\                               sample game files:
+  skills.dat, weapons.dat, system.ini  encoded with the stand-in (header 414);
+                                       "Open && decrypt file" turns them into
+                                       a table or text in the editor
+  plain.ini                            the same text as system.ini, NOT encoded:
+                                       opening it shows the warning that it
+                                       may not be encrypted, and "OK" loads it
+                                       as it is; it is saved back unencrypted
 
 Try it: start quillory.exe, choose "Open && decrypt file" and open
 samples\\skills.dat.

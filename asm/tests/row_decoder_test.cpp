@@ -178,22 +178,44 @@ TEST_F(row_decoder_test, texts_get_their_control_characters_back)
     ASSERT_EQ(first_row("\xBB\t\n"), qxasm::row_read);
     EXPECT_EQ(subst.tabs, 4);
 
-    // Long texts are copied a word at a time: stand-ins at every position of
-    // a word and in the tail are all found.
-    for (std::size_t at = 0; at < 19; ++at) {
-        SCOPED_TRACE(at);
-        std::string in(19, 'q');
-        std::string expected = in;
-        in[at] = '\xAC';
-        expected[at] = '\n';
-        in[18 - at] = '\xAB';
-        expected[18 - at] = '\r';
-        if (at == 9) {  // the middle byte takes both: the second one wins
-            expected[9] = '\r';
+    // Long texts are copied in blocks and words: stand-ins at every position
+    // of a block, of a word and in the tail are all found.
+    for (std::size_t length : {19, 40}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(testing::Message() << "length " << length << " at " << at);
+            std::string in(length, 'q');
+            std::string expected = in;
+            in[at] = '\xAC';
+            expected[at] = '\n';
+            in[length - 1 - at] = '\xAB';
+            expected[length - 1 - at] = '\r';
+            if (2 * at == length - 1) {  // the middle byte takes both: the second one wins
+                expected[at] = '\r';
+            }
+            ASSERT_EQ(first_row(in + "\t" + in + "\n"), qxasm::row_read);
+            EXPECT_EQ(text(0), expected);
+            EXPECT_EQ(text(1), expected);
         }
-        ASSERT_EQ(first_row(in + "\t" + in + "\n"), qxasm::row_read);
-        EXPECT_EQ(text(0), expected);
-        EXPECT_EQ(text(1), expected);
+    }
+}
+
+// A NUL or a byte above 127 is seen wherever it lies in a long text: the NUL
+// refuses the cell, the lone high byte marks the table as not all UTF-8.
+TEST_F(row_decoder_test, nul_and_high_bytes_are_seen_at_every_offset)
+{
+    setup({{T_ASCF, "a"}});
+    for (std::size_t at = 0; at < 40; ++at) {
+        SCOPED_TRACE(at);
+        std::string in(40, 'q');
+        in[at] = '\0';
+        messages.out.clear();
+        EXPECT_EQ(first_row(in + "\n"), qxasm::row_failed);
+        EXPECT_EQ(messages.out, "Text cell holds a NUL byte.\n");
+
+        in[at] = '\xE9';
+        subst = {};
+        EXPECT_EQ(first_row(in + "\n"), qxasm::row_read);
+        EXPECT_FALSE(subst.findings.all_utf8);
     }
 }
 

@@ -188,6 +188,27 @@ TEST_P(text_scanner_test, tokens_across_block_boundaries)
     EXPECT_EQ(got[4], "V:z");
 }
 
+// A value ends exactly at its tab, LF or CR wherever that falls among the
+// bytes that are scanned together, and bytes that only resemble those (the
+// same low bits with the high bit set, other control bytes) stay in it.
+TEST_P(text_scanner_test, a_value_ends_at_its_first_end_byte_at_every_offset)
+{
+    const char look_alikes[] = {'\x01', '\x0B', '\x0C', '\x89', '\x8A', '\x8D', '\xFF', ' '};
+    const struct {
+        char end;
+        const char* token;
+    } ends[] = {{'\t', "S"}, {'\n', "L"}, {'\r', "L"}};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (const auto& e : ends) {
+            std::string value;
+            for (std::size_t k = 0; k < length; ++k)
+                value += k % 3 == 1 ? look_alikes[k % std::size(look_alikes)] : static_cast<char>('a' + k % 26);
+            SCOPED_TRACE(testing::Message() << "length " << length << ", end " << int(e.end));
+            EXPECT_EQ(tokens(value + e.end + "z" + e.end), (tv{"V:" + value, e.token, "V:z", e.token, "E"}));
+        }
+    }
+}
+
 // One line end a token, for one-column tables: empty lines are rows, and a
 // CR LF split by a block boundary is still one line end.
 TEST_P(text_scanner_test, one_line_end_a_token)

@@ -235,3 +235,27 @@ TEST_F(field_rules, fetch_copies_at_the_fields_width)
 }
 
 }  // namespace
+
+namespace {
+
+// Stores are released wherever in the table their fields lie, also past the
+// current count, so that a later run never frees a store a second time.
+TEST_F(field_rules, release_frees_and_clears_the_stores_of_any_field)
+{
+    for (std::int32_t at : {0, 1, 700, ddf::max_fields - 1}) {
+        SCOPED_TRACE(at);
+        field_def& f = field_table.fields[at];
+        f.type = T_ASCF;
+        f.fixed_count = 2;
+        ASSERT_EQ(create_store(f), 0);
+        ASSERT_NE(f.store, nullptr);
+        release_all_stores();
+        EXPECT_EQ(f.store, nullptr);
+        ASSERT_EQ(create_store(f), 0);  // frees nothing twice
+        release_all_stores();
+        EXPECT_EQ(f.store, nullptr);
+        std::memset(&f, 0, sizeof f);  // the table's reset clears only the fields in use
+    }
+}
+
+}  // namespace

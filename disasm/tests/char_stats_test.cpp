@@ -154,6 +154,42 @@ TEST_F(char_stats_test, reset_clears_every_unknown_count_of_the_run_before)
 // Long texts take a fast path for runs of plain characters; mixing in every
 // kind of special unit at random places must give what one table look-up per
 // unit gives, with the same counts.
+// Each unit that needs the map or a count, at every place of texts around
+// the widths converted at once, is converted and counted as on its own.
+TEST_F(char_stats_test, a_unit_that_needs_a_look_is_found_at_every_offset)
+{
+    const std::uint16_t specials[] = {0x00, 0x09, 0x0A, 0x0D, 0x0E, 0xA0, 0xAB, 0xAC, 0xBB, 0x100, 0x2014, 0x4E00};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (std::uint16_t special : specials) {
+                std::vector<std::uint16_t> text(length, 'q');
+                text[at] = special;
+                std::string expect(length, 'q');
+                expect[at] = static_cast<char>(ddf::wide_map[special]);
+                disasm::reset_char_conversion(stats);
+                SCOPED_TRACE(testing::Message() << "length " << length << ", unit " << special << " at " << at);
+                ASSERT_EQ(wide(text), expect);
+                EXPECT_EQ(stats.counters.tabs + stats.counters.lfs + stats.counters.crs,
+                          special == 0x09 || special == 0x0A || special == 0x0D ? 1 : 0);
+                EXPECT_EQ(stats.counters.unknown_total, ddf::is_known_unit(special) ? 0 : 1);
+                EXPECT_EQ(stats.counters.stand_ins, special == 0xAB || special == 0xAC || special == 0xBB ? 1 : 0);
+
+                if (special > 0xFF)
+                    continue;
+                std::string bytes(length, 'q');
+                bytes[at] = static_cast<char>(special);
+                std::string mapped(length, '?');
+                disasm::reset_char_conversion(stats);
+                disasm::convert_bytes(mapped.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), length,
+                                      stats);
+                expect[at] = static_cast<char>(ddf::byte_map[special]);
+                ASSERT_EQ(mapped, expect);
+                EXPECT_EQ(stats.counters.stand_ins, special == 0xAB || special == 0xAC || special == 0xBB ? 1 : 0);
+            }
+        }
+    }
+}
+
 TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_time)
 {
     const std::uint16_t pool[] = {'a',    'Z',    ' ',    0x0E,   0x7F,   0xFF,   0x00,   0x09,   0x0A,

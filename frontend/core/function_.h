@@ -10,6 +10,7 @@
 
 #include "cancellation.h"
 #include "file_error.h"
+#include "run_child.h"
 #include "ui.h"
 
 namespace quillory {
@@ -32,28 +33,14 @@ void MoveFileReplacing(const std::string& from, const std::string& to);
 // existing file exactly as it was.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
-// How a tool run ended.
-struct ToolExit {
-    enum class How {
-        NotStarted,  // the program could not be started
-        Exited,      // it ended by itself; `status` is its exit status
-        Killed,      // a signal ended it; `status` is the signal number
-        Cancelled,   // Cancellation::Cancel ended it, or came before it started
-    };
-    How how = How::NotStarted;
-    int status = 0;
-
-    bool Succeeded() const { return how == How::Exited && status == 0; }
-};
-
 // Runs command[0] with the arguments command[1..], each passed whole, in the
 // current directory, with no standard input; waits for it without a time limit
 // and returns everything it wrote to standard output and standard error as
 // lines, and how it ended. A program name without a directory is taken from
 // the current directory, never from a search path. When the program cannot be
 // started the lists stay as passed; nothing is raised. With a `cancel`, its
-// Cancel() ends the child (by its process id); what it wrote until then is
-// returned.
+// Cancel() stops the child as RunChild does (a request to stop, then a kill
+// after kStopGrace); what it wrote until then is returned.
 ToolExit RunCaptured(const std::vector<std::string>& command, LineList& output, LineList& errors,
                      Cancellation* cancel = nullptr);
 
@@ -62,6 +49,10 @@ bool FileExists(const std::string& path);
 // `prefix`; none when it cannot be read.
 std::vector<std::string> FilesStartingWith(const std::string& directory, std::string_view prefix);
 bool DirectoryExists(const std::string& path);
+
+// True for an existing file the user may not write: the read-only attribute
+// on Windows, no write permission for this user elsewhere.
+bool IsReadOnlyFile(const std::string& path);
 
 // True when the directory part of `path` is `directory` itself, however either
 // is spelled (links, "..", case where the file system ignores it); the file

@@ -11,6 +11,7 @@
 #endif
 
 #include "paths.h"
+#include "utf8_paths.h"
 
 namespace quillory {
 
@@ -30,13 +31,15 @@ std::string RunningProgramDirectory()
 {
     std::string file;
 #ifdef _WIN32
-    std::vector<char> buffer(MAX_PATH);
+    // Wide, so that a folder named outside the code page comes back whole;
+    // the buffer grows past MAX_PATH for a program deep in long paths.
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
             break;
         if (length < buffer.size()) {
-            file.assign(buffer.data(), length);  // length < size: inside buffer
+            file = Utf8FromPath(std::wstring(buffer.data(), length));  // length < size: inside buffer
             break;
         }
         buffer.resize(buffer.size() * 2);  // truncated: try a larger buffer

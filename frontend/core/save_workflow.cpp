@@ -11,6 +11,7 @@
 #include "function_.h"
 #include "text_lines.h"
 #include "tool_steps.h"
+#include "utf8_paths.h"
 #include "workflow_steps.h"
 #include "workflows.h"
 
@@ -22,7 +23,7 @@ namespace {
 std::string SavedText(const std::string& path)
 {
     std::error_code ec;
-    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
     return "Saved " + FileNameOf(path) + " (" + (ec ? std::string("?") : std::to_string(size)) + " bytes)";
 }
 
@@ -53,6 +54,8 @@ public:
             ui_.ShowMessageBox(InWorkDirectoryText(target_, "Please save to another directory."));
             return false;
         }
+        if (IsReadOnlyFile(target_) && !ui_.AskReplaceReadOnly(FileNameOf(target_)))
+            return false;
         for (Pane pane : {Pane::EncDecLog, Pane::ConverterLog, Pane::ProgramLog, Pane::ErrorLog})
             ui_.ClearPane(pane);
 
@@ -285,6 +288,8 @@ bool SaveText(UI& ui, const Session& session)
     if (!chosen)
         return false;
     if (!session.OpenedPath.empty() && IsSameFile(*chosen, session.OpenedPath) && !ui.AskReplaceGameFile(*chosen))
+        return false;
+    if (IsReadOnlyFile(*chosen) && !ui.AskReplaceReadOnly(FileNameOf(*chosen)))
         return false;
     Cancellation cancel;
     StepRunner steps(ui, cancel);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "utf8_paths.h"
+
 namespace quillory {
 
 namespace {
@@ -245,7 +247,7 @@ std::optional<TableLayout> ParseTableLayout(std::string_view text)
 
 std::optional<TableLayout> ReadTableLayout(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file)
         return std::nullopt;
     std::ostringstream text;

@@ -11,6 +11,7 @@
 #include "file_error.h"
 #include "function_.h"
 #include "text_lines.h"
+#include "utf8_paths.h"
 
 namespace quillory {
 
@@ -25,6 +26,16 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// `mode` is "rb" or "wb".
+std::FILE* open_file(const std::string& path, const char* mode)
+{
+#ifdef _WIN32
+    return ::_wfopen(Win32Path(path).c_str(), mode[0] == 'r' ? L"rb" : L"wb");
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
 
 }  // namespace
 
@@ -68,14 +79,14 @@ void DropFirstLines(LineList& lines, std::size_t count)
 
 LineList ReadTextLines(const std::string& path)
 {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    FilePtr file(open_file(path, "rb"));
     if (!file)
         throw FileError("Cannot open file", path, last_errno());
     // Room for the whole file at once: a large table is then copied once
     // instead of with every doubling of the buffer. The size is a hint only.
     std::string bytes;
     std::error_code size_error;
-    const auto size = std::filesystem::file_size(path, size_error);
+    const auto size = std::filesystem::file_size(PathFromUtf8(path), size_error);
     if (!size_error && size < bytes.max_size())
         bytes.reserve(static_cast<std::size_t>(size));
     char buffer[64 * 1024];
@@ -92,7 +103,7 @@ LineList ReadTextLines(const std::string& path)
 
 void WriteTextLines(const std::string& path, const LineList& lines)
 {
-    FilePtr file(std::fopen(path.c_str(), "wb"));
+    FilePtr file(open_file(path, "wb"));
     if (!file)
         throw FileError("Cannot create file", path, last_errno());
     for (const std::string& line : lines) {

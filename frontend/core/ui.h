@@ -161,6 +161,12 @@ public:
     // Asked when "Save TXT file" was pointed at the game file that was
     // opened: true replaces it with the text; No (the default) and closing keep it.
     virtual bool AskReplaceGameFile(const std::string& path) = 0;
+
+    // Asked before a save replaces a file the user may not write (read-only,
+    // or without write permission): "NAME is read-only. Replace it anyway?".
+    // True replaces it and it stays read-only; No (the default) and closing
+    // change nothing.
+    virtual bool AskReplaceReadOnly(const std::string& name) = 0;
 };
 
 }  // namespace quillory

@@ -215,9 +215,9 @@ void CompareView::saveDifferences()
     if (!path)
         return;
     try {
-        quillory::ReplaceTextLines(path->toLocal8Bit().toStdString(), result_.differences);
+        quillory::ReplaceTextLines(ToSystem(*path), result_.differences);
         status_->showMessage(QStringLiteral("Saved %1").arg(*path));
     } catch (const quillory::FileError& error) {
-        status_->showMessage(QString::fromLocal8Bit(error.what()));
+        status_->showMessage(FromSystem(error.what()));
     }
 }

@@ -106,6 +106,7 @@ public:
     void SetEditorUnmodified() override;
     quillory::SaveChoice AskSaveChanges(const std::string& name) override;
     bool AskReplaceGameFile(const std::string& path) override;
+    bool AskReplaceReadOnly(const std::string& name) override;
     bool CheckBeforeSave() override;
     std::optional<quillory::Chronicle> ChooseCompareChronicle(quillory::Chronicle current) override;
 

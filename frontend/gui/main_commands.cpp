@@ -113,7 +113,7 @@ void TForm1::saveLog(LogPane* pane, const char* title, const char* proposedName)
     if (!path)
         return;
     try {
-        quillory::WriteTextLines(QFile::encodeName(*path).toStdString(), pane->lines());
+        quillory::WriteTextLines(ToSystem(*path), pane->lines());
     } catch (const quillory::FileError& error) {
         ShowFileError(error.what());
     }

@@ -28,7 +28,7 @@ void TForm1::CompareWith1Click()
     }
     if (!result)
         return;
-    const QString other = QFile::decodeName(QByteArray::fromStdString(result->other_path));
+    const QString other = FromSystem(result->other_path);
     const QString title =
         QStringLiteral("%1 compared with %2").arg(FromSystem(session_.CurrentFileName), QFileInfo(other).fileName());
     auto chooseSave = [this](const QString& proposed) -> std::optional<QString> {

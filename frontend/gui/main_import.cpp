@@ -36,7 +36,7 @@ void TForm1::ImportTableClick()
         return;
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowFileError(QStringLiteral("Cannot read %1: %2").arg(*path, file.errorString()).toLocal8Bit().toStdString());
+        ShowFileError(ToSystem(QStringLiteral("Cannot read %1: %2").arg(*path, file.errorString())));
         return;
     }
     const QByteArray bytes = file.readAll();

@@ -23,7 +23,7 @@ std::optional<std::string> PathBytes(const std::optional<QString>& path)
 {
     if (!path)
         return std::nullopt;
-    return QFile::encodeName(*path).toStdString();
+    return ToSystem(*path);
 }
 
 }  // namespace
@@ -163,4 +163,9 @@ quillory::SaveChoice TForm1::AskSaveChanges(const std::string& name)
 bool TForm1::AskReplaceGameFile(const std::string& path)
 {
     return prompts_->askReplaceGameFile(this, FromSystem(path));
+}
+
+bool TForm1::AskReplaceReadOnly(const std::string& name)
+{
+    return prompts_->askReplaceReadOnly(this, FromSystem(name));
 }

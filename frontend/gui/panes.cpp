@@ -156,7 +156,7 @@ LogPane::LogPane(Encoding encoding, const QString& hint, QWidget* parent) : QPla
 QString LogPane::decode(const std::string& line) const
 {
     if (encoding_ == Encoding::SystemPaths)
-        return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+        return QString::fromUtf8(line.data(), qsizetype(line.size()));
     return QString::fromLatin1(line.data(), qsizetype(line.size()));
 }
 
@@ -186,7 +186,7 @@ quillory::LineList LogPane::lines() const
     const QStringList split = PaneText(this).split(u'\n');
     result.reserve(std::size_t(split.size()));
     for (const QString& line : split) {
-        const QByteArray bytes = encoding_ == Encoding::Bytes ? line.toLatin1() : line.toLocal8Bit();
+        const QByteArray bytes = encoding_ == Encoding::Bytes ? line.toLatin1() : line.toUtf8();
         result.emplace_back(bytes.constData(), std::size_t(bytes.size()));
     }
     return result;

@@ -14,6 +14,7 @@
 #include "app_info.h"
 #include "header.h"
 #include "no_crypt.h"
+#include "qt_dialog_state.h"
 
 namespace {
 
@@ -36,7 +37,12 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog, QString& lastDirectory
 
 QString FromSystem(const std::string& text)
 {
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string ToSystem(const QString& text)
+{
+    return text.toUtf8().toStdString();
 }
 
 QString QtNameFilters(const QString& filter)
@@ -55,6 +61,7 @@ QtPrompts::QtPrompts() : lastDirectory_(QDir::currentPath()) {}
 
 std::optional<QString> QtPrompts::openFile(QWidget* parent, const QString& filter)
 {
+    const QtDialogStateGuard state;  // made first, gone last: the dialog reads and writes it
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(QtNameFilters(filter));
@@ -63,13 +70,13 @@ std::optional<QString> QtPrompts::openFile(QWidget* parent, const QString& filte
 
 std::optional<QString> QtPrompts::saveFile(QWidget* parent, const quillory::SaveDialogRequest& request)
 {
+    const QtDialogStateGuard state;
     QFileDialog dialog(parent, FromSystem(request.title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QtNameFilters(FromSystem(request.filter)));
     dialog.setDefaultSuffix(FromSystem(request.default_extension));
     dialog.setSizeGripEnabled(true);
-    return RunFileDialog(dialog, lastDirectory_, FromSystem(request.proposed_name),
-                         QFile::decodeName(QByteArray::fromStdString(request.directory)));
+    return RunFileDialog(dialog, lastDirectory_, FromSystem(request.proposed_name), FromSystem(request.directory));
 }
 
 bool QtPrompts::askLoadUndecrypted(QWidget* parent)
@@ -129,6 +136,16 @@ bool QtPrompts::askReplaceGameFile(QWidget* parent, const QString& path)
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool QtPrompts::askReplaceReadOnly(QWidget* parent, const QString& name)
+{
+    QMessageBox box(QMessageBox::Warning, app_info::Title(),
+                    QStringLiteral("%1 is read-only. Replace it anyway?").arg(name), QMessageBox::Yes | QMessageBox::No,
+                    parent);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

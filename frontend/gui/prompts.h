@@ -12,8 +12,11 @@
 
 class QWidget;
 
-// A text of the core (file names, messages) in the system's 8-bit encoding.
+// A text of the core (file names, messages): UTF-8, on Windows too, where the
+// core turns it into UTF-16 for the system's calls.
 QString FromSystem(const std::string& text);
+// A path or text for the core, as UTF-8.
+std::string ToSystem(const QString& text);
 
 // "Caption|*.a;*.b|Caption|*.c" as Qt's "Caption (*.a *.b);;Caption (*.c)".
 QString QtNameFilters(const QString& filter);
@@ -38,6 +41,8 @@ public:
     virtual quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) = 0;
     // "Save TXT file" pointed at the opened game file: true to replace it.
     virtual bool askReplaceGameFile(QWidget* parent, const QString& path) = 0;
+    // "NAME is read-only. Replace it anyway?": true for Yes; No is the default.
+    virtual bool askReplaceReadOnly(QWidget* parent, const QString& name) = 0;
     // "Import table...": the file chosen to import, or nothing.
     virtual std::optional<QString> importFile(QWidget* parent) = 0;
     // The file to import needs converting (`text` says how): true to convert it.
@@ -63,6 +68,7 @@ public:
     void errorBox(QWidget* parent, const QString& text) override;
     quillory::SaveChoice askSaveChanges(QWidget* parent, const QString& name) override;
     bool askReplaceGameFile(QWidget* parent, const QString& path) override;
+    bool askReplaceReadOnly(QWidget* parent, const QString& name) override;
     std::optional<QString> importFile(QWidget* parent) override;
     bool askConvertImport(QWidget* parent, const QString& text) override;
     std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current) override;

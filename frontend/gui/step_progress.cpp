@@ -119,8 +119,7 @@ void StepProgress::run(const quillory::Step& step, quillory::Cancellation& cance
 {
     cancel_ = &cancel;
     status_ = FromSystem(step.status);
-    growingFile_ =
-        step.growing_file.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(step.growing_file));
+    growingFile_ = step.growing_file.empty() ? QString() : FromSystem(step.growing_file);
     bar_->clearMessage();
     label_->setText(status_);
     label_->show();

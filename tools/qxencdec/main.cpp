@@ -6,9 +6,16 @@
 #include <cstring>
 #include <string>
 
+#include "file_system.h"
 #include "stand_in_format.h"
+#include "utf16_names.h"
 
 namespace {
+
+// File names are UTF-8 inside and reach Windows as UTF-16 through the
+// converters' own file calls, so names outside the ANSI code page open.
+using platform::open_stream;
+using platform::remove_file;
 
 void usage()
 {
@@ -20,7 +27,7 @@ void usage()
 
 bool read_whole(const char* path, std::string& bytes)
 {
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = open_stream(path, "rb");
     if (f == nullptr)
         return false;
     char buffer[16 * 1024];
@@ -35,13 +42,13 @@ bool read_whole(const char* path, std::string& bytes)
 // Writes the file whole or not at all: a failed write removes what was begun.
 bool write_whole(const char* path, const std::string& bytes)
 {
-    std::FILE* f = std::fopen(path, "wb");
+    std::FILE* f = open_stream(path, "wb");
     if (f == nullptr)
         return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fclose(f) == 0) && ok;
     if (!ok)
-        std::remove(path);
+        remove_file(path);
     return ok;
 }
 
@@ -109,9 +116,7 @@ int encode_file(const char* version, const char* in, const char* out)
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     std::puts("qxencdec stand-in 1.0 (Quillory)");
     std::puts("Protects nothing: replace this program by the real qxencdec to work on game files.");
@@ -127,3 +132,18 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     return status;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The command line as UTF-16, each argument handed on as UTF-8.
+int wmain(int argc, wchar_t** argv)
+{
+    return platform::run_with_utf8_arguments(argc, argv, run);
+}
+#else
+int main(int argc, char** argv)
+{
+    return run(argc, argv);
+}
+#endif

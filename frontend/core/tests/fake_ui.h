@@ -26,6 +26,7 @@ public:
     Chronicle chronicle = Chronicle::C6;
     SaveChoice save_changes_answer = SaveChoice::Cancel;
     bool replace_game_file_answer = false;
+    bool replace_read_only_answer = false;
     // The step whose status starts with this text is cancelled as it starts,
     // as the window's Cancel button would, if the step offers one.
     std::optional<std::string> cancel_at;
@@ -44,6 +45,7 @@ public:
     std::vector<Pane> shown_panes;
     std::vector<std::string> save_changes_asked;
     std::vector<std::string> replace_asked;
+    std::vector<std::string> read_only_asked;
 
     // Pane contents.
     LineList editor;
@@ -114,6 +116,11 @@ public:
     {
         replace_asked.push_back(path);
         return replace_game_file_answer;
+    }
+    bool AskReplaceReadOnly(const std::string& name) override
+    {
+        read_only_asked.push_back(name);
+        return replace_read_only_answer;
     }
 
     LineList& pane_lines(Pane pane)

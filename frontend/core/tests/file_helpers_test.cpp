@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "file_size_limit.h"
 #include "function_.h"
 #include "scratch_dir.h"
 #include "text_lines.h"
+#include "utf8_paths.h"
 
 namespace quillory {
 namespace {
@@ -157,6 +162,103 @@ TEST_F(file_helpers, ReplaceFailingMidwayLeavesTargetUntouched)
     }
     EXPECT_EQ(test_support::read_file(target), "precious");
     EXPECT_EQ(entries(), 1u) << "the temporary file was not removed";
+}
+#endif
+
+// Whether the system's own listing of `folder` holds `name` (both UTF-8).
+bool Listed(const std::string& folder, const std::string& name)
+{
+#ifdef _WIN32
+    // std::filesystem's listing stops at 260 characters here.
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(Win32Path(folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool listed = false;
+    do
+        listed = listed || Utf8FromPath(fs::path(found.cFileName)) == name;
+    while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return listed;
+#else
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() == name)
+            return true;
+    return false;
+#endif
+}
+
+// Folder and file names outside any one code page, and a folder deeper than
+// the classic 260-character limit: every helper works there, and the names
+// reach the disk as written (not as "?" of a code page).
+TEST_F(file_helpers, HelpersWorkInFoldersNamedInAnyScriptAndInLongPaths)
+{
+    std::string deep = "long";
+    while (deep.size() < 300)
+        deep += "/folder with a rather long name";
+    struct Case {
+        const char* what;
+        std::string folder;  // below the scratch folder, "/" between levels
+        std::string file;
+    };
+    const Case cases[] = {
+        {"Cyrillic, Greek and CJK", "Игры ゲーム Παιχνίδια", "оружие 武器.dat"},
+        {"beyond 260 characters", deep, "weapons.dat"},
+        {"both", deep + "/Игры ゲーム", "武器.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir_.file(c.folder);
+        const std::string file = folder + "/" + c.file;
+        CreateDirectories(folder);
+        EXPECT_TRUE(DirectoryExists(folder));
+        ReplaceFileContents(file, "bytes");
+        EXPECT_TRUE(FileExists(file));
+        EXPECT_EQ(ReadTextLines(file), LineList{"bytes"});
+        const std::string copy = folder + "/copy " + c.file;
+        CopyFileKeepDate(file, copy);
+        EXPECT_TRUE(IsSameFile(copy, copy));
+        EXPECT_FALSE(IsSameFile(file, copy));
+        EXPECT_TRUE(LiesInDirectory(copy, folder));
+        WriteTextLines(copy, {"x"});
+        EXPECT_EQ(ReadTextLines(copy), LineList{"x"});
+        // Read back through the system's own listing: the name is the one written.
+        EXPECT_TRUE(Listed(folder, c.file)) << c.file << " not found under its name";
+        DeleteFileIfExists(copy);
+        DeleteFileIfExists(file);
+        EXPECT_FALSE(FileExists(file));
+    }
+}
+
+TEST_F(file_helpers, NameThatIsNotUtf8IsRefusedOnWindows)
+{
+#ifdef _WIN32
+    EXPECT_THROW(PathFromUtf8("bad \xff name"), FileError);
+#else
+    // Elsewhere a file name is bytes, and any bytes go.
+    EXPECT_EQ(PathFromUtf8("bad \xff name").string(), "bad \xff name");
+#endif
+}
+
+#ifndef _WIN32
+// A replaced file keeps its permission bits, and a link keeps being a link
+// to the file that now holds the new bytes.
+TEST_F(file_helpers, ReplaceKeepsModeAndLinks)
+{
+    const std::string real = dir_.write("real.txt", "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string link = dir_.file("link.txt");
+    fs::create_symlink(real, link);
+    ReplaceFileContents(link, "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(test_support::read_file(real), "new");
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const std::string source = old_source("copied");
+    CopyFileKeepDate(source, link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(test_support::read_file(real), "copied");
+    EXPECT_EQ(entries(), 3u) << "a temporary file was left";
 }
 #endif
 

@@ -4,6 +4,7 @@
 // descriptor left behind.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "function_.h"
+#include "hex_text.h"
 #include "native_paths.h"
 #include "scratch_dir.h"
+#include "stop_request.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -37,16 +40,7 @@ Captured run(std::vector<std::string> command)
     return result;
 }
 
-std::string hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : bytes) {
-        text.push_back(digits[c >> 4]);
-        text.push_back(digits[c & 15]);
-    }
-    return text;
-}
+using test_support::hex;
 
 // Descriptors (handles on Windows) this process holds right now.
 long open_descriptors()
@@ -246,16 +240,12 @@ TEST(run_captured, ReportsHowTheChildEnded)
 TEST(run_captured, CancelEndsTheRunningChild)
 {
     // The child would sleep for a minute and then say "done"; once it is
-    // asleep, Cancel from another thread ends it by its process id, and what
+    // asleep, Cancel from another thread stops it, and what
     // it wrote before stays.
     test_support::scratch_dir dir;
     const std::string asleep = dir.file("asleep");
     Cancellation cancel;
-    std::thread canceller([&cancel, &asleep] {
-        for (int k = 0; k < 3000 && !std::filesystem::exists(asleep); ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        cancel.Cancel();
-    });
+    std::thread canceller(test_support::cancel_once_created, std::ref(cancel), std::cref(asleep));
     LineList out, err;
     ToolExit exit = RunCaptured({kChild, "out=626567756e0a", "touch=" + asleep, "sleep=60000", "out=646f6e650a"}, out,
                                 err, &cancel);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "file_size_limit.h"
+#include "function_.h"
 #include "workflow_fixture.h"
 
 namespace quillory::testing_ui {
@@ -214,6 +215,83 @@ TEST_F(save_workflow, SavingOntoTheOpenedFileReplacesIt)
                                           .item(102, "Long Bow", {}, 0.5f, "")
                                           .trailer()
                                           .str());
+}
+
+// Takes away the user's write permission (on Windows: sets the read-only
+// attribute), or gives it back so that the scratch folder can go.
+void set_writable(const std::string& path, bool writable)
+{
+    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(path, writable ? fs::perms::owner_write : write,
+                    writable ? fs::perm_options::add : fs::perm_options::remove);
+}
+
+TEST_F(save_workflow, ReadOnlyTargetIsReplacedOnlyOnYesAndStaysReadOnly)
+{
+    const std::string edited = DatBytes()
+                                   .u32(2)
+                                   .item(101, "Knife", {}, 1.25f, "Plain steel.")
+                                   .item(102, "Long Bow", {}, 0.5f, "")
+                                   .trailer()
+                                   .str();
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        Restart();
+        open_items();
+        ASSERT_TRUE(test_support::write_file(target_, "old target"));
+        set_writable(target_, false);
+        ASSERT_TRUE(IsReadOnlyFile(target_));
+        ui_.editor[1] = "101\tKnife\t0\t\t\t1.250000\tPlain steel.";
+        const LineList editor = ui_.editor;
+        ui_.replace_read_only_answer = yes;
+        save(target_, "120");
+
+        EXPECT_EQ(ui_.read_only_asked, std::vector<std::string>{"saved.dat"});
+        EXPECT_TRUE(ui_.file_errors.empty()) << ui_.file_errors[0];
+        EXPECT_TRUE(IsReadOnlyFile(target_));
+        if (yes) {
+            EXPECT_EQ(decoded(target_, "120"), edited);
+            EXPECT_TRUE(ui_.editor.empty());
+        } else {
+            // Asked before anything ran: no Header dialog, no work file, no log.
+            EXPECT_EQ(file(target_), "old target");
+            EXPECT_TRUE(ui_.header_preselected.empty());
+            EXPECT_EQ(work_files(), std::set<std::string>{"new-items.ddf"});
+            EXPECT_TRUE(ui_.program_log.empty());
+            EXPECT_EQ(ui_.editor, editor);
+        }
+        set_writable(target_, true);
+    }
+}
+
+TEST_F(save_workflow, WritableTargetIsReplacedWithoutAsking)
+{
+    open_items();
+    ASSERT_TRUE(test_support::write_file(target_, "old target"));
+    ASSERT_FALSE(IsReadOnlyFile(target_));
+    save(target_, "414");
+    EXPECT_TRUE(ui_.read_only_asked.empty());
+    EXPECT_EQ(decoded(target_, "414"), items_dat());
+    EXPECT_FALSE(IsReadOnlyFile(target_));
+}
+
+TEST_F(save_workflow, SaveTxtOntoReadOnlyFileAsksFirst)
+{
+    const std::string target = game_file("table.txt", "old text");
+    set_writable(target, false);
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        ui_.editor = {"new", "text"};
+        ui_.save_answer = target;
+        ui_.replace_read_only_answer = yes;
+        ui_.read_only_asked.clear();
+        SaveTXTfile1Click(ui_, session_);
+        EXPECT_EQ(ui_.read_only_asked, std::vector<std::string>{"table.txt"});
+        EXPECT_EQ(file(target), yes ? "new\r\ntext\r\n" : "old text");
+        EXPECT_TRUE(IsReadOnlyFile(target));
+        EXPECT_TRUE(ui_.file_errors.empty()) << ui_.file_errors[0];
+    }
+    set_writable(target, true);
 }
 
 TEST_F(save_workflow, SecondSaveWithoutNewOpenFailsBeforeTouchingTarget)

@@ -36,6 +36,7 @@ public:
     QStringList headerAnswers;
     std::deque<quillory::SaveChoice> saveChangesAnswers;  // empty: Cancel
     std::deque<bool> replaceAnswers;                      // empty: No
+    std::deque<bool> readOnlyAnswers;                     // empty: No
     QStringList importAnswers;
     std::deque<bool> convertAnswers;  // empty: Cancel
 
@@ -76,6 +77,15 @@ public:
             return quillory::SaveChoice::Cancel;
         const quillory::SaveChoice answer = saveChangesAnswers.front();
         saveChangesAnswers.pop_front();
+        return answer;
+    }
+    bool askReplaceReadOnly(QWidget*, const QString& name) override
+    {
+        asked << QStringLiteral("read-only ") + name;
+        if (readOnlyAnswers.empty())
+            return false;
+        const bool answer = readOnlyAnswers.front();
+        readOnlyAnswers.pop_front();
         return answer;
     }
     bool askReplaceGameFile(QWidget*, const QString& path) override

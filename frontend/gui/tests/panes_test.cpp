@@ -109,15 +109,15 @@ void PanesTest::programLogAppendsLines()
 {
     WindowFixture fixture;
     QCOMPARE(fixture.window->RzMemo5->lines(), quillory::LineList{});
-    // The core's paths are in the system's 8-bit encoding: UTF-8 on Linux, the
-    // ANSI code page on Windows.
+    // The core's paths are UTF-8, on Windows too, where a folder's name may
+    // hold letters of no one code page.
     const std::string saved =
-        "File /tmp/" + QStringLiteral("t\u00e9mp").toLocal8Bit().toStdString() + "/weapons.dat saved!";
+        "File /tmp/" + QStringLiteral("t\u00e9mp \u30b2\u30fc\u30e0").toUtf8().toStdString() + "/weapons.dat saved!";
     fixture.window->AppendProgramLog("------------------------------");
     fixture.window->AppendProgramLog(saved);
     QCOMPARE(fixture.window->RzMemo5->lines(), (quillory::LineList{"------------------------------", saved}));
     // Shown decoded from that encoding, not byte by byte.
-    QVERIFY(fixture.window->RzMemo5->toPlainText().contains(QStringLiteral("t\u00e9mp")));
+    QVERIFY(fixture.window->RzMemo5->toPlainText().contains(QStringLiteral("t\u00e9mp \u30b2\u30fc\u30e0")));
 }
 
 void PanesTest::clearingEmptiesOnlyThatPane()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <filesystem>
 #include <memory>
@@ -14,7 +15,9 @@
 #include <utility>
 
 #include "gui_test_support.h"
+#include "panes.h"
 #include "stand_in_format.h"
+#include "table_editor.h"
 
 std::string ReadBytes(const QString& path)
 {
@@ -34,6 +37,20 @@ std::pair<std::string, std::string> Decode(const QString& path)
     return {result->plain, result->version};
 }
 
+// Types `replacement` over the first `word` of the editor in the Text view,
+// as a user does.
+inline void TypeOver(TForm1* window, const QString& word, const QString& replacement)
+{
+    window->editor()->showText();
+    const QString text = window->RzMemo1->toPlainText();
+    QTextCursor cursor = window->RzMemo1->textCursor();
+    cursor.setPosition(int(text.indexOf(word)));
+    cursor.setPosition(int(text.indexOf(word) + word.size()), QTextCursor::KeepAnchor);
+    window->RzMemo1->setTextCursor(cursor);
+    window->RzMemo1->setFocus();
+    QTest::keyClicks(window->RzMemo1, replacement);
+}
+
 // A program directory P holding the staged tools and samples, and a window on it.
 struct StagedWindow {
     QTemporaryDir scratch;
@@ -41,18 +58,21 @@ struct StagedWindow {
     QString games;  // the user's game files (copies of the samples)
     std::unique_ptr<WindowFixture> fixture;
 
-    StagedWindow()
+    // `homeName` may hold "/" for a deeper P.
+    explicit StagedWindow(const QString& homeName = QStringLiteral("Quillory home"))
     {
-        home = scratch.filePath("Quillory home");
+        home = scratch.filePath(homeName);
         games = scratch.filePath("game files");
         const std::filesystem::path staging(QUILLORY_STAGING_DIR);
-        std::filesystem::create_directories(home.toStdString());
+        std::filesystem::create_directories(FsPath(home));
         for (const char* dir : {"QxEncDec281", "Qx Asm & Dis-Asm 0981"})
-            std::filesystem::copy(staging / dir, std::filesystem::path(home.toStdString()) / dir,
-                                  std::filesystem::copy_options::recursive);
-        std::filesystem::copy(staging / "samples", games.toStdString(), std::filesystem::copy_options::recursive);
+            std::filesystem::copy(staging / dir, FsPath(home) / dir, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(staging / "samples", FsPath(games), std::filesystem::copy_options::recursive);
         fixture = std::make_unique<WindowFixture>();
     }
+
+    // A QString path for std::filesystem, whatever the system's code page.
+    static std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
     TForm1* window() const { return fixture->window.get(); }
     FakePrompts& prompts() const { return fixture->prompts; }
@@ -63,7 +83,7 @@ struct StagedWindow {
     void usePaths(bool realPrompts = false)
     {
         TForm1::Environment environment;
-        environment.paths = quillory::MakePaths(QDir::toNativeSeparators(home).toStdString());
+        environment.paths = quillory::MakePaths(ToSystem(QDir::toNativeSeparators(home)));
         environment.placementFile = fixture->dir.filePath("quillory.ini");
         environment.lockFile = fixture->dir.filePath("quillory.lock");
         environment.prompts = realPrompts ? nullptr : &fixture->prompts;

@@ -93,14 +93,7 @@ void WindowWorkflowTest::editsTypedIntoTheEditorReachTheSavedFile()
     QVERIFY(before.find("Firebolt") != std::string::npos);
 
     // Rename a skill by typing in the Text view, as a user does.
-    window->editor()->showText();
-    const QString text = window->RzMemo1->toPlainText();
-    QTextCursor cursor = window->RzMemo1->textCursor();
-    cursor.setPosition(int(text.indexOf("Firebolt")));
-    cursor.setPosition(int(text.indexOf("Firebolt") + 8), QTextCursor::KeepAnchor);
-    window->RzMemo1->setTextCursor(cursor);
-    window->RzMemo1->setFocus();
-    QTest::keyClicks(window->RzMemo1, QStringLiteral("Fire\xa0Lance"));
+    TypeOver(window, QStringLiteral("Firebolt"), QStringLiteral("Fire\xa0Lance"));
 
     // Same name in another folder: the definition follows the file's name.
     QVERIFY(QDir(staged.games).mkdir("edited"));

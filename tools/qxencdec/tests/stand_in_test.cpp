@@ -94,6 +94,26 @@ TEST_F(stand_in_program, EncodesThenDecodes)
     EXPECT_EQ(test_support::read_file(dir_.file("dec.dat")), all_bytes());
 }
 
+// Names outside any one code page, as players' folders have them: the
+// files open and the messages name them as given (UTF-8).
+TEST_F(stand_in_program, FileNamesInAnyScript)
+{
+    dir_.write("plain.dat", all_bytes());
+    const std::string encoded = "оружие 武器.dat";
+    const std::string decoded = "снова また.dat";
+    auto encoding = run({"-h", "414", "plain.dat", encoded});
+    EXPECT_EQ(encoding.exit_code, 0) << encoding.err;
+    EXPECT_EQ(encoding.out,
+              std::string(kBanner) + "Encoded 'plain.dat' (768 bytes) to '" + encoded + "' with header 414.\n");
+    auto decoding = run({"-s", encoded, decoded});
+    EXPECT_EQ(decoding.exit_code, 0) << decoding.err;
+    auto back = run({"-h", "414", decoded, "again.dat"});
+    EXPECT_EQ(back.exit_code, 0) << back.err;
+    auto plain = run({"-s", "again.dat", "plain again.dat"});
+    EXPECT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_EQ(test_support::read_file(dir_.file("plain again.dat")), all_bytes());
+}
+
 TEST_F(stand_in_program, WritesNoOutputForInputWithoutHeader)
 {
     dir_.write("system.ini", "[General]\r\n");
