@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include <utility>
+
 TableHeader::TableHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsClickable(true);
