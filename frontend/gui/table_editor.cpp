@@ -688,10 +688,19 @@ void TableEditor::applyFont()
     const int before = std::max(1, QFontMetrics(table_->font()).horizontalAdvance(sample));
     const int after = QFontMetrics(font).horizontalAdvance(sample);
     table_->setFont(font);
-    if (after != before)
-        for (int column = 0; column < model_->columnCount(); ++column)
-            table_->setColumnWidth(column, std::max(kMinColumnWidth, int(std::lround(table_->columnWidth(column) *
-                                                                                     double(after) / before))));
+    if (after != before) {
+        // Widths are scaled unrounded, so that zooming back gives each the
+        // width it had; one the user changed since starts from its new width.
+        exactWidths_.resize(std::size_t(std::max(0, model_->columnCount())));
+        for (int column = 0; column < model_->columnCount(); ++column) {
+            double& exact = exactWidths_[std::size_t(column)];
+            const int now = table_->columnWidth(column);
+            if (std::max(kMinColumnWidth, int(std::lround(exact))) != now)
+                exact = now;
+            exact = exact * after / before;
+            table_->setColumnWidth(column, std::max(kMinColumnWidth, int(std::lround(exact))));
+        }
+    }
     table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
     frozen_->refresh();
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "check_report.h"
 #include "check_table.h"
@@ -158,5 +159,6 @@ private:
     bool columnsFitted_ = false;
     std::optional<FindQuery> lastQuery_;
     QFont font_;
-    int zoom_ = 0;  // points added to the font's size
+    int zoom_ = 0;                     // points added to the font's size
+    std::vector<double> exactWidths_;  // pixels, by column: the widths the zoom made, unrounded
 };

@@ -487,8 +487,8 @@ void TableViewsTest::columnWidthsFollowTheZoomAndFitTheVisibleCells()
     QVERIFY2(view->columnWidth(0) > id && view->columnWidth(1) > name,
              qPrintable(QStringLiteral("%1 %2").arg(view->columnWidth(0)).arg(view->columnWidth(1))));
     fixture.action("ZoomReset1")->trigger();
-    QVERIFY(std::abs(view->columnWidth(0) - id) <= 2);
-    QVERIFY(std::abs(view->columnWidth(1) - name) <= 2);
+    QCOMPARE(view->columnWidth(0), id);
+    QCOMPARE(view->columnWidth(1), name);
 
     // A double-click on the name column's right border fits it to its widest cell in sight.
     QHeaderView* header = view->horizontalHeader();
