@@ -148,6 +148,8 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     if (!deferText)
         sync_->build();
     columnsFitted_ = false;
+    exactWidths_.clear();
+    zoomedWidths_.clear();
     if (tableAvailable_)
         showTable();
     else
@@ -691,14 +693,19 @@ void TableEditor::applyFont()
     if (after != before) {
         // Widths are scaled unrounded, so that zooming back gives each the
         // width it had; one the user changed since starts from its new width.
-        exactWidths_.resize(std::size_t(std::max(0, model_->columnCount())));
-        for (int column = 0; column < model_->columnCount(); ++column) {
-            double& exact = exactWidths_[std::size_t(column)];
-            const int now = table_->columnWidth(column);
-            if (std::max(kMinColumnWidth, int(std::lround(exact))) != now)
-                exact = now;
-            exact = exact * after / before;
-            table_->setColumnWidth(column, std::max(kMinColumnWidth, int(std::lround(exact))));
+        const std::size_t columns = std::size_t(std::max(0, model_->columnCount()));
+        exactWidths_.resize(columns, -1);
+        zoomedWidths_.resize(columns, -1);
+        for (std::size_t column = 0; column < columns; ++column) {
+            const int now = table_->columnWidth(int(column));
+            // The header may have kept a column wider than asked (its least
+            // width grows with the font): what it made of the width is
+            // compared, not the width asked for.
+            if (zoomedWidths_[column] != now)
+                exactWidths_[column] = now;
+            exactWidths_[column] = exactWidths_[column] * after / before;
+            table_->setColumnWidth(int(column), std::max(kMinColumnWidth, int(std::lround(exactWidths_[column]))));
+            zoomedWidths_[column] = table_->columnWidth(int(column));
         }
     }
     table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);

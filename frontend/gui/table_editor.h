@@ -160,5 +160,6 @@ private:
     std::optional<FindQuery> lastQuery_;
     QFont font_;
     int zoom_ = 0;                     // points added to the font's size
-    std::vector<double> exactWidths_;  // pixels, by column: the widths the zoom made, unrounded
+    std::vector<double> exactWidths_;  // pixels, by column: the widths the zoom asked for, unrounded
+    std::vector<int> zoomedWidths_;    // pixels, by column: the widths the zoom made
 };
