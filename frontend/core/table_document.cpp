@@ -83,6 +83,35 @@ bool TableDocument::Edit(std::vector<Change> changes, Origin origin)
         Apply(change, true, origin);
     may_merge_typing_ = false;
     Record({std::move(kept), origin});
+    if (observer_)
+        observer_->Edited(history_.back().changes);
+    return true;
+}
+
+bool TableDocument::EditCounted(std::vector<CountedChange> changes, Origin origin)
+{
+    std::size_t count = blocks_.size();
+    for (const CountedChange& change : changes) {
+        if (change.first < 0 || change.removed < 1 || change.inserted.empty() ||
+            std::size_t(change.first) + std::size_t(change.removed) > count)
+            return false;
+        count = count - std::size_t(change.removed) + change.inserted.size();
+    }
+    if (changes.empty())
+        return false;
+    std::vector<Change> applied;
+    applied.reserve(changes.size());
+    for (CountedChange& counted : changes) {
+        // The removed blocks as the changes before this one left them.
+        const auto at = blocks_.begin() + counted.first;
+        Change change{counted.first, {at, at + counted.removed}, std::move(counted.inserted)};
+        Apply(change, true, origin);
+        applied.push_back(std::move(change));
+    }
+    may_merge_typing_ = false;
+    Record({std::move(applied), origin});
+    if (observer_)
+        observer_->Edited(history_.back().changes);
     return true;
 }
 
@@ -99,11 +128,15 @@ void TableDocument::ReplaceBlock(int index, std::string text, Origin origin, boo
         if (last.changes.size() == 1 && last.changes[0].first == index && last.changes[0].removed.size() == 1 &&
             last.changes[0].inserted.size() == 1) {
             last.changes[0].inserted = std::move(change.inserted);
+            if (observer_)
+                observer_->BlockReplaced(index, last.changes[0].inserted[0], typing);
             return;
         }
     }
     Record({{std::move(change)}, origin});
     may_merge_typing_ = typing;
+    if (observer_)
+        observer_->BlockReplaced(index, blocks_[std::size_t(index)], typing);
 }
 
 void TableDocument::Apply(const Change& change, bool forward, Origin origin)
@@ -144,6 +177,8 @@ void TableDocument::Undo()
         Apply(*change, false, Origin::History);
     may_merge_typing_ = false;
     NoteModified(before);
+    if (observer_)
+        observer_->Undone();
 }
 
 void TableDocument::Redo()
@@ -156,6 +191,8 @@ void TableDocument::Redo()
         Apply(change, true, Origin::History);
     may_merge_typing_ = false;
     NoteModified(before);
+    if (observer_)
+        observer_->Redone();
 }
 
 void TableDocument::SetUnmodified()
@@ -164,6 +201,8 @@ void TableDocument::SetUnmodified()
     clean_ = done_;
     may_merge_typing_ = false;
     NoteModified(before);
+    if (observer_)
+        observer_->MarkedUnmodified();
 }
 
 void TableDocument::NoteModified(bool before)

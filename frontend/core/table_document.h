@@ -37,6 +37,28 @@ public:
         virtual void ModifiedChanged(bool modified) = 0;
     };
 
+    // A change given by how many blocks it removes; the blocks are the
+    // document's own when it is applied (a replay of recorded edits).
+    struct CountedChange {
+        int first = 0;
+        int removed = 0;
+        std::vector<std::string> inserted;
+    };
+
+    // Told of every call that altered the history, after it took effect, so
+    // that the calls can be made again in order on the same table and give
+    // the same blocks and the same undo steps.
+    class StepObserver {
+    public:
+        virtual ~StepObserver() = default;
+        // The changes Edit() kept, or those of EditCounted().
+        virtual void Edited(const std::vector<Change>& changes) = 0;
+        virtual void BlockReplaced(int index, const std::string& text, bool typing) = 0;
+        virtual void Undone() = 0;
+        virtual void Redone() = 0;
+        virtual void MarkedUnmodified() = 0;
+    };
+
     TableDocument();
     TableDocument(const TableDocument&) = delete;
     TableDocument& operator=(const TableDocument&) = delete;
@@ -44,6 +66,9 @@ public:
     // A listener must outlive the document or be removed before it goes.
     void AddListener(Listener* listener);
     void RemoveListener(Listener* listener);
+    // One observer at most; nullptr removes it. It must outlive the document
+    // or be removed before it goes.
+    void SetStepObserver(StepObserver* observer) { observer_ = observer; }
 
     // The core's lines: a last line that is empty gets the empty block after
     // it that keeps it when the text is read back. Clears the history.
@@ -65,6 +90,10 @@ public:
     // left it; an edit with a change that reaches past the last block is
     // refused whole. True when a step was recorded.
     bool Edit(std::vector<Change> changes, Origin origin);
+    // As Edit() for changes that each remove at least one block and insert at
+    // least one; refused whole when one reaches past the blocks as the changes
+    // before it left them.
+    bool EditCounted(std::vector<CountedChange> changes, Origin origin);
     // Replaces one block; as Edit() with one change. `typing` (a key's one
     // character in the Text view) right after typing on the same block adds
     // to that step, as text editors undo a typed word at once.
@@ -94,6 +123,7 @@ private:
     std::size_t clean_ = 0;          // done_ when last saved or loaded; SIZE_MAX when unreachable
     bool may_merge_typing_ = false;  // the last step was typing in the Text view
     std::vector<Listener*> listeners_;
+    StepObserver* observer_ = nullptr;
 };
 
 }  // namespace quillory

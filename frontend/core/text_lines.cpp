@@ -39,32 +39,66 @@ std::FILE* open_file(const std::string& path, const char* mode)
 
 }  // namespace
 
-LineList SplitLines(std::string_view bytes)
-{
-    if (bytes.empty())
-        return {};  // memchr is not for a text that may have no storage at all
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
-        bytes = bytes.substr(0, std::size_t(static_cast<const char*>(nul) - bytes.data()));
+LineSplitter::LineSplitter(LineList& lines) : lines_(lines) {}
 
-    // Line by line with memchr, which is several times faster than a loop
-    // over the bytes on a large table: the next LF, then a CR before it.
-    LineList lines;
+void LineSplitter::Feed(std::string_view bytes)
+{
+    if (ended_ || bytes.empty())
+        return;  // memchr is not for a text that may have no storage at all
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+        bytes = bytes.substr(0, std::size_t(static_cast<const char*>(nul) - bytes.data()));
+        ended_ = true;
+    }
     const char* const begin = bytes.data();
     const std::size_t size = bytes.size();
     std::size_t start = 0;
+    // A CR that ended the last piece and an LF that starts this one are one break.
+    if (after_cr_ && size > 0 && begin[0] == '\n')
+        start = 1;
+    after_cr_ = false;
+    // Line by line with memchr, which is several times faster than a loop
+    // over the bytes on a large table: the next LF, then a CR before it.
     while (start < size) {
         const void* lf = std::memchr(begin + start, '\n', size - start);
         std::size_t end = lf ? std::size_t(static_cast<const char*>(lf) - begin) : size;
         if (const void* cr = std::memchr(begin + start, '\r', end - start))
             end = std::size_t(static_cast<const char*>(cr) - begin);
-        lines.emplace_back(begin + start, end - start);
-        if (end == size)
+        if (end == size) {
+            partial_.append(begin + start, end - start);  // the line goes on in the next piece
             break;
+        }
+        if (partial_.empty()) {
+            lines_.emplace_back(begin + start, end - start);
+        } else {
+            partial_.append(begin + start, end - start);
+            lines_.push_back(std::move(partial_));
+            partial_.clear();
+        }
         start = end + 1;
-        // CR LF is one break; start < size keeps the look-ahead inside the text.
-        if (begin[end] == '\r' && start < size && begin[start] == '\n')
-            ++start;
+        if (begin[end] == '\r') {
+            if (start == size)
+                after_cr_ = true;
+            else if (begin[start] == '\n')
+                ++start;
+        }
     }
+}
+
+void LineSplitter::Finish()
+{
+    // A last line without a break is a line; a final break adds none.
+    if (!partial_.empty())
+        lines_.push_back(std::move(partial_));
+    partial_.clear();
+    ended_ = true;
+}
+
+LineList SplitLines(std::string_view bytes)
+{
+    LineList lines;
+    LineSplitter splitter(lines);
+    splitter.Feed(bytes);
+    splitter.Finish();
     return lines;
 }
 
@@ -82,23 +116,22 @@ LineList ReadTextLines(const std::string& path)
     FilePtr file(open_file(path, "rb"));
     if (!file)
         throw FileError("Cannot open file", path, last_errno());
-    // Room for the whole file at once: a large table is then copied once
-    // instead of with every doubling of the buffer. The size is a hint only.
-    std::string bytes;
-    std::error_code size_error;
-    const auto size = std::filesystem::file_size(PathFromUtf8(path), size_error);
-    if (!size_error && size < bytes.max_size())
-        bytes.reserve(static_cast<std::size_t>(size));
-    char buffer[64 * 1024];
+    // Cut into lines piece by piece: the file's bytes and its lines never
+    // exist at once, so a large table costs its lines and one piece.
+    constexpr std::size_t kPieceBytes = 1 << 20;
+    const std::unique_ptr<char[]> piece(new char[kPieceBytes]);
+    LineList lines;
+    LineSplitter splitter(lines);
     for (;;) {
-        std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, got);  // got <= sizeof buffer
-        if (got < sizeof buffer)
+        const std::size_t got = std::fread(piece.get(), 1, kPieceBytes, file.get());
+        splitter.Feed({piece.get(), got});  // got <= kPieceBytes
+        if (got < kPieceBytes)
             break;
     }
     if (std::ferror(file.get()))
         throw FileError("Cannot read file", path, last_errno());
-    return SplitLines(bytes);
+    splitter.Finish();
+    return lines;
 }
 
 void WriteTextLines(const std::string& path, const LineList& lines)

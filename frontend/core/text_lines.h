@@ -16,6 +16,22 @@ namespace quillory {
 // ends the text.
 LineList SplitLines(std::string_view bytes);
 
+// SplitLines over a text given in pieces, cut anywhere (a CR LF too), the
+// lines appended to `lines` as they end.
+class LineSplitter {
+public:
+    explicit LineSplitter(LineList& lines);
+    void Feed(std::string_view bytes);
+    // The text ended: a last line without a break is added.
+    void Finish();
+
+private:
+    LineList& lines_;
+    std::string partial_;    // a line begun in an earlier piece
+    bool after_cr_ = false;  // the last piece ended with a CR
+    bool ended_ = false;     // a NUL or Finish() ended the text
+};
+
 // Drops the first `count` lines, or all when there are fewer.
 void DropFirstLines(LineList& lines, std::size_t count);
 

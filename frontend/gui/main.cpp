@@ -91,6 +91,7 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     RzMemo5->setObjectName(QStringLiteral("RzMemo5"));
 
     createTableEditor();
+    createRecovery();
     createMenus();
     createEditMenus();
     createContextMenus();
@@ -177,8 +178,10 @@ void TForm1::createMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     addCommand(file, "OpenFile1", QStringLiteral("&Open && decrypt file"), open, &TForm1::OpenFile1Click)
         ->setShortcut(QKeySequence::Open);
-    addCommand(file, "SaveFile1", QStringLiteral("&Save && encrypt file"), save, &TForm1::SaveFile1Click)
-        ->setShortcut(QKeySequence::Save);
+    QAction* saveFile =
+        addCommand(file, "SaveFile1", QStringLiteral("&Save && encrypt file"), save, &TForm1::SaveFile1Click);
+    saveFile->setShortcut(QKeySequence::Save);
+    createRecentMenu(file, saveFile);
     addCommand(file, "SaveTXTfile1", QStringLiteral("Save &TXT file"), saveText, &TForm1::SaveTXTfile1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
@@ -392,5 +395,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     QString error;
     if (isFirstInstance() && !placement::Save(this, environment_.placementFile, &error))
         prompts_->errorBox(this, error);
+    // Closed as the user chose: the edits were saved or given up.
+    if (journal_)
+        journal_->Discard();
     event->accept();
 }

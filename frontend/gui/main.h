@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "edit_journal.h"
 #include "paths.h"
 #include "session.h"
 #include "table_layout.h"
@@ -26,6 +27,7 @@ class Prompts;
 class QAction;
 class QMenu;
 class QTabWidget;
+class QTimer;
 class SingleInstance;
 class StepProgress;
 class TAboutBox;
@@ -66,6 +68,18 @@ public:
     // `path`. Nothing happens, and false comes back, while a dialog is open or
     // the command is disabled (another command runs).
     bool openGivenFile(const QString& path);
+    // main_recovery.cpp: at start, for each journal of unsaved edits that an
+    // earlier run left behind (it ended without closing its window), asks
+    // "Recover unsaved edits to NAME?"; Recover opens the file as Open does
+    // and replays the edits.
+    void offerRecovery();
+    // Writes the waiting journal records now; false when they cannot be written.
+    bool writeJournal();
+    QString journalPath() const;
+    bool journalPending() const;
+    // The File menu's recent files, newest first.
+    QStringList recentFiles() const;
+
     // Restores the window from minimized, raises and activates it.
     void bringToFront();
 
@@ -182,6 +196,16 @@ private:
     void takeOverStart(const QString& file);
     void acceptFileDrops();
 
+    // main_recovery.cpp
+    void createRecovery();
+    void createRecentMenu(QMenu* file, QAction* before);
+    // After an Open: a table that was loaded joins the recent files.
+    void noteOpened(int loadsBefore);
+    void openRecent(const QString& path);
+    quillory::JournalHeader journalIdentity() const;
+    // Asks about one journal left behind and does what the user chose.
+    void offerJournal(const QString& path);
+
     // main.cpp: assembly
     using Handler = void (TForm1::*)();
     QAction* addCommand(QWidget* where, const char* name, const QString& caption, const QIcon& icon, Handler handler);
@@ -258,4 +282,7 @@ private:
     QAction* importTable_ = nullptr;
     bool goToByFirstColumn_ = false;  // the Go to dialog's last kind of target in the Table view  // "Import table...":
                                       // while a DAT table is open
+    std::unique_ptr<quillory::JournalWriter> journal_;
+    QTimer* journalTimer_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
 };

@@ -53,7 +53,9 @@ void TForm1::OpenFile1Click()
     if (workflowRunning())
         return;
     WorkflowScope scope(this);
+    const int loads = journal_ ? journal_->Loads() : 0;
     quillory::OpenFile1Click(*this, environment_.paths, session_);
+    noteOpened(loads);
 }
 
 void TForm1::SaveFile1Click()

@@ -126,6 +126,23 @@ quillory::SaveChoice QtPrompts::askSaveChanges(QWidget* parent, const QString& n
     }
 }
 
+RecoverChoice QtPrompts::askRecover(QWidget* parent, const QString& name)
+{
+    QMessageBox box(QMessageBox::Question, app_info::Title(), QStringLiteral("Recover unsaved edits to %1?").arg(name),
+                    QMessageBox::NoButton, parent);
+    QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == recover)
+        return RecoverChoice::Recover;
+    if (box.clickedButton() == discard)
+        return RecoverChoice::Discard;
+    return RecoverChoice::Later;
+}
+
 bool QtPrompts::askReplaceGameFile(QWidget* parent, const QString& path)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Save TXT File"),

@@ -21,6 +21,9 @@ std::string ToSystem(const QString& text);
 // "Caption|*.a;*.b|Caption|*.c" as Qt's "Caption (*.a *.b);;Caption (*.c)".
 QString QtNameFilters(const QString& filter);
 
+// The answers to "Recover unsaved edits to NAME?".
+enum class RecoverChoice { Recover, Discard, Later };
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -54,6 +57,13 @@ public:
         (void)parent;
         return current;
     }
+    // "Recover unsaved edits to NAME?": Recover, Discard or Later (also when closed).
+    virtual RecoverChoice askRecover(QWidget* parent, const QString& name)
+    {
+        (void)parent;
+        (void)name;
+        return RecoverChoice::Later;
+    }
 };
 
 class QtPrompts : public Prompts {
@@ -72,6 +82,7 @@ public:
     std::optional<QString> importFile(QWidget* parent) override;
     bool askConvertImport(QWidget* parent, const QString& text) override;
     std::optional<quillory::Chronicle> chooseChronicle(QWidget* parent, quillory::Chronicle current) override;
+    RecoverChoice askRecover(QWidget* parent, const QString& name) override;
 
 private:
     // Where the next file dialog opens: the folder of the file chosen last.

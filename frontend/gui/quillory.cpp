@@ -56,9 +56,17 @@ int main(int argc, char** argv)
     }
 
     form1.show();
-    if (screenshotPrompts)
+    if (screenshotPrompts) {
         screenshot_mode::Schedule(form1);
-    else if (!line->file.isEmpty())
-        QTimer::singleShot(0, &form1, [&form1, file = line->file] { form1.openGivenFile(file); });
+    } else {
+        // Recovery is asked first, so that its journal's table is opened
+        // before the file of the command line; in one call, since the
+        // question's own event loop would run a second timer under it.
+        QTimer::singleShot(0, &form1, [&form1, file = line->file] {
+            form1.offerRecovery();
+            if (!file.isEmpty())
+                form1.openGivenFile(file);
+        });
+    }
     return app.exec();
 }

@@ -238,10 +238,19 @@ void TableEditor::checkChanged(int first, int inserted, quillory::TableDocument:
 {
     if (!tableAvailable_ || model_->isReadOnly() || origin == quillory::TableDocument::Origin::History)
         return;
-    // Rows by the thousand at most: a replace over the whole table is not held up.
+    // Rows by the thousand at most for all the changes of one edit: a replace
+    // over the whole table is not held up.
     constexpr int kMaxCheckedRows = 1000;
-    const int last = std::min({document_->LineCount(), first + inserted, first + kMaxCheckedRows});
-    for (int block = std::max(first, model_->firstRowBlock()); block < last; ++block) {
+    if (checkBudget_ < 0) {
+        checkBudget_ = kMaxCheckedRows;
+        QTimer::singleShot(0, this, [this] { checkBudget_ = -1; });
+    }
+    if (checkBudget_ == 0)
+        return;
+    const int begin = std::max(first, model_->firstRowBlock());
+    const int last = std::min({document_->LineCount(), first + inserted, begin + checkBudget_});
+    checkBudget_ -= std::max(0, last - begin);
+    for (int block = begin; block < last; ++block) {
         const int row = model_->rowOfBlock(block);
         if (row < 0)
             continue;  // a row the filter hides

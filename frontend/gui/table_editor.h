@@ -134,6 +134,10 @@ private:
     void applyFont();
     // The status-bar note on the first refused cell of changed blocks.
     void checkChanged(int first, int inserted, quillory::TableDocument::Origin origin);
+    // Rows the live check may still look at before the event loop next runs:
+    // an edit reports each of its changes, and one that changes every row
+    // (select all and Delete) is not held up row by row.
+    int checkBudget_ = -1;  // -1: not counting
     void showRefusal(int row, int column);
     // The match after (before) the current place, and whether the search
     // passed the end (the start) to reach it.

@@ -20,6 +20,25 @@ TEST_P(split_lines, CutsAtEveryKindOfBreak)
     EXPECT_EQ(quillory::SplitLines(GetParam().text), GetParam().lines);
 }
 
+// Read in pieces, as a large file is: cut at any one or two places (inside a
+// CR LF, right after a break, around a NUL), the same lines.
+TEST_P(split_lines, PiecesCutAnywhereGiveTheSameLines)
+{
+    const std::string& text = GetParam().text;
+    const std::size_t step = text.size() > 100 ? 997 : 1;
+    for (std::size_t first = 0; first <= text.size(); first += step) {
+        for (std::size_t second = first; second <= text.size(); second += step) {
+            quillory::LineList lines;
+            quillory::LineSplitter splitter(lines);
+            splitter.Feed(std::string_view(text).substr(0, first));
+            splitter.Feed(std::string_view(text).substr(first, second - first));
+            splitter.Feed(std::string_view(text).substr(second));
+            splitter.Finish();
+            ASSERT_EQ(lines, GetParam().lines) << "cut at " << first << " and " << second;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, split_lines,
                          ::testing::Values(Case{"", {}}, Case{"a", {"a"}}, Case{"a\n", {"a"}}, Case{"a\r\n", {"a"}},
                                            Case{"a\r", {"a"}}, Case{"\n", {""}}, Case{"\n\n", {"", ""}},

@@ -12,11 +12,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "function_.h"
 #include "main.h"
@@ -158,6 +162,18 @@ int main(int argc, char** argv)
     window.show();
     QApplication::processEvents();
     const long rssBefore = StatusKb("VmRSS");
+    // The peak of the open itself, sampled: the kernel's high-water mark
+    // would also hold the set-up's own encoding of the file.
+    std::atomic<bool> opening{true};
+    std::atomic<long> peakKb{rssBefore};
+    std::thread sampler([&] {
+        while (opening) {
+            const long kb = StatusKb("VmRSS");
+            if (kb > peakKb)
+                peakKb = kb;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
 
     QElapsedTimer timer;
     timer.start();
@@ -167,6 +183,9 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double open = Ms(timer);
     const long rssOpen = StatusKb("VmRSS");
+    opening = false;  // before the text below is joined for its size
+    sampler.join();
+    const long peak = std::max(peakKb.load(), rssOpen);
     const TableModel* model = window.editor()->model();
     const std::size_t tableBytes = window.EditorText().size();
 
@@ -191,7 +210,9 @@ int main(int argc, char** argv)
     std::printf("window memory before open:       %8.1f MB\n", double(rssBefore) / 1024);
     std::printf("window memory with the table:    %8.1f MB (%.2f x the table)\n", double(rssOpen) / 1024,
                 double(rssOpen) * 1024 / double(tableBytes));
-    std::printf("peak memory during the open:     %8.1f MB\n", double(StatusKb("VmHWM")) / 1024);
+    std::printf("peak memory during the open:     %8.1f MB (%.2f x the table; %.2f x above the window before)\n",
+                double(peak) / 1024, double(peak) * 1024 / double(tableBytes),
+                double(peak - rssBefore) * 1024 / double(tableBytes));
     if (std::getenv("QUILLORY_BENCH_PHASES")) {
         // The window's own part of the open, on the same table.
         const std::string table = dir.filePath("table.txt").toStdString();
@@ -222,7 +243,9 @@ int main(int argc, char** argv)
         view->repaint();
         QApplication::processEvents();
         std::printf("undo that, painted:              %8.1f ms\n", Ms(timer));
-        std::printf("memory then:                     %8.1f MB\n", double(StatusKb("VmRSS")) / 1024);
+        const long rssStep = StatusKb("VmRSS");
+        std::printf("memory then:                     %8.1f MB (the step: %.2f x the table)\n", double(rssStep) / 1024,
+                    double(rssStep - rssOpen) * 1024 / double(tableBytes));
     }
     if (std::getenv("QUILLORY_BENCH_VIEWS"))
         BenchSortAndFilter(window);

@@ -36,6 +36,7 @@ public:
     QStringList headerAnswers;
     std::deque<quillory::SaveChoice> saveChangesAnswers;  // empty: Cancel
     std::deque<bool> replaceAnswers;                      // empty: No
+    std::deque<RecoverChoice> recoverAnswers;             // empty: Later
     std::deque<bool> readOnlyAnswers;                     // empty: No
     QStringList importAnswers;
     std::deque<bool> convertAnswers;  // empty: Cancel
@@ -98,6 +99,15 @@ public:
         return answer;
     }
 
+    RecoverChoice askRecover(QWidget*, const QString& name) override
+    {
+        asked << QStringLiteral("recover ") + name;
+        if (recoverAnswers.empty())
+            return RecoverChoice::Later;
+        const RecoverChoice answer = recoverAnswers.front();
+        recoverAnswers.pop_front();
+        return answer;
+    }
     std::optional<QString> importFile(QWidget*) override
     {
         asked << QStringLiteral("import");

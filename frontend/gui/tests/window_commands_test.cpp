@@ -95,6 +95,7 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
     QTest::addColumn<QStringList>("captions");
     QTest::newRow("File") << "&File"
                           << QStringList{"&Open && decrypt file",
+                                         "Open &recent",
                                          "&Save && encrypt file",
                                          "Save &TXT file",
                                          "-",

@@ -1,0 +1,446 @@
+// The journal's file form and its replay. A file starts with a magic line,
+// then records, each "KIND SIZE SUM\n" followed by SIZE bytes and "\n"; SUM
+// (16 hex digits) is the hash of those bytes. The first record is the header
+// ('H'). Inside a record, a number is decimal digits ended by ' ' and a text
+// is its length as a number followed by its bytes, so blocks keep every byte.
+#include "edit_journal.h"
+
+#include "file_error.h"
+#include "utf8_paths.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace quillory {
+
+namespace {
+
+constexpr std::string_view kMagic = "quillory edit journal 1\n";
+constexpr std::size_t kSumDigits = 16;
+// The longest first line of a record: kind, size and sum with their spaces.
+constexpr std::size_t kMaxFrameLine = 64;
+
+std::uint64_t Rotate(std::uint64_t value, int bits)
+{
+    return (value << bits) | (value >> (64 - bits));
+}
+
+// A word at a time: the journal's sums and the fingerprint of a 1 GB table
+// are read at memory speed. Not a defence against a forged file.
+std::uint64_t Hash(std::string_view bytes, std::uint64_t seed)
+{
+    constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+    constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+    std::uint64_t hash = seed ^ (bytes.size() * kPrime1);
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = Rotate(hash ^ (word * kPrime2), 31) * kPrime1;
+    }
+    for (; at < bytes.size(); ++at)
+        hash = Rotate(hash ^ (std::uint64_t(static_cast<unsigned char>(bytes[at])) * kPrime1), 23) * kPrime2;
+    hash ^= hash >> 33;
+    hash *= kPrime2;
+    hash ^= hash >> 29;
+    return hash;
+}
+
+void PutNumber(std::string& out, std::uint64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+    out += ' ';
+}
+
+void PutText(std::string& out, std::string_view text)
+{
+    PutNumber(out, text.size());
+    out += text;
+}
+
+void PutRecord(std::string& out, char kind, std::string_view payload)
+{
+    out += kind;
+    out += ' ';
+    PutNumber(out, payload.size());
+    char sum[kSumDigits + 1];
+    const auto end = std::to_chars(sum, sum + kSumDigits, Hash(payload, 0), 16).ptr;
+    out.append(kSumDigits - std::size_t(end - sum), '0');
+    out.append(sum, end);
+    out += '\n';
+    out += payload;
+    out += '\n';
+}
+
+// Reads a record's payload; every read is checked against what is left.
+class PayloadReader {
+public:
+    explicit PayloadReader(std::string_view bytes) : rest_(bytes) {}
+
+    bool Number(std::uint64_t& value)
+    {
+        const auto result = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
+        if (result.ec != std::errc() || result.ptr == rest_.data() + rest_.size() || *result.ptr != ' ')
+            return false;
+        rest_.remove_prefix(std::size_t(result.ptr - rest_.data()) + 1);
+        return true;
+    }
+    bool Int(int& value)
+    {
+        std::uint64_t number = 0;
+        if (!Number(number) || number > std::uint64_t(INT32_MAX))
+            return false;
+        value = int(number);
+        return true;
+    }
+    bool Text(std::string& text)
+    {
+        std::uint64_t size = 0;
+        if (!Number(size) || size > rest_.size())
+            return false;
+        text.assign(rest_.data(), std::size_t(size));
+        rest_.remove_prefix(std::size_t(size));
+        return true;
+    }
+    bool AtEnd() const { return rest_.empty(); }
+
+private:
+    std::string_view rest_;
+};
+
+bool ReadHeader(std::string_view payload, JournalHeader& header)
+{
+    PayloadReader reader(payload);
+    std::uint64_t plain = 0;
+    if (!reader.Text(header.path) || !reader.Text(header.chronicle_dir) || !reader.Number(plain) || plain > 1 ||
+        !reader.Number(header.fingerprint) || !reader.Number(header.size) || !reader.AtEnd())
+        return false;
+    header.plain_loaded = plain == 1;
+    return true;
+}
+
+bool ReadRecord(char kind, std::string_view payload, JournalRecord& record)
+{
+    PayloadReader reader(payload);
+    switch (kind) {
+    case 'E': {
+        record.kind = JournalRecord::Kind::Edit;
+        std::uint64_t count = 0;
+        // Each change takes at least six bytes: three numbers and a text.
+        if (!reader.Number(count) || count == 0 || count > payload.size() / 6)
+            return false;
+        record.changes.resize(std::size_t(count));
+        for (TableDocument::CountedChange& change : record.changes) {
+            int inserted = 0;
+            if (!reader.Int(change.first) || !reader.Int(change.removed) || !reader.Int(inserted) || inserted < 1 ||
+                std::size_t(inserted) > payload.size())
+                return false;
+            change.inserted.resize(std::size_t(inserted));
+            for (std::string& block : change.inserted)
+                if (!reader.Text(block))
+                    return false;
+        }
+        return reader.AtEnd();
+    }
+    case 'B': {
+        record.kind = JournalRecord::Kind::Block;
+        std::uint64_t typing = 0;
+        if (!reader.Int(record.index) || !reader.Number(typing) || typing > 1 || !reader.Text(record.text))
+            return false;
+        record.typing = typing == 1;
+        return reader.AtEnd();
+    }
+    case 'U':
+    case 'R':
+    case 'S':
+        record.kind = JournalRecord::Kind(kind);
+        return reader.AtEnd();
+    default:
+        return false;
+    }
+}
+
+// The next record of `rest`, which it then leaves; false for a record cut
+// short or spoilt.
+bool NextRecord(std::string_view& rest, char& kind, std::string_view& payload)
+{
+    const std::size_t line_end = rest.substr(0, kMaxFrameLine).find('\n');
+    if (line_end == std::string_view::npos || line_end < 2 || rest[1] != ' ')
+        return false;
+    kind = rest[0];
+    PayloadReader frame(rest.substr(2, line_end - 2 + 1));
+    std::uint64_t size = 0;
+    if (!frame.Number(size))
+        return false;
+    const std::string_view sum_text = rest.substr(2, line_end - 2);
+    const std::size_t sum_at = sum_text.rfind(' ');
+    if (sum_at == std::string_view::npos || sum_text.size() - sum_at - 1 != kSumDigits)
+        return false;
+    std::uint64_t sum = 0;
+    const char* sum_begin = sum_text.data() + sum_at + 1;
+    const auto parsed = std::from_chars(sum_begin, sum_begin + kSumDigits, sum, 16);
+    if (parsed.ec != std::errc() || parsed.ptr != sum_begin + kSumDigits)
+        return false;
+    const std::size_t body = line_end + 1;
+    if (size >= rest.size() - body || rest[body + std::size_t(size)] != '\n')
+        return false;
+    payload = rest.substr(body, std::size_t(size));
+    if (Hash(payload, 0) != sum)
+        return false;
+    rest.remove_prefix(body + std::size_t(size) + 1);
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t TableFingerprint(const TableDocument& document)
+{
+    std::uint64_t hash = Hash({}, document.BlockCount());
+    for (int i = 0; i < document.BlockCount(); ++i)
+        hash = Rotate(hash, 17) ^ Hash(document.Block(i), std::uint64_t(i));
+    return hash;
+}
+
+std::uint64_t TableSize(const TableDocument& document)
+{
+    std::uint64_t size = std::uint64_t(document.BlockCount()) - 1;  // the line breaks between blocks
+    for (int i = 0; i < document.BlockCount(); ++i)
+        size += document.Block(i).size();
+    return size;
+}
+
+void AppendHeader(std::string& out, const JournalHeader& header)
+{
+    std::string payload;
+    PutText(payload, header.path);
+    PutText(payload, header.chronicle_dir);
+    PutNumber(payload, header.plain_loaded ? 1 : 0);
+    PutNumber(payload, header.fingerprint);
+    PutNumber(payload, header.size);
+    out += kMagic;
+    PutRecord(out, 'H', payload);
+}
+
+void AppendEdit(std::string& out, const std::vector<TableDocument::Change>& changes)
+{
+    std::string payload;
+    PutNumber(payload, changes.size());
+    for (const TableDocument::Change& change : changes) {
+        PutNumber(payload, std::uint64_t(change.first));
+        PutNumber(payload, change.removed.size());
+        PutNumber(payload, change.inserted.size());
+        for (const std::string& block : change.inserted)
+            PutText(payload, block);
+    }
+    PutRecord(out, 'E', payload);
+}
+
+void AppendBlock(std::string& out, int index, std::string_view text, bool typing)
+{
+    std::string payload;
+    PutNumber(payload, std::uint64_t(index));
+    PutNumber(payload, typing ? 1 : 0);
+    PutText(payload, text);
+    PutRecord(out, 'B', payload);
+}
+
+void AppendMark(std::string& out, JournalRecord::Kind kind)
+{
+    PutRecord(out, char(kind), {});
+}
+
+std::optional<Journal> DecodeJournal(std::string_view bytes)
+{
+    if (bytes.substr(0, kMagic.size()) != kMagic)
+        return std::nullopt;
+    std::string_view rest = bytes.substr(kMagic.size());
+    char kind = 0;
+    std::string_view payload;
+    Journal journal;
+    if (!NextRecord(rest, kind, payload) || kind != 'H' || !ReadHeader(payload, journal.header))
+        return std::nullopt;
+    while (!rest.empty()) {
+        JournalRecord record;
+        if (!NextRecord(rest, kind, payload) || !ReadRecord(kind, payload, record)) {
+            journal.torn = true;
+            break;
+        }
+        journal.records.push_back(std::move(record));
+    }
+    return journal;
+}
+
+int ReplayJournal(const std::vector<JournalRecord>& records, TableDocument& document, std::string* error)
+{
+    constexpr auto kOrigin = TableDocument::Origin::Table;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const JournalRecord& record = records[i];
+        bool fits = true;
+        switch (record.kind) {
+        case JournalRecord::Kind::Edit:
+            fits = document.EditCounted(record.changes, kOrigin);
+            break;
+        case JournalRecord::Kind::Block:
+            fits = record.index >= 0 && record.index < document.BlockCount();
+            if (fits)
+                document.ReplaceBlock(record.index, record.text, kOrigin, record.typing);
+            break;
+        case JournalRecord::Kind::Undo:
+            fits = document.CanUndo();
+            document.Undo();
+            break;
+        case JournalRecord::Kind::Redo:
+            fits = document.CanRedo();
+            document.Redo();
+            break;
+        case JournalRecord::Kind::Unmodified:
+            document.SetUnmodified();
+            break;
+        }
+        if (!fits) {
+            if (error)
+                *error = "edit " + std::to_string(i + 1) + " of " + std::to_string(records.size()) +
+                         " does not fit the table";
+            return -1;
+        }
+    }
+    return 0;
+}
+
+JournalWriter::JournalWriter(TableDocument& document, std::string path, std::function<JournalHeader()> identify,
+                             std::function<void()> pending)
+    : document_(document), path_(std::move(path)), identify_(std::move(identify)), pending_began_(std::move(pending))
+{
+    document_.AddListener(this);
+    document_.SetStepObserver(this);
+    header_ = identify_ ? identify_() : JournalHeader{};
+    header_.fingerprint = TableFingerprint(document_);
+    header_.size = TableSize(document_);
+}
+
+JournalWriter::~JournalWriter()
+{
+    document_.SetStepObserver(nullptr);
+    document_.RemoveListener(this);
+}
+
+std::string& JournalWriter::Pending()
+{
+    if (pending_.empty() && pending_began_)
+        pending_began_();
+    if (!header_written_ && pending_.empty())
+        AppendHeader(pending_, header_);
+    return pending_;
+}
+
+bool JournalWriter::Flush(std::string* error)
+{
+    if (pending_.empty())
+        return true;
+    std::filesystem::path path;
+    try {
+        path = PathFromUtf8(path_);
+    } catch (const FileError& bad) {
+        if (error)
+            *error = bad.what();
+        return false;
+    }
+    std::error_code size_error;
+    // A file begun by an earlier flush; without a header, any old one goes.
+    const std::uintmax_t good = header_written_ ? std::filesystem::file_size(path, size_error) : 0;
+#ifdef _WIN32
+    std::FILE* file = ::_wfopen(Win32Path(path_).c_str(), header_written_ ? L"ab" : L"wb");
+#else
+    std::FILE* file = std::fopen(path_.c_str(), header_written_ ? "ab" : "wb");
+#endif
+    bool written = file != nullptr && !size_error;
+    int why = file ? 0 : errno;
+    if (written) {
+        written = std::fwrite(pending_.data(), 1, pending_.size(), file) == pending_.size() && std::fflush(file) == 0;
+#ifdef _WIN32
+        written = written && _commit(_fileno(file)) == 0;
+#else
+        written = written && fsync(fileno(file)) == 0;
+#endif
+        if (!written)
+            why = errno;
+    }
+    if (file && std::fclose(file) != 0 && written) {
+        written = false;
+        why = errno;
+    }
+    if (!written) {
+        // What was written of the records goes again, so no torn record
+        // stands before the ones that follow.
+        if (file && !size_error) {
+            std::error_code ignored;
+            std::filesystem::resize_file(path, good, ignored);
+        }
+        if (error)
+            *error = size_error ? size_error.message() : std::system_category().message(why);
+        return false;
+    }
+    header_written_ = true;
+    pending_.clear();
+    return true;
+}
+
+void JournalWriter::Discard()
+{
+    pending_.clear();
+    header_written_ = false;
+    try {
+        std::error_code ignored;
+        std::filesystem::remove(PathFromUtf8(path_), ignored);
+    } catch (const FileError&) {
+        // A name that is no path was never written either.
+    }
+}
+
+void JournalWriter::Reset()
+{
+    Discard();
+    ++loads_;
+    header_ = identify_ ? identify_() : JournalHeader{};
+    header_.fingerprint = TableFingerprint(document_);
+    header_.size = TableSize(document_);
+}
+
+void JournalWriter::Edited(const std::vector<TableDocument::Change>& changes)
+{
+    AppendEdit(Pending(), changes);
+}
+
+void JournalWriter::BlockReplaced(int index, const std::string& text, bool typing)
+{
+    AppendBlock(Pending(), index, text, typing);
+}
+
+void JournalWriter::Undone()
+{
+    AppendMark(Pending(), JournalRecord::Kind::Undo);
+}
+
+void JournalWriter::Redone()
+{
+    AppendMark(Pending(), JournalRecord::Kind::Redo);
+}
+
+void JournalWriter::MarkedUnmodified()
+{
+    AppendMark(Pending(), JournalRecord::Kind::Unmodified);
+}
+
+}  // namespace quillory
