@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 #include "table_model.h"
 #include "table_view.h"
@@ -31,12 +32,17 @@ FrozenColumns::FrozenColumns(TableView* view) : QObject(view), view_(view)
     connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (column < count_) {
+            const bool copying = std::exchange(copying_, true);
             frozen_->setColumnWidth(column, size);
+            copying_ = copying;
             place();
         }
     });
+    // Only a width the user drags in the frozen header goes back to the
+    // grid; the frozen header's own adjustments (its least width follows its
+    // font) while it takes the grid's widths do not.
     connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (column < count_ && view_->columnWidth(column) != size)
+        if (!copying_ && column < count_ && view_->columnWidth(column) != size)
             view_->setColumnWidth(column, size);
     });
     connect(view_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, frozen_->horizontalHeader(),
@@ -70,12 +76,15 @@ void FrozenColumns::setCount(int count)
 
 void FrozenColumns::showColumns()
 {
+    const bool copying = std::exchange(copying_, true);
+    frozen_->horizontalHeader()->setMinimumSectionSize(view_->horizontalHeader()->minimumSectionSize());
     const int columns = frozen_->model() ? frozen_->model()->columnCount() : 0;
     for (int column = 0; column < columns; ++column) {
         frozen_->setColumnHidden(column, column >= count_);
         if (column < count_)
             frozen_->setColumnWidth(column, view_->columnWidth(column));
     }
+    copying_ = copying;
 }
 
 void FrozenColumns::refresh()

@@ -36,4 +36,5 @@ private:
     TableView* view_;
     TableView* frozen_;
     int count_ = kDefaultCount;
+    bool copying_ = false;  // the grid's widths are being copied to the frozen grid
 };
