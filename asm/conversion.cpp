@@ -162,10 +162,8 @@ int run_conversion(const ddf::command_line& cli, back_substitutions& subst, cons
             ddf::msg("Cannot open input TEXT file '%s'.\n", cli.input_path);
             return -1;
         }
-        if (out.open(cli.output_path) != 0) {
-            ddf::msg("Cannot open output DAT file '%s'.\n", cli.output_path);
+        if (out.open(cli.output_path) != 0)
             return -1;
-        }
     }
     if (check_table_start(sc.start_kind(), skip_header, cli.input_path) != 0)
         return -1;

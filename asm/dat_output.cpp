@@ -2,7 +2,6 @@
 #include "dat_output.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "messages.h"
@@ -11,7 +10,8 @@ namespace qxasm {
 
 namespace {
 
-constexpr const char temp_prefix[] = ".qxasm-";  // temporary files beside the output
+constexpr const char temp_prefix[] = ".qxasm-";   // temporary files beside the output
+constexpr const char what[] = "output DAT file";  // as the messages name it
 
 }  // namespace
 
@@ -44,10 +44,8 @@ int dat_output::open(const char* path)
     used_ = 0;
     memory_ = nullptr;
     path_ = path;
-    if (writer_.open(path, temp_prefix) != 0) {
-        ddf::print_directory_error(writer_);
+    if (ddf::open_output(writer_, path, temp_prefix, what) != 0)
         return -1;
-    }
     use_buffer(out_buffer_size);
     file_open_ = true;
     if (writer_.direct()) {
@@ -71,7 +69,7 @@ void dat_output::write_failed()
 {
     const int e = errno;  // of the call that failed
     if (!failed_)
-        ddf::msg("Cannot write output DAT file '%s' (%s).\n", path_.c_str(), std::strerror(e));
+        ddf::print_output_error("write", what, path_, e);
     failed_ = true;
 }
 
@@ -136,7 +134,7 @@ int dat_output::commit()
         return -1;
     }
     if (writer_.commit() != 0) {
-        ddf::msg("Cannot replace output DAT file '%s' (%s).\n", path_.c_str(), std::strerror(errno));
+        ddf::print_output_error("replace", what, path_, errno);
         abandon();
         return -1;
     }

@@ -26,8 +26,8 @@ public:
     dat_output& operator=(const dat_output&) = delete;
 
     // Checks that path may be replaced and creates the temporary file beside
-    // it. Returns 0, or -1 (the driver names the output path; only a
-    // directory that refuses the temporary file is named here).
+    // it. Returns 0, or -1 after "Cannot open output DAT file '%s'.\n" (and
+    // before it the directory's refusal when that was the cause).
     int open(const char* path);
     // Collects everything in *sink instead of a file.
     void open_memory(std::string* sink);

@@ -17,7 +17,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${QUILLORY_BENCH_BUILD:-$root/build-bench}
+build=${QUILLORY_BENCH_BUILD:-$root/build/bench}
 sizes="10M 100M"
 profiles="item numeric strings"
 runs_small=5   # timed runs for inputs below 50 MB
@@ -69,16 +69,12 @@ if [ -n "$at" ]; then
 fi
 
 if [ "$do_build" = 1 ]; then
+    source "$root/scripts/build-tree.sh"
+    targets=(datgen datgen_test qxdisasm qxasm)
+    if [ "$micro" = 1 ]; then targets+=(micro_primitives micro_disasm micro_asm); fi
     mkdir -p "$binaries"
-    if [ ! -f "$binaries/build.ninja" ]; then
-        cmake -S "$source_dir" -B "$binaries" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BENCH=ON \
-            -DQUILLORY_FRONTEND=OFF -DQUILLORY_TESTS=OFF > "$binaries/bench-configure.log" 2>&1 ||
-            { tail -n 30 "$binaries/bench-configure.log" >&2; echo "run.sh: configure failed" >&2; exit 1; }
-    fi
-    targets="datgen datgen_test qxdisasm qxasm"
-    if [ "$micro" = 1 ]; then targets="$targets micro_primitives micro_disasm micro_asm"; fi
-    # shellcheck disable=SC2086  # the target list is split on purpose
-    ninja -C "$binaries" $targets > "$binaries/bench-build.log" 2>&1 ||
+    build_source=$source_dir build_tree "$binaries" -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BENCH=ON \
+        -DQUILLORY_FRONTEND=OFF -DQUILLORY_TESTS=OFF --targets "${targets[@]}" > "$binaries/bench-build.log" 2>&1 ||
         { tail -n 30 "$binaries/bench-build.log" >&2; echo "run.sh: build failed" >&2; exit 1; }
     "$binaries/bench/datgen_test" --gtest_brief=1 >/dev/null ||
         { echo "run.sh: the generator's self-test failed" >&2; exit 1; }

@@ -1,12 +1,7 @@
 // Tables of the character maps.
 #include "char_maps.h"
 
-#include <cstring>
-
 namespace ddf {
-
-std::uint8_t wide_map[65536];
-std::uint8_t byte_map[256];
 
 namespace {
 
@@ -31,34 +26,49 @@ constexpr std::uint8_t cjk_3000[64] = {
     0x7E, 0x3C, 0x3C, 0x2F, 0x2F, 0x5C, 0x4F, 0x58, 0x2B, 0x2B, 0x2B, 0x3A, 0x23, 0x5C, 0x3D, 0x58,
 };
 
+// The control characters a cell cannot hold and the bytes that stand in for
+// them; both maps swap each pair.
+struct stand_in {
+    std::uint8_t control;
+    std::uint8_t byte;
+};
+constexpr stand_in stand_ins[] = {{9, 187}, {10, 172}, {13, 171}};  // tab, line feed, carriage return
+
+template <std::size_t N>
+constexpr void swap_stand_ins(std::array<std::uint8_t, N>& m)
+{
+    for (stand_in s : stand_ins) {
+        m[s.control] = s.byte;
+        m[s.byte] = s.control;
+    }
+}
+
+constexpr std::array<std::uint8_t, 65536> make_wide_map()
+{
+    std::array<std::uint8_t, 65536> m{};
+    for (std::size_t u = 0; u < m.size(); ++u)
+        m[u] = u <= 0xFF ? static_cast<std::uint8_t>(u) : static_cast<std::uint8_t>('-');
+    for (std::size_t i = 0; i < sizeof punctuation_2000; ++i)
+        m[0x2000 + i] = punctuation_2000[i];
+    for (std::size_t i = 0; i < sizeof cjk_3000; ++i)
+        m[0x3000 + i] = cjk_3000[i];
+    m[0x00A0] = 32;  // no-break space
+    swap_stand_ins(m);
+    return m;
+}
+
+constexpr std::array<std::uint8_t, 256> make_byte_map()
+{
+    std::array<std::uint8_t, 256> m{};
+    for (std::size_t b = 0; b < m.size(); ++b)
+        m[b] = static_cast<std::uint8_t>(b);
+    swap_stand_ins(m);
+    return m;
+}
+
 }  // namespace
 
-void build_wide_map()
-{
-    std::memset(wide_map, '-', sizeof wide_map);
-    for (int u = 0; u <= 0xFF; ++u)
-        wide_map[u] = static_cast<std::uint8_t>(u);
-    std::memcpy(wide_map + 0x2000, punctuation_2000, sizeof punctuation_2000);
-    std::memcpy(wide_map + 0x3000, cjk_3000, sizeof cjk_3000);
-    wide_map[0x00A0] = 32;
-    wide_map[0x0009] = 187;
-    wide_map[0x000A] = 172;
-    wide_map[0x000D] = 171;
-    wide_map[0x00BB] = 9;
-    wide_map[0x00AC] = 10;
-    wide_map[0x00AB] = 13;
-}
-
-void build_byte_map()
-{
-    for (int b = 0; b < 256; ++b)
-        byte_map[b] = static_cast<std::uint8_t>(b);
-    byte_map[9] = 187;
-    byte_map[187] = 9;
-    byte_map[10] = 172;
-    byte_map[172] = 10;
-    byte_map[13] = 171;
-    byte_map[171] = 13;
-}
+constexpr std::array<std::uint8_t, 65536> wide_map = make_wide_map();
+constexpr std::array<std::uint8_t, 256> byte_map = make_byte_map();
 
 }  // namespace ddf

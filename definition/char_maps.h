@@ -4,16 +4,14 @@
 // its own inverse. Counting substitutions is left to the converters.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace ddf {
 
-extern std::uint8_t wide_map[65536];
-extern std::uint8_t byte_map[256];
-
-// Builds wide_map; then build_byte_map builds byte_map. Each is idempotent.
-void build_wide_map();
-void build_byte_map();
+// Both are made at compile time (char_maps.cpp) and never change.
+extern const std::array<std::uint8_t, 65536> wide_map;
+extern const std::array<std::uint8_t, 256> byte_map;
 
 // Known code units: 0000-00FF, 2000-206F and 3000-303F; all others become '-'.
 inline bool is_known_unit(std::uint16_t u)

@@ -20,27 +20,32 @@ struct lookahead {
     token_value value;
 };
 
-lookahead la;
+// One parse: the scanner it reads and its one token of look-ahead, handed to
+// every rule's function (as a hand-written parser passes its state).
+struct parser {
+    scanner_state& sc;
+    lookahead la;
+};
 
-int look()
+int look(parser& p)
 {
-    if (!la.valid) {
-        int kind = next_token();
-        la.kind = kind < 0 ? TK_EOF : kind;  // bytes above 127 read as the end
-        la.value = scanned_value();
-        la.valid = true;
+    if (!p.la.valid) {
+        int kind = next_token(p.sc);
+        p.la.kind = kind < 0 ? TK_EOF : kind;  // bytes above 127 read as the end
+        p.la.value = scanned_value(p.sc);
+        p.la.valid = true;
     }
-    return la.kind;
+    return p.la.kind;
 }
 
 // Consumes the look-ahead when it is of the given kind; its value goes to *v.
-bool accept(int kind, token_value* v = nullptr)
+bool accept(parser& p, int kind, token_value* v = nullptr)
 {
-    if (look() != kind)
+    if (look(p) != kind)
         return false;
     if (v)
-        *v = la.value;
-    la.valid = false;
+        *v = p.la.value;
+    p.la.valid = false;
     return true;
 }
 
@@ -50,9 +55,9 @@ int syntax_error()
     return -1;
 }
 
-int expect(int kind)
+int expect(parser& p, int kind)
 {
-    return accept(kind) ? 0 : syntax_error();
+    return accept(p, kind) ? 0 : syntax_error();
 }
 
 bool is_value_token(int kind)
@@ -61,10 +66,10 @@ bool is_value_token(int kind)
 }
 
 // value : YES | NO | OFF | DEC_NUMBER | HEX_NUMBER
-bool accept_value(std::int32_t& v)
+bool accept_value(parser& p, std::int32_t& v)
 {
     token_value tv;
-    if (!is_value_token(look()) || !accept(look(), &tv))
+    if (!is_value_token(look(p)) || !accept(p, look(p), &tv))
         return false;
     v = tv.i;
     return true;
@@ -72,10 +77,10 @@ bool accept_value(std::int32_t& v)
 
 // overflow_text is the literal when it lies beyond float's range (the scanner
 // then gives an infinity), else null.
-bool accept_float(float& f, const char*& overflow_text)
+bool accept_float(parser& p, float& f, const char*& overflow_text)
 {
     token_value tv;
-    if (!accept(TK_FLOAT_NUMBER, &tv))
+    if (!accept(p, TK_FLOAT_NUMBER, &tv))
         return false;
     f = tv.f;
     overflow_text = tv.text;
@@ -83,10 +88,10 @@ bool accept_float(float& f, const char*& overflow_text)
 }
 
 // field_type : UINT | INT | UCHAR | CHAR | HEX | CHEX | FLOAT | UNICODE | ASCF | MTX | MAT | CNTR
-bool accept_field_type(field_type& t)
+bool accept_field_type(parser& p, field_type& t)
 {
     token_value tv;
-    if (!is_type_token(look()) || !accept(look(), &tv))
+    if (!is_type_token(look(p)) || !accept(p, look(p), &tv))
         return false;
     t = static_cast<field_type>(tv.i);
     return true;
@@ -106,21 +111,21 @@ bool is_property_start(int kind)
 
 // setting : HEADER "=" value | MTXCNT_OUT "=" value | MATCNT_OUT "=" value
 //         | RECCNT "=" value | ORD_IGNORE "=" value | FS "=" STRING
-int parse_setting()
+int parse_setting(parser& p)
 {
-    int keyword = look();
-    accept(keyword);
-    if (expect('=') != 0)
+    int keyword = look(p);
+    accept(p, keyword);
+    if (expect(p, '=') != 0)
         return -1;
     if (keyword == TK_FS) {
         token_value text;
-        if (!accept(TK_STRING, &text))
+        if (!accept(p, TK_STRING, &text))
             return syntax_error();
         act_set_fs(text.text);
         return 0;
     }
     std::int32_t v;
-    if (!accept_value(v))
+    if (!accept_value(p, v))
         return syntax_error();
     act_setting(keyword, v);
     return 0;
@@ -128,10 +133,10 @@ int parse_setting()
 
 // settings_opt : (empty) | settings
 // settings     : setting ";" | settings setting ";"
-int parse_settings_opt()
+int parse_settings_opt(parser& p)
 {
-    while (is_setting_keyword(look())) {
-        if (parse_setting() != 0 || expect(';') != 0)
+    while (is_setting_keyword(look(p))) {
+        if (parse_setting(p) != 0 || expect(p, ';') != 0)
             return -1;
     }
     return 0;
@@ -139,88 +144,88 @@ int parse_settings_opt()
 
 // field_name : IDENTIFIER | IDENTIFIER "[" count "]"
 // count      : IDENTIFIER | value
-int parse_field_name(const char*& name)
+int parse_field_name(parser& p, const char*& name)
 {
     token_value id;
-    if (!accept(TK_IDENTIFIER, &id))
+    if (!accept(p, TK_IDENTIFIER, &id))
         return syntax_error();
     name = id.text;
-    if (!accept('[')) {
+    if (!accept(p, '[')) {
         act_fixed_count(1);
         return 0;
     }
     token_value counter;
     std::int32_t v;
-    if (accept(TK_IDENTIFIER, &counter)) {
+    if (accept(p, TK_IDENTIFIER, &counter)) {
         // Nothing can continue "count : IDENTIFIER", so it is reduced before
         // the closing bracket is read; either way before field_head_end.
         act_count_name(counter.text);
-        return expect(']');
+        return expect(p, ']');
     }
-    if (!accept_value(v))
+    if (!accept_value(p, v))
         return syntax_error();
     act_fixed_count(v);
-    return expect(']');
+    return expect(p, ']');
 }
 
 // limit_property : SOFT "=" value | SOFTM "=" value | SOFTT "=" value | ORD "=" value
-int parse_limit_property()
+int parse_limit_property(parser& p)
 {
-    int keyword = look();
-    accept(keyword);
-    if (expect('=') != 0)
+    int keyword = look(p);
+    accept(p, keyword);
+    if (expect(p, '=') != 0)
         return -1;
     std::int32_t v;
-    if (!accept_value(v))
+    if (!accept_value(p, v))
         return syntax_error();
     act_limit(keyword, v);
     return 0;
 }
 
 // enbby_slot : "(" IDENTIFIER "," value ")"
-int parse_enbby_slot()
+int parse_enbby_slot(parser& p)
 {
     token_value name;
     std::int32_t v;
-    if (expect('(') != 0)
+    if (expect(p, '(') != 0)
         return -1;
-    if (!accept(TK_IDENTIFIER, &name))
+    if (!accept(p, TK_IDENTIFIER, &name))
         return syntax_error();
-    if (expect(',') != 0)
+    if (expect(p, ',') != 0)
         return -1;
-    if (!accept_value(v))
+    if (!accept_value(p, v))
         return syntax_error();
-    if (expect(')') != 0)
+    if (expect(p, ')') != 0)
         return -1;
     return act_enbby_slot(name.text, v);
 }
 
 // enbby_slots : enbby_slot | enbby_slots "," enbby_slot
-int parse_enbby_slots()
+int parse_enbby_slots(parser& p)
 {
     do {
-        if (parse_enbby_slot() != 0)
+        if (parse_enbby_slot(p) != 0)
             return -1;
-    } while (accept(','));
+    } while (accept(p, ','));
     return 0;
 }
 
 // skip_values : value | FLOAT_NUMBER | value RANGE value | FLOAT_NUMBER RANGE FLOAT_NUMBER
-int parse_skip_values()
+int parse_skip_values(parser& p)
 {
     std::int32_t a, b;
-    if (accept_value(a)) {
+    if (accept_value(p, a)) {
         b = a;
-        if (accept(TK_RANGE) && !accept_value(b))
+        if (accept(p, TK_RANGE) && !accept_value(p, b))
             return syntax_error();
         return act_skip_int(a, b);
     }
     float f, g;
     const char* f_overflow;
     const char* g_overflow = nullptr;
-    if (accept_float(f, f_overflow)) {
+    if (accept_float(p, f, f_overflow)) {
         g = f;
-        if (accept(TK_RANGE) && !accept_float(g, g_overflow))
+        if (accept(p, TK_RANGE) && !accept_float(p, g, g_overflow))
             return syntax_error();
         return act_skip_float(f, g, f_overflow ? f_overflow : g_overflow);
     }
@@ -232,80 +237,80 @@ int parse_skip_values()
 //
 // After "(" and integers, ")" makes them the values; any other token makes
 // them the index range (the default), which then needs the ",".
-int parse_skip_entry()
+int parse_skip_entry(parser& p)
 {
-    if (expect('(') != 0)
+    if (expect(p, '(') != 0)
         return -1;
     std::int32_t a, b;
-    if (!accept_value(a)) {
-        if (parse_skip_values() != 0 || expect(')') != 0)
+    if (!accept_value(p, a)) {
+        if (parse_skip_values(p) != 0 || expect(p, ')') != 0)
             return -1;
         act_skip_entry_end(false);
         return 0;
     }
     b = a;
-    if (accept(TK_RANGE) && !accept_value(b))
+    if (accept(p, TK_RANGE) && !accept_value(p, b))
         return syntax_error();
-    if (look() == ')') {
+    if (look(p) == ')') {
         if (act_skip_int(a, b) != 0)
             return -1;
-        accept(')');
+        accept(p, ')');
         act_skip_entry_end(false);
         return 0;
     }
     act_index_range(a, b);
-    if (expect(',') != 0 || parse_skip_values() != 0 || expect(')') != 0)
+    if (expect(p, ',') != 0 || parse_skip_values(p) != 0 || expect(p, ')') != 0)
         return -1;
     act_skip_entry_end(true);
     return 0;
 }
 
 // skip_entries : skip_entry | skip_entries "," skip_entry
-int parse_skip_entries()
+int parse_skip_entries(parser& p)
 {
     do {
-        if (parse_skip_entry() != 0)
+        if (parse_skip_entry(p) != 0)
             return -1;
-    } while (accept(','));
+    } while (accept(p, ','));
     return 0;
 }
 
 // list_property : enbby_begin ENBBY "=" "[" enbby_slots "]"
 //               | SKIPIF "=" "[" skip_entries "]"
 // enbby_begin   : (empty)
-int parse_list_property()
+int parse_list_property(parser& p)
 {
-    if (look() == TK_ENBBY) {
+    if (look(p) == TK_ENBBY) {
         if (act_enbby_begin() != 0)
             return -1;
-        accept(TK_ENBBY);
-        if (expect('=') != 0 || expect('[') != 0 || parse_enbby_slots() != 0 || expect(']') != 0)
+        accept(p, TK_ENBBY);
+        if (expect(p, '=') != 0 || expect(p, '[') != 0 || parse_enbby_slots(p) != 0 || expect(p, ']') != 0)
             return -1;
         act_enbby_end();
         return 0;
     }
-    accept(TK_SKIPIF);
-    if (expect('=') != 0 || expect('[') != 0 || parse_skip_entries() != 0)
+    accept(p, TK_SKIPIF);
+    if (expect(p, '=') != 0 || expect(p, '[') != 0 || parse_skip_entries(p) != 0)
         return -1;
-    return expect(']');
+    return expect(p, ']');
 }
 
 // property : limit_property | list_property
-int parse_property()
+int parse_property(parser& p)
 {
-    if (look() == TK_ENBBY || look() == TK_SKIPIF)
-        return parse_list_property();
-    return parse_limit_property();
+    if (look(p) == TK_ENBBY || look(p) == TK_SKIPIF)
+        return parse_list_property(p);
+    return parse_limit_property(p);
 }
 
 // properties_opt : (empty) | properties
 // properties     : property ";" | properties property ";"
 //
 // Ends on the first token that starts no property; that token has then been read.
-int parse_properties_opt()
+int parse_properties_opt(parser& p)
 {
-    while (is_property_start(look())) {
-        if (parse_property() != 0 || expect(';') != 0)
+    while (is_property_start(look(p))) {
+        if (parse_property(p) != 0 || expect(p, ';') != 0)
             return -1;
     }
     return 0;
@@ -318,18 +323,18 @@ int parse_properties_opt()
 // field_begin runs before the type keyword is looked at: for the first field
 // it is not yet read, for a later one it is the token that ended the previous
 // field, whatever it is.
-int parse_field()
+int parse_field(parser& p)
 {
     if (act_field_begin() != 0)
         return -1;
     field_type type;
-    if (!accept_field_type(type))
+    if (!accept_field_type(p, type))
         return syntax_error();
     const char* name = nullptr;
-    if (parse_field_name(name) != 0)
+    if (parse_field_name(p, name) != 0)
         return -1;
     act_field_head_end(type, name);
-    if (expect(';') != 0 || parse_properties_opt() != 0)
+    if (expect(p, ';') != 0 || parse_properties_opt(p) != 0)
         return -1;
     act_field_end();
     return 0;
@@ -337,32 +342,32 @@ int parse_field()
 
 // field_block : "{" fields "}"
 // fields      : field | fields field
-int parse_field_block()
+int parse_field_block(parser& p)
 {
-    if (expect('{') != 0)
+    if (expect(p, '{') != 0)
         return -1;
     do {
-        if (parse_field() != 0)
+        if (parse_field(p) != 0)
             return -1;
-    } while (!accept('}'));
+    } while (!accept(p, '}'));
     return 0;
 }
 
 // definition : settings_opt field_block
 // (followed by the end of input)
-int parse_whole()
+int parse_whole(parser& p)
 {
-    if (parse_settings_opt() != 0 || parse_field_block() != 0)
+    if (parse_settings_opt(p) != 0 || parse_field_block(p) != 0)
         return -1;
-    return look() == TK_EOF ? 0 : syntax_error();
+    return look(p) == TK_EOF ? 0 : syntax_error();
 }
 
 }  // namespace
 
-int parse_definition()
+int parse_definition(scanner_state& sc)
 {
-    la = lookahead{};
-    return parse_whole() == 0 ? parse_ok : parse_refused;
+    parser p{sc, lookahead{}};
+    return parse_whole(p) == 0 ? parse_ok : parse_refused;
 }
 
 }  // namespace ddf

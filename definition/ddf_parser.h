@@ -3,6 +3,8 @@
 // scanner must have been handed its input (scanner_start) first.
 #pragma once
 
+#include "ddf_scanner.h"
+
 namespace ddf {
 
 // Results of parse_definition. A parser with a stack could also run out of
@@ -10,9 +12,9 @@ namespace ddf {
 inline constexpr int parse_ok = 0;
 inline constexpr int parse_refused = 1;  // syntax error, or an action refused the definition
 
-// Parses one definition. On a syntax error prints "Bison parser error: syntax
+// Parses one definition from the tokens of sc. On a syntax error prints "Bison parser error: syntax
 // error.\n" on standard error; the first error or refusal ends the parse and
 // no further token is read.
-int parse_definition();
+int parse_definition(scanner_state& sc);
 
 }  // namespace ddf

@@ -62,22 +62,6 @@ bool continues_name(int c)
 
 constexpr std::size_t longest_keyword = 10;  // bytes of "MTXCNT_OUT" and "ORD_IGNORE"
 
-struct scanner_state {
-    std::FILE* in = nullptr;  // nullptr: the input is text
-    std::string_view text;    // a text input, read in place: start and end index it
-    char* buf = nullptr;
-    std::size_t cap = 0;    // bytes allocated; always more than end once allocated
-    std::size_t start = 0;  // first byte of the token being matched
-    std::size_t end = 0;    // one past the last byte read
-    std::size_t block = scanner_block_size;
-    bool at_eof = false;
-    token_value value;
-    std::size_t tokens_read = 0;
-};
-
-scanner_state sc;
-std::string float_overflow_text;  // the last float literal beyond float's range
-
 [[noreturn]] void fatal(const char* text)
 {
     msg_err("%s\n", text);
@@ -86,7 +70,7 @@ std::string float_overflow_text;  // the last float literal beyond float's range
 
 // Appends one block behind the buffered bytes, first moving the token being
 // matched to the front. False when the input has ended.
-bool refill()
+bool refill(scanner_state& sc)
 {
     if (sc.at_eof)
         return false;
@@ -124,29 +108,29 @@ bool refill()
 }
 
 // The bytes that start and end index: the file's buffer, or the text.
-const char* input_bytes()
+const char* input_bytes(scanner_state& sc)
 {
     return sc.in ? sc.buf : sc.text.data();
 }
 
 // Byte k of the token being matched, or -1 when the input ends before it.
-int peek(std::size_t k)
+int peek(scanner_state& sc, std::size_t k)
 {
     while (sc.end - sc.start <= k)
-        if (!refill())
+        if (!refill(sc))
             return -1;
-    return static_cast<unsigned char>(input_bytes()[sc.start + k]);
+    return static_cast<unsigned char>(input_bytes(sc)[sc.start + k]);
 }
 
 // Drops k bytes that peek has already seen.
-void skip(std::size_t k)
+void skip(scanner_state& sc, std::size_t k)
 {
     sc.start += k;
 }
 
-const char* token_bytes()
+const char* token_bytes(scanner_state& sc)
 {
-    return input_bytes() + sc.start;
+    return input_bytes(sc) + sc.start;
 }
 
 char* pooled_text()
@@ -158,28 +142,28 @@ char* pooled_text()
 }
 
 // "//": skips up to and including the next line feed, or to the end.
-void skip_line_comment()
+void skip_line_comment(scanner_state& sc)
 {
-    skip(2);
-    for (int c; (c = peek(0)) >= 0;) {
-        skip(1);
+    skip(sc, 2);
+    for (int c; (c = peek(sc, 0)) >= 0;) {
+        skip(sc, 1);
         if (c == '\n')
             return;
     }
 }
 
 // "/*": skips up to and including the next "*/"; false when the input ends first.
-bool skip_block_comment()
+bool skip_block_comment(scanner_state& sc)
 {
-    skip(2);
-    for (int c; (c = peek(0)) >= 0;) {
-        skip(1);
+    skip(sc, 2);
+    for (int c; (c = peek(sc, 0)) >= 0;) {
+        skip(sc, 1);
         if (c != '*')
             continue;
-        while (peek(0) == '*')
-            skip(1);
-        if (peek(0) == '/') {
-            skip(1);
+        while (peek(sc, 0) == '*')
+            skip(sc, 1);
+        if (peek(sc, 0) == '/') {
+            skip(sc, 1);
             return true;
         }
     }
@@ -187,19 +171,19 @@ bool skip_block_comment()
 }
 
 // Length of a character literal at the token start, or 0 when there is none.
-std::size_t char_literal_length()
+std::size_t char_literal_length(scanner_state& sc)
 {
-    int c = peek(1);
+    int c = peek(sc, 1);
     if (c >= 0 && c != '\'' && c != '\\') {
-        if (peek(2) == '\'') {
+        if (peek(sc, 2) == '\'') {
             sc.value.i = c;
             return 3;
         }
         return 0;
     }
     if (c == '\\') {
-        int d = peek(2);
-        if ((d == '\\' || d == 't') && peek(3) == '\'') {
+        int d = peek(sc, 2);
+        if ((d == '\\' || d == 't') && peek(sc, 3) == '\'') {
             sc.value.i = d == 't' ? '\t' : '\\';
             return 4;
         }
@@ -227,66 +211,66 @@ std::int32_t convert_integer(const char* digits, std::size_t n, unsigned base, b
 
 // A number at the token start: an optional sign was already seen to be
 // followed by a digit.
-int scan_number()
+int scan_number(scanner_state& sc)
 {
-    int c0 = peek(0);
+    int c0 = peek(sc, 0);
     bool sign = c0 == '+' || c0 == '-';
     std::size_t i = sign ? 1 : 0;
-    while (has_class(peek(i), cc_digit))
+    while (has_class(peek(sc, i), cc_digit))
         ++i;
-    if (peek(i) == '.') {
+    if (peek(sc, i) == '.') {
         ++i;
-        while (has_class(peek(i), cc_digit))
+        while (has_class(peek(sc, i), cc_digit))
             ++i;
         if (sc.in) {
             // refill keeps a spare byte behind the data, so buf[start + i] exists.
             char saved = sc.buf[sc.start + i];
             sc.buf[sc.start + i] = '\0';
-            sc.value.f = std::strtof(token_bytes(), nullptr);
+            sc.value.f = std::strtof(token_bytes(sc), nullptr);
             sc.buf[sc.start + i] = saved;
         } else {
             // A text is not ours to write in: the number is ended in a copy.
-            sc.value.f = std::strtof(std::string(token_bytes(), i).c_str(), nullptr);
+            sc.value.f = std::strtof(std::string(token_bytes(sc), i).c_str(), nullptr);
         }
         // A literal beyond float's range reads as an infinity, which an
         // export would write as a word the language cannot read: the
         // parser refuses it, quoting the literal kept here.
         sc.value.text = nullptr;
         if (std::isinf(sc.value.f)) {
-            float_overflow_text.assign(token_bytes(), i);
-            sc.value.text = float_overflow_text.c_str();
+            sc.overflow_text.assign(token_bytes(sc), i);
+            sc.value.text = sc.overflow_text.c_str();
         }
-        skip(i);
+        skip(sc, i);
         return TK_FLOAT_NUMBER;
     }
-    if (!sign && i == 1 && c0 == '0' && (peek(1) == 'x' || peek(1) == 'X') && has_class(peek(2), cc_hex)) {
+    if (!sign && i == 1 && c0 == '0' && (peek(sc, 1) == 'x' || peek(sc, 1) == 'X') && has_class(peek(sc, 2), cc_hex)) {
         i = 3;
-        while (has_class(peek(i), cc_hex))
+        while (has_class(peek(sc, i), cc_hex))
             ++i;
-        sc.value.i = convert_integer(token_bytes() + 2, i - 2, 16, false);
-        skip(i);
+        sc.value.i = convert_integer(token_bytes(sc) + 2, i - 2, 16, false);
+        skip(sc, i);
         return TK_HEX_NUMBER;
     }
     std::size_t first = sign ? 1 : 0;
-    sc.value.i = convert_integer(token_bytes() + first, i - first, 10, c0 == '-');
-    skip(i);
+    sc.value.i = convert_integer(token_bytes(sc) + first, i - first, 10, c0 == '-');
+    skip(sc, i);
     return TK_DEC_NUMBER;
 }
 
 // A double quote at the token start: a STRING when one or more items and a
 // closing quote follow, else the quote alone.
-int scan_string()
+int scan_string(scanner_state& sc)
 {
     std::size_t i = 1;
     bool closed = false;
     for (;;) {
-        int c = peek(i);
+        int c = peek(sc, i);
         if (c == '"') {
             closed = i > 1;
             break;
         }
         if (c == '\\') {
-            int d = peek(i + 1);
+            int d = peek(sc, i + 1);
             if (d < 0 || d == '\n')
                 break;
             i += 2;
@@ -297,12 +281,12 @@ int scan_string()
         ++i;
     }
     if (!closed) {
-        skip(1);
+        skip(sc, 1);
         return '"';
     }
     char* text = pooled_text();
     std::size_t n = 0;
-    const char* body = token_bytes();
+    const char* body = token_bytes(sc);
     for (std::size_t k = 1; k < i && n < token_text_max; ++k) {
         char c = body[k];
         if (c == '\\') {
@@ -313,18 +297,18 @@ int scan_string()
     }
     text[n] = '\0';
     sc.value.text = text;
-    skip(i + 1);
+    skip(sc, i + 1);
     return TK_STRING;
 }
 
 // A letter or underscore at the token start: a keyword for exactly its own
 // spelling, else a name cut to 127 bytes.
-int scan_name()
+int scan_name(scanner_state& sc)
 {
     std::size_t i = 1;
-    while (continues_name(peek(i)))
+    while (continues_name(peek(sc, i)))
         ++i;
-    std::string_view word(token_bytes(), i);
+    std::string_view word(token_bytes(sc), i);
     if (i <= longest_keyword) {
         for (int kind = first_named_token; kind <= last_keyword_token; ++kind) {
             if (word != token_spellings[kind - first_named_token])
@@ -333,7 +317,7 @@ int scan_name()
                 sc.value.i = kind - first_type_token;
             else
                 sc.value.i = kind == TK_YES ? 1 : kind == TK_NO ? 0 : kind == TK_OFF ? -1 : 0;
-            skip(i);
+            skip(sc, i);
             return kind;
         }
     }
@@ -342,79 +326,79 @@ int scan_name()
     std::memcpy(text, word.data(), n);
     text[n] = '\0';
     sc.value.text = text;
-    skip(i);
+    skip(sc, i);
     return TK_IDENTIFIER;
 }
 
 }  // namespace
 
-void scanner_start(std::FILE* in, std::size_t block)
+void scanner_start(scanner_state& sc, std::FILE* in, std::size_t block)
 {
-    scanner_finish();
+    scanner_finish(sc);
     sc.in = in;
     sc.block = block > 0 ? block : 1;
 }
 
-void scanner_start(std::string_view text, std::size_t block)
+void scanner_start(scanner_state& sc, std::string_view text, std::size_t block)
 {
-    scanner_finish();
+    scanner_finish(sc);
     sc.text = text;
     sc.block = block > 0 ? block : 1;
 }
 
-int next_token()
+int next_token(scanner_state& sc)
 {
     ++sc.tokens_read;
     for (;;) {
         sc.value = token_value{};
-        int c = peek(0);
+        int c = peek(sc, 0);
         if (c < 0)
             return TK_EOF;
         if (has_class(c, cc_space)) {
-            while (has_class(peek(0), cc_space))
-                skip(1);
+            while (has_class(peek(sc, 0), cc_space))
+                skip(sc, 1);
             continue;
         }
-        if (c == '/' && peek(1) == '/') {
-            skip_line_comment();
+        if (c == '/' && peek(sc, 1) == '/') {
+            skip_line_comment(sc);
             continue;
         }
-        if (c == '/' && peek(1) == '*') {
-            if (!skip_block_comment())
+        if (c == '/' && peek(sc, 1) == '*') {
+            if (!skip_block_comment(sc))
                 return TK_COMMENT_EOF;
             continue;
         }
         if (c == '\'') {
-            if (std::size_t n = char_literal_length()) {
-                skip(n);
+            if (std::size_t n = char_literal_length(sc)) {
+                skip(sc, n);
                 return TK_CHAR_LITERAL;
             }
-        } else if (c == '.' && peek(1) == '.') {
-            skip(2);
+        } else if (c == '.' && peek(sc, 1) == '.') {
+            skip(sc, 2);
             return TK_RANGE;
-        } else if (has_class(c, cc_digit) || ((c == '+' || c == '-') && has_class(peek(1), cc_digit))) {
-            return scan_number();
+        } else if (has_class(c, cc_digit) || ((c == '+' || c == '-') && has_class(peek(sc, 1), cc_digit))) {
+            return scan_number(sc);
         } else if (c == '"') {
-            return scan_string();
+            return scan_string(sc);
         } else if (c == '_' || has_class(c, cc_letter)) {
-            return scan_name();
+            return scan_name(sc);
         }
-        skip(1);
+        skip(sc, 1);
         return static_cast<signed char>(c);
     }
 }
 
-const token_value& scanned_value()
+const token_value& scanned_value(const scanner_state& sc)
 {
     return sc.value;
 }
 
-std::size_t scanner_tokens_read()
+std::size_t scanner_tokens_read(const scanner_state& sc)
 {
     return sc.tokens_read;
 }
 
-void scanner_finish()
+void scanner_finish(scanner_state& sc)
 {
     std::free(sc.buf);
     sc = scanner_state{};

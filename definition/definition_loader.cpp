@@ -21,10 +21,10 @@ struct file_closer {
 };
 
 // Parses what the scanner was handed and checks the table.
-int parse_and_check(const char* path)
+int parse_and_check(scanner_state& sc, const char* path)
 {
-    int parsed = parse_definition();
-    scanner_finish();
+    int parsed = parse_definition(sc);
+    scanner_finish(sc);
     if (parsed > 0) {
         msg("An error occured during parsing - please check ddf file '%s'\n", path);
         return -1;
@@ -46,15 +46,17 @@ int load_definition(const char* path, bool text_mode)
         msg("Cannot open definition file '%s'.\n", path);
         return -1;
     }
-    scanner_start(file.get());
-    return parse_and_check(path);
+    scanner_state sc;
+    scanner_start(sc, file.get());
+    return parse_and_check(sc, path);
 }
 
 int load_definition_text(std::string_view text, const char* path)
 {
     clear_field_table();
-    scanner_start(text);
-    return parse_and_check(path);
+    scanner_state sc;
+    scanner_start(sc, text);
+    return parse_and_check(sc, path);
 }
 
 }  // namespace ddf

@@ -72,10 +72,8 @@ void fetch_element(const field_def& f, std::int32_t j, void* dest)
     }
 }
 
-bool field_disabled(const field_def& f)
+bool enbby_unmet(const field_def& f)
 {
-    if (f.enbby_count == 0)
-        return false;
     for (int k = 0; k < f.enbby_count; ++k) {
         const enbby_list& list = f.enbby[k];
         bool met = true;

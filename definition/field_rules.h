@@ -21,8 +21,15 @@ int compare_element(const field_def& f, std::int32_t j, const void* reference);
 // strings. Does nothing for MTX and MAT.
 void fetch_element(const field_def& f, std::int32_t j, void* dest);
 
-// True when f has ENBBY lists and none of them is met by the stores.
-bool field_disabled(const field_def& f);
+// True when none of f's ENBBY lists (at least one) is met by the stores.
+bool enbby_unmet(const field_def& f);
+
+// True when f has ENBBY lists and none of them is met by the stores. Inline:
+// most fields have none, and the readers ask for every field of every record.
+inline bool field_disabled(const field_def& f)
+{
+    return f.enbby_count != 0 && enbby_unmet(f);
+}
 
 // True when a SKIPIF entry covers element j and its value.
 bool element_skipped(const field_def& f, std::int32_t j);

@@ -9,7 +9,7 @@ const char* const type_names[field_type_count] = {
     "UINT", "INT", "UCHAR", "CHAR", "HEX", "CHEX", "FLOAT", "UNICODE", "ASCF", "MTX", "MAT", "CNTR",
 };
 
-field_table_t field_table;
+thread_local field_table_t field_table;
 
 void clear_field_table()
 {

@@ -1,6 +1,7 @@
 // The loaded definition: up to 1024 field records in definition order plus the
-// file-wide settings. One global table per converter run; the grammar actions
-// fill it, the sanity check reads it, the converters' set-up completes it.
+// file-wide settings. One table per thread, cleared for each converter run;
+// the grammar actions fill it, the sanity check reads it, the converters'
+// set-up completes it.
 #pragma once
 
 #include <cstdint>
@@ -95,7 +96,9 @@ struct field_table_t {
     definition_settings settings;
 };
 
-extern field_table_t field_table;
+// The table of the conversion running on this thread: one per thread, so
+// conversions on several threads each have their own.
+extern thread_local field_table_t field_table;
 
 // Zeroes the field records and puts the count and the settings at their start
 // values (count 0, FS one tab, RECCNT OFF, HEADER/MTXCNT_OUT/MATCNT_OUT on,

@@ -1,4 +1,4 @@
-// Block pooler: one global instance per run.
+// Block pooler: one instance per thread, set up and released per run.
 #include "pooler.h"
 
 #include <algorithm>
@@ -12,18 +12,21 @@ namespace ddf {
 
 namespace {
 
-char** blocks = nullptr;
-std::size_t capacity = 0;  // entries of the block list
-std::size_t current = 0;   // index of the block being filled
-std::size_t offset = 0;    // first unused byte of the current block
+// The pool of the conversion running on this thread: one per thread, so
+// conversions on other threads keep their own; set up and released per run.
+thread_local char** blocks = nullptr;
+thread_local std::size_t capacity = 0;  // entries of the block list
+thread_local std::size_t current = 0;   // index of the block being filled
+thread_local std::size_t offset = 0;    // first unused byte of the current block
 
 // Blocks above the standard size in the list (rare: one per oversized request).
-std::vector<const char*> oversized;
-// Standard-size blocks that release kept for later runs (pooler_keep_blocks).
-// A plain array, not destroyed at exit, so a leak check there still sees them.
-char* kept[pooler_max_kept_blocks];
-std::size_t kept_count = 0;
-std::size_t keep_limit = 0;
+thread_local std::vector<const char*> oversized;
+// Standard-size blocks that release kept for this thread's later runs
+// (pooler_keep_blocks). A plain array, not destroyed at exit, so a leak check
+// there still sees them.
+thread_local char* kept[pooler_max_kept_blocks];
+thread_local std::size_t kept_count = 0;
+thread_local std::size_t keep_limit = 0;
 
 void out_of_memory()
 {

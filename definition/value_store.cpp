@@ -65,8 +65,9 @@ namespace {
 
 // One past the last field of the table that has had a store: the table is
 // large and mostly never touched, and a release that cleared all of it
-// would fault in every page of it at the end of each run.
-std::size_t stores_end = 0;
+// would fault in every page of it at the end of each run. It describes this
+// thread's field table, so it is one per thread as that table is.
+thread_local std::size_t stores_end = 0;
 
 void note_store_of(const field_def& f)
 {

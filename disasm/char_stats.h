@@ -43,8 +43,7 @@ struct char_stats {
 };
 
 // Clears every counter, the per-unit ones included. The maps the conversion
-// goes through are built by the driver once the definition is loaded, as
-// qxasm's are (ddf::build_wide_map, ddf::build_byte_map).
+// goes through are constant tables (ddf::wide_map, ddf::byte_map).
 void reset_char_conversion(char_stats& stats);
 
 // Converts k UTF-16LE code units (2k bytes at src) into k bytes at dest,

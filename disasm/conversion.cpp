@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -188,10 +191,17 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
 
 int run_conversion(const ddf::command_line& cli, const memory_io* io)
 {
-    // One instance for the process, reset for every run: its per-unit table
-    // is too large to set up afresh each time.
-    static char_stats stats;
-    reset_char_conversion(stats);
+    // The run's own statistics. char_stats is an aggregate whose start state
+    // is all zero bytes, so calloc gives it ready: the 512 KiB of per-unit
+    // counts arrive as untouched zero pages, and a run pays only for the
+    // pages it counts in.
+    struct free_deleter {
+        void operator()(char_stats* p) const { std::free(p); }
+    };
+    std::unique_ptr<char_stats, free_deleter> owned(static_cast<char_stats*>(std::calloc(1, sizeof(char_stats))));
+    if (!owned)
+        throw std::bad_alloc();
+    char_stats& stats = *owned;
     std::string table;
     std::int32_t reg_soft = 0;
     if (convert(cli, io, table, reg_soft, stats) != 0)

@@ -79,6 +79,7 @@ int reserve_for(std::vector<std::uint8_t>& out, long long size)
 std::atomic<std::uintptr_t> guarded_begin{0};
 std::atomic<std::uintptr_t> guarded_end{0};
 std::atomic<std::uintptr_t> page_mask{0};
+std::atomic<bool> guard_taken{false};  // a mapping holds the handler (guard to unguard)
 static_assert(std::atomic<std::uintptr_t>::is_always_lock_free);
 struct sigaction previous_bus_action;
 
@@ -110,8 +111,10 @@ void on_bus_error(int sig, siginfo_t* info, void*)
 // the handler cannot be set: the caller reads the file instead.
 int guard(const void* m, std::size_t size)
 {
-    if (guarded_end.load() != 0)
+    // Taken by one mapping at a time, also when two runs open files at once.
+    if (guard_taken.exchange(true))
         return -1;
+    dat_file::cut_short_flag = 0;
     struct sigaction sa = {};
     sa.sa_sigaction = on_bus_error;
     sa.sa_flags = SA_SIGINFO;
@@ -121,6 +124,7 @@ int guard(const void* m, std::size_t size)
     guarded_end = reinterpret_cast<std::uintptr_t>(m) + size;
     if (::sigaction(SIGBUS, &sa, &previous_bus_action) != 0) {
         guarded_end = 0;
+        guard_taken = false;
         return -1;
     }
     return 0;
@@ -131,6 +135,7 @@ void unguard()
     ::sigaction(SIGBUS, &previous_bus_action, nullptr);
     guarded_end = 0;
     guarded_begin = 0;
+    guard_taken = false;
 }
 #endif
 
@@ -185,7 +190,6 @@ int dat_file::map(std::size_t size)
 
 int dat_file::open(const char* path)
 {
-    cut_short_flag = 0;
     fd_ = platform::open_for_reading(path);
     if (fd_ < 0)
         return -1;

@@ -34,7 +34,6 @@ public:
     // outlive the conversion. Nothing is ever given back or found changed.
     void view(std::span<const std::uint8_t> bytes)
     {
-        cut_short_flag = 0;
         data_ = bytes.data();
         size_ = bytes.size();
     }
@@ -44,7 +43,10 @@ public:
     // Set once a mapped file was cut short under the converter: the pages it
     // lost read as zeros from then on instead of ending the process with a
     // bus error, and the conversion must fail. Cheap; call for every record.
-    bool cut_short() const { return cut_short_flag != 0; }
+    // Only the one guarded mapping of the process can be cut short: bytes in
+    // memory and files read whole never are, whatever another run's mapping
+    // meets.
+    bool cut_short() const { return mapping_ && cut_short_flag != 0; }
     // Whether the file is no longer what was opened: cut short, or another
     // size or modification time now. For the end of each pass.
     bool changed() const;
@@ -61,7 +63,8 @@ public:
     // Starts a new pass over the whole input.
     void rewind() { released_ = 0; }
 
-    // Set by the bus-error handler (see cut_short).
+    // Set by the bus-error handler (see cut_short), which can reach only a
+    // variable of the process; cleared when a mapping takes the guard.
     static volatile std::sig_atomic_t cut_short_flag;
 
 private:

@@ -204,26 +204,29 @@ bool read_mat(dat_cursor& in, ddf::mat_element& m, char_stats& stats)
 
 void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts, char_stats& stats)
 {
+    // The table's address once per record: the compiler does not keep a
+    // thread-local's address across the calls below.
+    const field_def* const fields = ddf::field_table.fields;
     for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
             std::span<const plan_member> members = plan.block_members(step);
             if (in.left() >= step.block_bytes) {
                 for (const plan_member& m : members) {
-                    const field_def& f = ddf::field_table.fields[m.field];
+                    const field_def& f = fields[m.field];
                     copy_fixed(f.store, in.pos + m.offset, m.bytes);
                     counts[m.field] = f.fixed_count;
                 }
                 in.pos += step.block_bytes;
             } else {
                 for (const plan_member& m : members) {
-                    const field_def& f = ddf::field_table.fields[m.field];
+                    const field_def& f = fields[m.field];
                     read_fixed(in, f, static_cast<std::size_t>(f.fixed_count));
                     counts[m.field] = f.fixed_count;
                 }
             }
             continue;
         }
-        const field_def& f = ddf::field_table.fields[step.field];
+        const field_def& f = fields[step.field];
         // Most fields have no condition and a fixed count: no call for those.
         if (f.enbby_count != 0 && ddf::field_disabled(f)) {
             counts[step.field] = -1;

@@ -28,10 +28,7 @@ constexpr std::string_view usage_lines[] = {
     "-q          : don't output header\n",
 };
 
-void print_banner()
-{
-    ddf::msg_line("\nQx disasm 0.98 by Norvik.\n");
-}
+constexpr ddf::converter_program program = {"\nQx disasm 0.98 by Norvik.\n", option_string, usage_lines};
 
 // From the definition to the export; io replaces the files when given.
 int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const memory_io* io)
@@ -40,40 +37,25 @@ int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const 
         in ? ddf::load_definition_text(in->definition, cli.ddf_path) : ddf::load_definition(cli.ddf_path, false);
     if (loaded != 0)
         return -1;
-    ddf::build_wide_map();
-    ddf::build_byte_map();
     return run_conversion(cli, io);
-}
-
-int run_steps(int argc, char** argv)
-{
-    print_banner();
-    ddf::command_line cli;
-    if (ddf::parse_command_line(argc, argv, option_string, usage_lines, cli) != 0)
-        return -1;
-    return run_loaded(cli, nullptr, nullptr);
 }
 
 }  // namespace
 
 int qxdisasm_main(int argc, char** argv)
 {
-    return ddf::run_converter([&] { return run_steps(argc, argv); });
+    return ddf::run_program(program, argc, argv,
+                            [](const ddf::command_line& cli) { return run_loaded(cli, nullptr, nullptr); });
 }
 
 ddf::memory_result qxdisasm_in_memory(const ddf::memory_input& in)
 {
     ddf::memory_result r;
-    const ddf::command_line cli = ddf::command_line_of(in);
     std::string table;
     std::string exported;
     memory_io io{{reinterpret_cast<const std::uint8_t*>(in.input.data()), in.input.size()}, &table, &exported};
-    ddf::capture_messages(&r.messages);
-    r.status = ddf::run_converter([&] {
-        print_banner();
-        return run_loaded(cli, &in, &io);
-    });
-    ddf::capture_messages(nullptr);
+    r.status = ddf::run_in_memory(program, in, &r.messages,
+                                  [&](const ddf::command_line& cli) { return run_loaded(cli, &in, &io); });
     if (r.status == 0) {
         r.output = std::move(table);
         if (in.with_export)

@@ -2,7 +2,6 @@
 #include "output_file.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "messages.h"
 
@@ -11,6 +10,7 @@ namespace disasm {
 namespace {
 
 constexpr const char temp_prefix[] = ".qxdisasm-";  // temporary files beside the output
+constexpr const char what[] = "output file";        // as the messages name it
 
 }  // namespace
 
@@ -22,12 +22,7 @@ output_file::~output_file()
 int output_file::open(const char* path)
 {
     path_ = path;
-    if (writer_.open(path, temp_prefix) != 0) {
-        ddf::print_directory_error(writer_);
-        ddf::msg("Cannot open output file '%s'.\n", path);
-        return -1;
-    }
-    return 0;
+    return ddf::open_output(writer_, path, temp_prefix, what);
 }
 
 void output_file::open_memory(std::string* sink)
@@ -51,8 +46,7 @@ int output_file::write(std::string_view data)
 
 void output_file::write_failed()
 {
-    int e = errno;
-    ddf::msg("Cannot write output file '%s' (%s).\n", path_.c_str(), std::strerror(e));
+    ddf::print_output_error("write", what, path_, errno);
 }
 
 int output_file::commit()

@@ -195,6 +195,9 @@ void zero_rule_stores()
 
 int scan_record(dat_cursor& in, const record_plan& plan, std::int32_t* failed_field, std::int32_t& reg_soft)
 {
+    // The table's address once per record: the compiler does not keep a
+    // thread-local's address across the calls below.
+    field_def* const fields = field_table.fields;
     for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
             // Always present and of fixed size: only the fields that the rules
@@ -207,12 +210,12 @@ int scan_record(dat_cursor& in, const record_plan& plan, std::int32_t* failed_fi
                     return -1;
                 }
                 if (m.kept)
-                    std::memcpy(field_table.fields[m.field].store, in.pos + m.offset, m.bytes);
+                    std::memcpy(fields[m.field].store, in.pos + m.offset, m.bytes);
             }
             in.pos += step.block_bytes;
             continue;
         }
-        field_def& f = field_table.fields[step.field];
+        field_def& f = fields[step.field];
         if (f.enbby_count != 0 && ddf::field_disabled(f))
             continue;
         std::int32_t n = f.fixed_count > 0 ? f.fixed_count : ddf::element_count_checked(f);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "field_rules.h"
+#include "value_columns.h"
 #include "value_store.h"
 
 namespace disasm {
@@ -245,9 +246,9 @@ std::span<const std::int32_t> column_order(const table_layout& t)
 std::int32_t value_width(const table_layout& t, const field_def& f)
 {
     if (f.type == ddf::T_MTX)
-        return f.softm + f.softt + (t.mtx_counts ? 2 : 0);
+        return ddf::mtx_value_columns(f.softm, f.softt, t.mtx_counts);
     if (f.type == ddf::T_MAT)
-        return 2 * f.softm + (t.mat_counts ? 1 : 0);
+        return ddf::mat_value_columns(f.softm, t.mat_counts);
     return 1;
 }
 

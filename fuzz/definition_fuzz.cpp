@@ -61,15 +61,16 @@ void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::si
         if (!p)
             break;
     }
+    ddf::scanner_state sc;
     if (in)
-        ddf::scanner_start(in, block);
+        ddf::scanner_start(sc, in, block);
     else
-        ddf::scanner_start(std::string_view(reinterpret_cast<const char*>(data), size), block);
+        ddf::scanner_start(sc, std::string_view(reinterpret_cast<const char*>(data), size), block);
     tokens.clear();
     std::size_t zeros = 0;
     while (zeros <= nul_bytes) {
-        int kind = ddf::next_token();
-        const ddf::token_value& v = ddf::scanned_value();
+        int kind = ddf::next_token(sc);
+        const ddf::token_value& v = ddf::scanned_value(sc);
         scanned_token t{kind, 0, 0, {}};
         if (kind == ddf::TK_STRING || kind == ddf::TK_IDENTIFIER) {
             if (!v.text)
@@ -88,9 +89,9 @@ void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::si
         if (tokens.size() > size + nul_bytes + 1)
             fuzz::fail("the scanner returns more tokens than the input has bytes");
     }
-    if (ddf::next_token() != ddf::TK_EOF)
+    if (ddf::next_token(sc) != ddf::TK_EOF)
         fuzz::fail("a token after the end of input");
-    ddf::scanner_finish();
+    ddf::scanner_finish(sc);
 }
 
 // Parses data into a cleared table; the parser's result, after checking that
@@ -99,9 +100,10 @@ int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_c
 {
     ddf::clear_field_table();
     std::size_t said = messages.out.size() + messages.err.size();
-    ddf::scanner_start(std::string_view(reinterpret_cast<const char*>(data), size));
-    int rc = ddf::parse_definition();
-    ddf::scanner_finish();
+    ddf::scanner_state sc;
+    ddf::scanner_start(sc, std::string_view(reinterpret_cast<const char*>(data), size));
+    int rc = ddf::parse_definition(sc);
+    ddf::scanner_finish(sc);
     if (rc != ddf::parse_ok && rc != ddf::parse_refused)
         fuzz::fail("the parser returned a result other than 0 and 1");
     if (rc != ddf::parse_ok && messages.out.size() + messages.err.size() == said)

@@ -157,9 +157,10 @@ void check_export_reads_back()
     std::string before = describe_table();
     std::string text = ddf::definition_export_text();
     ddf::clear_field_table();
-    ddf::scanner_start(text);
-    int rc = ddf::parse_definition();
-    ddf::scanner_finish();
+    ddf::scanner_state sc;
+    ddf::scanner_start(sc, text);
+    int rc = ddf::parse_definition(sc);
+    ddf::scanner_finish(sc);
     if (rc != ddf::parse_ok || ddf::sanity_check() != 0)
         fail("the export does not load again:\n" + text);
     std::string after = describe_table();

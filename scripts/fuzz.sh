@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan + UBSan) in build-fuzz/ and runs
+# Builds the libFuzzer targets (clang, ASan + UBSan) in build/fuzz/ and runs
 # each for a fixed time, two at a time; fails when any target finds a crash, a
 # hang, a leak or a sanitizer report. Inputs that a target found are kept in
-# fuzz/corpus-run/<target>/ (not committed), crashes in build-fuzz/artifacts/.
+# fuzz/corpus-run/<target>/ (not committed), crashes in build/fuzz/artifacts/.
 #
 #   scripts/fuzz.sh [--seconds N] [--runs R] [--parallel P] [target ...]
 #
@@ -12,7 +12,7 @@
 # A campaign of ten million executions a target, four at a time, each
 # stopping at the runs or the seconds, whichever comes first:
 #   scripts/fuzz.sh --runs 10000000 --seconds 3600 --parallel 4
-# Reproduce a crash:  build-fuzz/fuzz/<target> build-fuzz/artifacts/<target>-crash-...
+# Reproduce a crash:  build/fuzz/fuzz/<target> build/fuzz/artifacts/<target>-crash-...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -37,13 +37,10 @@ for tool in clang clang++ cmake ninja; do
     command -v "$tool" > /dev/null || { echo "fuzz.sh: '$tool' not found (scripts/deps.sh test installs it)" >&2; exit 1; }
 done
 
-dir=build-fuzz
-echo "=== $dir: configure and build the fuzz targets"
-mkdir -p "$dir"
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF -DQUILLORY_FRONTEND=OFF > "$dir/configure.log" 2>&1 ||
-    { cat "$dir/configure.log"; exit 1; }
-cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
+dir=build/fuzz
+source scripts/build-tree.sh
+CC=clang CXX=clang++ build_tree "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLORY_FUZZ=ON -DQUILLORY_TESTS=OFF -DQUILLORY_FRONTEND=OFF --targets "${targets[@]}"
 
 mkdir -p "$dir/artifacts" "$dir/logs"
 # Leaks are faults too; the converters release everything at the end of a run.

@@ -8,8 +8,9 @@ cd "$root"
 
 scripts/deps.sh build
 dir=build/main
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=OFF -DQUILLORY_FRONTEND=OFF > /dev/null
-cmake --build "$dir" -j "$(nproc)" --target qxdisasm qxasm samplegen
+source scripts/build-tree.sh
+build_tree "$dir" -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=OFF -DQUILLORY_FRONTEND=OFF \
+    --targets qxdisasm qxasm samplegen
 
 work="$dir/sample-run"
 rm -rf "$work" && mkdir -p "$work"

@@ -19,8 +19,8 @@ fi
 
 scripts/deps.sh build
 dir=build/frontend
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=OFF > /dev/null
-cmake --build "$dir" -j "$(nproc)" --target quillory_staging
+source scripts/build-tree.sh
+build_tree "$dir" -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=OFF --targets quillory_staging
 
 # A FILE named relative to the caller's folder, which this script left.
 args=()

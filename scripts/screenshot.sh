@@ -16,9 +16,11 @@ dir=${1:-}
 if [[ -z "$dir" ]]; then
     scripts/deps.sh build
     dir=build/screenshot
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=OFF > /dev/null
+    source scripts/build-tree.sh
+    build_tree "$dir" -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=OFF --targets quillory_staging
+else
+    cmake --build "$dir" --target quillory_staging
 fi
-cmake --build "$dir" --target quillory_staging
 
 # A scratch copy, so that the run's work folder and placement file stay out
 # of the build; its own runtime folder, so a running instance does not stop it.

@@ -15,10 +15,8 @@ windows_qt=$(scripts/build-qt-windows.sh --prefix)
 echo "=== $windows_build_dir: Wine prefix"
 source scripts/wine-env.sh "$windows_build_dir"
 
-echo "=== $windows_build_dir: configure and build"
-cmake -S . -B "$windows_build_dir" -G Ninja \
+source scripts/build-tree.sh
+build_tree "$windows_build_dir" \
     -DCMAKE_TOOLCHAIN_FILE="$windows_qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DQUILLORY_FRONTEND=ON "$@" > "$windows_build_dir.configure.log" 2>&1 ||
-    { cat "$windows_build_dir.configure.log"; exit 1; }
-cmake --build "$windows_build_dir" -j "${QUILLORY_JOBS:-$(nproc)}"
+    -DCMAKE_BUILD_TYPE=Release -DQUILLORY_FRONTEND=ON "$@" || exit 1

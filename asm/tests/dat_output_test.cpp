@@ -99,12 +99,14 @@ TEST_F(dat_output_test, unopenable_outputs_fail_to_open)
 {
     dat_output out;
     EXPECT_EQ(out.open(dir.file("no/such/dir/out.dat").c_str()), -1);
-    // Only the missing directory is named here; the driver names the path.
-    EXPECT_EQ(messages.out,
-              "Cannot create a file in directory '" + dir.file("no/such/dir") + "' (" + std::strerror(ENOENT) + ").\n");
+    // The output says why it cannot open, as qxdisasm's does: the missing
+    // directory when that is the cause, then the path.
+    EXPECT_EQ(messages.out, "Cannot create a file in directory '" + dir.file("no/such/dir") + "' (" +
+                                std::strerror(ENOENT) + ").\nCannot open output DAT file '" +
+                                dir.file("no/such/dir/out.dat") + "'.\n");
     messages.out.clear();
     EXPECT_EQ(out.open(dir.path().c_str()), -1);  // a directory
-    EXPECT_EQ(messages.out, "");
+    EXPECT_EQ(messages.out, "Cannot open output DAT file '" + dir.path() + "'.\n");
 }
 
 #ifndef _WIN32

@@ -22,15 +22,15 @@ namespace {
 
 using test_support::counted_fields;
 using test_support::program_result;
-using test_support::under_asan;
+using test_support::under_sanitizer;
 
 TEST(resource_bounds, StoresBeyondTheAddressSpaceEndWithAMessage)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "the address-space limit is set with a POSIX shell";
 #endif
-    if (under_asan)
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    if (under_sanitizer)
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
     test_support::scratch_dir dir;
     // An empty table: only the stores' set-up asks for memory.
     std::string text = dir.write("in.txt", "");
@@ -75,6 +75,8 @@ TEST(resource_bounds, UnusedStoresTakeNoResidentMemory)
 #ifdef _WIN32
     GTEST_SKIP() << "resident sizes are read with getrusage";
 #else
+    if (test_support::under_thread_sanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory is resident too";
     // 100 counted ASCF fields reserve 6.4 GiB of text buffers and 100
     // counted UNICODE fields 100 MiB; an empty table uses none of them.
     // Touching one byte of each 64 KiB buffer alone would make 400 MiB

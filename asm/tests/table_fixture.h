@@ -64,8 +64,6 @@ class table_fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ddf::build_wide_map();
-        ddf::build_byte_map();
         ddf::capture_messages(&messages);
         ASSERT_EQ(ddf::pooler_setup(), 0);
     }

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=${QUILLORY_BENCH_BUILD:-$root/build-bench-diff}
+build=${QUILLORY_BENCH_BUILD:-$root/build/bench-diff}
 size=100M
 runs=3
 out=$root/bench/results/qxdiff.md
@@ -33,13 +33,10 @@ for tool in hyperfine /usr/bin/time taskset python3; do
 done
 
 if [ "$do_build" = 1 ]; then
+    source "$root/scripts/build-tree.sh"
     mkdir -p "$build"
-    if [ ! -f "$build/build.ninja" ]; then
-        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_FRONTEND=OFF \
-            -DQUILLORY_FRONTEND_CORE=OFF > "$build/bench-configure.log" 2>&1 ||
-            { echo "run.sh: configure failed" >&2; exit 1; }
-    fi
-    ninja -C "$build" datgen qxdisasm qxasm qxdiff > "$build/bench-build.log" 2>&1 ||
+    build_tree "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLORY_FRONTEND=OFF -DQUILLORY_FRONTEND_CORE=OFF \
+        --targets datgen qxdisasm qxasm qxdiff > "$build/bench-build.log" 2>&1 ||
         { tail -n 30 "$build/bench-build.log" >&2; echo "run.sh: build failed" >&2; exit 1; }
 fi
 datgen=$build/bench/datgen-build/datgen

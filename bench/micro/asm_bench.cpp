@@ -42,8 +42,6 @@ disasm::char_stats stats;  // what the readers count
 table_text write_table(int index, const micro::profile_data& p)
 {
     micro::load_field_table(p.schema);
-    ddf::build_wide_map();
-    ddf::build_byte_map();
     disasm::reset_char_conversion(stats);
     disasm::setup_value_stores(plan);
     disasm::build_column_order(layout);
@@ -85,7 +83,6 @@ const table_text& use_profile(benchmark::State& state)
         tables[index] = write_table(index, p);
     if (current != index) {
         micro::load_field_table(p.schema);
-        ddf::build_byte_map();
         if (qxasm::post_parse_init() != 0)
             state.SkipWithError("post-parse init");
         current = index;

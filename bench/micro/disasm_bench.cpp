@@ -31,8 +31,6 @@ const micro::profile_data& use_profile(benchmark::State& state)
     const micro::profile_data& p = micro::profile(index);
     if (current != index) {
         micro::load_field_table(p.schema);
-        ddf::build_wide_map();
-        ddf::build_byte_map();
         disasm::reset_char_conversion(stats);
         if (disasm::setup_value_stores(plan) != 0)
             state.SkipWithError("value stores");

@@ -50,7 +50,7 @@ const std::vector<std::uint8_t> latin_text = utf16_bytes(datgen::charset::clean1
 const std::vector<std::uint8_t> mixed_text = utf16_bytes(datgen::charset::wide_mixed);
 const std::vector<std::uint8_t> ascf_text = bytes8();
 disasm::char_stats stats;  // what the conversions count
-const bool maps_ready = (ddf::build_wide_map(), ddf::build_byte_map(), disasm::reset_char_conversion(stats), true);
+const bool maps_ready = (disasm::reset_char_conversion(stats), true);
 
 void wide_convert(benchmark::State& state, const std::vector<std::uint8_t>& src)
 {

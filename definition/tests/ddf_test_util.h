@@ -60,12 +60,13 @@ inline parse_outcome parse_text(std::string_view text, std::size_t block = ddf::
 {
     ddf::clear_field_table();
     file_ptr f = file_with(text);
-    ddf::scanner_start(f.get(), block);
+    ddf::scanner_state sc;
+    ddf::scanner_start(sc, f.get(), block);
     ddf::message_capture c;
     ddf::capture_messages(&c);
-    int result = ddf::parse_definition();
+    int result = ddf::parse_definition(sc);
     ddf::capture_messages(nullptr);
-    ddf::scanner_finish();
+    ddf::scanner_finish(sc);
     return {result, c.out, c.err};
 }
 

@@ -62,13 +62,14 @@ TEST_F(lalr_corpus, parser_matches_the_model)
     for (const corpus_case& c : cases) {
         clear_field_table();
         ddf_test::file_ptr f = ddf_test::file_with(c.text);
-        scanner_start(f.get(), 7);
+        scanner_state sc;
+        scanner_start(sc, f.get(), 7);
         message_capture cap;
         capture_messages(&cap);
-        int result = parse_definition();
+        int result = parse_definition(sc);
         capture_messages(nullptr);
-        std::size_t reads = scanner_tokens_read();
-        scanner_finish();
+        std::size_t reads = scanner_tokens_read(sc);
+        scanner_finish(sc);
         // A parse prints on one stream only: refusals on standard output,
         // syntax errors on standard error.
         std::string trace = tagged(cap.out, "OUT") + tagged(cap.err, "ERR") + "RESULT " + std::to_string(result) +

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #include <sys/resource.h>
 #define QX_LIMITED_MEMORY_TESTS 1
 #endif
@@ -56,18 +56,18 @@ std::string render(int kind, const token_value& v)
 }
 
 // All tokens of the scanner's input up to its end, separated by spaces.
-std::string scan_started()
+std::string scan_started(scanner_state& sc)
 {
     std::string out;
     for (int n = 0; n < 10000; ++n) {
-        int kind = next_token();
+        int kind = next_token(sc);
         if (kind == TK_EOF)
             break;
         if (!out.empty())
             out += ' ';
-        out += render(kind, scanned_value());
+        out += render(kind, scanned_value(sc));
     }
-    scanner_finish();
+    scanner_finish(sc);
     return out;
 }
 
@@ -76,10 +76,11 @@ std::string scan_started()
 std::string scan_all(std::string_view text, std::size_t block)
 {
     ddf_test::file_ptr f = file_with(text);
-    scanner_start(f.get(), block);
-    std::string from_file = scan_started();
-    scanner_start(text, block);
-    EXPECT_EQ(scan_started(), from_file) << "in memory, blocks of " << block;
+    scanner_state sc;
+    scanner_start(sc, f.get(), block);
+    std::string from_file = scan_started(sc);
+    scanner_start(sc, text, block);
+    EXPECT_EQ(scan_started(sc), from_file) << "in memory, blocks of " << block;
     return from_file;
 }
 
@@ -183,21 +184,24 @@ INSTANTIATE_TEST_SUITE_P(characters_and_bytes, scanner_table,
                                            // a NUL byte is delivered as code 0, the end of input
                                            scan_case{std::string("{\0}", 3), "'{'"}));
 
-class scanner : public ddf_test::pooler_fixture {};
+class scanner : public ddf_test::pooler_fixture {
+protected:
+    scanner_state sc;
+};
 
 TEST_F(scanner, keyword_values_carry_types_and_flags)
 {
     ddf_test::file_ptr f = file_with("UINT CNTR FLOAT YES NO OFF");
-    scanner_start(f.get());
+    scanner_start(sc, f.get());
     const std::pair<int, int> expected[] = {{TK_UINT, T_UINT}, {TK_CNTR, T_CNTR}, {TK_FLOAT, T_FLOAT},
                                             {TK_YES, 1},       {TK_NO, 0},        {TK_OFF, -1}};
     for (auto [kind, value] : expected) {
-        EXPECT_EQ(next_token(), kind);
-        EXPECT_EQ(scanned_value().i, value);
+        EXPECT_EQ(next_token(sc), kind);
+        EXPECT_EQ(scanned_value(sc).i, value);
     }
-    EXPECT_EQ(next_token(), TK_EOF);
-    EXPECT_EQ(next_token(), TK_EOF);  // and again after the end
-    scanner_finish();
+    EXPECT_EQ(next_token(sc), TK_EOF);
+    EXPECT_EQ(next_token(sc), TK_EOF);  // and again after the end
+    scanner_finish(sc);
 }
 
 // Each STRING and IDENTIFIER takes its own 128-byte piece when it is scanned;
@@ -206,12 +210,12 @@ TEST_F(scanner, names_and_strings_take_one_pooler_piece_each)
 {
     char* before = static_cast<char*>(pooler_alloc(4));
     ddf_test::file_ptr f = file_with("alpha UINT 5 \"s\" ; beta");
-    scanner_start(f.get());
+    scanner_start(sc, f.get());
     std::vector<const char*> texts;
-    for (int kind; (kind = next_token()) != TK_EOF;)
+    for (int kind; (kind = next_token(sc)) != TK_EOF;)
         if (kind == TK_IDENTIFIER || kind == TK_STRING)
-            texts.push_back(scanned_value().text);
-    scanner_finish();
+            texts.push_back(scanned_value(sc).text);
+    scanner_finish(sc);
     char* after = static_cast<char*>(pooler_alloc(4));
     ASSERT_EQ(texts.size(), 3u);
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -229,17 +233,17 @@ TEST_F(scanner, long_tokens_and_long_input_span_many_blocks)
     for (int i = 0; i < 5000; ++i)
         text += "UINT f" + std::to_string(i) + ";\n";
     ddf_test::file_ptr f = file_with(text);
-    scanner_start(f.get(), 64);
-    EXPECT_EQ(next_token(), TK_STRING);
-    EXPECT_EQ(std::strlen(scanned_value().text), token_text_max);
-    EXPECT_EQ(next_token(), TK_DEC_NUMBER);
-    EXPECT_EQ(scanned_value().i, -1);
+    scanner_start(sc, f.get(), 64);
+    EXPECT_EQ(next_token(sc), TK_STRING);
+    EXPECT_EQ(std::strlen(scanned_value(sc).text), token_text_max);
+    EXPECT_EQ(next_token(sc), TK_DEC_NUMBER);
+    EXPECT_EQ(scanned_value(sc).i, -1);
     int names = 0;
-    for (int kind; (kind = next_token()) != TK_EOF;)
-        if (kind == TK_IDENTIFIER && std::string(scanned_value().text) == "f" + std::to_string(names))
+    for (int kind; (kind = next_token(sc)) != TK_EOF;)
+        if (kind == TK_IDENTIFIER && std::string(scanned_value(sc).text) == "f" + std::to_string(names))
             ++names;
     EXPECT_EQ(names, 5000);
-    scanner_finish();
+    scanner_finish(sc);
 }
 
 using scanner_death = scanner;
@@ -260,8 +264,8 @@ TEST_F(scanner_death, read_error_ends_the_program_with_status_2)
     ASSERT_NE(f, nullptr);
     EXPECT_EXIT(
         {
-            scanner_start(f);
-            next_token();
+            scanner_start(sc, f);
+            next_token(sc);
         },
         ::testing::ExitedWithCode(2), "^Definition scanner: read error on the definition file.\n$");
     std::fclose(f);
@@ -280,12 +284,13 @@ ssize_t endless_name(void*, char* buf, size_t size)
 // scans the endless name.
 void scan_endless_name_in_limited_memory()
 {
+    scanner_state sc;
     rlim_t limit = static_cast<rlim_t>(test_support::address_space_in_use()) + (rlim_t{64} << 20);
     rlimit lim{limit, limit};
     setrlimit(RLIMIT_AS, &lim);
     cookie_io_functions_t io{endless_name, nullptr, nullptr, nullptr};
-    scanner_start(fopencookie(nullptr, "r", io));
-    next_token();
+    scanner_start(sc, fopencookie(nullptr, "r", io));
+    next_token(sc);
 }
 
 TEST_F(scanner_death, memory_refused_for_the_buffer_ends_with_status_2)

@@ -106,8 +106,6 @@ protected:
         ddf::clear_field_table();
         ASSERT_EQ(ddf::pooler_setup(), 0);
         ddf::capture_messages(&cap);
-        ddf::build_wide_map();
-        ddf::build_byte_map();
         disasm::reset_char_conversion(stats);
     }
     void TearDown() override

@@ -13,15 +13,15 @@
 
 namespace {
 
-using test_support::under_asan;
+using test_support::under_sanitizer;
 
 TEST(resource_bounds, StoresBeyondTheAddressSpaceEndWithAMessage)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "the address-space limit is set with a POSIX shell";
 #endif
-    if (under_asan)
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    if (under_sanitizer)
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
     test_support::scratch_dir dir;
     // No records: only the stores' set-up asks for memory.
     std::string dat = dir.write("in.dat", std::string(4, '\0'));
@@ -36,8 +36,8 @@ TEST(resource_bounds, a_dat_file_beyond_the_address_space_is_named_as_too_large)
 #ifdef _WIN32
     GTEST_SKIP() << "the address-space limit is set with a POSIX shell";
 #endif
-    if (under_asan)
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    if (under_sanitizer)
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
     test_support::scratch_dir dir;
     std::string dat = dir.write("in.dat", "");
     // Twice the limit, sparse: nothing of it is on the disk.

@@ -45,21 +45,15 @@ public:
         std::optional<Chronicle> chronicle = ui_.ChooseCompareChronicle(ui_.CheckedChronicle());
         if (!chronicle)
             return std::nullopt;
+        std::optional<CompareResult> result;
         try {
-            return Compare(*chosen, *chronicle);
-        } catch (const StepFailed& failed) {
-            CleanUp();
-            ui_.ShowLogPane(failed.pane);
-            ui_.ShowMessageBox(failed.text);
-        } catch (const StepCancelled& cancelled) {
-            work_.Log("Cancelled: " + cancelled.step);
-            CleanUp();
-            ui_.ShowStatus("Cancelled.");
+            RunWorkflowSteps(
+                ui_, work_, [&] { result = Compare(*chosen, *chronicle); }, [&] { CleanUp(); });
         } catch (const FileError&) {
             CleanUp();
             throw;
         }
-        return std::nullopt;
+        return result;
     }
 
 private:

@@ -130,7 +130,7 @@ private:
         session_.SavedAway = false;
     }
 
-    // T1 and T2: a decrypted text file goes straight into the editor; one that
+    // Opening a text file: a decrypted text file goes straight into the editor; one that
     // did not decrypt may be loaded as it is, if the user says so.
     void LoadTextFile(bool decryption_ended_well)
     {
@@ -164,7 +164,7 @@ private:
         work_.Log(kCommandRule);
     }
 
-    // D1 to D6: the decrypted DAT file becomes a text table through qxdisasm
+    // Opening a DAT file: the decrypted DAT file becomes a text table through qxdisasm
     // with the chronicle's definition for this stem.
     void DisassembleDatFile()
     {
@@ -250,9 +250,7 @@ private:
             RestoreKeptExport();
         }
         work_.DeleteConverterLeftovers();
-        if (tool_rule_open_)
-            work_.Log(kToolRule);
-        work_.Log(kCommandRule);
+        CloseLogRules(work_, tool_rule_open_);
     }
 
     UI& ui_;
@@ -264,7 +262,7 @@ private:
     Session before_;
     std::array<LineList, kLogPanes.size()> logs_before_;
     bool tool_rule_open_ = false;    // the program log's tool phase is open
-    bool export_set_aside_ = false;  // step D2 has run: an export in W is this run's
+    bool export_set_aside_ = false;  // the previous export was set aside: an export in W is this run's
     std::string name_;               // N
     std::string stem_;               // S
 };

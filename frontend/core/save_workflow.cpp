@@ -60,24 +60,19 @@ public:
             ui_.ClearPane(pane);
 
         bool saved = false;
-        try {
-            if (session_.PlainLoaded)
-                saved = SavePlain();
-            else if (IsTextFileName(name_))
-                saved = SaveTextFile();
-            else
-                saved = SaveDatFile();
-        } catch (const StepFailed& failed) {
-            CleanUp();
-            ui_.ShowLogPane(failed.pane);
-            ui_.ShowMessageBox(failed.text);
+        const bool ran = RunWorkflowSteps(
+            ui_, work_,
+            [&] {
+                if (session_.PlainLoaded)
+                    saved = SavePlain();
+                else if (IsTextFileName(name_))
+                    saved = SaveTextFile();
+                else
+                    saved = SaveDatFile();
+            },
+            [&] { CleanUp(); });
+        if (!ran)
             return false;
-        } catch (const StepCancelled& cancelled) {
-            work_.Log("Cancelled: " + cancelled.step);
-            CleanUp();
-            ui_.ShowStatus("Cancelled.");
-            return false;
-        }
         // qxasm went on after its warnings; the status bar keeps them in
         // sight after the log has been left behind.
         std::string warned;
@@ -150,7 +145,9 @@ private:
         return result;
     }
 
-    // A1 to A10.
+    // Saving as a DAT file: write the table, assemble it with the exported
+    // definition, ask for the header version, encrypt, copy to the target,
+    // then delete the work files.
     bool SaveDatFile()
     {
         const std::string definition = "new-" + stem_ + "ddf";
@@ -199,7 +196,8 @@ private:
         return saved;
     }
 
-    // S1 to S7.
+    // Saving as a text file: write the text, ask for the header version,
+    // encrypt, copy to the target, then delete the work files.
     bool SaveTextFile()
     {
         const std::string text = "new-" + stem_ + "txt";
@@ -241,9 +239,7 @@ private:
         for (const std::string& name : run_files_)
             work_.DeleteIfPresentLogged(name);
         work_.DeleteConverterLeftovers();
-        if (tool_rule_open_)
-            work_.Log(kToolRule);
-        work_.Log(kCommandRule);
+        CloseLogRules(work_, tool_rule_open_);
     }
 
     UI& ui_;

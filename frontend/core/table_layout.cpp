@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "utf8_paths.h"
+#include "value_columns.h"
 
 namespace quillory {
 
@@ -56,11 +57,13 @@ struct PendingField {
     int Cells() const
     {
         const int values = Values();
+        // With the count columns: a table without them cannot be read back
+        // and opens read-only (see ReadBackRefusal).
         int width = 1;
         if (field.type == "MTX")
-            width = 2 + soft_m + soft_t;
+            width = ddf::mtx_value_columns(soft_m, soft_t, true);
         else if (field.type == "MAT")
-            width = 1 + 2 * soft_m;
+            width = ddf::mat_value_columns(soft_m, true);
         return values * width;
     }
 };

@@ -120,6 +120,37 @@ inline void DeleteLoggedInStep(WorkFiles& work, StepRunner& steps, const std::ve
         std::rethrow_exception(failure);
 }
 
+// Runs a workflow's steps. When a step fails or is cancelled, clean_up runs
+// (the workflow's own files and values), then the user is told: the failed
+// step's log pane and message box, or "Cancelled." in the status bar after
+// "Cancelled: <step>" in the program log. True when the steps ran to the end.
+template <typename Steps, typename CleanUp>
+bool RunWorkflowSteps(UI& ui, WorkFiles& work, Steps&& steps, CleanUp&& clean_up)
+{
+    try {
+        steps();
+        return true;
+    } catch (const StepFailed& failed) {
+        clean_up();
+        ui.ShowLogPane(failed.pane);
+        ui.ShowMessageBox(failed.text);
+    } catch (const StepCancelled& cancelled) {
+        work.Log("Cancelled: " + cancelled.step);
+        clean_up();
+        ui.ShowStatus("Cancelled.");
+    }
+    return false;
+}
+
+// The last lines of a clean-up: the tool phase's rule when the phase was
+// open, then the command's.
+inline void CloseLogRules(WorkFiles& work, bool tool_rule_open)
+{
+    if (tool_rule_open)
+        work.Log(kToolRule);
+    work.Log(kCommandRule);
+}
+
 // Runs a command; a file step that fails ends it there and its error is
 // shown, with the log lines and work files of the steps before left as they are.
 template <typename Command>

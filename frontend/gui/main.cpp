@@ -69,9 +69,6 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     setWindowTitle(app_info::MainCaption());
     setGeometry(kDesignedGeometry);
 
-    // FormCreate: the single-instance rule and a fresh PlainLoaded.
-    instance_ = std::make_unique<SingleInstance>(SingleInstance::Names{environment_.lockFile, environment_.serverName});
-    connect(instance_.get(), &SingleInstance::startHandedOver, this, &TForm1::takeOverStart);
     session_.PlainLoaded = false;
 
     prompts_ = environment_.prompts;
@@ -123,8 +120,6 @@ TForm1::TForm1(Environment environment, QWidget* parent) : QMainWindow(parent), 
     for (QPlainTextEdit* pane : std::initializer_list<QPlainTextEdit*>{RzMemo1, RzMemo2, RzMemo3, RzMemo4, RzMemo5})
         pane->setFont(designed);
     editor_->setEditorFont(designed);
-    loadZoom();
-    loadViewSettings();
     setCentralWidget(outer);
     acceptFileDrops();
 
@@ -150,9 +145,20 @@ void TForm1::useDialogs(TAboutBox* about, TForm4* options)
     options_ = options;
 }
 
+void TForm1::startUp()
+{
+    // FormCreate's start-up part: the single-instance rule, then the zoom.
+    instance_ = std::make_unique<SingleInstance>(SingleInstance::Names{environment_.lockFile, environment_.serverName});
+    connect(instance_.get(), &SingleInstance::startHandedOver, this, &TForm1::takeOverStart);
+    if (instance_->isFirst()) {
+        loadZoom();
+        loadViewSettings();
+    }
+}
+
 bool TForm1::isFirstInstance() const
 {
-    return instance_->isFirst();
+    return instance_ && instance_->isFirst();
 }
 
 QAction* TForm1::addCommand(QWidget* where, const char* name, const QString& caption, const QIcon& icon,

@@ -57,8 +57,14 @@ public:
     // The dialogs that live as long as the window (made after it, at start).
     void useDialogs(TAboutBox* about, TForm4* options);
 
-    // False when another instance was running when this window was made: the
-    // program then hands its start over to it and ends without showing this one.
+    // The program's start-up work, once, after the window is made: the
+    // single-instance rule (a lock and the server a later start reaches) and
+    // the settings of the INI file that are not the placement (the editor's
+    // zoom). The constructor only assembles the window.
+    void startUp();
+
+    // False when another instance was running at startUp: the program then
+    // hands its start over to it and ends without showing this one.
     bool isFirstInstance() const;
     SingleInstance& instance() { return *instance_; }
 

@@ -20,6 +20,7 @@
 #include "ini_file.h"
 #include "panes.h"
 #include "prompts.h"
+#include "settings_names.h"
 #include "step_progress.h"
 #include "table_editor.h"
 #include "table_model.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr int kMessageMs = 10000;  // how long a status-bar message stays
-constexpr char kZoomSection[] = "Editor";
-constexpr char kZoomKey[] = "Zoom";
 
 QIcon Icon(const char* name, QStyle::StandardPixmap fallback)
 {
@@ -264,7 +263,8 @@ void TForm1::loadZoom()
 {
     IniFile ini;
     ini.load(environment_.placementFile);
-    if (const auto zoom = ini.value(QString::fromLatin1(kZoomSection), QString::fromLatin1(kZoomKey)))
+    if (const auto zoom =
+            ini.value(QString::fromLatin1(settings_names::kEditorSection), QString::fromLatin1(settings_names::kZoom)))
         editor_->setZoom(zoom->toInt());
 }
 
@@ -272,10 +272,12 @@ void TForm1::saveZoom()
 {
     IniFile ini;
     ini.load(environment_.placementFile);
-    const auto kept = ini.value(QString::fromLatin1(kZoomSection), QString::fromLatin1(kZoomKey));
+    const auto kept =
+        ini.value(QString::fromLatin1(settings_names::kEditorSection), QString::fromLatin1(settings_names::kZoom));
     if (!kept && editor_->zoom() == 0)
         return;  // nothing to keep: the file stays as it was
-    ini.setValue(QString::fromLatin1(kZoomSection), QString::fromLatin1(kZoomKey), QString::number(editor_->zoom()));
+    ini.setValue(QString::fromLatin1(settings_names::kEditorSection), QString::fromLatin1(settings_names::kZoom),
+                 QString::number(editor_->zoom()));
     QString error;
     ini.save(environment_.placementFile, &error);  // placement::Save reports a file that cannot be written
 }

@@ -25,7 +25,7 @@ namespace {
 
 std::optional<int> ReadInt(const IniFile& ini, const char* key)
 {
-    const auto text = ini.value(QString::fromLatin1(kSection), QString::fromLatin1(key));
+    const auto text = ini.value(QString::fromLatin1(settings_names::kPlacementSection), QString::fromLatin1(key));
     if (!text)
         return std::nullopt;
     bool ok = false;
@@ -88,10 +88,10 @@ void Restore(QWidget* window, const QString& iniFile)
     IniFile ini;
     ini.load(iniFile);
     const QRect current = window->geometry();
-    const int left = ReadInt(ini, "Left").value_or(current.x());
-    const int top = ReadInt(ini, "Top").value_or(current.y());
-    const int right = ReadInt(ini, "Right").value_or(left + current.width());
-    const int bottom = ReadInt(ini, "Bottom").value_or(top + current.height());
+    const int left = ReadInt(ini, settings_names::kLeft).value_or(current.x());
+    const int top = ReadInt(ini, settings_names::kTop).value_or(current.y());
+    const int right = ReadInt(ini, settings_names::kRight).value_or(left + current.width());
+    const int bottom = ReadInt(ini, settings_names::kBottom).value_or(top + current.height());
     const QRect stored(left, top, right - left, bottom - top);
 
     QList<QRect> available;
@@ -103,7 +103,7 @@ void Restore(QWidget* window, const QString& iniFile)
     const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
     const QRect fitted = FitOnScreens(stored, frame, available, primary ? primary->availableGeometry() : QRect());
     window->setGeometry(fitted);
-    if (ReadInt(ini, "Maximized").value_or(0) == 1)
+    if (ReadInt(ini, settings_names::kMaximized).value_or(0) == 1)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
@@ -113,13 +113,14 @@ bool Save(const QWidget* window, const QString& iniFile, QString* error)
     const QRect normal = maximized ? window->normalGeometry() : window->geometry();
     IniFile ini;
     ini.load(iniFile);
-    const QString section = QString::fromLatin1(kSection);
-    ini.setValue(section, QStringLiteral("Maximized"), maximized ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.setValue(section, QStringLiteral("Left"), QString::number(normal.x()));
-    ini.setValue(section, QStringLiteral("Top"), QString::number(normal.y()));
-    ini.setValue(section, QStringLiteral("Right"), QString::number(normal.x() + normal.width()));
-    ini.setValue(section, QStringLiteral("Bottom"), QString::number(normal.y() + normal.height()));
-    ini.setValue(section, QStringLiteral("Saved"), QStringLiteral("1"));
+    const QString section = QString::fromLatin1(settings_names::kPlacementSection);
+    ini.setValue(section, QString::fromLatin1(settings_names::kMaximized),
+                 maximized ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.setValue(section, QString::fromLatin1(settings_names::kLeft), QString::number(normal.x()));
+    ini.setValue(section, QString::fromLatin1(settings_names::kTop), QString::number(normal.y()));
+    ini.setValue(section, QString::fromLatin1(settings_names::kRight), QString::number(normal.x() + normal.width()));
+    ini.setValue(section, QString::fromLatin1(settings_names::kBottom), QString::number(normal.y() + normal.height()));
+    ini.setValue(section, QString::fromLatin1(settings_names::kSaved), QStringLiteral("1"));
     return ini.save(iniFile, error);
 }
 

@@ -1,4 +1,4 @@
-// The main window's saved placement: section "Form1FormState" of an INI file
+// The main window's saved placement: a section of the INI file (settings_names.h)
 // beside the program file. Restored when the window is first shown, saved when
 // it closes.
 #pragma once
@@ -8,11 +8,11 @@
 #include <QRect>
 #include <QString>
 
+#include "settings_names.h"
+
 class QWidget;
 
 namespace placement {
-
-inline constexpr char kSection[] = "Form1FormState";
 
 // The program file's name with its extension replaced by ".ini", beside it.
 QString PlacementFile(const QString& programFile);

@@ -1,6 +1,6 @@
 // Program start: the application and its title, the command line, then the
-// main window (which runs the single-instance rule), the About and the Options
-// dialogs, which all live until the end; the message loop runs until the main
+// main window, its start-up (the single-instance rule, the settings), the
+// About and the Options dialogs, which all live until the end; the message loop runs until the main
 // window closes. A later start hands its FILE to the running window and ends.
 #include <QApplication>
 #include <QMessageBox>
@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     environment.prompts = screenshotPrompts.get();
 
     TForm1 form1(std::move(environment));
+    form1.startUp();
     TAboutBox aboutBox(&form1);
     TForm4 form4(&form1);
     form1.useDialogs(&aboutBox, &form4);

@@ -18,19 +18,26 @@ namespace test_support {
 // Address space the child may use, in KiB (1 GiB).
 inline constexpr int address_space_kib = 1024 * 1024;
 
-// AddressSanitizer reserves more address space than the limit allows, so runs
-// under the limit are skipped in such builds.
+// Which sanitizer the build has (GCC's macros, clang's __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool under_asan = true;
+inline constexpr bool under_address_sanitizer = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool under_asan = true;
+inline constexpr bool under_address_sanitizer = __has_feature(address_sanitizer);
 #else
-inline constexpr bool under_asan = false;
+inline constexpr bool under_address_sanitizer = false;
 #endif
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool under_thread_sanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool under_thread_sanitizer = __has_feature(thread_sanitizer);
 #else
-inline constexpr bool under_asan = false;
+inline constexpr bool under_thread_sanitizer = false;
 #endif
+
+// Both sanitizers reserve more address space than the limit allows, so runs
+// under the limit are skipped in such builds. ThreadSanitizer's shadow memory
+// is resident too, so resident sizes say nothing about the program under it.
+inline constexpr bool under_sanitizer = under_address_sanitizer || under_thread_sanitizer;
 
 // A counter and, for each (type, n), n fields of that type counted by it:
 // each gets a store of 1024 elements (a counted ASCF field 64 MiB of text

@@ -161,6 +161,7 @@ struct WindowFixture {
         environment.lockFile = dir.filePath(QStringLiteral("quillory.lock"));
         environment.prompts = fakePrompts ? &prompts : nullptr;
         window = std::make_unique<TForm1>(environment);
+        window->startUp();
         about = std::make_unique<TAboutBox>(window.get());
         options = std::make_unique<TForm4>(window.get());
         window->useDialogs(about.get(), options.get());

@@ -66,7 +66,9 @@ std::unique_ptr<TForm1> NewRun(WindowFixture& fixture)
     environment.placementFile = fixture.dir.filePath("quillory.ini");
     environment.lockFile = fixture.dir.filePath("run.lock");
     environment.prompts = &fixture.prompts;
-    return std::make_unique<TForm1>(environment);
+    auto window = std::make_unique<TForm1>(environment);
+    window->startUp();
+    return window;
 }
 
 // True when the window's frame lies wholly in one screen's available area.
@@ -197,6 +199,7 @@ void PlacementTest::normalPlacementRoundTrip()
         environment.lockFile = first.dir.filePath("second.lock");
         environment.prompts = &first.prompts;
         TForm1 second(environment);
+        second.startUp();
         Show(&second);
         stored = QRect(second.pos(), second.size());
         QVERIFY(!second.isMaximized());

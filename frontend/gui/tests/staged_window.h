@@ -90,6 +90,7 @@ struct StagedWindow {
         fixture->options.reset();
         fixture->about.reset();
         fixture->window = std::make_unique<TForm1>(environment);
+        fixture->window->startUp();
         fixture->about = std::make_unique<TAboutBox>(fixture->window.get());
         fixture->options = std::make_unique<TForm4>(fixture->window.get());
         fixture->window->useDialogs(fixture->about.get(), fixture->options.get());

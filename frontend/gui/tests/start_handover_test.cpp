@@ -46,6 +46,7 @@ struct StagedHome {
         environment.serverName = names.serverName;
         environment.prompts = &fixture.prompts;
         window = std::make_unique<TForm1>(environment);
+        window->startUp();
     }
     ~StagedHome() { window.reset(); }
 

@@ -901,6 +901,7 @@ void TableEditorTest::zoomIsKeptInTheSettingsFile()
         environment.lockFile = dir.filePath(QStringLiteral("quillory.lock"));
         environment.prompts = &fixture.prompts;
         TForm1 again(environment);
+        again.startUp();
         QCOMPARE(again.RzMemo1->font().pointSize(), size + 2);
         again.editor()->zoomReset();
         QCOMPARE(again.RzMemo1->font().pointSize(), size);

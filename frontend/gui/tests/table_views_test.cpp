@@ -178,6 +178,7 @@ void TableViewsTest::frozenKeyColumnsStayInPlace()
     environment.lockFile = fixture.dir.filePath(QStringLiteral("quillory2.lock"));
     environment.prompts = &fixture.prompts;
     TForm1 again(environment);
+    again.startUp();
     QCOMPARE(again.editor()->frozenColumns()->count(), 1);
 }
 

@@ -73,4 +73,12 @@ private:
 // "Cannot create a file in directory '%s' (%s).\n" with the system's reason.
 void print_directory_error(const output_writer& w);
 
+// Both converters' outputs open and report through these, so the object that
+// opens the output prints its failure, in the same words.
+// w.open(path, temp_prefix); on failure prints the directory's refusal when
+// that was the cause, then "Cannot open <what> '<path>'.\n". 0 or -1.
+int open_output(output_writer& w, const char* path, const char* temp_prefix, const char* what);
+// Prints "Cannot <verb> <what> '<path>' (<the system's reason for error>).\n".
+void print_output_error(const char* verb, const char* what, const std::string& path, int error);
+
 }  // namespace ddf

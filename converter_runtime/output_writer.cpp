@@ -155,4 +155,18 @@ void print_directory_error(const output_writer& w)
             std::strerror(w.directory_error()));
 }
 
+int open_output(output_writer& w, const char* path, const char* temp_prefix, const char* what)
+{
+    if (w.open(path, temp_prefix) == 0)
+        return 0;
+    print_directory_error(w);
+    msg("Cannot open %s '%s'.\n", what, path);
+    return -1;
+}
+
+void print_output_error(const char* verb, const char* what, const std::string& path, int error)
+{
+    msg("Cannot %s %s '%s' (%s).\n", verb, what, path.c_str(), std::strerror(error));
+}
+
 }  // namespace ddf

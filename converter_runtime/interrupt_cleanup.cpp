@@ -99,9 +99,9 @@ BOOL WINAPI on_console_event(DWORD event)
 
 void install_handlers()
 {
-    static bool installed = false;
-    if (!installed)
-        installed = SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
+    // Once per process, whichever thread gets here first (a static's
+    // initialisation is thread-safe); a failure leaves the defaults.
+    [[maybe_unused]] static const bool installed = SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
 }
 
 #endif  // _WIN32

@@ -11,8 +11,10 @@ namespace ddf {
 
 namespace {
 
-message_capture* capture = nullptr;
-std::FILE* (*log_stream)() = [] { return stdout; };
+// Where this thread's messages go: each conversion running in a process
+// (the in-memory entries, on threads of their own) captures its own.
+thread_local message_capture* capture = nullptr;
+thread_local std::FILE* (*log_stream)() = [] { return stdout; };
 
 // The formatted text, in small when it fits (every message but the longest)
 // and in big otherwise; empty on a format error.

@@ -42,7 +42,9 @@ constexpr char suffix_letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string random_suffix()
 {
-    static std::mt19937_64 rng = [] {
+    // Seeded once per thread, so threads that make temporary files at the
+    // same time share no generator.
+    thread_local std::mt19937_64 rng = [] {
         std::random_device device;
         std::seed_seq seed{device(), device(),
                            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
