@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the front end as a user first sees it, started
 # under Xvfb from a copy of the staging tree, with the sample weapons table
-# opened through "Open && decrypt file" in the Table view.
+# opened through "Open && decrypt file" in the Table view, with a filter
+# applied and the grid scrolled right beside its frozen id and name columns.
 #   scripts/screenshot.sh [build-dir]   (default: configures and builds build/screenshot)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,6 +34,7 @@ rm -f docs/screenshot.png
 XDG_RUNTIME_DIR="$scratch/runtime" \
 QUILLORY_SCREENSHOT="$root/docs/screenshot.png" \
 QUILLORY_SCREENSHOT_OPEN="$scratch/Quillory/samples/weapons.dat" \
+QUILLORY_SCREENSHOT_FILTER="grade >= 2" \
     timeout 60 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$scratch/Quillory/quillory"
 
 [[ -s docs/screenshot.png ]] || { echo "screenshot.sh: no picture was written" >&2; exit 1; }

@@ -3,30 +3,20 @@
 #include "find_replace.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <vector>
+
+#include "table_chars.h"
 
 namespace quillory {
 
 namespace {
 
-// Latin-1's capitals and their small letters: A-Z, and U+00C0 to U+00DE but
-// the multiplication sign. Every other byte (ß, ÿ, µ among them) is itself.
-constexpr std::array<unsigned char, 256> kFold = [] {
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-        table[std::size_t(c)] = static_cast<unsigned char>(capital ? c + 0x20 : c);
-    }
-    return table;
-}();
-
 bool Same(char a, char b, bool fold)
 {
     if (!fold)
         return a == b;
-    return kFold[static_cast<unsigned char>(a)] == kFold[static_cast<unsigned char>(b)];
+    return FoldLatin1(a) == FoldLatin1(b);
 }
 
 // Offsets in `cell` where the query's text starts, matches not overlapping.
@@ -59,9 +49,16 @@ std::vector<FindMatch> MatchesInBlock(const std::string& text, int block, const 
     std::size_t start = 0;
     for (int cell = 0;; ++cell) {
         const std::size_t end = std::min(text.find('\t', start), text.size());
-        if (query.column < 0 || query.column == cell)
-            for (int offset : MatchesInCell(std::string_view(text).substr(start, end - start), query))
-                found.push_back({block, cell, int(start) + offset, int(query.text.size())});
+        if (query.column < 0 || query.column == cell) {
+            const std::string_view content = std::string_view(text).substr(start, end - start);
+            if (query.pattern) {
+                for (const auto& [offset, length] : query.pattern->Matches(content))
+                    found.push_back({block, cell, int(start) + offset, length});
+            } else {
+                for (int offset : MatchesInCell(content, query))
+                    found.push_back({block, cell, int(start) + offset, int(query.text.size())});
+            }
+        }
         if (end >= text.size())
             break;
         start = end + 1;
@@ -71,18 +68,20 @@ std::vector<FindMatch> MatchesInBlock(const std::string& text, int block, const 
 
 }  // namespace
 
-std::optional<FindMatch> FindInDocument(const TableDocument& document, const FindQuery& query, int first_block,
-                                        int block, int offset, bool backward)
+namespace {
+
+// One round over `count` blocks in the order of block_at(0 .. count - 1),
+// starting and ending with the one at `position`.
+template <typename BlockAt>
+std::optional<FindMatch> FindInRound(const TableDocument& document, const FindQuery& query, int count, int position,
+                                     int offset, bool backward, BlockAt block_at)
 {
-    const int lines = document.LineCount();
-    if (query.text.empty() || first_block < 0 || lines <= first_block)
+    if ((query.text.empty() && !query.pattern) || count <= 0)
         return std::nullopt;
-    block = std::clamp(block, first_block, lines - 1);
-    const int count = lines - first_block;
-    // One round over every block, starting and ending with the starting block.
+    position = std::clamp(position, 0, count - 1);
     for (int step = 0; step <= count; ++step) {
         const int shift = backward ? -step : step;
-        const int at = first_block + ((block - first_block + shift) % count + count) % count;
+        const int at = block_at(((position + shift) % count + count) % count);
         const std::vector<FindMatch> found = MatchesInBlock(document.Block(at), at, query);
         if (backward) {
             for (auto match = found.rbegin(); match != found.rend(); ++match)
@@ -99,9 +98,50 @@ std::optional<FindMatch> FindInDocument(const TableDocument& document, const Fin
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<FindMatch> FindInDocument(const TableDocument& document, const FindQuery& query, int first_block,
+                                        int block, int offset, bool backward)
+{
+    const int lines = document.LineCount();
+    if (first_block < 0 || lines <= first_block)
+        return std::nullopt;
+    return FindInRound(document, query, lines - first_block, block - first_block, offset, backward,
+                       [first_block](int i) { return first_block + i; });
+}
+
+std::optional<FindMatch> FindInBlocks(const TableDocument& document, const FindQuery& query,
+                                      const std::vector<int>& blocks, int position, int offset, bool backward)
+{
+    const int lines = document.LineCount();
+    for (int block : blocks)
+        if (block < 0 || block >= lines)
+            return std::nullopt;
+    return FindInRound(document, query, int(blocks.size()), position, offset, backward,
+                       [&blocks](int i) { return blocks[std::size_t(i)]; });
+}
+
 std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
                            int only_cell)
 {
+    if (query.pattern) {
+        // Cell by cell: what replaces a match depends on what it captured.
+        std::string result;
+        std::size_t start = 0;
+        for (int cell = 0;; ++cell) {
+            const std::size_t end = std::min(block.find('\t', start), block.size());
+            const std::string_view content = std::string_view(block).substr(start, end - start);
+            if ((query.column < 0 || query.column == cell) && (only_cell < 0 || only_cell == cell))
+                result += query.pattern->Replace(content, replacement, count);
+            else
+                result += content;
+            if (end >= block.size())
+                break;
+            result += '\t';
+            start = end + 1;
+        }
+        return result;
+    }
     std::string result;
     std::size_t copied = 0;
     for (const FindMatch& match : MatchesInBlock(block, 0, query)) {
@@ -122,6 +162,23 @@ int ReplaceAll(TableDocument& document, const FindQuery& query, const std::strin
     int count = 0;
     std::vector<TableDocument::Change> changes;
     for (int block = std::max(0, first_block); block < document.LineCount(); ++block) {
+        const int before = count;
+        std::string replaced = ReplaceInBlock(document.Block(block), query, replacement, &count);
+        if (count != before)
+            changes.push_back({block, {document.Block(block)}, {std::move(replaced)}});
+    }
+    document.Edit(std::move(changes), origin);
+    return count;
+}
+
+int ReplaceAllInBlocks(TableDocument& document, const FindQuery& query, const std::string& replacement,
+                       const std::vector<int>& blocks, TableDocument::Origin origin)
+{
+    int count = 0;
+    std::vector<TableDocument::Change> changes;
+    for (int block : blocks) {
+        if (block < 0 || block >= document.LineCount())
+            continue;
         const int before = count;
         std::string replaced = ReplaceInBlock(document.Block(block), query, replacement, &count);
         if (count != before)

@@ -5,18 +5,37 @@
 // bytes; positions are byte offsets in a block.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "table_document.h"
 
 namespace quillory {
 
+// What a find looks for instead of a plain text: a regular expression of
+// the window's toolkit, say. It sees one cell at a time.
+class CellPattern {
+public:
+    virtual ~CellPattern() = default;
+    // Where it matches in `cell`, in order and not overlapping: byte offset
+    // and length (0 for an empty match).
+    virtual std::vector<std::pair<int, int>> Matches(std::string_view cell) const = 0;
+    // The cell with every match replaced by what `replacement` makes of it
+    // (captures put in); `count` grows by the number replaced.
+    virtual std::string Replace(std::string_view cell, const std::string& replacement, int* count) const = 0;
+};
+
 struct FindQuery {
-    std::string text;  // empty finds nothing
+    std::string text;  // empty finds nothing (unless a pattern is given)
     bool case_sensitive = false;
     bool whole_cell = false;
     int column = -1;  // -1: every column
+    // When set, what is looked for; text, case_sensitive and whole_cell are then the pattern's business.
+    std::shared_ptr<const CellPattern> pattern = nullptr;
 };
 
 struct FindMatch {
@@ -34,6 +53,11 @@ struct FindMatch {
 std::optional<FindMatch> FindInDocument(const TableDocument& document, const FindQuery& query, int first_block,
                                         int block, int offset, bool backward);
 
+// As FindInDocument, over the blocks listed, in their order (the rows a
+// sorted or filtered view shows), from the one at `position` in the list.
+std::optional<FindMatch> FindInBlocks(const TableDocument& document, const FindQuery& query,
+                                      const std::vector<int>& blocks, int position, int offset, bool backward);
+
 // The block with every match of the query in it replaced by `replacement`;
 // `count` grows by the number replaced. `only_cell` >= 0 limits it to that cell.
 std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
@@ -43,5 +67,9 @@ std::string ReplaceInBlock(const std::string& block, const FindQuery& query, con
 // made by `origin`; the number replaced.
 int ReplaceAll(TableDocument& document, const FindQuery& query, const std::string& replacement, int first_block,
                TableDocument::Origin origin = TableDocument::Origin::Table);
+
+// Every match in the blocks listed replaced, as one undo step; the number replaced.
+int ReplaceAllInBlocks(TableDocument& document, const FindQuery& query, const std::string& replacement,
+                       const std::vector<int>& blocks, TableDocument::Origin origin = TableDocument::Origin::Table);
 
 }  // namespace quillory

@@ -4,6 +4,7 @@
 // where it enters instead of being written as some other byte.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -21,5 +22,22 @@ std::optional<char32_t> FirstUnholdable(std::u16string_view text);
 // True for the three characters that divide the table into cells and rows:
 // tab, line feed and carriage return. A cell never holds them.
 bool IsCellBreak(char32_t c);
+
+// Latin-1's capitals and their small letters: A-Z, and U+00C0 to U+00DE but
+// the multiplication sign. Every other byte (ß, ÿ, µ among them) is itself.
+inline constexpr std::array<unsigned char, 256> kLatin1Fold = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+        table[std::size_t(c)] = static_cast<unsigned char>(capital ? c + 0x20 : c);
+    }
+    return table;
+}();
+
+// The byte with a capital folded to its small letter.
+inline unsigned char FoldLatin1(char c)
+{
+    return kLatin1Fold[static_cast<unsigned char>(c)];
+}
 
 }  // namespace quillory

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace quillory {
 
@@ -99,20 +100,51 @@ std::vector<TableDocument::Change> PasteChanges(const TableDocument& document, i
     return {std::move(change)};
 }
 
+std::vector<TableDocument::Change> PasteIntoBlocks(const TableDocument& document, const std::vector<int>& blocks,
+                                                   int column, const CellBlock& cells)
+{
+    if (cells.empty() || column < 0)
+        return {};
+    std::vector<TableDocument::Change> changes;
+    const std::size_t shown = std::min(blocks.size(), cells.size());
+    // The rows beyond the list go after the last line, as a paste there puts
+    // them. That change comes first: it may rewrite the last line's block
+    // unchanged, which a row's change after it then finds as it was; and it
+    // moves no block, so the rows' changes still find theirs.
+    if (cells.size() > shown) {
+        const CellBlock rest(cells.begin() + std::ptrdiff_t(shown), cells.end());
+        changes = PasteChanges(document, document.LineCount(), column, rest);
+    }
+    for (std::size_t r = 0; r < shown; ++r) {
+        const int block = blocks[r];
+        if (block < 0 || block >= document.LineCount())
+            return {};
+        auto row = PasteChanges(document, block, column, CellBlock{cells[r]});
+        changes.insert(changes.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+    }
+    return changes;
+}
+
 std::vector<TableDocument::Change> FillChanges(const TableDocument& document, const CellSelection& selection,
                                                std::string_view value)
 {
     return SetCells(document, selection, [value](int, int) { return value; });
 }
 
-std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document, const CellSelection& selection)
+std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document, const CellSelection& selection,
+                                                   const std::vector<int>& shown_order)
 {
-    // The first selected block of each column holds the column's value.
+    // The first selected block of each column, as shown, holds the column's value.
+    std::vector<int> order = shown_order;
+    if (order.empty())
+        for (const auto& entry : selection)
+            order.push_back(entry.first);
     std::map<int, std::string> top;
-    for (const auto& [block, spans] : selection) {
-        if (block < 0 || block >= document.LineCount())
+    for (int block : order) {
+        const auto selected = selection.find(block);
+        if (selected == selection.end() || block < 0 || block >= document.LineCount())
             continue;
-        for (const ColumnSpan& span : spans)
+        for (const ColumnSpan& span : selected->second)
             for (int column = span.first; column <= span.last; ++column)
                 if (top.find(column) == top.end())
                     top[column] = std::string(CellOf(document.Block(block), column).value_or(std::string_view()));

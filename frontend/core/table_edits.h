@@ -32,12 +32,21 @@ using CellSelection = std::map<int, std::vector<ColumnSpan>>;
 std::vector<TableDocument::Change> PasteChanges(const TableDocument& document, int first_block, int column,
                                                 const CellBlock& cells);
 
+// As PasteChanges, into the rows of a sorted or filtered view: row r of
+// `cells` into blocks[r], the rows beyond the list added after the
+// document's last line.
+std::vector<TableDocument::Change> PasteIntoBlocks(const TableDocument& document, const std::vector<int>& blocks,
+                                                   int column, const CellBlock& cells);
+
 // Every selected cell set to `value`.
 std::vector<TableDocument::Change> FillChanges(const TableDocument& document, const CellSelection& selection,
                                                std::string_view value);
 // Every selected cell set to the value of the first selected cell above it
 // in its column (the selection's first row, for a rectangle).
-std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document, const CellSelection& selection);
+// `shown_order`: the selection's blocks top to bottom as a sorted view shows
+// them; empty: in block order.
+std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document, const CellSelection& selection,
+                                                   const std::vector<int>& shown_order = {});
 // Every selected cell emptied, its tabs kept.
 std::vector<TableDocument::Change> ClearChanges(const TableDocument& document, const CellSelection& selection);
 

@@ -34,6 +34,15 @@ FindDialog::FindDialog(TableEditor* editor, QWidget* parent) : QDialog(parent), 
     matchCase_->setObjectName(QStringLiteral("MatchCase"));
     wholeCell_ = new QCheckBox(QStringLiteral("&Whole cell"));
     wholeCell_->setObjectName(QStringLiteral("WholeCell"));
+    shownRowsOnly_ = new QCheckBox(QStringLiteral("Only the &shown rows"));
+    shownRowsOnly_->setObjectName(QStringLiteral("ShownRowsOnly"));
+    shownRowsOnly_->setToolTip(QStringLiteral("Replace all changes only the rows the filter shows"));
+    shownRowsOnly_->setChecked(true);
+    regularExpression_ = new QCheckBox(QStringLiteral("Regular e&xpression"));
+    regularExpression_->setObjectName(QStringLiteral("RegularExpression"));
+    regularExpression_->setToolTip(
+        QStringLiteral("Matched against each cell on its own (^ and $ are its start and end);\n"
+                       "the replacement puts captures in with \\1 to \\99"));
     column_ = new QComboBox;
     column_->setObjectName(QStringLiteral("FindColumn"));
 
@@ -46,6 +55,8 @@ FindDialog::FindDialog(TableEditor* editor, QWidget* parent) : QDialog(parent), 
     auto* checks = new QHBoxLayout;
     checks->addWidget(matchCase_);
     checks->addWidget(wholeCell_);
+    checks->addWidget(regularExpression_);
+    checks->addWidget(shownRowsOnly_);
     checks->addStretch();
     form->addRow(checks);
 
@@ -114,6 +125,8 @@ FindQuery FindDialog::query() const
     query.text = findText_->text();
     query.caseSensitive = matchCase_->isChecked();
     query.wholeCell = wholeCell_->isChecked();
+    query.shownRowsOnly = shownRowsOnly_->isChecked();
+    query.regularExpression = regularExpression_->isChecked();
     query.column = column_->currentData().isValid() ? column_->currentData().toInt() : -1;
     return query;
 }

@@ -34,6 +34,8 @@ private:
     QLabel* replaceLabel_;
     QCheckBox* matchCase_;
     QCheckBox* wholeCell_;
+    QCheckBox* shownRowsOnly_;
+    QCheckBox* regularExpression_;
     QComboBox* column_;
     QPushButton* replace_;
     QPushButton* replaceAll_;

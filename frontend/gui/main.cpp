@@ -150,8 +150,10 @@ void TForm1::startUp()
     // FormCreate's start-up part: the single-instance rule, then the zoom.
     instance_ = std::make_unique<SingleInstance>(SingleInstance::Names{environment_.lockFile, environment_.serverName});
     connect(instance_.get(), &SingleInstance::startHandedOver, this, &TForm1::takeOverStart);
-    if (instance_->isFirst())
+    if (instance_->isFirst()) {
         loadZoom();
+        loadViewSettings();
+    }
 }
 
 bool TForm1::isFirstInstance() const
@@ -392,8 +394,10 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     // A placement that cannot be written is reported and the program ends all the same.
-    if (isFirstInstance())
+    if (isFirstInstance()) {
         saveZoom();
+        saveViewSettings();
+    }
     QString error;
     if (isFirstInstance() && !placement::Save(this, environment_.placementFile, &error))
         prompts_->errorBox(this, error);

@@ -189,6 +189,9 @@ public slots:
     void ZoomInClick();
     void ZoomOutClick();
     void ZoomResetClick();
+    // menu "&View" (main_views.cpp): the Table view's frozen columns and filter
+    void FreezeColumnsClick();
+    void FilterRowsClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -238,6 +241,10 @@ private:
     void openFindDialog(bool replace);
     void loadZoom();
     void saveZoom();
+    // main_views.cpp
+    void createViewCommands(QMenu* view);
+    void loadViewSettings();
+    void saveViewSettings();
 
     // main_commands.cpp: the commands shared by several entries
     void saveLog(LogPane* pane, const char* title, const char* proposedName);

@@ -101,6 +101,7 @@ void TForm1::createEditMenus()
     addCommand(view, "ZoomReset1", QStringLiteral("&Normal size"), Icon("zoom-original", QStyle::SP_DialogResetButton),
                &TForm1::ZoomResetClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    createViewCommands(view);
     connect(editor_, &TableEditor::viewChanged, this, [this](bool table) {
         showTable_->setEnabled(editor_->tableAvailable());
         (table ? showTable_ : showText_)->setChecked(true);

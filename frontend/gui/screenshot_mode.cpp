@@ -1,15 +1,22 @@
 // Screenshot mode: the open dialog is answered once with the chosen file; any
-// other question is answered as a user cancelling it.
+// other question is answered as a user cancelling it. A filter may be applied
+// to the opened table.
 #include "screenshot_mode.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
 
+#include "filter_bar.h"
 #include "main.h"
 #include "prompts.h"
+#include "shown_rows.h"
+#include "table_editor.h"
+#include "table_view.h"
 
 namespace screenshot_mode {
 
@@ -30,6 +37,22 @@ public:
 private:
     QString file_;
 };
+
+// QUILLORY_SCREENSHOT_FILTER: a filter applied as if typed in the bar, the
+// grid then scrolled right a little, so that the picture shows the frozen
+// columns beside columns further right.
+void ShowFilter(TForm1& window)
+{
+    const QString filter = qEnvironmentVariable("QUILLORY_SCREENSHOT_FILTER");
+    if (filter.isEmpty())
+        return;
+    TableEditor* editor = window.editor();
+    editor->filterBar()->edit()->setText(filter);
+    if (const auto error = editor->shownRows()->setFilter(filter))
+        std::fprintf(stderr, "filter %s: %s\n", qPrintable(filter), qPrintable(*error));
+    QScrollBar* across = editor->tableView()->horizontalScrollBar();
+    across->setValue(across->maximum() / 3);
+}
 
 }  // namespace
 
@@ -55,6 +78,7 @@ void Schedule(TForm1& window)
                 QApplication::exit(1);
                 return;
             }
+            ShowFilter(window);
         }
         QTimer::singleShot(kSettleMs, &window, [&window, picture] {
             if (!window.grab().save(picture, "PNG")) {

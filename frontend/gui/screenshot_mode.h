@@ -1,6 +1,7 @@
 // A picture of the window for the documentation: with QUILLORY_SCREENSHOT set
 // to a PNG path, the program opens the file named by QUILLORY_SCREENSHOT_OPEN
-// (if any) through the usual open command, saves the window's picture and
+// (if any) through the usual open command, applies the filter given by
+// QUILLORY_SCREENSHOT_FILTER (if any), saves the window's picture and
 // ends: with exit status 1 when the open left the editor empty or the
 // picture could not be written. Used by scripts/screenshot.sh and the Windows
 // start check; nothing else reads these variables.

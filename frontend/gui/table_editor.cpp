@@ -10,11 +10,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "check_table.h"
 #include "document_signals.h"
 #include "entry_check.h"
+#include "filter_bar.h"
+#include "frozen_columns.h"
 #include "panes.h"
+#include "regex_pattern.h"
 #include "row_error.h"
+#include "shown_rows.h"
 #include "table_cells.h"
 #include "table_model.h"
 #include "table_view.h"
@@ -23,8 +29,9 @@
 
 namespace {
 
-constexpr int kMinZoom = -6;  // points: never below 2-point text
-constexpr int kMaxZoom = 40;  // points
+constexpr int kMinZoom = -6;        // points: never below 2-point text
+constexpr int kMaxZoom = 40;        // points
+constexpr int kMinColumnWidth = 8;  // pixels: a column shrunk by the zoom can still be grabbed
 // Up to this many bytes (2 MiB) a table's Text view is filled at once with its Table view.
 constexpr std::size_t kEagerTextBytes = 2 * 1024 * 1024;
 
@@ -37,10 +44,29 @@ QString Latin1(std::string_view bytes)
 // the table cannot hold, which then occurs nowhere.
 std::optional<quillory::FindQuery> InTableBytes(const FindQuery& query)
 {
+    if (query.regularExpression) {
+        auto pattern = std::make_shared<RegexPattern>(query.text, query.caseSensitive, query.wholeCell);
+        if (!pattern->isValid() || query.text.isEmpty())
+            return std::nullopt;
+        quillory::FindQuery found{std::string(), query.caseSensitive, query.wholeCell, query.column};
+        found.pattern = std::move(pattern);
+        return found;
+    }
     for (QChar c : query.text)
         if (c.unicode() > 0xFF)
             return std::nullopt;
     return quillory::FindQuery{query.text.toLatin1().toStdString(), query.caseSensitive, query.wholeCell, query.column};
+}
+
+// Why the query's regular expression cannot be used; nothing when it can.
+std::optional<QString> PatternError(const FindQuery& query)
+{
+    if (!query.regularExpression)
+        return std::nullopt;
+    const QRegularExpression expression(query.text);
+    if (expression.isValid())
+        return std::nullopt;
+    return QStringLiteral("Not a regular expression: %1 (%2)").arg(query.text, expression.errorString());
 }
 
 }  // namespace
@@ -65,13 +91,19 @@ TableEditor::TableEditor(EditorPane* text, QWidget* parent) : QStackedWidget(par
     auto* page = new QVBoxLayout(tablePage_);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+    shown_ = new ShownRows(model_, table_, this);
+    frozen_ = new FrozenColumns(table_);
+    filterBar_ = new FilterBar(shown_);
     page->addWidget(readOnlyBar_);
+    page->addWidget(filterBar_);
     page->addWidget(table_);
     addWidget(text_);
     addWidget(tablePage_);
     setCurrentWidget(text_);
 
     connect(table_, &TableView::message, this, &TableEditor::message);
+    connect(table_, &TableView::sortRequested, shown_, &ShownRows::sortBy);
+    connect(filterBar_, &FilterBar::message, this, &TableEditor::message);
     connect(text_, &EditorPane::refused, this, &TableEditor::message);
     connect(text_, &EditorPane::undoRequested, this, &TableEditor::undo);
     connect(text_, &EditorPane::redoRequested, this, &TableEditor::redo);
@@ -116,6 +148,8 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     if (!deferText)
         sync_->build();
     columnsFitted_ = false;
+    exactWidths_.clear();
+    zoomedWidths_.clear();
     if (tableAvailable_)
         showTable();
     else
@@ -213,12 +247,14 @@ void TableEditor::checkChanged(int first, int inserted, quillory::TableDocument:
     }
     if (checkBudget_ == 0)
         return;
-    const int firstRow = std::max(0, model_->rowOfBlock(first));
-    const int lastRow =
-        std::min({model_->rowCount() - 1, model_->rowOfBlock(first + inserted - 1), firstRow + checkBudget_ - 1});
-    checkBudget_ -= std::max(0, lastRow - firstRow + 1);
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const int cells = quillory::CellCount(document_->Block(model_->blockOfRow(row)));
+    const int begin = std::max(first, model_->firstRowBlock());
+    const int last = std::min({document_->LineCount(), first + inserted, begin + checkBudget_});
+    checkBudget_ -= std::max(0, last - begin);
+    for (int block = begin; block < last; ++block) {
+        const int row = model_->rowOfBlock(block);
+        if (row < 0)
+            continue;  // a row the filter hides
+        const int cells = quillory::CellCount(document_->Block(block));
         for (int column = 0; column < cells; ++column)
             if (model_->refusal(row, column)) {
                 showRefusal(row, column);
@@ -332,6 +368,17 @@ std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQue
         block = at.blockNumber();
         offset = (backward ? cursor.selectionStart() : cursor.selectionEnd()) - at.position();
     }
+    if (const std::vector<int>* shown = tableShown() ? model_->shownBlocks() : nullptr) {
+        // A sorted or filtered view is searched in the order it shows its rows.
+        const int row = std::max(0, model_->rowOfBlock(block));
+        auto match = quillory::FindInBlocks(*document_, query, *shown, row, offset, backward);
+        if (match && wrapped) {
+            const int at = model_->rowOfBlock(match->block);
+            const bool before = at < row || (at == row && match->offset < offset);
+            *wrapped = backward ? !before : before;
+        }
+        return match;
+    }
     auto match = quillory::FindInDocument(*document_, query, firstSearchBlock(), block, offset, backward);
     if (match && wrapped) {
         const bool before = match->block < block || (match->block == block && match->offset < offset);
@@ -361,6 +408,10 @@ void TableEditor::selectMatch(const quillory::FindMatch& match)
 bool TableEditor::find(const FindQuery& query, bool backward)
 {
     lastQuery_ = query;
+    if (const auto error = PatternError(query)) {
+        emit message(*error);
+        return false;
+    }
     const auto bytes = InTableBytes(query);
     bool wrapped = false;
     const auto match = bytes ? findFrom(*bytes, backward, &wrapped) : std::nullopt;
@@ -399,6 +450,10 @@ bool TableEditor::replace(const FindQuery& query, const QString& replacement)
     }
     const std::string bytes = replacement.toLatin1().toStdString();
     lastQuery_ = query;
+    if (const auto error = PatternError(query)) {
+        emit message(*error);
+        return false;
+    }
     const auto inTable = InTableBytes(query);
     // The selected match is replaced first; then the next one is selected.
     if (!inTable) {
@@ -422,8 +477,18 @@ bool TableEditor::replace(const FindQuery& query, const QString& replacement)
                                                         cursor.selectionStart() - block.position(), false);
             if (match && match->block == block.blockNumber() &&
                 match->offset == cursor.selectionStart() - block.position() &&
-                match->offset + match->length == cursor.selectionEnd() - block.position())
-                cursor.insertText(replacement);
+                match->offset + match->length == cursor.selectionEnd() - block.position()) {
+                if (inTable->pattern) {
+                    // What replaces the match depends on what it captured.
+                    const QByteArray matched = cursor.selectedText().toLatin1();
+                    int count = 0;
+                    const std::string replaced = inTable->pattern->Replace(
+                        std::string_view(matched.constData(), std::size_t(matched.size())), bytes, &count);
+                    cursor.insertText(Latin1(replaced));
+                } else {
+                    cursor.insertText(replacement);
+                }
+            }
         }
     }
     return find(query, false);
@@ -440,11 +505,22 @@ int TableEditor::replaceAll(const FindQuery& query, const QString& replacement)
         return 0;
     }
     lastQuery_ = query;
+    if (const auto error = PatternError(query)) {
+        emit message(*error);
+        return 0;
+    }
     const auto inTable = InTableBytes(query);
-    const int count =
-        inTable ? quillory::ReplaceAll(*document_, *inTable, replacement.toLatin1().toStdString(), firstSearchBlock())
-                : 0;
-    emit message(QStringLiteral("Replaced %1 of %2").arg(count).arg(query.text));
+    const std::vector<int>* shown =
+        tableShown() && shown_->isFiltered() && query.shownRowsOnly ? model_->shownBlocks() : nullptr;
+    const std::string bytes = replacement.toLatin1().toStdString();
+    int count = 0;
+    if (inTable && shown)
+        count = quillory::ReplaceAllInBlocks(*document_, *inTable, bytes, *shown);
+    else if (inTable)
+        count = quillory::ReplaceAll(*document_, *inTable, bytes, firstSearchBlock());
+    emit message(QStringLiteral("Replaced %1 of %2%3")
+                     .arg(count)
+                     .arg(query.text, shown ? QStringLiteral(" in the shown rows") : QString()));
     return count;
 }
 
@@ -452,13 +528,28 @@ bool TableEditor::goToDataRow(int number)
 {
     if (!tableShown())
         return false;
-    const auto row = model_->rowOfDataRow(number);
+    const int column = std::max(0, table_->currentIndex().column());
+    const auto row = rowShowing(number, QStringLiteral("The filter was lifted to show row %1").arg(number));
     if (!row) {
         emit message(QStringLiteral("No data row %1").arg(number));
         return false;
     }
-    table_->goToCell(*row, std::max(0, table_->currentIndex().column()));
+    table_->goToCell(*row, column);
     return true;
+}
+
+std::optional<int> TableEditor::rowShowing(int number, const QString& why)
+{
+    const auto block = model_->blockOfDataRow(number);
+    if (!block)
+        return std::nullopt;
+    if (model_->rowOfBlock(*block) < 0) {
+        shown_->liftFilter();
+        if (!why.isEmpty())
+            emit message(why);
+    }
+    const int row = model_->rowOfBlock(*block);
+    return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
 bool TableEditor::goToFirstColumnValue(const QString& value)
@@ -508,9 +599,7 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
 {
     model_->clearNote();
     if (check.result == quillory::TableCheck::Result::Ok) {
-        int rows = 0;
-        for (int row = 0; row < model_->rowCount(); ++row)
-            rows += model_->dataRowNumber(row) ? 1 : 0;
+        const int rows = model_->dataRowCount();
         QString warned;
         for (const std::string& line : quillory::WarningLines(check.output))
             warned += u' ' + Latin1(line);
@@ -537,7 +626,9 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
                                .arg(error.field)
                                .arg(error.field_count - 1)
                                .arg(Latin1(error.name));
-    const auto row = model_->rowOfDataRow(error.row);
+    const QString lifted = QStringLiteral(" (the filter was lifted to show row %1)").arg(error.row);
+    const bool hidden = model_->blockOfDataRow(error.row) && !model_->rowOfDataRow(error.row);
+    const auto row = rowShowing(error.row, QString());
     if (row) {
         const auto& layout = model_->layout();
         const int column =
@@ -547,20 +638,20 @@ bool TableEditor::showCheck(const quillory::TableCheck& check)
         model_->setNote(*row, column, report);
         selectCell(*row, column);
     }
-    emit message(QStringLiteral("Check table: ") + report);
+    emit message(QStringLiteral("Check table: ") + report + (hidden ? lifted : QString()));
     return false;
 }
 
 std::optional<quillory::RowErrorReport> TableEditor::describeRowError(const quillory::RowError& error) const
 {
-    const auto row = model_->rowOfDataRow(error.row);
-    if (!row)
+    // The row may be one the filter hides: the report reads the document.
+    const auto block = model_->blockOfDataRow(error.row);
+    if (!block)
         return std::nullopt;
     const auto& layout = model_->layout();
     const std::string_view header =
         model_->hasHeader() && document_->BlockCount() > 0 ? std::string_view(document_->Block(0)) : std::string_view();
-    return quillory::DescribeRowError(error, layout ? &*layout : nullptr, header,
-                                      document_->Block(model_->blockOfRow(*row)));
+    return quillory::DescribeRowError(error, layout ? &*layout : nullptr, header, document_->Block(*block));
 }
 
 QString TableEditor::cellTypeText(int column) const
@@ -603,8 +694,31 @@ void TableEditor::applyFont()
     QFont font = font_;
     font.setPointSize(std::max(2, font_.pointSize() + zoom_));
     text_->setFont(font);
+    // Column widths follow the zoom: each keeps its share of the text's width.
+    const QString sample = QStringLiteral("0123456789 abcdefghijklmnopqrstuvwxyz");
+    const int before = std::max(1, QFontMetrics(table_->font()).horizontalAdvance(sample));
+    const int after = QFontMetrics(font).horizontalAdvance(sample);
     table_->setFont(font);
+    if (after != before) {
+        // Widths are scaled unrounded, so that zooming back gives each the
+        // width it had; one the user changed since starts from its new width.
+        const std::size_t columns = std::size_t(std::max(0, model_->columnCount()));
+        exactWidths_.resize(columns, -1);
+        zoomedWidths_.resize(columns, -1);
+        for (std::size_t column = 0; column < columns; ++column) {
+            const int now = table_->columnWidth(int(column));
+            // The header may have kept a column wider than asked (its least
+            // width grows with the font): what it made of the width is
+            // compared, not the width asked for.
+            if (zoomedWidths_[column] != now)
+                exactWidths_[column] = now;
+            exactWidths_[column] = exactWidths_[column] * after / before;
+            table_->setColumnWidth(int(column), std::max(kMinColumnWidth, int(std::lround(exactWidths_[column]))));
+            zoomedWidths_[column] = table_->columnWidth(int(column));
+        }
+    }
     table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+    frozen_->refresh();
 }
 
 void TableEditor::setZoom(int points)

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "check_report.h"
 #include "check_table.h"
@@ -20,6 +21,9 @@
 #include "ui.h"
 
 class DocumentSignals;
+class FilterBar;
+class FrozenColumns;
+class ShownRows;
 class EditorPane;
 class QLabel;
 class TableModel;
@@ -32,6 +36,10 @@ struct FindQuery {
     bool caseSensitive = false;
     bool wholeCell = false;
     int column = -1;  // -1: every column
+    // Replace all in a filtered Table view: only in the rows it shows.
+    bool shownRowsOnly = true;
+    // `text` is a regular expression (Qt's), matched against each cell.
+    bool regularExpression = false;
 };
 
 class TableEditor : public QStackedWidget {
@@ -61,6 +69,11 @@ public:
     bool isReadOnly() const;
     // The bar above the grid; shown only for a read-only table.
     QLabel* readOnlyBar() const { return readOnlyBar_; }
+    // The Table view's sort and filter, and the bar above the grid that shows them.
+    ShownRows* shownRows() const { return shown_; }
+    FilterBar* filterBar() const { return filterBar_; }
+    // The key columns that stay in place while the grid scrolls right.
+    FrozenColumns* frozenColumns() const { return frozen_; }
     bool tableShown() const;
     void showTable();
     void showText();
@@ -130,6 +143,9 @@ private:
     // passed the end (the start) to reach it.
     std::optional<quillory::FindMatch> findFrom(const quillory::FindQuery& query, bool backward, bool* wrapped);
     void selectMatch(const quillory::FindMatch& match);
+    // The row of qxasm's data row `number`, the filter lifted when it hides
+    // the row (`why` says so in the status bar); nothing without such a row.
+    std::optional<int> rowShowing(int number, const QString& why);
     QString cellTypeText(int column) const;
 
     std::unique_ptr<quillory::TableDocument> document_;
@@ -138,11 +154,16 @@ private:
     TableView* table_;
     QWidget* tablePage_;  // the bar above the grid
     QLabel* readOnlyBar_;
+    ShownRows* shown_;
+    FilterBar* filterBar_;
+    FrozenColumns* frozen_;
     EditorPane* text_;
     TextSync* sync_;
     bool tableAvailable_ = false;
     bool columnsFitted_ = false;
     std::optional<FindQuery> lastQuery_;
     QFont font_;
-    int zoom_ = 0;  // points added to the font's size
+    int zoom_ = 0;                     // points added to the font's size
+    std::vector<double> exactWidths_;  // pixels, by column: the widths the zoom asked for, unrounded
+    std::vector<int> zoomedWidths_;    // pixels, by column: the widths the zoom made
 };

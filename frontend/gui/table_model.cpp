@@ -59,9 +59,36 @@ void TableModel::clearNote()
 void TableModel::onReset()
 {
     note_ = Note();
+    const bool ordered = order_.has_value();
     beginResetModel();
+    order_.reset();
     recount();
     endResetModel();
+    if (ordered)
+        emit rowOrderDropped();
+}
+
+void TableModel::setRowOrder(std::optional<quillory::RowOrder> order)
+{
+    note_ = Note();
+    beginResetModel();
+    order_ = std::move(order);
+    endResetModel();
+}
+
+int TableModel::blockOfRow(int row) const
+{
+    return order_ ? order_->BlockAt(row) : row + headerBlocks();
+}
+
+int TableModel::rowOfBlock(int block) const
+{
+    return order_ ? order_->RowOf(block) : block - headerBlocks();
+}
+
+int TableModel::allRows() const
+{
+    return std::max(0, document_->LineCount() - headerBlocks());
 }
 
 void TableModel::recount()
@@ -108,6 +135,11 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory
         emptyBlocks_.push_back(lines - 1);
     for (int block = first; block < std::min(first + inserted, lines); ++block)
         columns_ = std::max(columns_, quillory::CellCount(document_->Block(block)));
+    if (order_) {
+        order_->BlocksReplaced(*document_, first, removed, inserted);
+        onOrderedBlocksReplaced(first, removed, inserted, rowsBefore, columnsBefore);
+        return;
+    }
 
     if (removed != inserted || (hasHeader() && first == 0) || columns_ != columnsBefore) {
         // Rows appear or vanish at the end as far as a view is concerned; the
@@ -139,11 +171,45 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory
         emit dataChanged(index(firstRow, 0), index(lastRow, columns_ - 1));
 }
 
+void TableModel::onOrderedBlocksReplaced(int first, int removed, int inserted, int rowsBefore, int columnsBefore)
+{
+    // The rows a sorted or filtered view shows are scattered over the
+    // document: a change of a few blocks repaints their rows, one of many
+    // (or of the number of rows) repaints every row.
+    constexpr int kRowsRepaintedOneByOne = 256;
+    const int rows = rowCount();
+    if (rows > rowsBefore) {
+        beginInsertRows({}, rowsBefore, rows - 1);
+        endInsertRows();
+    } else if (rows < rowsBefore) {
+        beginRemoveRows({}, rows, rowsBefore - 1);
+        endRemoveRows();
+    }
+    if (columns_ > columnsBefore) {
+        beginInsertColumns({}, columnsBefore, columns_ - 1);
+        endInsertColumns();
+    }
+    if (hasHeader() && first == 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+    if (rows == 0 || columns_ == 0)
+        return;
+    if (removed != inserted || inserted > kRowsRepaintedOneByOne) {
+        emit dataChanged(index(0, 0), index(rows - 1, columns_ - 1));
+        emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+        return;
+    }
+    for (int block = first; block < first + inserted; ++block) {
+        const int row = rowOfBlock(block);
+        if (row >= 0 && row < rows)
+            emit dataChanged(index(row, 0), index(row, columns_ - 1));
+    }
+}
+
 int TableModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return std::max(0, document_->LineCount() - headerBlocks());
+    return order_ ? order_->Rows() : allRows();
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const
@@ -258,28 +324,38 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
 
 std::optional<int> TableModel::dataRowNumber(int row) const
 {
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
     const int block = blockOfRow(row);
     const auto empties = std::lower_bound(emptyBlocks_.begin(), emptyBlocks_.end(), block);
     if (empties != emptyBlocks_.end() && *empties == block)
         return std::nullopt;
-    return row - int(empties - emptyBlocks_.begin());
+    return block - headerBlocks() - int(empties - emptyBlocks_.begin());
+}
+
+std::optional<int> TableModel::blockOfDataRow(int number) const
+{
+    if (number < 0)
+        return std::nullopt;
+    // Each empty line before the row moves it one block further down.
+    int block = number + headerBlocks();
+    for (int empty : emptyBlocks_) {
+        if (empty <= block)
+            ++block;
+        else
+            break;
+    }
+    if (block >= document_->LineCount())
+        return std::nullopt;
+    return block;
 }
 
 std::optional<int> TableModel::rowOfDataRow(int number) const
 {
-    if (number < 0)
+    const auto block = blockOfDataRow(number);
+    if (!block || rowOfBlock(*block) < 0)
         return std::nullopt;
-    // Each empty line before the row moves it one further down.
-    int row = number;
-    for (int block : emptyBlocks_) {
-        if (rowOfBlock(block) <= row)
-            ++row;
-        else
-            break;
-    }
-    if (row >= rowCount())
-        return std::nullopt;
-    return row;
+    return rowOfBlock(*block);
 }
 
 QString TableModel::columnName(int column) const

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document_signals.h"
+#include "row_order.h"
 #include "table_layout.h"
 
 class TableModel : public QAbstractTableModel {
@@ -40,13 +41,29 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Document blocks and model rows.
-    int blockOfRow(int row) const { return row + headerBlocks(); }
-    int rowOfBlock(int block) const { return block - headerBlocks(); }
+    // Document blocks and model rows: in saved order, or in the order a
+    // sort or filter gave the view. rowOfBlock() is -1 for a hidden block.
+    int blockOfRow(int row) const;
+    int rowOfBlock(int block) const;
+    // The first block that holds a row (after the header line).
+    int firstRowBlock() const { return headerBlocks(); }
     // qxasm's number of a row, nothing for an empty line (not a row to it).
     std::optional<int> dataRowNumber(int row) const;
-    // The model row of qxasm's data row `number`, or nothing.
+    // The model row of qxasm's data row `number`, or nothing (also when the view hides it).
     std::optional<int> rowOfDataRow(int number) const;
+    // The block of qxasm's data row `number`, shown or not; or nothing.
+    std::optional<int> blockOfDataRow(int number) const;
+
+    // The rows shown and their order; nothing: every row, in saved order.
+    // Replaced by a new table (a reset of the document).
+    void setRowOrder(std::optional<quillory::RowOrder> order);
+    bool hasRowOrder() const { return order_.has_value(); }
+    // The blocks shown, top to bottom, while there is a row order; else nullptr.
+    const std::vector<int>* shownBlocks() const { return order_ ? &order_->Blocks() : nullptr; }
+    // Rows in the table, shown or hidden (empty lines included).
+    int allRows() const;
+    // Rows that qxasm reads: all rows but the empty lines.
+    int dataRowCount() const { return allRows() - int(emptyBlocks_.size()); }
     // The cells a row must have: the header's, else the export's; 0 when unknown.
     int expectedCells() const;
     // The column's name: the header's cell, else its number from 1.
@@ -59,11 +76,16 @@ public:
     void setNote(int row, int column, const QString& text);
     void clearNote();
 
+signals:
+    // A new table dropped the sort and the filter.
+    void rowOrderDropped();
+
 private:
     int headerBlocks() const { return hasHeader() ? 1 : 0; }
     void recount();
     void onReset();
     void onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin origin);
+    void onOrderedBlocksReplaced(int first, int removed, int inserted, int rowsBefore, int columnsBefore);
 
     quillory::TableDocument* document_;
     std::optional<quillory::TableLayout> layout_;
@@ -76,4 +98,5 @@ private:
     Note note_;
     // Blocks that are empty lines, in order; rare, so a sorted list.
     std::vector<int> emptyBlocks_;
+    std::optional<quillory::RowOrder> order_;
 };

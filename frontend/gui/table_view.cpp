@@ -6,18 +6,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QValidator>
 
 #include <algorithm>
 
 #include "entry_check.h"
 #include "table_cells.h"
+#include "table_header.h"
 #include "table_model.h"
 
 namespace {
@@ -95,6 +98,19 @@ public:
         painter->restore();
     }
 
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString tip = view_->cellToolTip(index);
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), tip, view, option.rect);
+        return true;
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         return new CellEditor(view_, parent);
@@ -136,6 +152,9 @@ std::string Bytes(const QString& text)
 TableView::TableView(QWidget* parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("TableView"));
+    auto* header = new TableHeader(this);
+    setHorizontalHeader(header);
+    connect(header, &TableHeader::sortRequested, this, &TableView::sortRequested);
     setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
@@ -174,6 +193,35 @@ void TableView::fitColumns()
     }
 }
 
+int TableView::sizeHintForColumn(int column) const
+{
+    // The rows in sight only, measured as text: quick however long the table.
+    if (!model_ || column < 0 || column >= model_->columnCount() || model_->rowCount() == 0)
+        return -1;
+    const int first = std::max(0, rowAt(0));
+    const int shown = rowAt(viewport()->height() - 1);
+    const int last = shown < 0 ? model_->rowCount() - 1 : shown;
+    const QFontMetrics metrics = fontMetrics();
+    int width = 0;
+    for (int row = first; row <= last; ++row)
+        width = std::max(
+            width, metrics.horizontalAdvance(model_->data(model_->index(row, column), Qt::DisplayRole).toString()));
+    return width + kCellPadding;
+}
+
+QString TableView::cellToolTip(const QModelIndex& index) const
+{
+    const QString marked = index.data(Qt::ToolTipRole).toString();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    // The text's room in the cell: the column less the margins item views draw text within.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const bool cut =
+        !text.isEmpty() && fontMetrics().horizontalAdvance(text) > columnWidth(index.column()) - 2 * margin;
+    if (!cut)
+        return marked;
+    return marked.isEmpty() ? text : marked + QStringLiteral("\n\n") + text;
+}
+
 void TableView::goToCell(int row, int column)
 {
     if (!model_ || row < 0 || row >= model_->rowCount())
@@ -182,6 +230,25 @@ void TableView::goToCell(int row, int column)
     setCurrentIndex(index);
     selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
+}
+
+void TableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (frozenWidth_ <= 0 || !index.isValid() || index.column() < 0 || isColumnHidden(index.column()))
+        return;
+    // A column under the frozen ones is scrolled out from beneath them; a
+    // frozen column itself is always in sight.
+    const QRect cell = visualRect(index);
+    const int frozenColumns = [this] {
+        int width = 0;
+        int column = 0;
+        while (column < (model_ ? model_->columnCount() : 0) && width < frozenWidth_)
+            width += columnWidth(column++);
+        return column;
+    }();
+    if (index.column() >= frozenColumns && cell.left() < frozenWidth_)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozenWidth_ - cell.left()));
 }
 
 QRect TableView::selectedRect() const
@@ -267,7 +334,15 @@ bool TableView::pasteText(const QString& text)
         return fillSelection(Latin1(cells[0][0]));
     const int top = rect.isEmpty() ? 0 : rect.top();
     const int left = rect.isEmpty() ? 0 : rect.left();
-    apply(quillory::PasteChanges(*model_->document(), model_->blockOfRow(top), left, cells));
+    if (model_->hasRowOrder()) {
+        // The block goes into the rows as shown; rows beyond the last shown one are added at the end.
+        std::vector<int> blocks;
+        for (int row = top; row < std::min(model_->rowCount(), top + int(cells.size())); ++row)
+            blocks.push_back(model_->blockOfRow(row));
+        apply(quillory::PasteIntoBlocks(*model_->document(), blocks, left, cells));
+    } else {
+        apply(quillory::PasteChanges(*model_->document(), model_->blockOfRow(top), left, cells));
+    }
 
     const QModelIndex first = model_->index(top, left);
     const QModelIndex last = model_->index(std::min(model_->rowCount() - 1, top + int(cells.size()) - 1),
@@ -292,7 +367,19 @@ void TableView::fillDown()
 {
     if (!model_)
         return;
-    apply(quillory::FillDownChanges(*model_->document(), selectedCells(false)));
+    // In a sorted view the first row is the top one as shown.
+    std::vector<int> shown;
+    if (model_->hasRowOrder()) {
+        std::vector<int> rows;
+        for (const QItemSelectionRange& range : selectionModel()->selection())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows.push_back(row);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (int row : rows)
+            shown.push_back(model_->blockOfRow(row));
+    }
+    apply(quillory::FillDownChanges(*model_->document(), selectedCells(false), shown));
 }
 
 void TableView::pasteBlockFromEditor(QWidget* editor, const QString& text)

@@ -22,6 +22,9 @@ public:
 
     // Widths from the header and the rows on screen, kept while scrolling.
     void fitColumns();
+    // The tooltip of a cell: the model's (why it is refused or marked) and,
+    // when the column is too narrow for it, the cell's whole text.
+    QString cellToolTip(const QModelIndex& index) const;
     // Makes `row`, `column` the current, selected and visible cell.
     void goToCell(int row, int column);
 
@@ -45,10 +48,18 @@ public:
     // cell (its own included) and the editor closes.
     void fillFromEditor(QWidget* editor, const QString& text);
     bool isEditingCell() const { return state() == EditingState; }
+    // Pixels at the left of the viewport that frozen columns cover: a cell
+    // scrolled to is kept to their right.
+    void setFrozenWidth(int pixels) { frozenWidth_ = pixels; }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // The width the widest cell in sight needs (a double-click on the column's border fits it).
+    int sizeHintForColumn(int column) const override;
 
 signals:
     // A refused entry or another note for the status bar.
     void message(const QString& text);
+    // A click on the column header (with Shift: `addKey`).
+    void sortRequested(int column, bool addKey);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -66,4 +77,5 @@ private:
     bool refuseReadOnly();
 
     TableModel* model_ = nullptr;
+    int frozenWidth_ = 0;
 };

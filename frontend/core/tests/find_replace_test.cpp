@@ -2,8 +2,10 @@
 // lands, forward and backward, with its wrap, and what a replacement writes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "find_replace.h"
 
@@ -67,6 +69,63 @@ TEST(find_in_document, ReplaceWritesEveryMatchAsOneStep)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(quillory::ReplaceInBlock("aaa", {"aa"}, "b", &count), "ba");  // matches do not overlap
     EXPECT_EQ(count, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of digits, replaced by "<run>" with the replacement's '#' standing for the run.
+class DigitRuns : public quillory::CellPattern {
+public:
+    std::vector<std::pair<int, int>> Matches(std::string_view cell) const override
+    {
+        std::vector<std::pair<int, int>> found;
+        for (std::size_t at = 0; at < cell.size();) {
+            std::size_t end = at;
+            while (end < cell.size() && cell[end] >= '0' && cell[end] <= '9')
+                ++end;
+            if (end > at)
+                found.emplace_back(int(at), int(end - at));
+            at = end > at ? end : at + 1;
+        }
+        return found;
+    }
+    std::string Replace(std::string_view cell, const std::string& replacement, int* count) const override
+    {
+        std::string out(cell);
+        const auto found = Matches(cell);
+        for (auto match = found.rbegin(); match != found.rend(); ++match) {
+            std::string with = replacement;
+            if (const std::size_t hash = with.find('#'); hash != std::string::npos)
+                with.replace(hash, 1, cell.substr(std::size_t(match->first), std::size_t(match->second)));
+            out.replace(std::size_t(match->first), std::size_t(match->second), with);
+            ++*count;
+        }
+        return out;
+    }
+};
+
+TEST(find_with_a_pattern, MatchesAndReplacesCellByCell)
+{
+    quillory::TableDocument document;
+    document.SetLines({"h\tx", "a1\tb22", "c\td", "33\t4"});
+    quillory::FindQuery query;
+    query.pattern = std::make_shared<DigitRuns>();
+    // In the blocks as a sorted view lists them: 3 before 1.
+    const auto first = quillory::FindInBlocks(document, query, {3, 2, 1}, 0, 0, false);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (FindMatch{3, 0, 0, 2}));
+    const auto wrapped = quillory::FindInBlocks(document, query, {3, 2, 1}, 2, 5, false);
+    ASSERT_TRUE(wrapped);
+    EXPECT_EQ(*wrapped, (FindMatch{3, 0, 0, 2}));
+    query.column = 1;
+    EXPECT_EQ(quillory::ReplaceAllInBlocks(document, query, "<#>", {1, 3}), 2);
+    EXPECT_EQ(document.Bytes(), "h\tx\na1\tb<22>\nc\td\n33\t<4>");
+    document.Undo();
+    query.column = -1;
+    EXPECT_EQ(quillory::ReplaceAll(document, query, "<#>", 1), 4);
+    EXPECT_EQ(document.Bytes(), "h\tx\na<1>\tb<22>\nc\td\n<33>\t<4>");
 }
 
 }  // namespace

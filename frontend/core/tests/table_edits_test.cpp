@@ -144,3 +144,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A sorted or filtered view pastes into its rows as shown and fills down from its top row as shown.
+TEST(paste_into_blocks, WritesTheRowsAsShownAndAddsTheRestAtTheEnd)
+{
+    const quillory::LineList lines = {"h\tx", "1\ta", "2\tb", "3\tc"};
+    struct Case {
+        std::vector<int> blocks;
+        CellBlock cells;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{3, 1}, {{"P"}, {"Q"}}, "h\tx\n1\tQ\n2\tb\n3\tP"},
+        // The last line is a target and the paste goes on past it.
+        {{3}, {{"P"}, {"Q"}}, "h\tx\n1\ta\n2\tb\n3\tP\n\tQ"},
+        {{}, {{"P"}}, "h\tx\n1\ta\n2\tb\n3\tc\n\tP"},
+    };
+    for (const Case& c : cases) {
+        TableDocument document;
+        document.SetLines(lines);
+        const std::string before = document.Bytes();
+        ASSERT_TRUE(
+            document.Edit(quillory::PasteIntoBlocks(document, c.blocks, 1, c.cells), TableDocument::Origin::Table));
+        EXPECT_EQ(document.Bytes(), c.expected);
+        document.Undo();
+        EXPECT_EQ(document.Bytes(), before);
+    }
+}
+
+TEST(fill_down_changes, TakesTheTopRowAsShown)
+{
+    TableDocument document;
+    document.SetLines({"h", "a", "b", "c"});
+    const CellSelection selection = quillory::RectangleSelection(1, 3, 0, 0);
+    document.Edit(quillory::FillDownChanges(document, selection, {3, 1, 2}), TableDocument::Origin::Table);
+    EXPECT_EQ(document.Bytes(), "h\nc\nc\nc");
+}
+
+}  // namespace

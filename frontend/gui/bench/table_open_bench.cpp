@@ -26,6 +26,7 @@
 #include "main.h"
 #include "panes.h"
 #include "prompts.h"
+#include "shown_rows.h"
 #include "stand_in_format.h"
 #include "table_editor.h"
 #include "table_model.h"
@@ -88,6 +89,39 @@ double TimeTools(const quillory::Paths& paths)
     for (const char* name : {"dec-items.dat", "new-items.ddf", "items.txt"})
         quillory::DeleteFileIfExists(paths.work + name);
     return ms;
+}
+
+// The Table view's sort by a number column and filter by a contains test,
+// each up to the painted view, then both undone as a user would.
+void BenchSortAndFilter(TForm1& window)
+{
+    TableEditor* editor = window.editor();
+    TableModel* model = editor->model();
+    TableView* view = editor->tableView();
+    int price = -1;
+    for (int column = 0; column < model->columnCount() && price < 0; ++column)
+        if (model->columnName(column) == QStringLiteral("price"))
+            price = column;
+    if (price < 0) {
+        std::printf("sort and filter: the table has no price column\n");
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    editor->shownRows()->sortBy(price, false);
+    view->repaint();
+    QApplication::processEvents();
+    std::printf("sort by price (UINT), painted:   %8.1f ms\n", Ms(timer));
+    editor->shownRows()->clearSort();
+    for (const QString& filter : {QStringLiteral("name ~ or"), QStringLiteral("sword")}) {
+        timer.restart();
+        const auto error = editor->shownRows()->setFilter(filter);
+        view->repaint();
+        QApplication::processEvents();
+        std::printf("filter '%s', painted: %8.1f ms, %d rows shown%s\n", qPrintable(filter), Ms(timer),
+                    model->rowCount(), error ? " (refused)" : "");
+    }
+    editor->shownRows()->liftFilter();
 }
 
 }  // namespace
@@ -213,6 +247,8 @@ int main(int argc, char** argv)
         std::printf("memory then:                     %8.1f MB (the step: %.2f x the table)\n", double(rssStep) / 1024,
                     double(rssStep - rssOpen) * 1024 / double(tableBytes));
     }
+    if (std::getenv("QUILLORY_BENCH_VIEWS"))
+        BenchSortAndFilter(window);
     if (text) {
         timer.restart();
         window.editor()->showText();

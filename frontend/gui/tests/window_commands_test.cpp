@@ -106,8 +106,10 @@ void WindowCommandsTest::menusHoldTheirEntriesInOrder_data()
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo",     "&Redo",      "Fill &down",     "-",
                                                     "&Find...",  "Find &next", "Find &previous", "R&eplace...",
                                                     "&Go to...", "-",          "&Check table"};
-    QTest::newRow("View") << "&View" << QStringList{"&Table",   "Te&xt",     "&Switch view", "-",
-                                                    "Zoom &in", "Zoom &out", "&Normal size"};
+    QTest::newRow("View") << "&View"
+                          << QStringList{
+                                 "&Table",       "Te&xt", "&Switch view",       "-",           "Zoom &in", "Zoom &out",
+                                 "&Normal size", "-",     "&Freeze columns...", "Filte&r rows"};
     QTest::newRow("Chronicle") << "&Chronicle" << QStringList{"C&5 (Cinderveil)", "C&6 (Duskmere)"};
     QTest::newRow("Options") << "&Options" << QStringList{"&Global"};
     QTest::newRow("About") << "&About" << QStringList{"&Info"};
