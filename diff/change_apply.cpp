@@ -3,7 +3,9 @@
 // Added records are appended in the order CHANGES lists them.
 #include "change_apply.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -328,7 +330,7 @@ int apply_changes(const diff_command& cmd, const value_rules& rules)
         return 1;
     }
     if (out.commit() != 0) {
-        ddf::msg("Cannot write output file '%s'.\n", cmd.output_path);
+        ddf::msg("Cannot write output file '%s' (%s).\n", cmd.output_path, std::strerror(errno));
         return -1;
     }
     ddf::msg("\nChanges applied  :  %lld\n", static_cast<long long>(t.applied));

@@ -15,7 +15,13 @@ int table_sink::open(const char* path)
         to_stdout_ = true;
         return 0;
     }
-    return writer_.open(path, ".qxdiff-");
+    if (writer_.open(path, ".qxdiff-") != 0) {
+        const int e = errno;
+        ddf::print_directory_error(writer_);
+        errno = e;
+        return -1;
+    }
+    return 0;
 }
 
 void table_sink::put_line(std::string_view a, std::string_view b, std::string_view c, std::string_view d)

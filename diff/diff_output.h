@@ -15,7 +15,8 @@ public:
     static constexpr std::size_t flush_size = 1u << 20;  // bytes gathered before a write
 
     // Opens path through the output writer, or standard output for nullptr.
-    // 0, or -1 with errno.
+    // 0, or -1 with errno after the directory's own refusal is printed (the
+    // caller's line follows it).
     int open(const char* path);
 
     void put(std::string_view text)

@@ -5,7 +5,9 @@
 // only OLD has, in OLD's order.
 #include "table_compare.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -199,7 +201,8 @@ int compare_tables(const diff_command& cmd, const value_rules& rules)
         return -1;
     }
     if (out.commit() != 0) {
-        ddf::msg("Cannot write output file '%s'.\n", cmd.output_path ? cmd.output_path : "(standard output)");
+        ddf::msg("Cannot write output file '%s' (%s).\n", cmd.output_path ? cmd.output_path : "(standard output)",
+                 std::strerror(errno));
         return -1;
     }
     print_summary(n, header);

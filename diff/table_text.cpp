@@ -202,6 +202,11 @@ header_check read_header(std::string_view line, table_header& out, std::string& 
 {
     out.names.clear();
     out.index.clear();
+    // A text editor's UTF-8 byte order mark stands before the first name;
+    // qxasm drops it with the header line, so it is no part of a name here.
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (line.substr(0, bom.size()) == bom)
+        line.remove_prefix(bom.size());
     std::vector<std::string_view> cells;
     split_cells(line, cells);
     for (std::string_view c : cells) {

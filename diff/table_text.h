@@ -80,7 +80,8 @@ enum class header_check { ok, no_header, duplicate };
 
 // Takes the header from line. A header is a line of names as qxdisasm
 // writes them, each beginning with a letter or an underscore; anything else
-// is data (no_header). A name given twice sets duplicate_name.
+// is data (no_header); a UTF-8 byte order mark before the first name is
+// dropped. A name given twice sets duplicate_name.
 header_check read_header(std::string_view line, table_header& out, std::string& duplicate_name);
 
 }  // namespace qxdiff

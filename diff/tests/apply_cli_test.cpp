@@ -3,7 +3,9 @@
 // named and no output written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,6 +162,19 @@ TEST_F(qxdiff_apply, conflicts_keep_an_existing_output)
     EXPECT_EQ(output(), "keep me");
 }
 
+#if !defined(_WIN32)
+TEST_F(qxdiff_apply, a_failed_write_names_the_reason)
+{
+    dir.write("changes.txt", head + "1\tv\t5\t8\n");
+    dir.write("base.txt", "id\tv\n1\t5\n");
+    program_result r = run({"-a", "changes.txt", "base.txt", "/dev/full"});
+    EXPECT_EQ(r.exit_code, trouble);
+    EXPECT_NE(r.out.find("Cannot write output file '/dev/full' (No space left on device).\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Changes applied"), std::string::npos) << r.out;
+}
+#endif
+
 struct refusal_case {
     const char* what;
     std::string changes;  // whole file
@@ -185,6 +200,13 @@ TEST_F(qxdiff_apply, refused_inputs)
          "Table 'base.txt': key '1' is not unique (lines 2 and 3).\n"},
         {"BASE without header", head, "1\t5\n", files,
          "Table 'base.txt' has no header line (its first line is not a line of column names).\n"},
+        {"output directory missing",
+         head,
+         base,
+         {"-a", "changes.txt", "base.txt", "none/out.txt"},
+         "Cannot create a file in directory 'none' (" + std::string(std::strerror(ENOENT)) +
+             ").\n"
+             "Cannot open output file 'none/out.txt'.\n"},
         {"output is BASE",
          head,
          base,

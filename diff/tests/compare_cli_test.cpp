@@ -3,6 +3,9 @@
 // exit status; the failures check the message and that no table is written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,6 +232,13 @@ TEST_F(qxdiff_compare, refused_tables_and_command_lines)
         {"one file name", good, good, {"old.txt"}, "Missing old and/or new filename.\n\n"},
         {"three file names", good, good, {"old.txt", "new.txt", "x.txt"}, "Too many file names.\n\n"},
         {"definition missing", good, good, with({"-d", "none.ddf"}), "Cannot open definition file 'none.ddf'.\n"},
+        {"output directory missing",
+         good,
+         "id\tv\n1\t6\n",
+         {"-o", "none/d.txt", "old.txt", "new.txt"},
+         "Cannot create a file in directory 'none' (" + std::string(std::strerror(ENOENT)) +
+             ").\n"
+             "Cannot open output file 'none/d.txt'.\n"},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,6 +262,20 @@ TEST_F(qxdiff_compare, a_failed_comparison_keeps_the_old_output)
     EXPECT_EQ(r.exit_code, trouble);
     EXPECT_EQ(output(), "keep me");
 }
+
+#if !defined(_WIN32)
+// A device is written into directly, so /dev/full fails the write itself.
+TEST_F(qxdiff_compare, a_failed_write_names_the_reason)
+{
+    dir.write("old.txt", "id\tv\n1\t5\n");
+    dir.write("new.txt", "id\tv\n1\t6\n");
+    program_result r = run({"-o", "/dev/full", "old.txt", "new.txt"});
+    EXPECT_EQ(r.exit_code, trouble);
+    EXPECT_NE(r.out.find("Cannot write output file '/dev/full' (No space left on device).\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("The tables differ."), std::string::npos) << r.out;
+}
+#endif
 
 TEST_F(qxdiff_compare, help)
 {

@@ -67,4 +67,17 @@ TEST(read_header, names_and_data)
     }
 }
 
+// An editor's UTF-8 byte order mark goes with the header line, as qxasm drops
+// it there: the first column keeps its own name.
+TEST(read_header, byte_order_mark_before_the_names)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    qxdiff::table_header h;
+    std::string duplicate;
+    ASSERT_EQ(qxdiff::read_header(bom + "id\tv", h, duplicate), qxdiff::header_check::ok);
+    EXPECT_EQ(h.names, (std::vector<std::string>{"id", "v"}));
+    EXPECT_EQ(h.find("id"), 0);
+    EXPECT_EQ(qxdiff::read_header(bom + "1\tv", h, duplicate), qxdiff::header_check::no_header);
+}
+
 }  // namespace
