@@ -1,10 +1,11 @@
-// The document's blocks and history. A step keeps the blocks it removed and
-// the ones it put in their place, so undo and redo replay it either way
-// without copying the rest of the table.
+// The document's blocks and history. A step keeps the blocks of whichever side
+// is not in the document, so undo and redo swap them with the document's
+// without copying any text, and emptying every row keeps the old rows once.
 #include "table_document.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace quillory {
 
@@ -80,11 +81,12 @@ bool TableDocument::Edit(std::vector<Change> changes, Origin origin)
     if (kept.empty() || !Fits(kept))
         return false;
     for (const Change& change : kept)
-        Apply(change, true, origin);
+        Apply(change, origin);
     may_merge_typing_ = false;
-    Record({std::move(kept), origin});
+    Record({{}, origin});
     if (observer_)
-        observer_->Edited(history_.back().changes);
+        observer_->Edited(kept);
+    history_.back().changes = Hold(kept);
     return true;
 }
 
@@ -103,15 +105,19 @@ bool TableDocument::EditCounted(std::vector<CountedChange> changes, Origin origi
     applied.reserve(changes.size());
     for (CountedChange& counted : changes) {
         // The removed blocks as the changes before this one left them.
+        // Moved out: Apply() overwrites or erases them next.
         const auto at = blocks_.begin() + counted.first;
-        Change change{counted.first, {at, at + counted.removed}, std::move(counted.inserted)};
-        Apply(change, true, origin);
+        Change change{counted.first,
+                      {std::make_move_iterator(at), std::make_move_iterator(at + counted.removed)},
+                      std::move(counted.inserted)};
+        Apply(change, origin);
         applied.push_back(std::move(change));
     }
     may_merge_typing_ = false;
-    Record({std::move(applied), origin});
+    Record({{}, origin});
     if (observer_)
-        observer_->Edited(history_.back().changes);
+        observer_->Edited(applied);
+    history_.back().changes = Hold(applied);
     return true;
 }
 
@@ -120,29 +126,32 @@ void TableDocument::ReplaceBlock(int index, std::string text, Origin origin, boo
     if (index < 0 || index >= BlockCount() || blocks_[std::size_t(index)] == text)
         return;
     Change change{index, {blocks_[std::size_t(index)]}, {std::move(text)}};
-    Apply(change, true, origin);
+    Apply(change, origin);
     // Typing goes block by block: a run of keys on one block is one step, as
     // in any text editor, unless the step before was undone or saved.
     if (typing && may_merge_typing_ && done_ == history_.size() && done_ > 0 && done_ != clean_) {
         Step& last = history_[done_ - 1];
-        if (last.changes.size() == 1 && last.changes[0].first == index && last.changes[0].removed.size() == 1 &&
-            last.changes[0].inserted.size() == 1) {
-            last.changes[0].inserted = std::move(change.inserted);
+        // The step holds the block as it was before the first key; the
+        // document already holds the typed text.
+        if (last.changes.size() == 1 && last.changes[0].first == index && last.changes[0].removed == 1 &&
+            last.changes[0].inserted == 1) {
             if (observer_)
-                observer_->BlockReplaced(index, last.changes[0].inserted[0], typing);
+                observer_->BlockReplaced(index, blocks_[std::size_t(index)], typing);
             return;
         }
     }
-    Record({{std::move(change)}, origin});
+    std::vector<Change> changes;
+    changes.push_back(std::move(change));
+    Record({Hold(changes), origin});
     may_merge_typing_ = typing;
     if (observer_)
         observer_->BlockReplaced(index, blocks_[std::size_t(index)], typing);
 }
 
-void TableDocument::Apply(const Change& change, bool forward, Origin origin)
+void TableDocument::Apply(const Change& change, Origin origin)
 {
-    const std::vector<std::string>& out = forward ? change.removed : change.inserted;
-    const std::vector<std::string>& in = forward ? change.inserted : change.removed;
+    const std::vector<std::string>& out = change.removed;
+    const std::vector<std::string>& in = change.inserted;
     const auto at = blocks_.begin() + change.first;
     // Replace in place as far as both reach, then insert or erase the rest.
     const std::size_t common = std::min(out.size(), in.size());
@@ -154,6 +163,38 @@ void TableDocument::Apply(const Change& change, bool forward, Origin origin)
         blocks_.erase(at + std::ptrdiff_t(common), at + std::ptrdiff_t(out.size()));
     for (Listener* listener : listeners_)
         listener->BlocksReplaced(change.first, int(out.size()), int(in.size()), origin);
+}
+
+void TableDocument::Exchange(Held& held, bool forward, Origin origin)
+{
+    std::vector<std::string>& other = held.blocks;
+    const std::size_t in_document = forward ? held.removed : held.inserted;
+    const std::size_t coming = other.size();
+    const std::size_t common = std::min(in_document, coming);
+    const auto at = blocks_.begin() + held.first;
+    std::swap_ranges(at, at + std::ptrdiff_t(common), other.begin());
+    // The longer side's rest moves across; afterwards `other` holds the
+    // `in_document` blocks that left the document.
+    if (coming > common) {
+        blocks_.insert(at + std::ptrdiff_t(common), std::make_move_iterator(other.begin() + std::ptrdiff_t(common)),
+                       std::make_move_iterator(other.end()));
+        other.erase(other.begin() + std::ptrdiff_t(common), other.end());
+    } else if (in_document > common) {
+        other.insert(other.end(), std::make_move_iterator(at + std::ptrdiff_t(common)),
+                     std::make_move_iterator(at + std::ptrdiff_t(in_document)));
+        blocks_.erase(at + std::ptrdiff_t(common), at + std::ptrdiff_t(in_document));
+    }
+    for (Listener* listener : listeners_)
+        listener->BlocksReplaced(held.first, int(in_document), int(coming), origin);
+}
+
+std::vector<TableDocument::Held> TableDocument::Hold(std::vector<Change>& changes)
+{
+    std::vector<Held> held;
+    held.reserve(changes.size());
+    for (Change& change : changes)
+        held.push_back({change.first, change.removed.size(), change.inserted.size(), std::move(change.removed)});
+    return held;
 }
 
 void TableDocument::Record(Step step)
@@ -172,9 +213,9 @@ void TableDocument::Undo()
     if (!CanUndo())
         return;
     const bool before = IsModified();
-    const Step& step = history_[--done_];
+    Step& step = history_[--done_];
     for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
-        Apply(*change, false, Origin::History);
+        Exchange(*change, false, Origin::History);
     may_merge_typing_ = false;
     NoteModified(before);
     if (observer_)
@@ -186,9 +227,9 @@ void TableDocument::Redo()
     if (!CanRedo())
         return;
     const bool before = IsModified();
-    const Step& step = history_[done_++];
-    for (const Change& change : step.changes)
-        Apply(change, true, Origin::History);
+    Step& step = history_[done_++];
+    for (Held& change : step.changes)
+        Exchange(change, true, Origin::History);
     may_merge_typing_ = false;
     NoteModified(before);
     if (observer_)

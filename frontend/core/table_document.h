@@ -108,12 +108,25 @@ public:
     void SetUnmodified();
 
 private:
+    // A change as the history keeps it: the blocks of the side that is not in
+    // the document, so that undo and redo move blocks rather than copy them and
+    // a step holds each text once.
+    struct Held {
+        int first = 0;
+        std::size_t removed = 0;
+        std::size_t inserted = 0;
+        std::vector<std::string> blocks;  // the removed side while the step is in force, else the inserted one
+    };
     struct Step {
-        std::vector<Change> changes;
+        std::vector<Held> changes;
         Origin origin;
     };
     bool Fits(const std::vector<Change>& changes) const;
-    void Apply(const Change& change, bool forward, Origin origin);
+    void Apply(const Change& change, Origin origin);
+    // Swaps a held change's blocks with the document's; `forward` when it is redone.
+    void Exchange(Held& held, bool forward, Origin origin);
+    // The history's form of `changes`, their removed blocks moved into it.
+    static std::vector<Held> Hold(std::vector<Change>& changes);
     void Record(Step step);
     void NoteModified(bool before);
 

@@ -44,18 +44,28 @@ std::string RowWithCells(std::string_view row, const std::vector<ColumnSpan>& sp
     return text;
 }
 
-std::vector<TableDocument::Change> SetCells(const TableDocument& document, const CellSelection& selection,
-                                            const std::function<std::string_view(int block, int column)>& value)
+// Calls `rewritten` with each selected row that the values alter.
+void RewriteRows(const TableDocument& document, const CellSelection& selection,
+                 const std::function<std::string_view(int block, int column)>& value,
+                 const std::function<void(int block, std::string after)>& rewritten)
 {
-    std::vector<TableDocument::Change> changes;
     for (const auto& [block, spans] : selection) {
         if (block < 0 || block >= document.LineCount() || spans.empty())
             continue;
         const std::string& before = document.Block(block);
         std::string after = RowWithCells(before, spans, [&, at = block](int column) { return value(at, column); });
         if (after != before)
-            changes.push_back({block, {before}, {std::move(after)}});
+            rewritten(block, std::move(after));
     }
+}
+
+std::vector<TableDocument::Change> SetCells(const TableDocument& document, const CellSelection& selection,
+                                            const std::function<std::string_view(int block, int column)>& value)
+{
+    std::vector<TableDocument::Change> changes;
+    RewriteRows(document, selection, value, [&](int block, std::string after) {
+        changes.push_back({block, {document.Block(block)}, {std::move(after)}});
+    });
     return changes;
 }
 
@@ -155,6 +165,18 @@ std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document
 std::vector<TableDocument::Change> ClearChanges(const TableDocument& document, const CellSelection& selection)
 {
     return SetCells(document, selection, [](int, int) { return std::string_view(); });
+}
+
+std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
+                                                              const CellSelection& selection)
+{
+    std::vector<TableDocument::CountedChange> changes;
+    RewriteRows(
+        document, selection, [](int, int) { return std::string_view(); },
+        [&changes](int block, std::string after) {
+            changes.push_back({block, 1, {std::move(after)}});
+        });
+    return changes;
 }
 
 CellSelection RectangleSelection(int first_block, int last_block, int first_column, int last_column)

@@ -49,6 +49,10 @@ std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document
                                                    const std::vector<int>& shown_order = {});
 // Every selected cell emptied, its tabs kept.
 std::vector<TableDocument::Change> ClearChanges(const TableDocument& document, const CellSelection& selection);
+// The same as changes that take the document's own rows as the removed ones
+// (EditCounted()), so that emptying a whole table copies none of its text.
+std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
+                                                              const CellSelection& selection);
 
 // The selection of one rectangle: blocks `first_block` to `last_block`,
 // columns `first_column` to `last_column`.

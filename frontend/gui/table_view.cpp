@@ -402,7 +402,10 @@ void TableView::clearSelection()
 {
     if (!model_)
         return;
-    apply(quillory::ClearChanges(*model_->document(), selectedCells(false)));
+    if (refuseReadOnly())
+        return;
+    model_->document()->EditCounted(quillory::ClearCountedChanges(*model_->document(), selectedCells(false)),
+                                    quillory::TableDocument::Origin::Table);
 }
 
 bool TableView::event(QEvent* event)

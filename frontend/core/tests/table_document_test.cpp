@@ -72,6 +72,50 @@ TEST(table_document, EditIsOneStepThatUndoAndRedoReplay)
     document.RemoveListener(&recorder);
 }
 
+// The history trades blocks with the document on every undo and redo, so a
+// step must give the same text however often it goes back and forth.
+struct RoundTripCase {
+    const char* name;
+    std::vector<TableDocument::Change> changes;         // applied by Edit()
+    std::vector<TableDocument::CountedChange> counted;  // then by EditCounted()
+    std::string edited;
+};
+
+class document_round_trips : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(document_round_trips, UndoAndRedoAgainAndAgain)
+{
+    TableDocument document;
+    document.SetLines({"h", "1", "2", "3"});
+    const std::string loaded = document.Bytes();
+    if (!GetParam().changes.empty()) {
+        ASSERT_TRUE(document.Edit(GetParam().changes, Origin::Table));
+    }
+    if (!GetParam().counted.empty()) {
+        ASSERT_TRUE(document.EditCounted(GetParam().counted, Origin::Table));
+    }
+    ASSERT_EQ(document.Bytes(), GetParam().edited);
+    for (int round = 0; round < 3; ++round) {
+        while (document.CanUndo())
+            document.Undo();
+        EXPECT_EQ(document.Bytes(), loaded) << "round " << round;
+        while (document.CanRedo())
+            document.Redo();
+        EXPECT_EQ(document.Bytes(), GetParam().edited) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, document_round_trips,
+    ::testing::Values(RoundTripCase{"SameCount", {{1, {"1", "2"}, {"a", "b"}}}, {}, "h\na\nb\n3"},
+                      RoundTripCase{"Grows", {{2, {"2"}, {"a", "b", "c"}}}, {}, "h\n1\na\nb\nc\n3"},
+                      RoundTripCase{"Shrinks", {{0, {"h", "1", "2"}, {"x"}}}, {}, "x\n3"},
+                      // Counted changes take the document's own blocks as the removed ones.
+                      RoundTripCase{"Counted", {}, {{1, 3, {"a"}}, {0, 1, {"x", "y"}}}, "x\ny\na"},
+                      // Two steps over the same blocks: the second's removed side is the first's inserted one.
+                      RoundTripCase{"TwoSteps", {{1, {"1"}, {"a", "b"}}}, {{2, 2, {"c"}}}, "h\na\nc\n3"}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& step) { return std::string(step.param.name); });
+
 TEST(table_document, EditsThatChangeNothingOrReachPastTheEndRecordNothing)
 {
     TableDocument document;
@@ -112,6 +156,19 @@ TEST(table_document, TypingOnOneBlockIsOneStepUntilSavedOrUndone)
     document.ReplaceBlock(0, "Tq", Origin::Text, true);
     document.Undo();
     EXPECT_EQ(document.Bytes(), "T\ncd");
+}
+
+TEST(table_document, RedoOfMergedTypingGivesTheLastKey)
+{
+    TableDocument document;
+    document.SetLines({"ab", "cd"});
+    document.ReplaceBlock(0, "abx", Origin::Text, true);
+    document.ReplaceBlock(0, "abxy", Origin::Text, true);
+    document.Undo();
+    document.Redo();
+    EXPECT_EQ(document.Bytes(), "abxy\ncd");
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "ab\ncd");
 }
 
 TEST(table_document, ASavedStateThatWasUndoneAndEditedAwayStaysModified)

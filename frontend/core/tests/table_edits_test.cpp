@@ -98,6 +98,14 @@ TEST_P(selection_changes, FillFillDownAndClear)
         Edited(current->lines,
                [](const TableDocument& document) { return quillory::ClearChanges(document, current->selection); }),
         current->cleared);
+    // The clear as counted changes: the same text, undone to the same table.
+    TableDocument document;
+    document.SetLines(current->lines);
+    const std::string before = document.Bytes();
+    document.EditCounted(quillory::ClearCountedChanges(document, current->selection), TableDocument::Origin::Table);
+    EXPECT_EQ(document.Bytes(), current->cleared);
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
