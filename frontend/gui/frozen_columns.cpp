@@ -90,7 +90,13 @@ void FrozenColumns::showColumns()
 void FrozenColumns::refresh()
 {
     frozen_->setFont(view_->font());
-    frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+    // The hidden row header's least height follows its own font and margins
+    // and would hold rows taller than the grid's: the grid's height is taken
+    // as the least one too, so both grids' rows line up.
+    const int rowHeight = view_->verticalHeader()->defaultSectionSize();
+    frozen_->verticalHeader()->setMinimumSectionSize(
+        std::min(rowHeight, view_->verticalHeader()->minimumSectionSize()));
+    frozen_->verticalHeader()->setDefaultSectionSize(rowHeight);
     frozen_->horizontalHeader()->setFixedHeight(view_->horizontalHeader()->height());
     showColumns();
     place();

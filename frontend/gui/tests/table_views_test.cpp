@@ -142,6 +142,13 @@ void TableViewsTest::frozenKeyColumnsStayInPlace()
     QVERIFY(!frozen->isColumnHidden(0) && !frozen->isColumnHidden(1) && frozen->isColumnHidden(2));
     QCOMPARE(frozen->width(), view->columnWidth(0) + view->columnWidth(1));
     QCOMPARE(frozen->x(), view->verticalHeader()->width() + view->frameWidth());
+    // Rows line up with the grid's at every zoom: a frozen row of another
+    // height would show one item's id beside another item's cells.
+    for (int zoom : {0, -3, 4, 0}) {
+        editor->setZoom(zoom);
+        QCOMPARE(frozen->rowHeight(0), view->rowHeight(0));
+        QCOMPARE(frozen->rowViewportPosition(25), view->rowViewportPosition(25));
+    }
 
     // Scrolled to the right: the grid's own id column has gone left, the frozen one stays.
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
