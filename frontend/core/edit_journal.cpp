@@ -233,18 +233,44 @@ void AppendHeader(std::string& out, const JournalHeader& header)
     PutRecord(out, 'H', payload);
 }
 
-void AppendEdit(std::string& out, const std::vector<TableDocument::Change>& changes)
+namespace {
+
+std::size_t RemovedCount(const TableDocument::Change& change)
+{
+    return change.removed.size();
+}
+
+std::size_t RemovedCount(const TableDocument::CountedChange& change)
+{
+    return std::size_t(change.removed);
+}
+
+// Both kinds of change are recorded alike: the removed blocks by their count.
+template <typename Changes>
+void AppendChanges(std::string& out, const Changes& changes)
 {
     std::string payload;
     PutNumber(payload, changes.size());
-    for (const TableDocument::Change& change : changes) {
+    for (const auto& change : changes) {
         PutNumber(payload, std::uint64_t(change.first));
-        PutNumber(payload, change.removed.size());
+        PutNumber(payload, RemovedCount(change));
         PutNumber(payload, change.inserted.size());
         for (const std::string& block : change.inserted)
             PutText(payload, block);
     }
     PutRecord(out, 'E', payload);
+}
+
+}  // namespace
+
+void AppendEdit(std::string& out, const std::vector<TableDocument::Change>& changes)
+{
+    AppendChanges(out, changes);
+}
+
+void AppendEdit(std::string& out, const std::vector<TableDocument::CountedChange>& changes)
+{
+    AppendChanges(out, changes);
 }
 
 void AppendBlock(std::string& out, int index, std::string_view text, bool typing)
@@ -419,6 +445,11 @@ void JournalWriter::Reset()
 }
 
 void JournalWriter::Edited(const std::vector<TableDocument::Change>& changes)
+{
+    AppendEdit(Pending(), changes);
+}
+
+void JournalWriter::EditedCounted(const std::vector<TableDocument::CountedChange>& changes)
 {
     AppendEdit(Pending(), changes);
 }

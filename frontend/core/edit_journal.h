@@ -52,6 +52,7 @@ std::uint64_t TableSize(const TableDocument& document);
 // The records as they are written, each checked by its own sum.
 void AppendHeader(std::string& out, const JournalHeader& header);
 void AppendEdit(std::string& out, const std::vector<TableDocument::Change>& changes);
+void AppendEdit(std::string& out, const std::vector<TableDocument::CountedChange>& changes);
 void AppendBlock(std::string& out, int index, std::string_view text, bool typing);
 void AppendMark(std::string& out, JournalRecord::Kind kind);
 
@@ -95,6 +96,7 @@ public:
     void ModifiedChanged(bool) override {}
     // TableDocument::StepObserver
     void Edited(const std::vector<TableDocument::Change>& changes) override;
+    void EditedCounted(const std::vector<TableDocument::CountedChange>& changes) override;
     void BlockReplaced(int index, const std::string& text, bool typing) override;
     void Undone() override;
     void Redone() override;

@@ -1,6 +1,7 @@
 // The document's blocks and history. A step keeps the blocks of whichever side
 // is not in the document, so undo and redo swap them with the document's
-// without copying any text, and emptying every row keeps the old rows once.
+// without copying any text, and emptying every row keeps the old rows once;
+// the emptied rows, all alike, are kept as one while the step is undone.
 #include "table_document.h"
 
 #include <algorithm>
@@ -101,23 +102,20 @@ bool TableDocument::EditCounted(std::vector<CountedChange> changes, Origin origi
     }
     if (changes.empty())
         return false;
-    std::vector<Change> applied;
-    applied.reserve(changes.size());
+    if (observer_)
+        observer_->EditedCounted(changes);
+    // Each change's inserted blocks go into the document and the blocks they
+    // replace, as the changes before it left them, into the step: moved, so
+    // emptying a whole table copies none of its text.
+    std::vector<Held> held;
+    held.reserve(changes.size());
     for (CountedChange& counted : changes) {
-        // The removed blocks as the changes before this one left them.
-        // Moved out: Apply() overwrites or erases them next.
-        const auto at = blocks_.begin() + counted.first;
-        Change change{counted.first,
-                      {std::make_move_iterator(at), std::make_move_iterator(at + counted.removed)},
-                      std::move(counted.inserted)};
-        Apply(change, origin);
-        applied.push_back(std::move(change));
+        const std::size_t inserted = counted.inserted.size();
+        held.push_back({counted.first, std::size_t(counted.removed), inserted, std::move(counted.inserted)});
+        Exchange(held.back(), true, origin);
     }
     may_merge_typing_ = false;
-    Record({{}, origin});
-    if (observer_)
-        observer_->Edited(applied);
-    history_.back().changes = Hold(applied);
+    Record({std::move(held), origin});
     return true;
 }
 
@@ -169,6 +167,11 @@ void TableDocument::Exchange(Held& held, bool forward, Origin origin)
 {
     std::vector<std::string>& other = held.blocks;
     const std::size_t in_document = forward ? held.removed : held.inserted;
+    if (held.repeated) {
+        const std::string text = std::move(other.front());
+        other.assign(forward ? held.inserted : held.removed, text);
+        held.repeated = false;
+    }
     const std::size_t coming = other.size();
     const std::size_t common = std::min(in_document, coming);
     const auto at = blocks_.begin() + held.first;
@@ -184,6 +187,7 @@ void TableDocument::Exchange(Held& held, bool forward, Origin origin)
                      std::make_move_iterator(at + std::ptrdiff_t(in_document)));
         blocks_.erase(at + std::ptrdiff_t(common), at + std::ptrdiff_t(in_document));
     }
+    Compact(held);
     for (Listener* listener : listeners_)
         listener->BlocksReplaced(held.first, int(in_document), int(coming), origin);
 }
@@ -192,9 +196,22 @@ std::vector<TableDocument::Held> TableDocument::Hold(std::vector<Change>& change
 {
     std::vector<Held> held;
     held.reserve(changes.size());
-    for (Change& change : changes)
+    for (Change& change : changes) {
         held.push_back({change.first, change.removed.size(), change.inserted.size(), std::move(change.removed)});
+        Compact(held.back());
+    }
     return held;
+}
+
+void TableDocument::Compact(Held& held)
+{
+    std::vector<std::string>& blocks = held.blocks;
+    if (held.repeated || blocks.size() < 2 ||
+        std::any_of(blocks.begin() + 1, blocks.end(), [&](const std::string& block) { return block != blocks[0]; }))
+        return;
+    blocks.resize(1);
+    blocks.shrink_to_fit();
+    held.repeated = true;
 }
 
 void TableDocument::Record(Step step)

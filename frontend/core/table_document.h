@@ -51,8 +51,12 @@ public:
     class StepObserver {
     public:
         virtual ~StepObserver() = default;
-        // The changes Edit() kept, or those of EditCounted().
+        // The changes Edit() kept.
         virtual void Edited(const std::vector<Change>& changes) = 0;
+        // The changes of EditCounted(), told once they are known to fit and
+        // before their blocks move into the document (a call that can no
+        // longer fail), so that their texts are read where they are.
+        virtual void EditedCounted(const std::vector<CountedChange>& changes) = 0;
         virtual void BlockReplaced(int index, const std::string& text, bool typing) = 0;
         virtual void Undone() = 0;
         virtual void Redone() = 0;
@@ -92,7 +96,7 @@ public:
     bool Edit(std::vector<Change> changes, Origin origin);
     // As Edit() for changes that each remove at least one block and insert at
     // least one; refused whole when one reaches past the blocks as the changes
-    // before it left them.
+    // before it left them. The inserted blocks are moved in, not copied.
     bool EditCounted(std::vector<CountedChange> changes, Origin origin);
     // Replaces one block; as Edit() with one change. `typing` (a key's one
     // character in the Text view) right after typing on the same block adds
@@ -110,12 +114,14 @@ public:
 private:
     // A change as the history keeps it: the blocks of the side that is not in
     // the document, so that undo and redo move blocks rather than copy them and
-    // a step holds each text once.
+    // a step holds each text once. A side of many equal blocks (the rows of a
+    // cleared table) is kept as one of them.
     struct Held {
         int first = 0;
         std::size_t removed = 0;
         std::size_t inserted = 0;
         std::vector<std::string> blocks;  // the removed side while the step is in force, else the inserted one
+        bool repeated = false;            // blocks holds one text that stands for every block of the side
     };
     struct Step {
         std::vector<Held> changes;
@@ -127,6 +133,8 @@ private:
     void Exchange(Held& held, bool forward, Origin origin);
     // The history's form of `changes`, their removed blocks moved into it.
     static std::vector<Held> Hold(std::vector<Change>& changes);
+    // Keeps a held side of equal blocks as one block.
+    static void Compact(Held& held);
     void Record(Step step);
     void NoteModified(bool before);
 

@@ -1,10 +1,11 @@
 // A selection's rows are rewritten in one pass each, so emptying or filling a
-// selected table of a million rows costs one copy of its text.
+// selected table of a million rows costs one copy of its text, and a run of
+// rewritten rows is one change.
 #include "table_edits.h"
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
+#include <optional>
 
 namespace quillory {
 
@@ -16,10 +17,10 @@ bool Selected(const std::vector<ColumnSpan>& spans, int column)
                        [column](const ColumnSpan& span) { return column >= span.first && column <= span.last; });
 }
 
-// `row` with every selected cell replaced by value(column); cells past the
-// row's end are added only up to the last that gets a value.
-std::string RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans,
-                         const std::function<std::string_view(int column)>& value)
+// `row` with every selected cell replaced by value(column), into `text`;
+// cells past the row's end are added only up to the last that gets a value.
+template <typename Value>
+void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, const Value& value, std::string& text)
 {
     const int cells = CellCount(row);
     int last = cells - 1;
@@ -27,45 +28,72 @@ std::string RowWithCells(std::string_view row, const std::vector<ColumnSpan>& sp
         for (int column = std::max(cells, span.first); column <= span.last; ++column)
             if (!value(column).empty())
                 last = std::max(last, column);
-    std::string text;
-    text.reserve(row.size());
+    // From here on every present cell is replaced, so where they end is
+    // never looked for: emptying a whole row reads it once, to count its cells.
+    int replaced_to_end = cells;
+    while (replaced_to_end > 0 && Selected(spans, replaced_to_end - 1))
+        --replaced_to_end;
+    text.clear();
     std::size_t start = 0;
     for (int column = 0; column <= last; ++column) {
         if (column > 0)
             text += '\t';
-        const bool present = column < cells;
-        const std::size_t end = present ? std::min(row.find('\t', start), row.size()) : start;
+        if (column >= replaced_to_end) {
+            if (Selected(spans, column))
+                text += value(column);
+            continue;
+        }
+        const std::size_t end = std::min(row.find('\t', start), row.size());
         if (Selected(spans, column))
             text += value(column);
-        else if (present)
+        else
             text.append(row.substr(start, end - start));
-        start = present ? end + 1 : start;
+        start = end + 1;
     }
-    return text;
 }
 
-// Calls `rewritten` with each selected row that the values alter.
-void RewriteRows(const TableDocument& document, const CellSelection& selection,
-                 const std::function<std::string_view(int block, int column)>& value,
-                 const std::function<void(int block, std::string after)>& rewritten)
+// The selected rows that the values alter, as counted changes: a run of
+// altered rows one after another is one change, so a selected table is one
+// change of all its rows rather than one per row. Each new row is made at
+// its own size (a cleared row does not keep the capacity of the row it was).
+template <typename Value>
+std::vector<TableDocument::CountedChange> RewriteRows(const TableDocument& document, const CellSelection& selection,
+                                                      const Value& value)
 {
+    std::vector<TableDocument::CountedChange> changes;
+    std::string after;
     for (const auto& [block, spans] : selection) {
         if (block < 0 || block >= document.LineCount() || spans.empty())
             continue;
         const std::string& before = document.Block(block);
-        std::string after = RowWithCells(before, spans, [&, at = block](int column) { return value(at, column); });
-        if (after != before)
-            rewritten(block, std::move(after));
+        RowWithCells(
+            before, spans, [&, at = block](int column) { return value(at, column); }, after);
+        if (after == before)
+            continue;
+        // Every change keeps its number of blocks, so the blocks after it stay where they are.
+        TableDocument::CountedChange* run = changes.empty() ? nullptr : &changes.back();
+        if (run && run->first + run->removed == block) {
+            ++run->removed;
+            run->inserted.emplace_back(after);
+        } else {
+            changes.push_back({block, 1, {std::string(after)}});
+        }
     }
+    return changes;
 }
 
-std::vector<TableDocument::Change> SetCells(const TableDocument& document, const CellSelection& selection,
-                                            const std::function<std::string_view(int block, int column)>& value)
+// The same changes with copies of the blocks they remove, for Edit().
+std::vector<TableDocument::Change> WithRemovedBlocks(const TableDocument& document,
+                                                     std::vector<TableDocument::CountedChange> counted)
 {
     std::vector<TableDocument::Change> changes;
-    RewriteRows(document, selection, value, [&](int block, std::string after) {
-        changes.push_back({block, {document.Block(block)}, {std::move(after)}});
-    });
+    changes.reserve(counted.size());
+    for (TableDocument::CountedChange& change : counted) {
+        std::vector<std::string> removed;
+        for (int block = change.first; block < change.first + change.removed; ++block)
+            removed.push_back(document.Block(block));
+        changes.push_back({change.first, std::move(removed), std::move(change.inserted)});
+    }
     return changes;
 }
 
@@ -135,48 +163,64 @@ std::vector<TableDocument::Change> PasteIntoBlocks(const TableDocument& document
     return changes;
 }
 
-std::vector<TableDocument::Change> FillChanges(const TableDocument& document, const CellSelection& selection,
-                                               std::string_view value)
+std::vector<TableDocument::CountedChange> FillCountedChanges(const TableDocument& document,
+                                                             const CellSelection& selection, std::string_view value)
 {
-    return SetCells(document, selection, [value](int, int) { return value; });
+    return RewriteRows(document, selection, [value](int, int) { return value; });
 }
 
-std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document, const CellSelection& selection,
-                                                   const std::vector<int>& shown_order)
+std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocument& document,
+                                                                 const CellSelection& selection,
+                                                                 const std::vector<int>& shown_order)
 {
     // The first selected block of each column, as shown, holds the column's value.
     std::vector<int> order = shown_order;
     if (order.empty())
         for (const auto& entry : selection)
             order.push_back(entry.first);
-    std::map<int, std::string> top;
+    // By column: looked up for every selected cell. The columns are those the
+    // selection names, so the table is as wide as the selection.
+    std::vector<std::optional<std::string>> top;
     for (int block : order) {
         const auto selected = selection.find(block);
         if (selected == selection.end() || block < 0 || block >= document.LineCount())
             continue;
         for (const ColumnSpan& span : selected->second)
-            for (int column = span.first; column <= span.last; ++column)
-                if (top.find(column) == top.end())
-                    top[column] = std::string(CellOf(document.Block(block), column).value_or(std::string_view()));
+            for (int column = std::max(0, span.first); column <= span.last; ++column) {
+                if (std::size_t(column) >= top.size())
+                    top.resize(std::size_t(column) + 1);
+                if (!top[std::size_t(column)])
+                    top[std::size_t(column)] = std::string(CellOf(document.Block(block), column).value_or(""));
+            }
     }
-    return SetCells(document, selection, [&top](int, int column) { return std::string_view(top[column]); });
-}
-
-std::vector<TableDocument::Change> ClearChanges(const TableDocument& document, const CellSelection& selection)
-{
-    return SetCells(document, selection, [](int, int) { return std::string_view(); });
+    return RewriteRows(document, selection, [&top](int, int column) {
+        return column >= 0 && std::size_t(column) < top.size() && top[std::size_t(column)]
+                   ? std::string_view(*top[std::size_t(column)])
+                   : std::string_view();
+    });
 }
 
 std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
                                                               const CellSelection& selection)
 {
-    std::vector<TableDocument::CountedChange> changes;
-    RewriteRows(
-        document, selection, [](int, int) { return std::string_view(); },
-        [&changes](int block, std::string after) {
-            changes.push_back({block, 1, {std::move(after)}});
-        });
-    return changes;
+    return RewriteRows(document, selection, [](int, int) { return std::string_view(); });
+}
+
+std::vector<TableDocument::Change> FillChanges(const TableDocument& document, const CellSelection& selection,
+                                               std::string_view value)
+{
+    return WithRemovedBlocks(document, FillCountedChanges(document, selection, value));
+}
+
+std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document, const CellSelection& selection,
+                                                   const std::vector<int>& shown_order)
+{
+    return WithRemovedBlocks(document, FillDownCountedChanges(document, selection, shown_order));
+}
+
+std::vector<TableDocument::Change> ClearChanges(const TableDocument& document, const CellSelection& selection)
+{
+    return WithRemovedBlocks(document, ClearCountedChanges(document, selection));
 }
 
 CellSelection RectangleSelection(int first_block, int last_block, int first_column, int last_column)

@@ -49,8 +49,15 @@ std::vector<TableDocument::Change> FillDownChanges(const TableDocument& document
                                                    const std::vector<int>& shown_order = {});
 // Every selected cell emptied, its tabs kept.
 std::vector<TableDocument::Change> ClearChanges(const TableDocument& document, const CellSelection& selection);
-// The same as changes that take the document's own rows as the removed ones
-// (EditCounted()), so that emptying a whole table copies none of its text.
+
+// The same three as changes that take the document's own rows as the removed
+// ones (EditCounted()), so that filling or emptying a whole table copies none
+// of its old text. Rows one after another that change are one change.
+std::vector<TableDocument::CountedChange> FillCountedChanges(const TableDocument& document,
+                                                             const CellSelection& selection, std::string_view value);
+std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocument& document,
+                                                                 const CellSelection& selection,
+                                                                 const std::vector<int>& shown_order = {});
 std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
                                                               const CellSelection& selection);
 

@@ -94,6 +94,7 @@ int TableModel::allRows() const
 void TableModel::recount()
 {
     columns_ = 0;
+    headerCells_ = document_->LineCount() > 0 ? quillory::CellCount(document_->Block(0)) : 0;
     emptyBlocks_.clear();
     const int lines = document_->LineCount();
     for (int block = 0; block < lines; ++block) {
@@ -110,6 +111,8 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory
     // change in the number of blocks moves everything after it.
     const int rowsBefore = rowCount();
     const int columnsBefore = columns_;
+    if (first == 0)
+        headerCells_ = document_->LineCount() > 0 ? quillory::CellCount(document_->Block(0)) : 0;
     if (note_.row >= 0 && blockOfRow(note_.row) >= first &&
         (removed != inserted || blockOfRow(note_.row) < first + removed))
         note_ = Note();
@@ -222,7 +225,7 @@ int TableModel::columnCount(const QModelIndex& parent) const
 int TableModel::expectedCells() const
 {
     if (hasHeader() && document_->LineCount() > 0)
-        return quillory::CellCount(document_->Block(0));
+        return headerCells_;
     return layout_ ? layout_->cells : 0;
 }
 

@@ -90,6 +90,8 @@ private:
     quillory::TableDocument* document_;
     std::optional<quillory::TableLayout> layout_;
     int columns_ = 0;
+    // The header line's cells: asked for with every index the model makes.
+    int headerCells_ = 0;
     struct Note {
         int row = -1;
         int column = -1;

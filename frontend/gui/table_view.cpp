@@ -293,6 +293,13 @@ bool TableView::apply(std::vector<quillory::TableDocument::Change> changes)
     return model_->document()->Edit(std::move(changes), quillory::TableDocument::Origin::Table);
 }
 
+bool TableView::applyCounted(std::vector<quillory::TableDocument::CountedChange> changes)
+{
+    if (refuseReadOnly())
+        return false;
+    return model_->document()->EditCounted(std::move(changes), quillory::TableDocument::Origin::Table);
+}
+
 void TableView::copySelection()
 {
     const QRect rect = selectedRect();
@@ -359,7 +366,7 @@ bool TableView::fillSelection(const QString& text)
         emit message(*why);
         return false;
     }
-    apply(quillory::FillChanges(*model_->document(), selectedCells(true), Bytes(text)));
+    applyCounted(quillory::FillCountedChanges(*model_->document(), selectedCells(true), Bytes(text)));
     return true;
 }
 
@@ -379,7 +386,7 @@ void TableView::fillDown()
         for (int row : rows)
             shown.push_back(model_->blockOfRow(row));
     }
-    apply(quillory::FillDownChanges(*model_->document(), selectedCells(false), shown));
+    applyCounted(quillory::FillDownCountedChanges(*model_->document(), selectedCells(false), shown));
 }
 
 void TableView::pasteBlockFromEditor(QWidget* editor, const QString& text)

@@ -74,6 +74,8 @@ private:
     // Edits the document with the changes as one step; false, with the
     // reason in the status bar, for a read-only table.
     bool apply(std::vector<quillory::TableDocument::Change> changes);
+    // The same with changes whose removed blocks are the document's own.
+    bool applyCounted(std::vector<quillory::TableDocument::CountedChange> changes);
     bool refuseReadOnly();
 
     TableModel* model_ = nullptr;
