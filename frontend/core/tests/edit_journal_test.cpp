@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "edit_journal.h"
+#include "table_edits.h"
 
 namespace {
 
@@ -89,6 +90,26 @@ const EditCase kEdits[] = {
      [](TableDocument& d) {
          d.ReplaceBlock(1, std::string("1\t\r\0\xff q", 6), Origin::Table);
          d.Edit({{4, {""}, {"7\t\x01", ""}}}, Origin::Text);
+     }},
+    // The rows emptied as one counted change; undone, the step holds them as one.
+    {"select all cleared in place, undone, redone, saved, undone",
+     [](TableDocument& d) {
+         const auto all = quillory::RectangleSelection(0, 3, 0, 1);
+         d.EditCounted(quillory::ClearCountedChanges(d, all), Origin::Table);
+         d.Undo();
+         d.Redo();
+         d.SetUnmodified();
+         d.Undo();
+         d.Redo();
+         d.ReplaceBlock(2, "2\tx", Origin::Table);
+     }},
+    {"a fill and a fill down over rows a fill made equal",
+     [](TableDocument& d) {
+         d.EditCounted(quillory::FillCountedChanges(d, quillory::RectangleSelection(1, 3, 1, 1), "v"), Origin::Table);
+         d.ReplaceBlock(1, "1\tw", Origin::Table);
+         d.EditCounted(quillory::FillDownCountedChanges(d, quillory::RectangleSelection(1, 3, 0, 1)), Origin::Table);
+         d.Undo();
+         d.Redo();
      }},
     {"saved between edits",
      [](TableDocument& d) {

@@ -113,8 +113,43 @@ INSTANTIATE_TEST_SUITE_P(
                       // Counted changes take the document's own blocks as the removed ones.
                       RoundTripCase{"Counted", {}, {{1, 3, {"a"}}, {0, 1, {"x", "y"}}}, "x\ny\na"},
                       // Two steps over the same blocks: the second's removed side is the first's inserted one.
-                      RoundTripCase{"TwoSteps", {{1, {"1"}, {"a", "b"}}}, {{2, 2, {"c"}}}, "h\na\nc\n3"}),
+                      RoundTripCase{"TwoSteps", {{1, {"1"}, {"a", "b"}}}, {{2, 2, {"c"}}}, "h\na\nc\n3"},
+                      // Sides of equal blocks, which a step keeps as one: inserted (a cleared table),
+                      // removed by a later change of the same edit, and removed by a second step.
+                      RoundTripCase{"EqualInserted", {}, {{1, 3, {"\t", "\t", "\t"}}}, "h\n\t\n\t\n\t"},
+                      RoundTripCase{"EqualRemovedInOneEdit", {}, {{1, 3, {"x", "x", "x"}}, {2, 2, {"y"}}}, "h\nx\ny"},
+                      RoundTripCase{
+                          "EqualRemovedByAStep", {{1, {"1", "2"}, {"e", "e", "e"}}}, {{1, 3, {"z"}}}, "h\nz\n3"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& step) { return std::string(step.param.name); });
+
+// A step whose emptied rows are kept as one block still undoes and redoes
+// across a save, one notification per change, and keeps the saved state.
+TEST(table_document, EqualRowsHeldAsOneAcrossASave)
+{
+    TableDocument document;
+    Recorder recorder;
+    document.SetLines({"h\tk", "1\ta", "2\tb", "3\tc"});
+    document.AddListener(&recorder);
+    ASSERT_TRUE(document.EditCounted({{1, 3, {"\t", "\t", "\t"}}}, Origin::Table));
+    document.SetUnmodified();
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "h\tk\n1\ta\n2\tb\n3\tc");
+    EXPECT_TRUE(document.IsModified());
+    document.Redo();
+    EXPECT_EQ(document.Bytes(), "h\tk\n\t\n\t\n\t");
+    EXPECT_FALSE(document.IsModified());
+    // Each emptied row is a block of its own again: one of them edited alone.
+    document.ReplaceBlock(2, "2\tB", Origin::Table);
+    EXPECT_EQ(document.Bytes(), "h\tk\n\t\n2\tB\n\t");
+    document.Undo();
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "h\tk\n1\ta\n2\tb\n3\tc");
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"replaced 1 3 3", "modified", "unmodified", "replaced 1 3 3", "modified",
+                                        "replaced 1 3 3", "unmodified", "replaced 2 1 1", "modified", "replaced 2 1 1",
+                                        "unmodified", "replaced 1 3 3", "modified"}));
+    document.RemoveListener(&recorder);
+}
 
 TEST(table_document, EditsThatChangeNothingOrReachPastTheEndRecordNothing)
 {

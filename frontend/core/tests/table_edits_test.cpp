@@ -182,6 +182,34 @@ TEST(paste_into_blocks, WritesTheRowsAsShownAndAddsTheRestAtTheEnd)
     }
 }
 
+// Rows one after another are one change, whose inserted rows are made at their
+// own size; a row the edit leaves alone ends a run.
+TEST(counted_changes, ARunOfRowsIsOneChange)
+{
+    TableDocument document;
+    document.SetLines({"h\tx", "1\tthe long text of a row", "2\t", "3\tc", "4\td"});
+    const auto changes = quillory::ClearCountedChanges(document, quillory::RectangleSelection(1, 4, 1, 1));
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].first, 1);
+    EXPECT_EQ(changes[0].removed, 1);
+    EXPECT_EQ(changes[0].inserted, (std::vector<std::string>{"1\t"}));
+    EXPECT_LT(changes[0].inserted[0].capacity(), document.Block(1).size());
+    EXPECT_EQ(changes[1].first, 3);
+    EXPECT_EQ(changes[1].removed, 2);
+    EXPECT_EQ(changes[1].inserted, (std::vector<std::string>{"3\t", "4\t"}));
+    const auto filled = quillory::FillCountedChanges(document, quillory::RectangleSelection(1, 4, 1, 1), "v");
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0].removed, 4);
+    ASSERT_TRUE(document.EditCounted(filled, TableDocument::Origin::Table));
+    EXPECT_EQ(document.Bytes(), "h\tx\n1\tv\n2\tv\n3\tv\n4\tv");
+    // Fill down in a sorted view's order: its top row as shown gives the value.
+    document.Undo();
+    ASSERT_TRUE(document.EditCounted(
+        quillory::FillDownCountedChanges(document, quillory::RectangleSelection(1, 4, 1, 1), {4, 1, 2, 3}),
+        TableDocument::Origin::Table));
+    EXPECT_EQ(document.Bytes(), "h\tx\n1\td\n2\td\n3\td\n4\td");
+}
+
 TEST(fill_down_changes, TakesTheTopRowAsShown)
 {
     TableDocument document;
