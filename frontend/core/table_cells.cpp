@@ -3,6 +3,8 @@
 #include "table_cells.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace quillory {
 
@@ -57,7 +59,31 @@ std::optional<std::string_view> CellOf(std::string_view row, int column)
 
 int CellCount(std::string_view row)
 {
-    return int(std::count(row.begin(), row.end(), '\t')) + 1;
+    // Eight bytes at a time: every row of a cleared table is counted. Each
+    // tab leaves a 1 in its byte of `ones`, which is summed every 255 words,
+    // before a byte could overflow.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFULL;
+    constexpr std::size_t kWordsPerSum = 255;
+    std::size_t tabs = 0;
+    std::size_t at = 0;
+    while (at + 8 <= row.size()) {
+        std::uint64_t ones = 0;
+        for (std::size_t words = 0; words < kWordsPerSum && at + 8 <= row.size(); ++words, at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, row.data() + at, 8);
+            const std::uint64_t zero_if_tab = word ^ (kOnes * '\t');
+            // The high bit of each byte that was a tab, and of no other (no carry crosses a byte).
+            const std::uint64_t tab_bits = ~(((zero_if_tab & kLow7) + kLow7) | zero_if_tab | kLow7);
+            ones += tab_bits >> 7;
+        }
+        // Bytes to 16-bit sums, then the four sums added in the top 16 bits.
+        const std::uint64_t pairs = (ones & kLowBytes) + ((ones >> 8) & kLowBytes);
+        tabs += std::size_t((pairs * 0x0001000100010001ULL) >> 48);
+    }
+    tabs += std::size_t(std::count(row.begin() + std::ptrdiff_t(at), row.end(), '\t'));
+    return int(tabs) + 1;
 }
 
 std::string WithCell(std::string_view row, int column, std::string_view text)

@@ -11,14 +11,31 @@ namespace quillory {
 
 namespace {
 
-bool Selected(const std::vector<ColumnSpan>& spans, int column)
+// The spans in column order, overlapping or touching ones joined; one span,
+// as a rectangle gives, is returned as it is.
+std::vector<ColumnSpan> Joined(const std::vector<ColumnSpan>& spans)
 {
-    return std::any_of(spans.begin(), spans.end(),
-                       [column](const ColumnSpan& span) { return column >= span.first && column <= span.last; });
+    std::vector<ColumnSpan> joined;
+    for (const ColumnSpan& span : spans)
+        if (span.first <= span.last)
+            joined.push_back(span);
+    if (joined.size() < 2)
+        return joined;
+    std::sort(joined.begin(), joined.end(), [](const ColumnSpan& a, const ColumnSpan& b) { return a.first < b.first; });
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < joined.size(); ++i) {
+        if (joined[i].first <= joined[kept].last + 1)
+            joined[kept].last = std::max(joined[kept].last, joined[i].last);
+        else
+            joined[++kept] = joined[i];
+    }
+    joined.resize(kept + 1);
+    return joined;
 }
 
 // `row` with every selected cell replaced by value(column), into `text`;
 // cells past the row's end are added only up to the last that gets a value.
+// `spans` as Joined() gives them.
 template <typename Value>
 void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, const Value& value, std::string& text)
 {
@@ -28,28 +45,44 @@ void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, co
         for (int column = std::max(cells, span.first); column <= span.last; ++column)
             if (!value(column).empty())
                 last = std::max(last, column);
-    // From here on every present cell is replaced, so where they end is
-    // never looked for: emptying a whole row reads it once, to count its cells.
+    // From here on every present cell is replaced, so where they end is never
+    // looked for: emptying a whole row reads it once, to count its cells.
     int replaced_to_end = cells;
-    while (replaced_to_end > 0 && Selected(spans, replaced_to_end - 1))
-        --replaced_to_end;
+    for (const ColumnSpan& span : spans)
+        if (span.first <= cells - 1 && span.last >= cells - 1)
+            replaced_to_end = std::max(0, span.first);
     text.clear();
+    std::size_t next_span = 0;  // the first span that does not end before `column`
+    const auto selected = [&](int column) {
+        while (next_span < spans.size() && spans[next_span].last < column)
+            ++next_span;
+        return next_span < spans.size() && spans[next_span].first <= column;
+    };
     std::size_t start = 0;
-    for (int column = 0; column <= last; ++column) {
+    int column = 0;
+    for (; column <= last && column < replaced_to_end; ++column) {
         if (column > 0)
             text += '\t';
-        if (column >= replaced_to_end) {
-            if (Selected(spans, column))
-                text += value(column);
-            continue;
-        }
         const std::size_t end = std::min(row.find('\t', start), row.size());
-        if (Selected(spans, column))
+        if (selected(column))
             text += value(column);
         else
             text.append(row.substr(start, end - start));
         start = end + 1;
     }
+    // The rest: tabs, and the values that are not empty.
+    std::size_t tabs = 0;
+    for (; column <= last; ++column) {
+        if (column > 0)
+            ++tabs;
+        const std::string_view cell = selected(column) ? value(column) : std::string_view();
+        if (!cell.empty()) {
+            text.append(tabs, '\t');
+            tabs = 0;
+            text += cell;
+        }
+    }
+    text.append(tabs, '\t');
 }
 
 // The selected rows that the values alter, as counted changes: a run of
@@ -62,12 +95,19 @@ std::vector<TableDocument::CountedChange> RewriteRows(const TableDocument& docum
 {
     std::vector<TableDocument::CountedChange> changes;
     std::string after;
+    // The rows of one selected range have the same spans: joined once for all.
+    const std::vector<ColumnSpan>* joined_from = nullptr;
+    std::vector<ColumnSpan> joined;
     for (const auto& [block, spans] : selection) {
         if (block < 0 || block >= document.LineCount() || spans.empty())
             continue;
         const std::string& before = document.Block(block);
+        if (!joined_from || *joined_from != spans) {
+            joined = Joined(spans);
+            joined_from = &spans;
+        }
         RowWithCells(
-            before, spans, [&, at = block](int column) { return value(at, column); }, after);
+            before, joined, [&, at = block](int column) { return value(at, column); }, after);
         if (after == before)
             continue;
         // Every change keeps its number of blocks, so the blocks after it stay where they are.

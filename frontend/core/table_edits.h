@@ -19,6 +19,7 @@ namespace quillory {
 struct ColumnSpan {
     int first = 0;
     int last = 0;
+    friend bool operator==(const ColumnSpan&, const ColumnSpan&) = default;
 };
 
 // Selected cells: for each document block, its selected column spans (in any

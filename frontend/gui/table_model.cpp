@@ -38,7 +38,10 @@ void TableModel::setLayout(std::optional<quillory::TableLayout> layout)
 {
     beginResetModel();
     layout_ = std::move(layout);
+    // The history may hold blocks wider than the ones shown; only a new table lowers the count.
+    const int columns = columns_;
     recount();
+    columns_ = std::max(columns_, columns);
     endResetModel();
 }
 
@@ -105,7 +108,7 @@ void TableModel::recount()
     }
 }
 
-void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin)
+void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin origin)
 {
     // Blocks before `first` keep their rows; an edit of the header line or a
     // change in the number of blocks moves everything after it.
@@ -136,8 +139,12 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory
     if (lines > 0 && lines - 1 >= first + inserted && lines - 1 >= headerBlocks() &&
         document_->Block(lines - 1).empty() && (emptyBlocks_.empty() || emptyBlocks_.back() != lines - 1))
         emptyBlocks_.push_back(lines - 1);
-    for (int block = first; block < std::min(first + inserted, lines); ++block)
-        columns_ = std::max(columns_, quillory::CellCount(document_->Block(block)));
+    // Blocks that come back by undo or redo were counted when they first came
+    // in, and the count never shrinks until a new table: a whole table undone
+    // is not read again.
+    if (origin != quillory::TableDocument::Origin::History)
+        for (int block = first; block < std::min(first + inserted, lines); ++block)
+            columns_ = std::max(columns_, quillory::CellCount(document_->Block(block)));
     if (order_) {
         order_->BlocksReplaced(*document_, first, removed, inserted);
         onOrderedBlocksReplaced(first, removed, inserted, rowsBefore, columnsBefore);

@@ -1,6 +1,7 @@
 // A row's cells, split and joined, and the clipboard's blocks of cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,29 @@ TEST(row_cells, CountIsTabsPlusOne)
     EXPECT_EQ(quillory::CellCount(""), 1);
     EXPECT_EQ(quillory::CellCount("a"), 1);
     EXPECT_EQ(quillory::CellCount("\t\t"), 3);
+}
+
+// Rows are counted a word at a time: tabs at every place of a word and past
+// its end, among bytes that differ from a tab in one bit or in the high one.
+TEST(row_cells, CountFindsEveryTabAmongNearBytes)
+{
+    for (const char filler : {'\x89', '\x08', '\x0b', '\x00', '\xff', 'a'})
+        for (std::size_t size = 0; size <= 19; ++size)
+            for (std::size_t tab = 0; tab <= size; ++tab) {
+                std::string row(size, filler);
+                if (tab < size)
+                    row[tab] = '\t';
+                if (size > 10)
+                    row[size - 1] = '\t';
+                const int tabs = int(std::count(row.begin(), row.end(), '\t'));
+                EXPECT_EQ(quillory::CellCount(row), tabs + 1) << int(filler) << " " << size << " " << tab;
+            }
+    // Long rows: more tabs than one byte of a running sum holds.
+    EXPECT_EQ(quillory::CellCount(std::string(5000, '\t')), 5001);
+    std::string mixed;
+    for (int i = 0; i < 3000; ++i)
+        mixed += i % 3 == 0 ? "\t" : "\x89";
+    EXPECT_EQ(quillory::CellCount(mixed), 1001);
 }
 
 struct BlockCase {
