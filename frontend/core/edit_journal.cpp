@@ -3,6 +3,8 @@
 // (16 hex digits) is the hash of those bytes. The first record is the header
 // ('H'). Inside a record, a number is decimal digits ended by ' ' and a text
 // is its length as a number followed by its bytes, so blocks keep every byte.
+// An edit is 'E', or 'C' when its inserted blocks repeat: then each change's
+// blocks are a count of runs, each run a count and the text it repeats.
 #include "edit_journal.h"
 
 #include "file_error.h"
@@ -154,6 +156,38 @@ bool ReadRecord(char kind, std::string_view payload, JournalRecord& record)
         }
         return reader.AtEnd();
     }
+    case 'C': {
+        // As 'E', each change's inserted blocks as runs of one text repeated.
+        record.kind = JournalRecord::Kind::Edit;
+        std::uint64_t count = 0;
+        // Each change takes at least ten bytes: four numbers, a run's count and its text.
+        if (!reader.Number(count) || count == 0 || count > payload.size() / 10)
+            return false;
+        record.changes.resize(std::size_t(count));
+        std::uint64_t blocks = 0;  // in the whole record, as a document counts them
+        for (TableDocument::CountedChange& change : record.changes) {
+            int inserted = 0;
+            int runs = 0;
+            if (!reader.Int(change.first) || !reader.Int(change.removed) || !reader.Int(inserted) || inserted < 1 ||
+                !reader.Int(runs) || runs < 1 || runs > inserted || std::size_t(runs) > payload.size())
+                return false;
+            blocks += std::uint64_t(inserted);
+            if (blocks > std::uint64_t(INT32_MAX))
+                return false;
+            change.inserted.reserve(std::size_t(inserted));
+            for (int run = 0; run < runs; ++run) {
+                int repeat = 0;
+                std::string text;
+                if (!reader.Int(repeat) || repeat < 1 || repeat > inserted - int(change.inserted.size()) ||
+                    !reader.Text(text))
+                    return false;
+                change.inserted.insert(change.inserted.end(), std::size_t(repeat), text);
+            }
+            if (change.inserted.size() != std::size_t(inserted))
+                return false;
+        }
+        return reader.AtEnd();
+    }
     case 'B': {
         record.kind = JournalRecord::Kind::Block;
         std::uint64_t typing = 0;
@@ -245,20 +279,50 @@ std::size_t RemovedCount(const TableDocument::CountedChange& change)
     return std::size_t(change.removed);
 }
 
+// Runs of equal blocks one after another.
+std::size_t RunsOf(const std::vector<std::string>& blocks)
+{
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        runs += i == 0 || blocks[i] != blocks[i - 1];
+    return runs;
+}
+
 // Both kinds of change are recorded alike: the removed blocks by their count.
+// When the inserted blocks repeat (a cleared or filled table), they go as runs
+// of one text ('C'), so emptying a million rows is a record of a few bytes.
 template <typename Changes>
 void AppendChanges(std::string& out, const Changes& changes)
 {
+    std::size_t inserted = 0;
+    std::size_t all_runs = 0;
+    for (const auto& change : changes) {
+        inserted += change.inserted.size();
+        all_runs += RunsOf(change.inserted);
+    }
+    const bool runs = all_runs < inserted;
     std::string payload;
     PutNumber(payload, changes.size());
     for (const auto& change : changes) {
         PutNumber(payload, std::uint64_t(change.first));
         PutNumber(payload, RemovedCount(change));
         PutNumber(payload, change.inserted.size());
-        for (const std::string& block : change.inserted)
-            PutText(payload, block);
+        if (!runs) {
+            for (const std::string& block : change.inserted)
+                PutText(payload, block);
+            continue;
+        }
+        PutNumber(payload, RunsOf(change.inserted));
+        for (std::size_t i = 0; i < change.inserted.size();) {
+            std::size_t end = i + 1;
+            while (end < change.inserted.size() && change.inserted[end] == change.inserted[i])
+                ++end;
+            PutNumber(payload, end - i);
+            PutText(payload, change.inserted[i]);
+            i = end;
+        }
     }
-    PutRecord(out, 'E', payload);
+    PutRecord(out, runs ? 'C' : 'E', payload);
 }
 
 }  // namespace

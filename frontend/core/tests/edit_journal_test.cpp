@@ -239,6 +239,47 @@ TEST(edit_journal, ATornOrSpoiltLastRecordIsLeftOut)
     (void)two;
 }
 
+// Inserted blocks that repeat (a cleared or filled table) are written once a
+// run and read back as every block; cut anywhere, the record is left out.
+TEST(edit_journal, RepeatedBlocksAreRecordedOnceARun)
+{
+    const std::vector<TableDocument::CountedChange> changes = {
+        {1, 10000, std::vector<std::string>(10000, "\t\t\t")}, {20000, 3, {"x", "y", "y"}}, {5, 1, {"z"}}};
+    std::string bytes;
+    AppendHeader(bytes, {"p", "", false, 7, 3});
+    const std::size_t header = bytes.size();
+    AppendEdit(bytes, changes);
+    const std::size_t one = bytes.size();
+    EXPECT_LT(one - header, 120u);
+    // The same edit as changes that carry their removed blocks.
+    AppendEdit(bytes, std::vector<TableDocument::Change>{{2, {"a", "b"}, {"", ""}}});
+
+    const auto journal = quillory::DecodeJournal(bytes);
+    ASSERT_TRUE(journal);
+    EXPECT_FALSE(journal->torn);
+    ASSERT_EQ(journal->records.size(), 2u);
+    const std::vector<TableDocument::CountedChange>& read = journal->records[0].changes;
+    EXPECT_EQ(journal->records[0].kind, JournalRecord::Kind::Edit);
+    ASSERT_EQ(read.size(), changes.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].first, changes[i].first) << i;
+        EXPECT_EQ(read[i].removed, changes[i].removed) << i;
+        EXPECT_EQ(read[i].inserted, changes[i].inserted) << i;
+    }
+    ASSERT_EQ(journal->records[1].changes.size(), 1u);
+    EXPECT_EQ(journal->records[1].changes[0].removed, 2);
+    EXPECT_EQ(journal->records[1].changes[0].inserted, (std::vector<std::string>{"", ""}));
+
+    for (std::size_t cut = header + 1; cut < bytes.size(); ++cut) {
+        if (cut == one)
+            continue;
+        const auto torn = quillory::DecodeJournal(std::string_view(bytes).substr(0, cut));
+        ASSERT_TRUE(torn) << cut;
+        EXPECT_TRUE(torn->torn) << cut;
+        EXPECT_EQ(torn->records.size(), cut < one ? 0u : 1u) << cut;
+    }
+}
+
 TEST(edit_journal, AHeaderThatDoesNotReadGivesNoJournal)
 {
     std::string bytes;
