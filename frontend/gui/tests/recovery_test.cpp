@@ -12,6 +12,7 @@
 #include "staged_window.h"
 #include "table_editor.h"
 #include "table_model.h"
+#include "table_view.h"
 
 class RecoveryTest : public QObject {
     Q_OBJECT
@@ -19,6 +20,7 @@ private slots:
     void init() { savedCwd_ = QDir::currentPath(); }
     void cleanup() { QDir::setCurrent(savedCwd_); }
     void killedWindowsEditsComeBack();
+    void clearedTableAndFillsComeBack();
     void answersToTheQuestion_data();
     void answersToTheQuestion();
     void changedGameFileIsNotReplayed();
@@ -110,6 +112,51 @@ void RecoveryTest::killedWindowsEditsComeBack()
     QCOMPARE(journals.size(), 1);
     QCOMPARE(QFileInfo(window->journalPath()).fileName(), journals[0]);
 #endif
+}
+
+// Select all and Delete, undone and redone, then a fill and a fill down:
+// edits of every row at once, replayed after a crash to the same bytes and
+// the same undo steps.
+void RecoveryTest::clearedTableAndFillsComeBack()
+{
+    StagedWindow staged;
+    TForm1* window = staged.showWithSample("skills.dat");
+    QVERIFY(window);
+    TableModel* model = window->editor()->model();
+    TableView* view = window->editor()->tableView();
+    const int rows = model->rowCount();
+    QVERIFY(rows >= 3);
+    const std::string loaded = window->EditorText();
+    view->selectAll();
+    QTest::keyClick(view, Qt::Key_Delete);
+    const std::string cleared = window->EditorText();
+    QVERIFY(cleared != loaded);
+    QCOMPARE(model->data(model->index(rows - 1, 1), Qt::DisplayRole).toString(), QString());
+    window->editor()->undo();
+    QCOMPARE(window->EditorText(), loaded);
+    window->editor()->redo();
+    QCOMPARE(window->EditorText(), cleared);
+    window->editor()->undo();
+    view->selectionModel()->select(QItemSelection(model->index(0, 1), model->index(rows - 1, 1)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QVERIFY(view->fillSelection(QStringLiteral("Same")));
+    view->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(rows - 1, 0)),
+                                   QItemSelectionModel::ClearAndSelect);
+    view->fillDown();
+    const std::string filled = window->EditorText();
+    QVERIFY(filled != loaded);
+    QVERIFY(window->journalPending() && window->writeJournal());
+
+    TForm1* again = Restart(staged, RecoverChoice::Recover);
+    QVERIFY(again);
+    QCOMPARE(again->EditorText(), filled);
+    again->editor()->undo();
+    again->editor()->undo();
+    QCOMPARE(again->EditorText(), loaded);
+    QVERIFY(!again->editor()->document()->CanUndo());
+    again->editor()->redo();
+    again->editor()->redo();
+    QCOMPARE(again->EditorText(), filled);
 }
 
 void RecoveryTest::answersToTheQuestion_data()
