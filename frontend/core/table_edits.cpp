@@ -222,8 +222,10 @@ std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocu
     // selection names, so the table is as wide as the selection.
     std::vector<std::optional<std::string>> top;
     for (int block : order) {
-        const auto selected = selection.find(block);
-        if (selected == selection.end() || block < 0 || block >= document.LineCount())
+        const auto selected =
+            std::lower_bound(selection.begin(), selection.end(), block,
+                             [](const CellSelection::value_type& entry, int wanted) { return entry.first < wanted; });
+        if (selected == selection.end() || selected->first != block || block < 0 || block >= document.LineCount())
             continue;
         for (const ColumnSpan& span : selected->second)
             for (int column = std::max(0, span.first); column <= span.last; ++column) {
@@ -266,9 +268,34 @@ std::vector<TableDocument::Change> ClearChanges(const TableDocument& document, c
 CellSelection RectangleSelection(int first_block, int last_block, int first_column, int last_column)
 {
     CellSelection selection;
+    if (last_block >= first_block)
+        selection.reserve(std::size_t(last_block - first_block) + 1);
     for (int block = first_block; block <= last_block; ++block)
-        selection[block].push_back({first_column, last_column});
+        selection.push_back({block, {{first_column, last_column}}});
     return selection;
+}
+
+CellSelection SortedSelection(CellSelection cells)
+{
+    const auto before = [](const CellSelection::value_type& a, const CellSelection::value_type& b) {
+        return a.first < b.first;
+    };
+    // A rectangle's rows come in order: then nothing moves.
+    if (std::adjacent_find(cells.begin(), cells.end(),
+                           [](const auto& a, const auto& b) { return a.first >= b.first; }) == cells.end())
+        return cells;
+    std::stable_sort(cells.begin(), cells.end(), before);
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        if (cells[i].first == cells[kept].first) {
+            std::vector<ColumnSpan>& spans = cells[kept].second;
+            spans.insert(spans.end(), cells[i].second.begin(), cells[i].second.end());
+        } else if (++kept != i) {
+            cells[kept] = std::move(cells[i]);
+        }
+    }
+    cells.resize(kept + 1);
+    return cells;
 }
 
 }  // namespace quillory

@@ -5,9 +5,9 @@
 // before it) only when it gets a value; emptied or left empty, it stays absent.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table_cells.h"
@@ -22,9 +22,14 @@ struct ColumnSpan {
     friend bool operator==(const ColumnSpan&, const ColumnSpan&) = default;
 };
 
-// Selected cells: for each document block, its selected column spans (in any
-// order, overlapping or not).
-using CellSelection = std::map<int, std::vector<ColumnSpan>>;
+// Selected cells: document blocks in increasing order, each named once, with
+// its selected column spans (in any order, overlapping or not). A list rather
+// than a map: a selected table of a million rows is one array to walk.
+using CellSelection = std::vector<std::pair<int, std::vector<ColumnSpan>>>;
+
+// `cells` given in any order, blocks possibly named more than once, as a
+// CellSelection: in block order, the spans of a block named twice together.
+CellSelection SortedSelection(CellSelection cells);
 
 // The change that writes `cells` with its top-left cell at block
 // `first_block`, column `column`. Rows that reach past the document's last

@@ -269,18 +269,12 @@ quillory::CellSelection TableView::selectedCells(bool withCurrent) const
 {
     quillory::CellSelection cells;
     for (const QItemSelectionRange& range : selectionModel()->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            const int block = model_->blockOfRow(row);
-            // A range's rows come in block order unless sorted: added at the end, not searched for.
-            const auto at = !cells.empty() && cells.rbegin()->first < block
-                                ? cells.emplace_hint(cells.end(), block, std::vector<quillory::ColumnSpan>())
-                                : cells.try_emplace(block).first;
-            at->second.push_back({range.left(), range.right()});
-        }
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            cells.push_back({model_->blockOfRow(row), {{range.left(), range.right()}}});
     const QModelIndex current = currentIndex();
     if (current.isValid() && (withCurrent || cells.empty()))
-        cells[model_->blockOfRow(current.row())].push_back({current.column(), current.column()});
-    return cells;
+        cells.push_back({model_->blockOfRow(current.row()), {{current.column(), current.column()}}});
+    return quillory::SortedSelection(std::move(cells));
 }
 
 bool TableView::refuseReadOnly()

@@ -224,6 +224,33 @@ TEST(counted_changes, ARunOfRowsIsOneChange)
     EXPECT_EQ(document.Bytes(), "h\tx\n1\td\n2\td\n3\td\n4\td");
 }
 
+// Ranges selected in any order, over one another: each block once, in order,
+// with every span it was given.
+TEST(sorted_selection, PutsBlocksInOrderAndJoinsTheirSpans)
+{
+    using quillory::ColumnSpan;
+    struct Case {
+        CellSelection given;
+        CellSelection expected;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{{1, {{0, 2}}}, {2, {{0, 2}}}}, {{1, {{0, 2}}}, {2, {{0, 2}}}}},
+        {{{3, {{1, 1}}}, {1, {{0, 0}}}, {3, {{0, 4}}}, {2, {{2, 2}}}, {1, {{5, 5}}}},
+         {{1, {{0, 0}, {5, 5}}}, {2, {{2, 2}}}, {3, {{1, 1}, {0, 4}}}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quillory::SortedSelection(c.given), c.expected);
+    // Cleared through such a selection, a block named twice is rewritten once, with both spans.
+    TableDocument document;
+    document.SetLines({"h", "a\tb\tc", "d\te\tf"});
+    ASSERT_TRUE(
+        document.EditCounted(quillory::ClearCountedChanges(
+                                 document, quillory::SortedSelection({{2, {{2, 2}}}, {1, {{0, 0}}}, {2, {{0, 0}}}})),
+                             TableDocument::Origin::Table));
+    EXPECT_EQ(document.Bytes(), "h\n\tb\tc\n\te\t");
+}
+
 TEST(fill_down_changes, TakesTheTopRowAsShown)
 {
     TableDocument document;
