@@ -33,6 +33,20 @@ struct command_line {
 int walk_arguments(int argc, char** argv, const char* options, const std::function<int(int, const char*)>& on_option,
                    std::vector<const char*>& files);
 
+// Prints each usage line as a line.
+void print_usage(std::span<const std::string_view> usage);
+
+// Prints message as a line, then the usage where with_usage; returns -1.
+int refuse_command(std::string_view message, std::span<const std::string_view> usage, bool with_usage);
+
+// The message for getopt's ':' (an option without its argument), '?' (an
+// unknown option) or any other result it should not give; returns -1.
+int option_trouble(int c, std::span<const std::string_view> usage);
+
+// Whether a and b name one file: the same spelling, or one file under two
+// names (links and hard links included).
+bool names_one_file(const char* a, const char* b);
+
 int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
                        command_line& out);
 

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "converter_lines.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
 namespace file_safety {
 
-inline const std::string pooler_line = "Total allocated by pooler: 4198400\n";
+using test_support::pooler_line;
 inline const char* const id_ddf = "{\n UINT id;\n}\n";
 inline const std::string dat_of_3 = std::string("\x01\0\0\0\x03\0\0\0", 8);  // one record, id 3
 inline const std::string table_of_3 = "id\n3\n";

@@ -16,6 +16,7 @@
 #include <windows.h>
 #endif
 
+#include "converter_lines.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -26,8 +27,8 @@ using test_support::program_result;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-const std::string banner_disasm = "\nQx disasm 0.98 by Norvik.\n\n";
-const std::string pooler_line = "Total allocated by pooler: 4198400\n";
+const std::string banner_disasm = test_support::banner_of("disasm");
+using test_support::pooler_line;
 
 const std::string ddf_text = "{\n UINT id;\n ASCF name;\n}\n";
 // Two records, (1, sword) and (2, shield); an ASCF text is its length + 1
