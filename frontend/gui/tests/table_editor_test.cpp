@@ -89,6 +89,14 @@ TableEditor* ShowTable(WindowFixture& fixture, const char* name, const LineList&
     return window->editor();
 }
 
+// Ctrl+F in window: the Find dialog it shows, or nullptr when none shows.
+FindDialog* OpenFindByKey(TForm1* window)
+{
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    auto* dialog = window->findChild<FindDialog*>();
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
 // Key presses that type `text`, any character (QTest::keyClicks knows only ASCII).
 void TypeKeys(QWidget* widget, const QString& text)
 {
@@ -688,9 +696,8 @@ void TableEditorTest::findAndReplaceInBothViews()
     view->goToCell(0, 0);
 
     // Ctrl+F opens the dialog; case-insensitive, all columns, row by row.
-    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
-    auto* dialog = window->findChild<FindDialog*>();
-    QVERIFY(dialog && dialog->isVisible());
+    FindDialog* dialog = OpenFindByKey(window);
+    QVERIFY(dialog);
     dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("fire"));
     auto* next = dialog->findChild<QPushButton*>(QStringLiteral("FindNextButton"));
     next->click();
@@ -754,9 +761,8 @@ void TableEditorTest::findKeepsTheMatchInSightAndSaysWhenItWrapped()
     QVERIFY(editor);
     TableView* view = editor->tableView();
     view->goToCell(0, 2);
-    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
-    auto* dialog = window->findChild<FindDialog*>();
-    QVERIFY(dialog && dialog->isVisible());
+    FindDialog* dialog = OpenFindByKey(window);
+    QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("ice"));
 
