@@ -47,6 +47,27 @@ std::string ordered_options(const char* options)
 
 }  // namespace
 
+namespace {
+
+// Puts an option's argument or flag value where its slot says; an option
+// without a slot is getopt's trouble. 0, or -1 after the message.
+int take_option(int c, const char* argument, std::span<const option_slot> slots,
+                std::span<const std::string_view> usage)
+{
+    for (const option_slot& slot : slots) {
+        if (slot.letter != c)
+            continue;
+        if (slot.argument)
+            *slot.argument = argument;
+        if (slot.flag)
+            *slot.flag = slot.flag_value;
+        return 0;
+    }
+    return option_trouble(c, usage);
+}
+
+}  // namespace
+
 void print_usage(std::span<const std::string_view> usage)
 {
     for (std::string_view line : usage)
@@ -80,8 +101,8 @@ bool names_one_file(const char* a, const char* b)
     return std::strcmp(a, b) == 0 || platform::same_file(a, b);
 }
 
-int walk_arguments(int argc, char** argv, const char* options, const std::function<int(int, const char*)>& on_option,
-                   std::vector<const char*>& files)
+int walk_arguments(int argc, char** argv, const char* options, std::span<const option_slot> slots,
+                   std::span<const std::string_view> usage, std::vector<const char*>& files)
 {
     files.clear();
     const std::string optstring = ordered_options(options);
@@ -105,7 +126,7 @@ int walk_arguments(int argc, char** argv, const char* options, const std::functi
             reset_getopt();
             continue;
         }
-        if (on_option(c, optarg) != 0)
+        if (take_option(c, optarg, slots, usage) != 0)
             return -1;
     }
     return 0;
@@ -116,25 +137,9 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
 {
     out = command_line{};
     std::vector<const char*> files;
-    const int rc = walk_arguments(
-        argc, argv, options,
-        [&](int c, const char* arg) {
-            switch (c) {
-            case 'd':
-                out.ddf_path = arg;
-                return 0;
-            case 'e':
-                out.export_path = arg;
-                return 0;
-            case 'q':
-                out.header_wanted = false;
-                return 0;
-            default:
-                return option_trouble(c, usage);
-            }
-        },
-        files);
-    if (rc != 0)
+    const option_slot slots[] = {
+        {'d', &out.ddf_path}, {'e', &out.export_path}, {'q', nullptr, &out.header_wanted, false}};
+    if (walk_arguments(argc, argv, options, slots, usage, files) != 0)
         return -1;
     const int file_count = static_cast<int>(files.size());
     if (!out.ddf_path)

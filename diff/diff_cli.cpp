@@ -52,34 +52,9 @@ int parse_diff_command(int argc, char** argv, diff_command& out)
     out = diff_command{};
     const char* tolerance_text = nullptr;
     std::vector<const char*> files;
-    const int rc = ddf::walk_arguments(
-        argc, argv, option_string,
-        [&](int c, const char* arg) {
-            switch (c) {
-            case 'a':
-                out.apply = true;
-                return 0;
-            case 'd':
-                out.ddf_path = arg;
-                return 0;
-            case 'h':
-                out.help = true;
-                return 0;
-            case 'k':
-                out.key_column = arg;
-                return 0;
-            case 'o':
-                out.output_path = arg;
-                return 0;
-            case 't':
-                tolerance_text = arg;
-                return 0;
-            default:
-                return ddf::option_trouble(c, usage_text);
-            }
-        },
-        files);
-    if (rc != 0)
+    const ddf::option_slot slots[] = {{'a', nullptr, &out.apply}, {'d', &out.ddf_path},    {'h', nullptr, &out.help},
+                                      {'k', &out.key_column},     {'o', &out.output_path}, {'t', &tolerance_text}};
+    if (ddf::walk_arguments(argc, argv, option_string, slots, usage_text, files) != 0)
         return -1;
     if (out.help) {
         ddf::print_usage(usage_text);
