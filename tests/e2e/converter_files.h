@@ -15,6 +15,14 @@
 namespace file_safety {
 
 using test_support::pooler_line;
+
+// Whether these tests run on Windows, for a case that holds on one kind of
+// system only.
+#ifdef _WIN32
+inline constexpr bool windows_host = true;
+#else
+inline constexpr bool windows_host = false;
+#endif
 inline const char* const id_ddf = "{\n UINT id;\n}\n";
 inline const std::string dat_of_3 = std::string("\x01\0\0\0\x03\0\0\0", 8);  // one record, id 3
 inline const std::string table_of_3 = "id\n3\n";
