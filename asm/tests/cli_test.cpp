@@ -30,8 +30,8 @@ const std::string& pooler = test_support::pooler_line;
 const std::string usage = "qxasm <-d ddf_file> [-q] input_file output_file\n\n"
                           "-d <file>   : DAT definition file\n"
                           "-q          : assume no header\n\n";
-const std::string trailer("\014SafePackage\0", 13);
-constexpr int failed = 255;  // -1 as a process exit status
+const std::string& trailer = test_support::dat_trailer;
+constexpr int failed = test_support::failed_status;
 
 std::string le32(std::uint32_t v)
 {

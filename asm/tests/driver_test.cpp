@@ -49,7 +49,7 @@ TEST_F(driver_test, consecutive_runs_start_afresh)
     std::string bad = dir.write("bad.txt", "n\tt[0]\tt[1]\n1\tx\ty\n");
     std::string out = dir.file("out.dat");
     // Count 1; n = 2; "a" and a tab, then a carriage return, as ASCF texts.
-    const std::string dat = std::string("\001\0\0\0\002\003a\t\0\002\r\0", 12) + std::string("\014SafePackage\0", 13);
+    const std::string dat = std::string("\001\0\0\0\002\003a\t\0\002\r\0", 12) + test_support::dat_trailer;
     const std::string ok = banner + test_support::back_substitutions(1, 1, 0) + pooler_ascf;
 
     EXPECT_EQ(run({"-d", ddf, in, out}, 0), ok);

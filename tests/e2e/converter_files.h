@@ -26,7 +26,7 @@ inline constexpr bool windows_host = false;
 inline const char* const id_ddf = "{\n UINT id;\n}\n";
 inline const std::string dat_of_3 = std::string("\x01\0\0\0\x03\0\0\0", 8);  // one record, id 3
 inline const std::string table_of_3 = "id\n3\n";
-inline const std::string trailer("\014SafePackage\0", 13);
+using test_support::dat_trailer;
 
 struct converter {
     const char* name;
@@ -50,7 +50,7 @@ inline std::vector<converter> converters()
         {"qxasm", test_support::qxasm_path, "\nQx asm 0.98 by Norvik.\n\n",
          "qxasm <-d ddf_file> [-q] input_file output_file\n\n-d <file>   : DAT definition file\n"
          "-q          : assume no header\n\n",
-         "in.txt", table_of_3, "out.dat", dat_of_3 + trailer, ".qxasm-"},
+         "in.txt", table_of_3, "out.dat", dat_of_3 + dat_trailer, ".qxasm-"},
     };
 }
 

@@ -35,7 +35,7 @@ const std::string ddf_text = "{\n UINT id;\n ASCF name;\n}\n";
 // as one byte here, the letters and a NUL.
 const std::string dat_bytes = std::string("\x02\0\0\0", 4) + std::string("\x01\0\0\0", 4) +
                               std::string("\x06sword\0", 7) + std::string("\x02\0\0\0", 4) +
-                              std::string("\x07shield\0", 8) + std::string("\x0cSafePackage\0", 13);
+                              std::string("\x07shield\0", 8) + test_support::dat_trailer;
 const std::string table_text = "id\tname\n1\tsword\n2\tshield\n";
 
 // A path from UTF-8 (a std::string path is taken in the ANSI code page on

@@ -25,8 +25,8 @@ using test_support::scratch_dir;
 
 const std::string banner = test_support::banner_of("asm");
 const std::string& pooler = test_support::pooler_line;
-const std::string trailer("\014SafePackage\0", 13);
-constexpr int failed = 255;
+const std::string& trailer = test_support::dat_trailer;
+constexpr int failed = test_support::failed_status;
 
 std::string stats(int tabs = 0)
 {

@@ -1,6 +1,7 @@
 // The lines every converter run prints around its work, as the tests expect
 // them to the letter: the banner, the pooler report of a run with the usual
-// blocks, qxasm's back-substitution counts and its row-error report.
+// blocks, qxasm's back-substitution counts and its row-error report; and
+// the trailer qxasm writes and the exit status of a failed run.
 #pragma once
 
 #include <string>
@@ -10,6 +11,12 @@ namespace test_support {
 // The pooler report of a run whose definition needs no more than the first
 // block.
 inline const std::string pooler_line = "Total allocated by pooler: 4198400\n";
+
+// What qxasm writes after the last record.
+inline const std::string dat_trailer("\014SafePackage\0", 13);
+
+// A converter's exit status -1 as a process exit status.
+inline constexpr int failed_status = 255;
 
 // The banner of "disasm", "asm" or "diff", with the empty line after it.
 inline std::string banner_of(const char* program)
