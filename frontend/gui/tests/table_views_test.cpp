@@ -26,6 +26,7 @@
 #include "table_editor.h"
 #include "table_model.h"
 #include "table_view.h"
+#include "tool_folder_test.h"
 
 using quillory::LineList;
 
@@ -119,11 +120,9 @@ WeaponsView OpenWeapons(StagedWindow& staged)
 
 }  // namespace
 
-class TableViewsTest : public QObject {
+class TableViewsTest : public ToolFolderTest {
     Q_OBJECT
 private slots:
-    void cleanup() { QDir::setCurrent(savedCwd_); }
-    void init() { savedCwd_ = QDir::currentPath(); }
     void frozenKeyColumnsStayInPlace();
     void headerClicksSortByTheColumnsType();
     void filterBarShowsThePassingRowsAndSaysWhatItCannotRead();
@@ -133,9 +132,6 @@ private slots:
     void sortedAndFilteredSaveKeepsEveryByte();
     void checkLiftsTheFilterThatHidesTheFailingCell();
     void columnWidthsFollowTheZoomAndFitTheVisibleCells();
-
-private:
-    QString savedCwd_;
 };
 
 void TableViewsTest::frozenKeyColumnsStayInPlace()
