@@ -89,12 +89,28 @@ TableEditor* ShowTable(WindowFixture& fixture, const char* name, const LineList&
     return window->editor();
 }
 
-// Ctrl+F in window: the Find dialog it shows, or nullptr when none shows.
-FindDialog* OpenFindByKey(TForm1* window)
+// A skills table of `lines` shown, the cell (row, column) current and Ctrl+F
+// pressed; dialog is the Find dialog that shows, nullptr when none shows.
+struct FindScene {
+    TForm1* window = nullptr;
+    TableEditor* editor = nullptr;
+    TableView* view = nullptr;
+    FindDialog* dialog = nullptr;
+};
+
+FindScene ShowTableAndFind(WindowFixture& fixture, const LineList& lines, int row, int column)
 {
-    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
-    auto* dialog = window->findChild<FindDialog*>();
-    return dialog && dialog->isVisible() ? dialog : nullptr;
+    FindScene scene;
+    scene.window = fixture.window.get();
+    scene.editor = ShowTable(fixture, "skills.dat", lines);
+    if (!scene.editor)
+        return scene;
+    scene.view = scene.editor->tableView();
+    scene.view->goToCell(row, column);
+    QTest::keyClick(scene.window, Qt::Key_F, Qt::ControlModifier);
+    auto* dialog = scene.window->findChild<FindDialog*>();
+    scene.dialog = dialog && dialog->isVisible() ? dialog : nullptr;
+    return scene;
 }
 
 // Key presses that type `text`, any character (QTest::keyClicks knows only ASCII).
@@ -688,15 +704,9 @@ void TableEditorTest::unholdableCharactersAreRefusedWhereTheyEnter()
 void TableEditorTest::findAndReplaceInBothViews()
 {
     WindowFixture fixture;
-    TForm1* window = fixture.window.get();
-    TableEditor* editor =
-        ShowTable(fixture, "skills.dat", {"id\tname\tnote", "1\tFire\tfire bolt", "2\tIce\tFIRE", "3\tfire\tx"});
-    QVERIFY(editor);
-    TableView* view = editor->tableView();
-    view->goToCell(0, 0);
-
     // Ctrl+F opens the dialog; case-insensitive, all columns, row by row.
-    FindDialog* dialog = OpenFindByKey(window);
+    const auto [window, editor, view, dialog] =
+        ShowTableAndFind(fixture, {"id\tname\tnote", "1\tFire\tfire bolt", "2\tIce\tFIRE", "3\tfire\tx"}, 0, 0);
     QVERIFY(dialog);
     dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("fire"));
     auto* next = dialog->findChild<QPushButton*>(QStringLiteral("FindNextButton"));
@@ -755,13 +765,8 @@ void TableEditorTest::findAndReplaceInBothViews()
 void TableEditorTest::findKeepsTheMatchInSightAndSaysWhenItWrapped()
 {
     WindowFixture fixture;
-    TForm1* window = fixture.window.get();
-    TableEditor* editor =
-        ShowTable(fixture, "skills.dat", {"id\tname\tnote", "1\tFire\tx", "2\tIce\ty", "3\tStone\tz"});
-    QVERIFY(editor);
-    TableView* view = editor->tableView();
-    view->goToCell(0, 2);
-    FindDialog* dialog = OpenFindByKey(window);
+    const auto [window, editor, view, dialog] =
+        ShowTableAndFind(fixture, {"id\tname\tnote", "1\tFire\tx", "2\tIce\ty", "3\tStone\tz"}, 0, 2);
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("ice"));
