@@ -1,0 +1,155 @@
+// The short number cells that make up most tables (plain decimals, plain hex
+// digits, fixed-point floats) read in the same pass that finds where the cell
+// ends. Each reader accepts only texts that number_cell accepts, with the same
+// bits; anything else, however valid, is left to number_cell, which also says
+// why a text is refused. Inline: the assembler's row reader calls one of these
+// for nearly every cell.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "cell_rules.h"
+#include "field_table.h"
+
+namespace ddf {
+
+namespace short_cell_detail {
+
+// Powers of ten that a double holds exactly: a mantissa below 2^53 divided
+// by one of them is rounded once, correctly, as strtod would round it.
+inline constexpr double exact_powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+inline constexpr std::size_t max_float_digits = 15;    // keeps the mantissa below 2^53
+inline constexpr std::size_t max_decimal_digits = 10;  // every 32-bit magnitude has at most ten
+inline constexpr std::size_t max_hex_digits = 8;
+
+inline bool ends_cell(char c)
+{
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
+inline unsigned digit_of(char c)
+{
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - static_cast<unsigned>('0');
+}
+
+inline int hex_digit_of(char c)
+{
+    unsigned d = digit_of(c);
+    if (d <= 9)
+        return static_cast<int>(d);
+    unsigned l = (static_cast<unsigned>(static_cast<unsigned char>(c)) | 0x20u) - static_cast<unsigned>('a');
+    return l < 6 ? static_cast<int>(l + 10) : -1;
+}
+
+}  // namespace short_cell_detail
+
+// Reads the cell of a field of type at p, of which avail bytes may be read:
+// when the cell is short and plain and its tab, CR or LF lies within avail,
+// sets len to the cell's length (without that byte), bits as number_cell
+// would, and returns true. Returns false for any other text, leaving len and
+// bits unspecified: the caller then cuts the cell and asks number_cell.
+template <field_type type>
+inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len, std::uint32_t& bits)
+{
+    using namespace short_cell_detail;
+    std::size_t i = 0;
+    if constexpr (type == T_HEX || type == T_CHEX) {
+        // No sign and no 0x: those take the long way.
+        std::uint32_t m = 0;
+        for (; i < avail; ++i) {
+            int h = hex_digit_of(p[i]);
+            if (h < 0)
+                break;
+            if (i == max_hex_digits)
+                return false;
+            m = m * 16 + static_cast<std::uint32_t>(h);
+        }
+        if (i == avail || !ends_cell(p[i]))
+            return false;
+        if (type == T_CHEX && m > max_chex_cell)
+            return false;
+        bits = m;
+        len = i;
+        return true;
+    } else if constexpr (type == T_FLOAT) {
+        const bool negative = avail > 0 && p[0] == '-';
+        i = negative ? 1 : 0;
+        std::uint64_t m = 0;
+        std::size_t digits = 0;
+        std::size_t point = 0;
+        bool has_point = false;
+        for (; i < avail; ++i) {
+            unsigned d = digit_of(p[i]);
+            if (d <= 9) {
+                if (digits == max_float_digits)
+                    return false;
+                m = m * 10 + d;
+                ++digits;
+            } else if (p[i] == '.' && !has_point) {
+                has_point = true;
+                point = digits;
+            } else {
+                break;
+            }
+        }
+        if (i == avail || !ends_cell(p[i]))
+            return false;
+        if (digits == 0) {
+            // Only the empty cell, which is 0; "-" or "." alone is no number.
+            if (i != 0)
+                return false;
+            bits = 0;
+            len = 0;
+            return true;
+        }
+        double d = static_cast<double>(m) / exact_powers[has_point ? digits - point : 0];
+        if (negative)
+            d = -d;
+        // At most 15 digits lie far inside float's range: the cast is defined.
+        const float f = static_cast<float>(d);
+        std::memcpy(&bits, &f, sizeof bits);
+        len = i;
+        return true;
+    } else {
+        static_assert(type == T_UINT || type == T_INT || type == T_UCHAR || type == T_CHAR || type == T_CNTR,
+                      "a number type");
+        const bool negative = avail > 0 && p[0] == '-';
+        i = negative ? 1 : 0;
+        const std::size_t first = i;
+        std::uint64_t m = 0;  // ten digits stay far below 2^64
+        for (; i < avail; ++i) {
+            unsigned d = digit_of(p[i]);
+            if (d > 9)
+                break;
+            if (i - first == max_decimal_digits)
+                return false;
+            m = m * 10 + d;
+        }
+        if (i == avail || !ends_cell(p[i]) || (negative && i == first))
+            return false;
+        if constexpr (type == T_UINT) {
+            if (m > 0xFFFFFFFFull)
+                return false;
+            bits = negative ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m);
+        } else if constexpr (type == T_INT) {
+            if (m > (negative ? 2147483648ull : 2147483647ull))
+                return false;
+            bits = negative ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m);
+        } else if constexpr (type == T_CNTR) {
+            if (m > max_cntr_cell || (negative && m != 0))
+                return false;
+            bits = static_cast<std::uint32_t>(m);
+        } else {
+            if (m > static_cast<std::uint64_t>(negative ? -min_byte_cell : max_byte_cell))
+                return false;
+            bits = (negative ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m)) & 0xFFu;
+        }
+        len = i;
+        return true;
+    }
+}
+
+}  // namespace ddf
