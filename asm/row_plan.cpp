@@ -415,8 +415,7 @@ row_plan::row_plan()
     writes_in_pass_ = record_bound_ <= out_buffer_size / 2;
 }
 
-row_status row_plan::read(text_scanner& sc, dat_output& out, std::int32_t& fail_field,
-                          back_substitutions& subst) const
+row_status row_plan::read(text_scanner& sc, dat_output& out, std::int32_t& fail_field, back_substitutions& subst) const
 {
     std::string_view rest = sc.block_rest();
     if (!rest.empty() && rest.front() != '\n' && rest.front() != '\r' && !steps_.empty()) {

@@ -6,6 +6,7 @@
 // for nearly every cell.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,66 @@ inline int hex_digit_of(char c)
     return l < 6 ? static_cast<int>(l + 10) : -1;
 }
 
+// The digits of a cell read a word at a time: eight bytes in one load, the
+// first byte that is no digit found by a mask, the digits summed by three
+// multiplications. Needs the little-endian byte order, where the first byte
+// in memory is the word's lowest.
+inline constexpr std::uint64_t ones = 0x0101010101010101ull;
+
+inline std::uint64_t load_word(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Digits at the start of w (0 to 8). A byte above 0xF9 may carry into the
+// byte after it, but is itself no digit, so the first such byte is exact.
+inline std::size_t leading_digits(std::uint64_t w)
+{
+    const std::uint64_t high = 0xF0 * ones;
+    std::uint64_t odd = ((w & high) ^ (0x30 * ones)) | (((w + 0x06 * ones) & high) ^ (0x30 * ones));
+    // High bit of each byte of odd that is not zero; no carry crosses a byte.
+    std::uint64_t marks = (((odd & (0x7F * ones)) + 0x7F * ones) | odd) & (0x80 * ones);
+    return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+}
+
+// The value of the first n digits of w (n from 1 to 8).
+inline std::uint64_t digits_value(std::uint64_t w, std::size_t n)
+{
+    // Moved to the top of the word, the digits have zeros before them.
+    std::uint64_t v = ((w & (0x0F * ones)) << (8 * (8 - n)));
+    v = (v * 2561) >> 8 & 0x00FF00FF00FF00FFull;
+    v = (v * 6553601) >> 16 & 0x0000FFFF0000FFFFull;
+    return (v * 42949672960001ull) >> 32;
+}
+
+// Bytes a word reader may load past the start of a cell: two words of
+// digits, a point and the byte that ends the cell.
+inline constexpr std::size_t word_reach = 19;
+
+inline constexpr bool words_work = std::endian::native == std::endian::little;
+
+// Up to ten decimal digits at p by words; p[0 .. word_reach) may be read.
+// Sets n to their count and m to their value; false when there are more.
+inline bool decimal_run(const char* p, std::size_t& n, std::uint64_t& m)
+{
+    std::uint64_t w = load_word(p);
+    n = leading_digits(w);
+    if (n < 8) {
+        m = n == 0 ? 0 : digits_value(w, n);
+        return true;
+    }
+    std::uint64_t w2 = load_word(p + 8);
+    std::size_t more = leading_digits(w2);
+    if (more > 2)
+        return false;
+    m = digits_value(w, 8);
+    if (more > 0)
+        m = m * (more == 1 ? 10 : 100) + digits_value(w2, more);
+    n = 8 + more;
+    return true;
+}
 }  // namespace short_cell_detail
 
 // Reads the cell of a field of type at p, of which avail bytes may be read:
@@ -81,18 +142,41 @@ inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len
         std::size_t digits = 0;
         std::size_t point = 0;
         bool has_point = false;
-        for (; i < avail; ++i) {
-            unsigned d = digit_of(p[i]);
-            if (d <= 9) {
-                if (digits == max_float_digits)
-                    return false;
-                m = m * 10 + d;
-                ++digits;
-            } else if (p[i] == '.' && !has_point) {
+        if (words_work && avail >= 1 + word_reach) {
+            // The whole part and the fraction, at most eight digits each.
+            std::uint64_t w = load_word(p + i);
+            std::size_t whole = leading_digits(w);
+            if (whole == 8)
+                return false;
+            m = whole == 0 ? 0 : digits_value(w, whole);
+            i += whole;
+            digits = whole;
+            if (p[i] == '.') {
                 has_point = true;
                 point = digits;
-            } else {
-                break;
+                std::uint64_t f = load_word(p + i + 1);
+                std::size_t frac = leading_digits(f);
+                if (frac == 8)
+                    return false;
+                if (frac > 0)
+                    m = m * static_cast<std::uint64_t>(exact_powers[frac]) + digits_value(f, frac);
+                i += 1 + frac;
+                digits += frac;
+            }
+        } else {
+            for (; i < avail; ++i) {
+                unsigned d = digit_of(p[i]);
+                if (d <= 9) {
+                    if (digits == max_float_digits)
+                        return false;
+                    m = m * 10 + d;
+                    ++digits;
+                } else if (p[i] == '.' && !has_point) {
+                    has_point = true;
+                    point = digits;
+                } else {
+                    break;
+                }
             }
         }
         if (i == avail || !ends_cell(p[i]))
@@ -120,13 +204,20 @@ inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len
         i = negative ? 1 : 0;
         const std::size_t first = i;
         std::uint64_t m = 0;  // ten digits stay far below 2^64
-        for (; i < avail; ++i) {
-            unsigned d = digit_of(p[i]);
-            if (d > 9)
-                break;
-            if (i - first == max_decimal_digits)
+        if (words_work && avail >= 1 + word_reach) {
+            std::size_t n;
+            if (!decimal_run(p + i, n, m))
                 return false;
-            m = m * 10 + d;
+            i += n;
+        } else {
+            for (; i < avail; ++i) {
+                unsigned d = digit_of(p[i]);
+                if (d > 9)
+                    break;
+                if (i - first == max_decimal_digits)
+                    return false;
+                m = m * 10 + d;
+            }
         }
         if (i == avail || !ends_cell(p[i]) || (negative && i == first))
             return false;
