@@ -6,6 +6,7 @@
 // as it was.
 #include "row_plan.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "cell_rules.h"
@@ -14,6 +15,10 @@
 #include "record_writer.h"
 #include "short_cells.h"
 #include "value_store.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qxasm {
 
@@ -35,7 +40,17 @@ unsigned char* put_unicode(unsigned char* w, const ddf::string_element& s)
     const std::size_t n = static_cast<std::size_t>(s.count);
     w = put_u32(w, static_cast<std::uint32_t>(2 * n));
     const unsigned char* src = reinterpret_cast<const unsigned char*>(s.text);
-    for (std::size_t k = 0; k < n; ++k) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes become sixteen units, interleaved with zeros.
+    const __m128i zero = _mm_setzero_si128();
+    for (; n - k >= 16; k += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k + 16), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; k < n; ++k) {
         w[2 * k] = src[k];
         w[2 * k + 1] = 0;
     }

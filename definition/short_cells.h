@@ -58,14 +58,19 @@ inline std::uint64_t load_word(const char* p)
     return w;
 }
 
+// High bit of each byte of x that is not zero; no carry crosses a byte.
+inline std::uint64_t nonzero_bytes(std::uint64_t x)
+{
+    return (((x & (0x7F * ones)) + 0x7F * ones) | x) & (0x80 * ones);
+}
+
 // Digits at the start of w (0 to 8). A byte above 0xF9 may carry into the
 // byte after it, but is itself no digit, so the first such byte is exact.
 inline std::size_t leading_digits(std::uint64_t w)
 {
     const std::uint64_t high = 0xF0 * ones;
     std::uint64_t odd = ((w & high) ^ (0x30 * ones)) | (((w + 0x06 * ones) & high) ^ (0x30 * ones));
-    // High bit of each byte of odd that is not zero; no carry crosses a byte.
-    std::uint64_t marks = (((odd & (0x7F * ones)) + 0x7F * ones) | odd) & (0x80 * ones);
+    std::uint64_t marks = nonzero_bytes(odd);
     return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 
@@ -77,6 +82,34 @@ inline std::uint64_t digits_value(std::uint64_t w, std::size_t n)
     v = (v * 2561) >> 8 & 0x00FF00FF00FF00FFull;
     v = (v * 6553601) >> 16 & 0x0000FFFF0000FFFFull;
     return (v * 42949672960001ull) >> 32;
+}
+
+// Hex digits at the start of w (0 to 8): a byte is one when it is a digit,
+// or when, with its case bit set, it lies in 'a' to 'f' (0x61 to 0x66):
+// then adding 0x19 and adding 0x0F both give a high nibble of 7. A byte
+// above 0xE6 may carry into the byte after it, but is itself no digit, so
+// the first such byte is exact.
+inline std::size_t leading_hex_digits(std::uint64_t w)
+{
+    const std::uint64_t high = 0xF0 * ones;
+    std::uint64_t not_digit = ((w & high) ^ (0x30 * ones)) | (((w + 0x06 * ones) & high) ^ (0x30 * ones));
+    std::uint64_t l = w | (0x20 * ones);
+    std::uint64_t not_letter =
+        (((l + 0x19 * ones) & high) ^ (0x70 * ones)) | (((l + 0x0F * ones) & high) ^ (0x70 * ones));
+    std::uint64_t marks = nonzero_bytes(not_digit) & nonzero_bytes(not_letter);
+    return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+}
+
+// The value of the first n hex digits of w (n from 1 to 8).
+inline std::uint32_t hex_value(std::uint64_t w, std::size_t n)
+{
+    // A digit's low nibble is its value; a letter's is its value less 9.
+    std::uint64_t letters = (w & (0x40 * ones)) >> 6;
+    std::uint64_t v = ((w & (0x0F * ones)) + letters * 9) << (8 * (8 - n));
+    // Nibbles paired into bytes, bytes into 16 bits, then into 32.
+    v = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = ((v << 8) | (v >> 16)) & 0x0000FFFF0000FFFFull;
+    return static_cast<std::uint32_t>((v << 16) | (v >> 32));
 }
 
 // Bytes a word reader may load past the start of a cell: two words of
@@ -120,13 +153,21 @@ inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len
     if constexpr (type == T_HEX || type == T_CHEX) {
         // No sign and no 0x: those take the long way.
         std::uint32_t m = 0;
-        for (; i < avail; ++i) {
-            int h = hex_digit_of(p[i]);
-            if (h < 0)
-                break;
-            if (i == max_hex_digits)
+        if (words_work && avail >= word_reach) {
+            std::uint64_t w = load_word(p);
+            i = leading_hex_digits(w);
+            if (i == 8 && hex_digit_of(p[8]) >= 0)
                 return false;
-            m = m * 16 + static_cast<std::uint32_t>(h);
+            m = i == 0 ? 0 : hex_value(w, i);
+        } else {
+            for (; i < avail; ++i) {
+                int h = hex_digit_of(p[i]);
+                if (h < 0)
+                    break;
+                if (i == max_hex_digits)
+                    return false;
+                m = m * 16 + static_cast<std::uint32_t>(h);
+            }
         }
         if (i == avail || !ends_cell(p[i]))
             return false;
