@@ -6,6 +6,7 @@
 // as it was.
 #include "row_plan.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -26,6 +27,10 @@ namespace {
 
 inline unsigned char* put_u32(unsigned char* w, std::uint32_t v)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(w, &v, sizeof v);
+        return w + 4;
+    }
     w[0] = static_cast<unsigned char>(v);
     w[1] = static_cast<unsigned char>(v >> 8);
     w[2] = static_cast<unsigned char>(v >> 16);
@@ -159,7 +164,9 @@ public:
         return true;
     }
 
-    bool text(std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s)
+    // Out of line, as are the fields by rules: the step that nearly every
+    // cell takes stays small.
+    [[gnu::noinline]] bool text(std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s)
     {
         std::string_view t;
         if (!cell(t) || store_text_cell(t, limit, wide, field, s, subst_) != ddf::cell_fault::none)
@@ -281,7 +288,7 @@ public:
         }
     }
 
-    bool field(const column_step& st)
+    [[gnu::noinline]] bool field(const column_step& st)
     {
         if (st.enabled_by && ddf::field_disabled(*st.field))
             return separators(st.soft * st.width - 1);
@@ -406,10 +413,14 @@ step_kind kind_of(const ddf::field_def& f)
 template <bool writes>
 bool read_pass(row_pass<writes>& pass, const std::vector<column_step>& steps)
 {
-    bool ok = pass.step(steps.front());
-    for (std::size_t i = 1; ok && i < steps.size(); ++i)
-        ok = pass.separator() && pass.step(steps[i]);
-    return ok && pass.line_end();
+    const column_step* st = steps.data();
+    const column_step* end = st + steps.size();
+    if (!pass.step(*st))
+        return false;
+    while (++st != end)
+        if (!pass.separator() || !pass.step(*st))
+            return false;
+    return pass.line_end();
 }
 
 }  // namespace

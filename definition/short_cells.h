@@ -14,6 +14,10 @@
 #include "cell_rules.h"
 #include "field_table.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ddf {
 
 namespace short_cell_detail {
@@ -64,14 +68,33 @@ inline std::uint64_t nonzero_bytes(std::uint64_t x)
     return (((x & (0x7F * ones)) + 0x7F * ones) | x) & (0x80 * ones);
 }
 
-// Digits at the start of w (0 to 8). A byte above 0xF9 may carry into the
-// byte after it, but is itself no digit, so the first such byte is exact.
-inline std::size_t leading_digits(std::uint64_t w)
+// Bit k set when p[k] is a decimal digit, for k from 0 to 15: one compare of
+// sixteen bytes with SSE2, byte by byte elsewhere.
+inline unsigned digit_mask_bytes(const char* p)
 {
-    const std::uint64_t high = 0xF0 * ones;
-    std::uint64_t odd = ((w & high) ^ (0x30 * ones)) | (((w + 0x06 * ones) & high) ^ (0x30 * ones));
-    std::uint64_t marks = nonzero_bytes(odd);
-    return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    unsigned mask = 0;
+    for (unsigned k = 0; k < 16; ++k)
+        if (digit_of(p[k]) <= 9)
+            mask |= 1u << k;
+    return mask;
+}
+
+inline unsigned digit_mask(const char* p)
+{
+#if defined(__SSE2__)
+    // Signed compares: bytes above 127 are below '0'.
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+    return static_cast<unsigned>(_mm_movemask_epi8(digit));
+#else
+    return digit_mask_bytes(p);
+#endif
+}
+
+// Digits from bit `from` of a digit mask on (at most 16 - from).
+inline std::size_t digits_from(unsigned mask, std::size_t from)
+{
+    return static_cast<std::size_t>(std::countr_one(mask >> from));
 }
 
 // The value of the first n digits of w (n from 1 to 8).
@@ -112,32 +135,21 @@ inline std::uint32_t hex_value(std::uint64_t w, std::size_t n)
     return static_cast<std::uint32_t>((v << 16) | (v >> 32));
 }
 
-// Bytes a word reader may load past the start of a cell: two words of
-// digits, a point and the byte that ends the cell.
+// Bytes a word reader may load past the start of a cell: a sign and the
+// sixteen bytes of a digit mask, or two words of digits, a point and the
+// byte that ends the cell.
 inline constexpr std::size_t word_reach = 19;
 
 inline constexpr bool words_work = std::endian::native == std::endian::little;
 
-// Up to ten decimal digits at p by words; p[0 .. word_reach) may be read.
-// Sets n to their count and m to their value; false when there are more.
-inline bool decimal_run(const char* p, std::size_t& n, std::uint64_t& m)
+// The value of n decimal digits at p (n from 1 to 10).
+inline std::uint64_t decimal_value(const char* p, std::size_t n)
 {
-    std::uint64_t w = load_word(p);
-    n = leading_digits(w);
-    if (n < 8) {
-        m = n == 0 ? 0 : digits_value(w, n);
-        return true;
-    }
-    std::uint64_t w2 = load_word(p + 8);
-    std::size_t more = leading_digits(w2);
-    if (more > 2)
-        return false;
-    m = digits_value(w, 8);
-    if (more > 0)
-        m = m * (more == 1 ? 10 : 100) + digits_value(w2, more);
-    n = 8 + more;
-    return true;
+    if (n <= 8)
+        return digits_value(load_word(p), n);
+    return digits_value(load_word(p), n - 8) * 100000000u + digits_value(load_word(p + n - 8), 8);
 }
+
 }  // namespace short_cell_detail
 
 // Reads the cell of a field of type at p, of which avail bytes may be read:
@@ -184,26 +196,26 @@ inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len
         std::size_t point = 0;
         bool has_point = false;
         if (words_work && avail >= 1 + word_reach) {
-            // The whole part and the fraction, at most eight digits each.
-            std::uint64_t w = load_word(p + i);
-            std::size_t whole = leading_digits(w);
-            if (whole == 8)
+            // The whole part and the fraction, at most seven digits each.
+            const unsigned mask = digit_mask(p + i);
+            std::size_t whole = digits_from(mask, 0);
+            if (whole > 7)
                 return false;
-            m = whole == 0 ? 0 : digits_value(w, whole);
-            i += whole;
+            m = whole == 0 ? 0 : digits_value(load_word(p + i), whole);
             digits = whole;
-            if (p[i] == '.') {
+            if (p[i + whole] == '.') {
                 has_point = true;
                 point = digits;
-                std::uint64_t f = load_word(p + i + 1);
-                std::size_t frac = leading_digits(f);
-                if (frac == 8)
+                std::size_t frac = digits_from(mask, whole + 1);
+                if (frac > 7)
                     return false;
                 if (frac > 0)
-                    m = m * static_cast<std::uint64_t>(exact_powers[frac]) + digits_value(f, frac);
+                    m = m * static_cast<std::uint64_t>(exact_powers[frac]) +
+                        digits_value(load_word(p + i + whole + 1), frac);
                 i += 1 + frac;
                 digits += frac;
             }
+            i += whole;
         } else {
             for (; i < avail; ++i) {
                 unsigned d = digit_of(p[i]);
@@ -246,9 +258,10 @@ inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len
         const std::size_t first = i;
         std::uint64_t m = 0;  // ten digits stay far below 2^64
         if (words_work && avail >= 1 + word_reach) {
-            std::size_t n;
-            if (!decimal_run(p + i, n, m))
+            std::size_t n = digits_from(digit_mask(p + i), 0);
+            if (n > max_decimal_digits)
                 return false;
+            m = n == 0 ? 0 : decimal_value(p + i, n);
             i += n;
         } else {
             for (; i < avail; ++i) {

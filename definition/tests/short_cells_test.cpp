@@ -218,3 +218,20 @@ TEST(short_cells, common_forms_take_the_short_way)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(short_cells, digit_masks_agree_with_bytes)
+{
+    // The vector mask against the byte-by-byte one other targets use, over
+    // every byte value in every position.
+    std::mt19937 rng(16);
+    for (int k = 0; k < 20000; ++k) {
+        char bytes[16];
+        for (char& b : bytes)
+            b = static_cast<char>(rng() % 3 == 0 ? '0' + static_cast<int>(rng() % 10) : static_cast<int>(rng() % 256));
+        ASSERT_EQ(ddf::short_cell_detail::digit_mask(bytes), ddf::short_cell_detail::digit_mask_bytes(bytes)) << k;
+    }
+}
+
+}  // namespace
