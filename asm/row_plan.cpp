@@ -168,9 +168,10 @@ public:
     // cell takes stays small.
     [[gnu::noinline]] bool text(std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s)
     {
-        std::string_view t;
-        if (!cell(t) || store_text_cell(t, limit, wide, field, s, subst_) != ddf::cell_fault::none)
+        std::size_t len;
+        if (!take_text_cell(std::string_view(p_ + pos_, n_ - pos_), limit, wide, field, s, subst_, len))
             return false;
+        pos_ += len;
         if constexpr (writes)
             w_ = wide ? put_unicode(w_, s) : put_ascf(w_, s);
         return true;
