@@ -261,7 +261,9 @@ public:
         }
     }
 
-    bool step(const column_step& st)
+    // Inlined into the row loop, whose cursor then stays in registers for
+    // the cells of one number or text.
+    [[gnu::always_inline]] bool step(const column_step& st)
     {
         using namespace ddf;
         const field_def& f = *st.field;

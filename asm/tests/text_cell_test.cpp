@@ -60,9 +60,8 @@ TEST_F(text_cell_test, one_pass_matches_cut_then_store)
         std::string bytes;
         const int rare = 1 + static_cast<int>(rng() % 60);  // one byte in `rare` is no plain letter
         for (std::size_t j = 0; j < n; ++j)
-            bytes += static_cast<int>(rng() % static_cast<unsigned>(rare)) == 0
-                         ? alphabet[rng() % alphabet.size()]
-                         : static_cast<char>('a' + rng() % 26);
+            bytes += static_cast<int>(rng() % static_cast<unsigned>(rare)) == 0 ? alphabet[rng() % alphabet.size()]
+                                                                                : static_cast<char>('a' + rng() % 26);
         const std::string what = "case " + std::to_string(k);
 
         taken want;
@@ -103,7 +102,10 @@ TEST_F(text_cell_test, limits_and_ends)
         {"an empty cell", "\t", true, 0},
         {"a NUL in a block of sixteen", std::string("abcdefgh") + '\0' + "ijklmnopqrstuvwxyz\t", false, 0},
         {"a NUL after the end is not the cell's", std::string("abc\tdefgh") + '\0' + "ijklmnopqrstuvwxyz", true, 3},
-        {"restored bytes in a block", "abc\xBB" "defghijklmnopqrstuvwxyz\r", true, 27},
+        {"restored bytes in a block",
+         "abc\xBB"
+         "defghijklmnopqrstuvwxyz\r",
+         true, 27},
     };
     for (const limit_case& c : cases) {
         SCOPED_TRACE(c.what);
