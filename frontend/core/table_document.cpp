@@ -83,11 +83,7 @@ bool TableDocument::Edit(std::vector<Change> changes, Origin origin)
         return false;
     for (const Change& change : kept)
         Apply(change, origin);
-    may_merge_typing_ = false;
-    Record({{}, origin});
-    if (observer_)
-        observer_->Edited(kept);
-    history_.back().changes = Hold(kept);
+    RecordApplied(kept, origin);
     return true;
 }
 
@@ -201,6 +197,17 @@ std::vector<TableDocument::Held> TableDocument::Hold(std::vector<Change>& change
         Compact(held.back());
     }
     return held;
+}
+
+void TableDocument::RecordApplied(std::vector<Change>& applied, Origin origin)
+{
+    may_merge_typing_ = false;
+    Record({{}, origin});
+    // The observer sees the changes whole before the history takes their
+    // removed blocks.
+    if (observer_)
+        observer_->Edited(applied);
+    history_.back().changes = Hold(applied);
 }
 
 void TableDocument::Compact(Held& held)

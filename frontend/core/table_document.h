@@ -136,6 +136,8 @@ private:
     // Keeps a held side of equal blocks as one block.
     static void Compact(Held& held);
     void Record(Step step);
+    // Records changes already applied as one step that ends any typing run.
+    void RecordApplied(std::vector<Change>& applied, Origin origin);
     void NoteModified(bool before);
 
     std::vector<std::string> blocks_;

@@ -13,12 +13,11 @@
 #include "table_editor.h"
 #include "table_model.h"
 #include "table_view.h"
+#include "tool_folder_test.h"
 
-class RecoveryTest : public QObject {
+class RecoveryTest : public ToolFolderTest {
     Q_OBJECT
 private slots:
-    void init() { savedCwd_ = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(savedCwd_); }
     void killedWindowsEditsComeBack();
     void clearedTableAndFillsComeBack();
     void answersToTheQuestion_data();
@@ -27,9 +26,6 @@ private slots:
     void closedWindowLeavesNoJournal();
     void recentFilesNewestFirst();
     void missingRecentFileIsRemoved();
-
-private:
-    QString savedCwd_;
 };
 
 namespace {
