@@ -117,6 +117,7 @@ public:
         return true;
     }
     bool AtEnd() const { return rest_.empty(); }
+    std::size_t Left() const { return rest_.size(); }
 
 private:
     std::string_view rest_;
@@ -133,57 +134,57 @@ bool ReadHeader(std::string_view payload, JournalHeader& header)
     return true;
 }
 
+// `inserted` texts one after another.
+bool ReadTexts(PayloadReader& reader, int inserted, std::vector<std::string>& blocks)
+{
+    if (std::size_t(inserted) > reader.Left())
+        return false;
+    blocks.resize(std::size_t(inserted));
+    for (std::string& block : blocks)
+        if (!reader.Text(block))
+            return false;
+    return true;
+}
+
+// `inserted` blocks as a count of runs, each a count and the text it repeats.
+bool ReadRuns(PayloadReader& reader, int inserted, std::vector<std::string>& blocks)
+{
+    int runs = 0;
+    if (!reader.Int(runs) || runs < 1 || runs > inserted || std::size_t(runs) > reader.Left())
+        return false;
+    blocks.reserve(std::size_t(inserted));
+    for (int run = 0; run < runs; ++run) {
+        int repeat = 0;
+        std::string text;
+        if (!reader.Int(repeat) || repeat < 1 || repeat > inserted - int(blocks.size()) || !reader.Text(text))
+            return false;
+        blocks.insert(blocks.end(), std::size_t(repeat), text);
+    }
+    return blocks.size() == std::size_t(inserted);
+}
+
 bool ReadRecord(char kind, std::string_view payload, JournalRecord& record)
 {
     PayloadReader reader(payload);
     switch (kind) {
-    case 'E': {
-        record.kind = JournalRecord::Kind::Edit;
-        std::uint64_t count = 0;
-        // Each change takes at least six bytes: three numbers and a text.
-        if (!reader.Number(count) || count == 0 || count > payload.size() / 6)
-            return false;
-        record.changes.resize(std::size_t(count));
-        for (TableDocument::CountedChange& change : record.changes) {
-            int inserted = 0;
-            if (!reader.Int(change.first) || !reader.Int(change.removed) || !reader.Int(inserted) || inserted < 1 ||
-                std::size_t(inserted) > payload.size())
-                return false;
-            change.inserted.resize(std::size_t(inserted));
-            for (std::string& block : change.inserted)
-                if (!reader.Text(block))
-                    return false;
-        }
-        return reader.AtEnd();
-    }
+    case 'E':
     case 'C': {
-        // As 'E', each change's inserted blocks as runs of one text repeated.
+        // 'C' gives each change's inserted blocks as runs of one text repeated.
+        const bool runs = kind == 'C';
         record.kind = JournalRecord::Kind::Edit;
         std::uint64_t count = 0;
-        // Each change takes at least ten bytes: four numbers, a run's count and its text.
-        if (!reader.Number(count) || count == 0 || count > payload.size() / 10)
+        // Each change takes at least six bytes: three numbers and a text; ten with a run's two numbers.
+        if (!reader.Number(count) || count == 0 || count > payload.size() / (runs ? 10 : 6))
             return false;
         record.changes.resize(std::size_t(count));
         std::uint64_t blocks = 0;  // in the whole record, as a document counts them
         for (TableDocument::CountedChange& change : record.changes) {
             int inserted = 0;
-            int runs = 0;
-            if (!reader.Int(change.first) || !reader.Int(change.removed) || !reader.Int(inserted) || inserted < 1 ||
-                !reader.Int(runs) || runs < 1 || runs > inserted || std::size_t(runs) > payload.size())
+            if (!reader.Int(change.first) || !reader.Int(change.removed) || !reader.Int(inserted) || inserted < 1)
                 return false;
             blocks += std::uint64_t(inserted);
-            if (blocks > std::uint64_t(INT32_MAX))
-                return false;
-            change.inserted.reserve(std::size_t(inserted));
-            for (int run = 0; run < runs; ++run) {
-                int repeat = 0;
-                std::string text;
-                if (!reader.Int(repeat) || repeat < 1 || repeat > inserted - int(change.inserted.size()) ||
-                    !reader.Text(text))
-                    return false;
-                change.inserted.insert(change.inserted.end(), std::size_t(repeat), text);
-            }
-            if (change.inserted.size() != std::size_t(inserted))
+            if (blocks > std::uint64_t(INT32_MAX) ||
+                !(runs ? ReadRuns(reader, inserted, change.inserted) : ReadTexts(reader, inserted, change.inserted)))
                 return false;
         }
         return reader.AtEnd();
