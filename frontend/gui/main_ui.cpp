@@ -5,12 +5,15 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextDocument>
 
+#include <memory>
 #include <utility>
 
+#include "document_blocks.h"
 #include "panes.h"
 #include "prompts.h"
 #include "step_progress.h"
@@ -78,6 +81,11 @@ void TForm1::SetEditorLines(quillory::LineList&& lines)
 std::string TForm1::EditorText()
 {
     return editor_->bytes();
+}
+
+std::unique_ptr<quillory::TextBlocks> TForm1::EditorBlocks()
+{
+    return std::make_unique<DocumentBlocks>(*editor_->document(), progress_->cancelButton());
 }
 
 void TForm1::SetLogLines(quillory::Pane pane, const quillory::LineList& lines)

@@ -144,7 +144,9 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     readOnlyBar_->setVisible(readOnly);
     text_->setReadOnly(readOnly);
     model_->setLayout(std::move(layout));
-    document_->SetLines(std::move(lines));
+    // The table let go of (two million lines after a large save) is freed
+    // away from the window's thread.
+    freeing_.free(document_->SetLines(std::move(lines)));
     if (!deferText)
         sync_->build();
     columnsFitted_ = false;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "background_free.h"
 #include "check_report.h"
 #include "check_table.h"
 #include "find_replace.h"
@@ -166,4 +167,5 @@ private:
     int zoom_ = 0;                     // points added to the font's size
     std::vector<double> exactWidths_;  // pixels, by column: the widths the zoom asked for, unrounded
     std::vector<int> zoomedWidths_;    // pixels, by column: the widths the zoom made
+    BackgroundFree freeing_;           // the tables let go of
 };
