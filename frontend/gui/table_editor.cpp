@@ -17,6 +17,7 @@
 #include "entry_check.h"
 #include "filter_bar.h"
 #include "frozen_columns.h"
+#include "off_thread.h"
 #include "panes.h"
 #include "regex_pattern.h"
 #include "row_error.h"
@@ -128,13 +129,18 @@ TableEditor::~TableEditor()
 
 void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout)
 {
-    tableAvailable_ = layout.has_value();
     // A large table shown in the Table view does not pay for the Text view's
     // layout until that view is asked for; a small one has both at once.
     std::size_t size = 0;
     for (const std::string& line : lines)
         size += line.size() + 1;
-    const bool deferText = tableAvailable_ && size > kEagerTextBytes;
+    const bool deferText = layout.has_value() && size > kEagerTextBytes;
+    // The model's pass over every row of a large table runs off the window's
+    // thread, before anything here changes: the lines are nobody else's yet.
+    std::optional<TableModel::Counts> counts;
+    if (deferText)
+        RunOffThread([&] { counts = TableModel::countLines(lines, layout); });
+    tableAvailable_ = layout.has_value();
     if (deferText)
         sync_->drop();
     const bool readOnly = layout && layout->read_back_refusal;
@@ -143,7 +149,7 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
                               QString::fromStdString(*layout->read_back_refusal));
     readOnlyBar_->setVisible(readOnly);
     text_->setReadOnly(readOnly);
-    model_->setLayout(std::move(layout));
+    model_->setLayout(std::move(layout), std::move(counts));
     // The table let go of (two million lines after a large save) is freed
     // away from the window's thread.
     freeing_.free(document_->SetLines(std::move(lines)));

@@ -44,8 +44,8 @@ std::string ReadFile(const fs::path& path)
 
 struct ScratchDir {
     fs::path path = fs::temp_directory_path() /
-                    ("quillory-block-lines-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                    ("quillory-block-lines-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ScratchDir()
     {
         fs::remove_all(path);

@@ -152,6 +152,8 @@ private slots:
     void longCellsAreShownWholeInANarrowColumn();
     void rowNumbersFollowEmptyLinesAsTheyComeAndGo();
     void largeTableFillsItsTextViewWhenFirstShown();
+    void largeTableIsCountedAsItsRowsAre_data();
+    void largeTableIsCountedAsItsRowsAre();
     void viewsGiveBackTheLinesTheyGot_data();
     void viewsGiveBackTheLinesTheyGot();
     void typingInACellChangesOnlyThatCell();
@@ -331,6 +333,43 @@ void TableEditorTest::largeTableFillsItsTextViewWhenFirstShown()
     editor.undo();
     QCOMPARE(editor.bytes(), Join(lines));
     QCOMPARE(editor.textView()->bytes(), Join(lines));
+}
+
+void TableEditorTest::largeTableIsCountedAsItsRowsAre_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::newRow("header") << true;
+    QTest::newRow("no header") << false;
+}
+
+// A large table's rows are counted away from the window's thread, before the
+// document has them: the widest row, the empty lines that are no data rows,
+// an empty last line, as the model counts a small one.
+void TableEditorTest::largeTableIsCountedAsItsRowsAre()
+{
+    QFETCH(bool, header);
+    LineList lines = ItemTable(12000);  // about 4 MB
+    lines[5].clear();
+    lines[6000] += "\textra";
+    lines.emplace_back();
+    lines.emplace_back();
+    for (const bool large : {true, false}) {
+        const LineList shown = large ? lines : LineList(lines.begin(), lines.begin() + 7);
+        TableEditor editor(new EditorPane);
+        editor.setLines(shown, Layout(header));
+        const TableModel* model = editor.model();
+        const int first = header ? 1 : 0;  // the block of row 0
+        QCOMPARE(model->columnCount(), large ? 77 : 76);
+        QCOMPARE(model->rowCount(), int(shown.size()) - first);
+        QCOMPARE(model->dataRowCount(), int(shown.size()) - first - (large ? 3 : 1));
+        QCOMPARE(model->dataRowNumber(5 - first), std::nullopt);
+        QCOMPARE(model->dataRowNumber(6 - first), std::optional<int>(5 - first));
+        if (large) {
+            QCOMPARE(model->dataRowNumber(model->rowCount() - 1), std::nullopt);
+            QCOMPARE(model->data(model->index(6000 - first, 76), Qt::DisplayRole).toString(), QStringLiteral("extra"));
+        }
+        QCOMPARE(editor.bytes(), Join(shown) + (shown.back().empty() ? "\n" : ""));
+    }
 }
 
 void TableEditorTest::viewsGiveBackTheLinesTheyGot_data()
