@@ -205,12 +205,30 @@ bool NextRecord(std::string_view& rest, char& kind, std::string_view& payload)
 
 }  // namespace
 
+namespace {
+
+// `block(i)` is the text of block i, for i in [0, count); count >= 1.
+template <typename Block>
+TableIdentity IdentityOfBlocks(int count, Block&& block)
+{
+    TableIdentity identity;
+    identity.fingerprint = Hash({}, std::uint64_t(count));
+    identity.size = std::uint64_t(count) - 1;  // the line breaks between blocks
+    for (int i = 0; i < count; ++i) {
+        const std::string& text = block(i);
+        identity.fingerprint = Rotate(identity.fingerprint, 17) ^ Hash(text, std::uint64_t(i));
+        identity.size += text.size();
+    }
+    return identity;
+}
+
+}  // namespace
+
 std::uint64_t TableFingerprint(const TableDocument& document)
 {
-    std::uint64_t hash = Hash({}, document.BlockCount());
-    for (int i = 0; i < document.BlockCount(); ++i)
-        hash = Rotate(hash, 17) ^ Hash(document.Block(i), std::uint64_t(i));
-    return hash;
+    return IdentityOfBlocks(document.BlockCount(),
+                            [&document](int i) -> const std::string& { return document.Block(i); })
+        .fingerprint;
 }
 
 std::uint64_t TableSize(const TableDocument& document)
@@ -219,6 +237,17 @@ std::uint64_t TableSize(const TableDocument& document)
     for (int i = 0; i < document.BlockCount(); ++i)
         size += document.Block(i).size();
     return size;
+}
+
+TableIdentity IdentityOfLines(const LineList& lines)
+{
+    // SetLines adds an empty block after an empty last line, or to no line.
+    static const std::string kEndBlock;
+    const bool end_block = lines.empty() || lines.back().empty();
+    const int count = int(lines.size()) + (end_block ? 1 : 0);
+    return IdentityOfBlocks(count, [&lines](int i) -> const std::string& {
+        return std::size_t(i) < lines.size() ? lines[std::size_t(i)] : kEndBlock;
+    });
 }
 
 void AppendHeader(std::string& out, const JournalHeader& header)
@@ -414,6 +443,12 @@ void JournalWriter::Reset()
     Discard();
     ++loads_;
     header_ = identify_ ? identify_() : JournalHeader{};
+    if (expected_) {
+        header_.fingerprint = expected_->fingerprint;
+        header_.size = expected_->size;
+        expected_.reset();
+        return;
+    }
     header_.fingerprint = TableFingerprint(document_);
     header_.size = TableSize(document_);
 }

@@ -49,6 +49,15 @@ std::uint64_t TableFingerprint(const TableDocument& document);
 // The length of TableDocument::Bytes(), without joining them.
 std::uint64_t TableSize(const TableDocument& document);
 
+// TableFingerprint and TableSize of the document that SetLines(lines) makes,
+// from the lines themselves: a thread may work them out before the document
+// has them.
+struct TableIdentity {
+    std::uint64_t fingerprint = 0;
+    std::uint64_t size = 0;
+};
+TableIdentity IdentityOfLines(const LineList& lines);
+
 // The records as they are written, each checked by its own sum.
 void AppendHeader(std::string& out, const JournalHeader& header);
 void AppendEdit(std::string& out, const std::vector<TableDocument::Change>& changes);
@@ -88,6 +97,9 @@ public:
     // Times a new table was loaded (SetLines), counted from 0.
     int Loads() const { return loads_; }
     const JournalHeader& header() const { return header_; }
+    // The identity of the table the document's next reset brings, worked
+    // out beforehand, so that Reset() does not go over the table again.
+    void ExpectTable(TableIdentity identity) { expected_ = identity; }
 
     // TableDocument::Listener
     void BlocksReplaced(int, int, int, TableDocument::Origin) override {}
@@ -112,6 +124,7 @@ private:
     std::string pending_;
     bool header_written_ = false;  // the file holds this table's header
     int loads_ = 0;
+    std::optional<TableIdentity> expected_;
 };
 
 }  // namespace quillory

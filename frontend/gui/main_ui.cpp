@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "document_blocks.h"
+#include "off_thread.h"
 #include "panes.h"
 #include "prompts.h"
 #include "step_progress.h"
@@ -75,7 +76,21 @@ void TForm1::SetEditorLines(const quillory::LineList& lines)
 
 void TForm1::SetEditorLines(quillory::LineList&& lines)
 {
-    editor_->setLines(std::move(lines), openedTableLayout());
+    std::optional<quillory::TableLayout> layout = openedTableLayout();
+    if (!layout || !TableEditor::isLarge(lines)) {
+        editor_->setLines(std::move(lines), std::move(layout));
+        return;
+    }
+    // The passes over every row that a new table costs, the model's counts
+    // and the journal's fingerprint, run side by side off the window's thread
+    // before the editor takes the lines.
+    std::optional<TableModel::Counts> counts;
+    quillory::TableIdentity identity;
+    RunOffThread({[&] { counts = TableModel::countLines(lines, layout); },
+                  [&] { identity = quillory::IdentityOfLines(lines); }});
+    if (journal_)
+        journal_->ExpectTable(identity);
+    editor_->setLines(std::move(lines), std::move(layout), std::move(counts));
 }
 
 std::string TForm1::EditorText()

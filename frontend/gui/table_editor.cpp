@@ -127,19 +127,24 @@ TableEditor::~TableEditor()
     delete signals_;
 }
 
-void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout)
+bool TableEditor::isLarge(const quillory::LineList& lines)
 {
-    // A large table shown in the Table view does not pay for the Text view's
-    // layout until that view is asked for; a small one has both at once.
     std::size_t size = 0;
     for (const std::string& line : lines)
         size += line.size() + 1;
-    const bool deferText = layout.has_value() && size > kEagerTextBytes;
+    return size > kEagerTextBytes;
+}
+
+void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout,
+                           std::optional<TableModel::Counts> counts)
+{
+    // A large table shown in the Table view does not pay for the Text view's
+    // layout until that view is asked for; a small one has both at once.
+    const bool deferText = layout.has_value() && isLarge(lines);
     // The model's pass over every row of a large table runs off the window's
     // thread, before anything here changes: the lines are nobody else's yet.
-    std::optional<TableModel::Counts> counts;
-    if (deferText)
-        RunOffThread([&] { counts = TableModel::countLines(lines, layout); });
+    if (deferText && !counts)
+        RunOffThread({[&] { counts = TableModel::countLines(lines, layout); }});
     tableAvailable_ = layout.has_value();
     if (deferText)
         sync_->drop();
