@@ -3,6 +3,7 @@
 // check work the same whichever is shown.
 #include "table_editor.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -163,6 +164,11 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     columnsFitted_ = false;
     exactWidths_.clear();
     zoomedWidths_.clear();
+    // The views' reset over millions of rows and the fitting of the columns
+    // are each a good part of the window's time with a large table: the
+    // event loop paints in between (no input is taken meanwhile).
+    if (deferText)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (tableAvailable_)
         showTable();
     else
