@@ -56,7 +56,11 @@ struct TableIdentity {
     std::uint64_t fingerprint = 0;
     std::uint64_t size = 0;
 };
-TableIdentity IdentityOfLines(const LineList& lines);
+// Runs each work, all at once if it can, and returns when all have ended.
+using RunAtOnce = std::function<void(const std::vector<std::function<void()>>& works)>;
+// The lines are taken in `parts` ranges of blocks, worked out through `run`
+// (one after the other without it).
+TableIdentity IdentityOfLines(const LineList& lines, std::size_t parts = 1, const RunAtOnce& run = {});
 
 // The records as they are written, each checked by its own sum.
 void AppendHeader(std::string& out, const JournalHeader& header);

@@ -9,7 +9,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -82,12 +84,18 @@ void TForm1::SetEditorLines(quillory::LineList&& lines)
         return;
     }
     // The passes over every row that a new table costs, the model's counts
-    // and the journal's fingerprint, run side by side off the window's thread
-    // before the editor takes the lines.
+    // and the journal's fingerprint (the slower, in ranges), run side by side
+    // off the window's thread before the editor takes the lines.
     std::optional<TableModel::Counts> counts;
-    quillory::TableIdentity identity;
-    RunOffThread({[&] { counts = TableModel::countLines(lines, layout); },
-                  [&] { identity = quillory::IdentityOfLines(lines); }});
+    const auto ranges = std::size_t(std::clamp(QThread::idealThreadCount(), 2, 8));
+    const quillory::TableIdentity identity =
+        quillory::IdentityOfLines(lines, ranges, [&](const std::vector<std::function<void()>>& works) {
+            std::vector<std::function<void()>> all = works;
+            all.emplace_back([&] { counts = TableModel::countLines(lines, layout); });
+            RunOffThread(all);
+        });
+    if (!counts)  // a table of one block is not cut into ranges
+        counts = TableModel::countLines(lines, layout);
     if (journal_)
         journal_->ExpectTable(identity);
     editor_->setLines(std::move(lines), std::move(layout), std::move(counts));
