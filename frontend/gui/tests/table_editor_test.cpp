@@ -174,6 +174,7 @@ private slots:
     void tableThatCannotGoBackOpensReadOnly();
     void openWithAHidingDefinitionIsReadOnly();
     void samplesRoundTripByteForByte();
+    void generatedItemTableRoundTripsWithOneCellEdited_data();
     void generatedItemTableRoundTripsWithOneCellEdited();
     void checkSelectsTheFailingCellAndStopsTheSave();
 
@@ -1147,8 +1148,18 @@ void TableEditorTest::samplesRoundTripByteForByte()
     }
 }
 
+void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("small") << 300;
+    // Large enough for the rows to be counted off the window's thread and
+    // for the check and the save to write from the blocks of a large table.
+    QTest::newRow("large, about 4 MB") << 12000;
+}
+
 void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited()
 {
+    QFETCH(int, rows);
     StagedWindow staged;
     staged.usePaths();
     // A 76-column item table made into a game file with the converter and the encoder.
@@ -1158,7 +1169,7 @@ void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited()
         QVERIFY(definition.open(QIODevice::WriteOnly));
         definition.write(kItemDefinition);
     }
-    const LineList table = ItemTable(300);
+    const LineList table = ItemTable(rows);
     const QString text = staged.scratch.filePath("items.txt");
     quillory::WriteTextLines(text.toStdString(), table);
     const QString plain = staged.scratch.filePath("plain-items.dat");
@@ -1174,14 +1185,14 @@ void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited()
     staged.open(staged.game("items.dat"));
     TableEditor* editor = window->editor();
     QCOMPARE(editor->model()->columnCount(), 76);
-    QCOMPARE(editor->model()->rowCount(), 300);
+    QCOMPARE(editor->model()->rowCount(), rows);
     QCOMPARE(quillory::SplitLines(window->EditorText()), table);
 
     editor->tableView()->setFocus();
     editor->tableView()->scrollToBottom();
-    editor->tableView()->goToCell(299, 63);
+    editor->tableView()->goToCell(rows - 1, 63);
     TypeIntoCell(editor->tableView(), QStringLiteral("-1234"));
-    const std::string expected = WithCell(table, 300, 63, "-1234");
+    const std::string expected = WithCell(table, rows, 63, "-1234");
     QCOMPARE(window->EditorText(), expected);
     QDir(staged.games).mkdir("edited");
     const QString edited = staged.game("edited/items.dat");
