@@ -57,25 +57,7 @@ std::optional<std::string_view> CellOf(std::string_view row, int column)
 
 int CellCount(std::string_view row)
 {
-    // Blocks of a fixed size summed byte-wide, a loop the compiler turns into
-    // vector compares: the model counts every row of a table when it is
-    // shown, a gigabyte for the largest. 64-byte blocks fit 255 in a byte sum.
-    constexpr std::size_t kBlock = 64;
-    constexpr std::size_t kBlocksPerSum = 3;  // 192 tabs at most before the byte sum is added up
-    const char* const data = row.data();
-    const std::size_t size = row.size();
-    std::size_t tabs = 0;
-    std::size_t at = 0;
-    while (size - at >= kBlock) {
-        unsigned char found = 0;
-        for (std::size_t b = 0; b < kBlocksPerSum && size - at >= kBlock; ++b, at += kBlock)
-            for (std::size_t k = 0; k < kBlock; ++k)  // at + kBlock <= size
-                found = static_cast<unsigned char>(found + (data[at + k] == '\t'));
-        tabs += found;
-    }
-    for (; at < size; ++at)
-        tabs += data[at] == '\t';
-    return int(tabs) + 1;
+    return int(std::count(row.begin(), row.end(), '\t')) + 1;
 }
 
 std::string WithCell(std::string_view row, int column, std::string_view text)
