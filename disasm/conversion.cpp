@@ -171,7 +171,7 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
     if (settings.header != 0)
         write_header(text, layout);
     row_walk walk;
-    const bool walking = plan_row_walk(layout, walk);
+    const bool walking = plan_row_walk(layout, plan, walk);
     std::int32_t counts[ddf::max_fields];  // of the record last read, per field; -1: disabled
     for (std::int64_t r = 0; r < records; ++r) {
         if (walking) {

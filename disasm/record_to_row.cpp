@@ -77,19 +77,20 @@ void put_number(text_out& out, ddf::field_type type, const std::uint8_t* p)
     }
 }
 
-// The columns of n numbers at p, size bytes each, of a field without SKIPIF.
-void put_numbers(text_out& out, const table_layout& t, const column& col, const std::uint8_t* p, std::uint32_t size,
-                 std::int32_t n)
+// The soft columns of n numbers at p, size bytes each, of a field without
+// SKIPIF.
+void put_numbers(text_out& out, const table_layout& t, ddf::field_type type, std::int32_t soft, const std::uint8_t* p,
+                 std::uint32_t size, std::int32_t n)
 {
-    if (col.soft == 1 && n >= 1) {
-        put_number(out, col.type, p);
+    if (soft == 1 && n >= 1) {
+        put_number(out, type, p);
         return;
     }
-    for (std::int32_t j = 0; j < col.soft; ++j) {
+    for (std::int32_t j = 0; j < soft; ++j) {
         if (j > 0)
             put_separator(out, t);
         if (j < n)
-            put_number(out, col.type, p + static_cast<std::size_t>(j) * size);
+            put_number(out, type, p + static_cast<std::size_t>(j) * size);
     }
 }
 
@@ -135,15 +136,30 @@ void put_texts(dat_cursor& in, text_out& out, const table_layout& t, const colum
 
 }  // namespace
 
-bool plan_row_walk(const table_layout& t, row_walk& w)
+bool plan_row_walk(const table_layout& t, const record_plan& plan, row_walk& w)
 {
+    if (!t.columns_settled)
+        return false;
     std::fill(w.column_of, w.column_of + ddf::max_fields, -1);
     for (std::int32_t c = 0; c < t.order_count; ++c) {
         if (c > 0 && t.order[c] <= t.order[c - 1])
             return false;
         w.column_of[t.order[c]] = c;
     }
-    return t.columns_settled;
+    for (const plan_step& step : plan.steps()) {
+        std::span<const plan_member> members = plan.block_members(step);
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            const plan_member& m = members[k];
+            const field_def& f = ddf::field_table.fields[m.field];
+            const std::int32_t c = w.column_of[m.field];
+            const bool skips = c >= 0 && t.columns[c].skips;
+            w.members[step.first_member + k] = {
+                f.store,         m.offset, m.bytes, m.bytes / static_cast<std::uint32_t>(f.fixed_count),
+                f.fixed_count,   c,        f.soft,  f.type,
+                m.kept || skips, skips};
+        }
+    }
+    return true;
 }
 
 void walk_record(dat_cursor& in, const record_plan& plan, const table_layout& t, const row_walk& w, text_out& out,
@@ -163,19 +179,18 @@ void walk_record(dat_cursor& in, const record_plan& plan, const table_layout& t,
             std::span<const plan_member> members = plan.block_members(step);
             if (in.left() >= step.block_bytes) {
                 const std::uint8_t* block = in.pos;
-                for (const plan_member& m : members) {
-                    const field_def& f = fields[m.field];
-                    const std::int32_t c = w.column_of[m.field];
-                    if (m.kept || (c >= 0 && t.columns[c].skips))
-                        store_fixed(f.store, block + m.offset, m.bytes);
-                    if (c < 0)
+                const walk_member* wm = w.members + step.first_member;
+                for (std::uint32_t k = 0; k < step.members; ++k) {
+                    const walk_member& m = wm[k];
+                    if (m.stored)
+                        store_fixed(m.store, block + m.offset, m.bytes);
+                    if (m.column < 0)
                         continue;
-                    const column& col = start_column(c);
-                    if (col.skips)
-                        write_column(out, t, col, f.fixed_count);
+                    const column& col = start_column(m.column);
+                    if (m.skips)
+                        write_column(out, t, col, m.count);
                     else
-                        put_numbers(out, t, col, block + m.offset, m.bytes / static_cast<std::uint32_t>(f.fixed_count),
-                                    f.fixed_count);
+                        put_numbers(out, t, m.type, m.soft, block + m.offset, m.size, m.count);
                 }
                 in.pos += step.block_bytes;
             } else {
@@ -206,7 +221,7 @@ void walk_record(dat_cursor& in, const record_plan& plan, const table_layout& t,
             if (std::uint32_t size = number_size(col.type)) {
                 std::size_t bytes = static_cast<std::size_t>(n) * size;
                 if (in.left() >= bytes) {
-                    put_numbers(out, t, col, in.pos, size, n);
+                    put_numbers(out, t, col.type, col.soft, in.pos, size, n);
                     in.pos += bytes;
                     continue;
                 }

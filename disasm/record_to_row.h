@@ -16,14 +16,31 @@
 
 namespace disasm {
 
-// Which column each field has, for one run.
+// What the walk needs of one member of a fixed-size block, packed so that a
+// block walks one small array instead of the large field records.
+struct walk_member {
+    void* store;
+    std::uint32_t offset;  // bytes from the start of the block
+    std::uint32_t bytes;   // count * size
+    std::uint32_t size;    // of one element
+    std::int32_t count;
+    std::int32_t column;  // index into the layout's columns, or -1: no column
+    std::int32_t soft;
+    ddf::field_type type;
+    bool stored;  // the rules, the report or SKIPIF read its store
+    bool skips;
+};
+
+// The walk's plan for one run: which column each field has, and the block
+// members parallel to the record plan's.
 struct row_walk {
-    std::int32_t column_of[ddf::max_fields];  // index into the layout's columns, or -1: no column
+    std::int32_t column_of[ddf::max_fields];
+    walk_member members[ddf::max_fields];
 };
 
 // Whether the settled layout's columns follow definition order; then fills
 // w. Otherwise the conversion reads each record and writes its row apart.
-bool plan_row_walk(const table_layout& t, row_walk& w);
+bool plan_row_walk(const table_layout& t, const record_plan& plan, row_walk& w);
 
 // The first field, in column order, whose shown text holds a raw tab, line
 // feed or carriage return, and that byte; field -1 when none does.

@@ -76,7 +76,7 @@ protected:
     void check_walk()
     {
         disasm::row_walk walk;
-        if (!records.empty() && disasm::plan_row_walk(layout, walk)) {
+        if (!records.empty() && disasm::plan_row_walk(layout, plan, walk)) {
             disasm::zero_rule_stores();
             stats.counters = counters_at_start;
             for (std::size_t k = 0; k < records.size(); ++k) {
