@@ -70,16 +70,20 @@ void read_field(dat_cursor& in, const field_def& f, std::int32_t n, char_stats& 
 
 bool read_unicode(dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
-    char* text;
-    return decode_unicode(
-        in, [&s](std::size_t) { return s.text; }, s.count, text, stats);
+    auto store = [&s](std::size_t) { return s.text; };
+    decoded_text d;
+    bool ok = decode_unicode(in, store, d, stats);
+    s.count = d.count;
+    return ok;
 }
 
 bool read_ascf(dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
-    char* text;
-    return decode_ascf(
-        in, [&s](std::size_t) { return s.text; }, s.count, text, stats);
+    auto store = [&s](std::size_t) { return s.text; };
+    decoded_text d;
+    bool ok = decode_ascf(in, store, d, stats);
+    s.count = d.count;
+    return ok;
 }
 
 bool read_mtx(dat_cursor& in, ddf::mtx_element& m, char_stats& stats)

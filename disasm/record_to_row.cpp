@@ -116,21 +116,19 @@ void put_texts(dat_cursor& in, text_out& out, const table_layout& t, const colum
         if (j >= n)
             continue;
         std::int64_t stand_ins = stats.counters.stand_ins;
-        std::int32_t count;
-        char* text;
+        decoded_text d;
         if (unicode)
-            decode_unicode(in, room, count, text, stats);
+            decode_unicode(in, room, d, stats);
         else
-            decode_ascf(in, room, count, text, stats);
+            decode_ascf(in, room, d, stats);
         if (!shown)
             continue;
-        std::size_t length = std::strlen(text);
         // Only a stand-in character converts into a raw control.
         if (stats.counters.stand_ins != stand_ins && broken.field < 0) {
-            if (char raw = raw_control_in({text, length}))
+            if (char raw = raw_control_in({d.text, d.length}))
                 broken = {col.field, raw};
         }
-        out.advance(length);
+        out.advance(d.length);
     }
 }
 

@@ -33,13 +33,23 @@ inline void raise_limit(std::int32_t& limit, std::int32_t value)
         limit = value;
 }
 
-// One UNICODE value: truncation line above 2046 bytes, NUL-ended text at
-// *text, its character count in count. False when the length or the data
-// are missing; the text is then empty.
+// What a decoder gives besides its text: the characters as decoded, and the
+// text's length up to its first NUL, as the table shows it.
+struct decoded_text {
+    char* text;
+    std::int32_t count;
+    std::size_t length;
+};
+
+// One UNICODE value: truncation line above 2046 bytes, NUL-ended text. False
+// when the length or the data are missing; the text is then empty.
 template <typename Room>
-bool decode_unicode(dat_cursor& in, Room&& room, std::int32_t& count, char*& text, char_stats& stats)
+bool decode_unicode(dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats)
 {
+    std::int32_t& count = d.count;
+    char*& text = d.text;
     count = 0;
+    d.length = 0;
     text = room(1);
     text[0] = '\0';
     std::uint32_t length;
@@ -60,7 +70,7 @@ bool decode_unicode(dat_cursor& in, Room&& room, std::int32_t& count, char*& tex
     in.pos += keep;
     in.skip(length - keep);
     text = room(units + 1);
-    convert_wide(text, src, units, stats);  // an odd last byte is dropped
+    d.length = convert_wide(text, src, units, stats);  // an odd last byte is dropped
     text[units] = '\0';
     raise_limit(stats.counters.max_unicode_len, count);
     return true;
@@ -69,9 +79,12 @@ bool decode_unicode(dat_cursor& in, Room&& room, std::int32_t& count, char*& tex
 // One ASCF value (8-bit or, with the flag, UTF-16), truncated to 65536
 // characters with a line, of which the text keeps the first 65535.
 template <typename Room>
-bool decode_ascf(dat_cursor& in, Room&& room, std::int32_t& count, char*& text, char_stats& stats)
+bool decode_ascf(dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats)
 {
+    std::int32_t& count = d.count;
+    char*& text = d.text;
     count = 0;
+    d.length = 0;
     text = room(1);
     text[0] = '\0';
     bool wide = false;
@@ -97,12 +110,9 @@ bool decode_ascf(dat_cursor& in, Room&& room, std::int32_t& count, char*& text, 
     // the whole buffer; its last character is dropped to keep the text ended.
     std::size_t chars = std::min(static_cast<std::size_t>(keep), ascf_text_room);
     text = room(chars + 1);
-    if (wide)
-        convert_wide(text, src, chars, stats);
-    else
-        convert_bytes(text, src, chars, stats);
+    d.length = wide ? convert_wide(text, src, chars, stats) : convert_bytes(text, src, chars, stats);
     text[chars] = '\0';
-    if (length == keep && chars < static_cast<std::size_t>(keep) && std::strlen(text) == chars) {
+    if (length == keep && chars < static_cast<std::size_t>(keep) && d.length == chars) {
         // The dropped character was shown text, not the NUL: say so as for
         // longer values (which have had their line above).
         const std::uint8_t* dropped = src + unit * chars;
