@@ -23,6 +23,8 @@ void buffered_output::use_buffer(std::size_t size)
 void buffered_output::make_room(std::size_t n)
 {
     flush_buffer();
+    if (capacity_ < block_size_)
+        use_buffer(block_size_);
     if (n > capacity_)  // only in front of a string: a file's buffer takes any request
         use_buffer(n);
 }
@@ -36,7 +38,7 @@ int buffered_output::open(const char* path)
     path_ = path;
     if (open_output(writer_, path, kind_.temp_prefix, kind_.what) != 0)
         return -1;
-    use_buffer(out_buffer_size);
+    block_size_ = out_buffer_size;
     file_open_ = true;
     if (writer_.direct() && kind_.rewrites_start) {
         held_.clear();
@@ -52,7 +54,7 @@ void buffered_output::open_memory(std::string* sink)
     used_ = 0;
     memory_ = sink;
     memory_->clear();
-    use_buffer(memory_buffer_size);
+    block_size_ = memory_buffer_size;
 }
 
 void buffered_output::write_failed()
@@ -84,6 +86,8 @@ void buffered_output::flush_buffer()
 void buffered_output::put_slow(const void* bytes, std::size_t n)
 {
     flush_buffer();
+    if (capacity_ < block_size_)
+        use_buffer(block_size_);
     if (n < capacity_) {
         std::memcpy(buffer_.get(), bytes, n);
         used_ = n;

@@ -65,6 +65,13 @@ public:
         }
     }
     void put(std::string_view s) { put(s.data(), s.size()); }
+    // A block built elsewhere goes out as it is, after what is buffered: an
+    // output written only this way never touches its buffer.
+    void put_block(std::string_view s)
+    {
+        flush_buffer();
+        send(s.data(), s.size());
+    }
     void put_u8(std::uint8_t v)
     {
         *room(1) = v;
@@ -99,8 +106,9 @@ private:
     void write_failed();
 
     output_kind kind_;
-    std::unique_ptr<unsigned char[]> buffer_;  // allocated by open or open_memory
+    std::unique_ptr<unsigned char[]> buffer_;  // allocated when first needed
     std::size_t capacity_ = 0;
+    std::size_t block_size_ = out_buffer_size;  // the buffer's size once allocated
     std::size_t used_ = 0;
     output_writer writer_;
     bool file_open_ = false;

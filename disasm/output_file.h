@@ -17,11 +17,11 @@ class output_file : public ddf::buffered_output {
 public:
     output_file() : buffered_output(table_output_kind) {}
 
-    // Writes all of data; a block of a buffer or more without a copy.
-    // Returns 0, or -1 after a message (full disk, ...).
+    // Writes all of data, without a copy: the rows are built in blocks of
+    // their own. Returns 0, or -1 after a message (full disk, ...).
     int write(std::string_view data)
     {
-        put(data);
+        put_block(data);
         return failed() ? -1 : 0;
     }
 };

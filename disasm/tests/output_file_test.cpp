@@ -59,6 +59,9 @@ TEST_F(output_file_test, blocks_of_any_size_arrive_whole_and_in_order)
             std::string block(n, static_cast<char>('a' + expected.size() % 26));
             expected += block;
             ASSERT_EQ(out.write(block), 0);
+            // Bytes put through the buffer keep their place among the blocks.
+            out.put("|");
+            expected += '|';
         }
         ASSERT_EQ(out.commit(), 0);
     }
