@@ -25,8 +25,10 @@ void buffered_output::make_room(std::size_t n)
     flush_buffer();
     if (capacity_ < block_size_)
         use_buffer(block_size_);
-    if (n > capacity_)  // only in front of a string: a file's buffer takes any request
-        use_buffer(n);
+    // Only in front of a string: a file's buffer takes any request. Twice
+    // the request, so that requests of that size still share one append.
+    if (n > capacity_)
+        use_buffer(2 * n);
 }
 
 int buffered_output::open(const char* path)
