@@ -41,17 +41,25 @@ struct decoded_text {
     std::size_t length;
 };
 
+// Every value starts as an empty text, which is what a value too short to
+// read leaves.
+template <typename Room>
+void start_empty(Room& room, decoded_text& d)
+{
+    d.count = 0;
+    d.length = 0;
+    d.text = room(1);
+    d.text[0] = '\0';
+}
+
 // One UNICODE value: truncation line above 2046 bytes, NUL-ended text. False
 // when the length or the data are missing; the text is then empty.
 template <typename Room>
 bool decode_unicode(dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats)
 {
+    start_empty(room, d);
     std::int32_t& count = d.count;
     char*& text = d.text;
-    count = 0;
-    d.length = 0;
-    text = room(1);
-    text[0] = '\0';
     std::uint32_t length;
     if (!in.read_u32(length))
         return false;
@@ -81,12 +89,9 @@ bool decode_unicode(dat_cursor& in, Room&& room, decoded_text& d, char_stats& st
 template <typename Room>
 bool decode_ascf(dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats)
 {
+    start_empty(room, d);
     std::int32_t& count = d.count;
     char*& text = d.text;
-    count = 0;
-    d.length = 0;
-    text = room(1);
-    text[0] = '\0';
     bool wide = false;
     std::int32_t length = in.read_compact(&wide);
     if (length < 0)
