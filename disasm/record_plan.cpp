@@ -1,6 +1,8 @@
 // Grouping of a record's fields into fixed-size blocks and single steps.
 #include "record_plan.h"
 
+#include <algorithm>
+
 #include "field_table.h"
 #include "value_store.h"
 
@@ -26,7 +28,8 @@ std::uint32_t fixed_element_size(ddf::field_type t)
 
 void record_plan::build()
 {
-    bool consulted[ddf::max_fields] = {};
+    bool* consulted = consulted_;
+    std::fill(consulted, consulted + ddf::max_fields, false);
     for (std::int32_t i = 0; i < field_table.count; ++i) {
         const field_def& f = field_table.fields[i];
         if (f.cntby >= 0 && f.cntby < ddf::max_fields)
