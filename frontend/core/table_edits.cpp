@@ -4,8 +4,12 @@
 #include "table_edits.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
 
 namespace quillory {
 
@@ -85,21 +89,22 @@ void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, co
     text.append(tabs, '\t');
 }
 
-// The selected rows that the values alter, as counted changes: a run of
-// altered rows one after another is one change, so a selected table is one
-// change of all its rows rather than one per row. Each new row is made at
-// its own size (a cleared row does not keep the capacity of the row it was).
+// The selected rows among `rows` that the values alter, appended to
+// `changes` as counted changes: a run of altered rows one after another is
+// one change, so a selected table is one change of all its rows rather than
+// one per row. Each new row is made at its own size (a cleared row does not
+// keep the capacity of the row it was). Only reads the document and `value`.
 template <typename Value>
-std::vector<TableDocument::CountedChange> RewriteRows(const TableDocument& document, const CellSelection& selection,
-                                                      const Value& value)
+void RewriteRowRange(const TableDocument& document, std::span<const CellSelection::value_type> rows, const Value& value,
+                     std::vector<TableDocument::CountedChange>& changes)
 {
-    std::vector<TableDocument::CountedChange> changes;
     std::string after;
     // The rows of one selected range have the same spans: joined once for all.
     const std::vector<ColumnSpan>* joined_from = nullptr;
     std::vector<ColumnSpan> joined;
-    for (const auto& [block, spans] : selection) {
-        if (block < 0 || block >= document.LineCount() || spans.empty())
+    const int lines = document.LineCount();
+    for (const auto& [block, spans] : rows) {
+        if (block < 0 || block >= lines || spans.empty())
             continue;
         const std::string& before = document.Block(block);
         if (!joined_from || *joined_from != spans) {
@@ -118,6 +123,68 @@ std::vector<TableDocument::CountedChange> RewriteRows(const TableDocument& docum
         } else {
             changes.push_back({block, 1, {std::string(after)}});
         }
+    }
+}
+
+// Below this many selected rows a part is not worth a thread of its own.
+constexpr std::size_t kRowsPerPart = 1 << 16;
+constexpr unsigned kMostParts = 4;
+
+// RewriteRowRange over the whole selection. A large selection is cut into
+// parts rewritten side by side: emptying a table of millions of rows reads
+// all of its text and makes as many new rows, and both go faster on several
+// cores. The parts' changes are joined where a run crosses from one part
+// into the next, so the result is the same as from one pass.
+template <typename Value>
+std::vector<TableDocument::CountedChange> RewriteRows(const TableDocument& document, const CellSelection& selection,
+                                                      const Value& value)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts =
+        std::clamp<std::size_t>(selection.size() / kRowsPerPart, 1, std::min<std::size_t>(cores, kMostParts));
+    const std::span<const CellSelection::value_type> rows(selection);
+    std::vector<std::vector<TableDocument::CountedChange>> results(parts);
+    std::vector<std::exception_ptr> failures(parts);
+    const auto rewrite = [&](std::size_t part) {
+        const std::size_t begin = rows.size() * part / parts;
+        const std::size_t end = rows.size() * (part + 1) / parts;
+        try {
+            RewriteRowRange(document, rows.subspan(begin, end - begin), value, results[part]);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> here;  // parts no thread could be started for
+    for (std::size_t part = 1; part < parts; ++part) {
+        try {
+            threads.emplace_back(rewrite, part);
+        } catch (const std::system_error&) {
+            here.push_back(part);
+        }
+    }
+    rewrite(0);
+    for (std::size_t part : here)
+        rewrite(part);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+
+    std::vector<TableDocument::CountedChange> changes = std::move(results[0]);
+    for (std::size_t part = 1; part < parts; ++part) {
+        auto next = results[part].begin();
+        if (next == results[part].end())
+            continue;
+        TableDocument::CountedChange* run = changes.empty() ? nullptr : &changes.back();
+        if (run && run->first + run->removed == next->first) {
+            run->removed += next->removed;
+            run->inserted.insert(run->inserted.end(), std::make_move_iterator(next->inserted.begin()),
+                                 std::make_move_iterator(next->inserted.end()));
+            ++next;
+        }
+        changes.insert(changes.end(), std::make_move_iterator(next), std::make_move_iterator(results[part].end()));
     }
     return changes;
 }

@@ -2,6 +2,7 @@
 // makes one edit of the changes and compares the bytes, then undoes it.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,70 @@ TEST(counted_changes, ARunOfRowsIsOneChange)
         quillory::FillDownCountedChanges(document, quillory::RectangleSelection(1, 4, 1, 1), {4, 1, 2, 3}),
         TableDocument::Origin::Table));
     EXPECT_EQ(document.Bytes(), "h\tx\n1\td\n2\td\n3\td\n4\td");
+}
+
+bool Near(int row, std::initializer_list<int> edges)
+{
+    for (int edge : edges)
+        if (row >= edge - 1 && row <= edge + 1)
+            return true;
+    return false;
+}
+
+// A selection of hundreds of thousands of rows is rewritten in parts side by
+// side; the changes must be those of one pass: a run of rewritten rows is one
+// change even where it crosses from one part into the next, and a row left as
+// it was ends a run wherever it lies, at a part's first or last row too.
+TEST(counted_changes, ALargeSelectionGivesTheRunsOfOnePass)
+{
+    constexpr int kRows = 300'000;
+    const struct {
+        const char* name;
+        bool (*unchanged)(int row);
+    } cases[] = {
+        {"every row changes", [](int) { return false; }},
+        {"every seventh row is empty already", [](int row) { return row % 7 == 0; }},
+        {"the rows about each place a table may be cut",
+         [](int row) {
+             return row == 0 || row == kRows - 1 ||
+                    Near(row, {kRows / 4, kRows / 3, kRows / 2, 2 * kRows / 3, 3 * kRows / 4});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quillory::LineList lines;
+        std::string cleared;
+        for (int row = 0; row < kRows; ++row) {
+            const std::string id = std::to_string(row);
+            lines.push_back(id + (c.unchanged(row) ? "\t\ty" : "\tx\ty"));
+            cleared += id + "\t\ty" + (row + 1 < kRows ? "\n" : "");
+        }
+        TableDocument document;
+        document.SetLines(lines);
+        const std::string before = document.Bytes();
+
+        // The runs a row-by-row pass gives.
+        std::vector<std::pair<int, int>> expected;  // first row, rows
+        for (int row = 0; row < kRows; ++row) {
+            if (c.unchanged(row))
+                continue;
+            if (!expected.empty() && expected.back().first + expected.back().second == row)
+                ++expected.back().second;
+            else
+                expected.emplace_back(row, 1);
+        }
+        const auto changes = quillory::ClearCountedChanges(document, quillory::RectangleSelection(0, kRows - 1, 1, 1));
+        ASSERT_EQ(changes.size(), expected.size());
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].first, expected[i].first) << i;
+            EXPECT_EQ(changes[i].removed, expected[i].second) << i;
+            EXPECT_EQ(changes[i].inserted.size(), std::size_t(expected[i].second)) << i;
+        }
+        ASSERT_TRUE(document.EditCounted(changes, TableDocument::Origin::Table));
+        EXPECT_EQ(document.Bytes(), cleared);
+        document.Undo();
+        EXPECT_EQ(document.Bytes(), before);
+    }
 }
 
 // Ranges selected in any order, over one another: each block once, in order,
