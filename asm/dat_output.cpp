@@ -37,14 +37,15 @@ dat_output::~dat_output()
     abandon();
 }
 
-int dat_output::open(const char* path)
+int dat_output::open(ddf::message_sink& m, const char* path)
 {
+    messages_ = &m;
     abandon();
     failed_ = false;
     used_ = 0;
     memory_ = nullptr;
     path_ = path;
-    if (ddf::open_output(writer_, path, temp_prefix, what) != 0)
+    if (ddf::open_output(m, writer_, path, temp_prefix, what) != 0)
         return -1;
     use_buffer(out_buffer_size);
     file_open_ = true;
@@ -69,7 +70,7 @@ void dat_output::write_failed()
 {
     const int e = errno;  // of the call that failed
     if (!failed_)
-        ddf::print_output_error("write", what, path_, e);
+        ddf::print_output_error(*messages_, "write", what, path_, e);
     failed_ = true;
 }
 
@@ -134,7 +135,7 @@ int dat_output::commit()
         return -1;
     }
     if (writer_.commit() != 0) {
-        ddf::print_output_error("replace", what, path_, errno);
+        ddf::print_output_error(*messages_, "replace", what, path_, errno);
         abandon();
         return -1;
     }

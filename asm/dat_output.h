@@ -28,7 +28,7 @@ public:
     // Checks that path may be replaced and creates the temporary file beside
     // it. Returns 0, or -1 after "Cannot open output DAT file '%s'.\n" (and
     // before it the directory's refusal when that was the cause).
-    int open(const char* path);
+    int open(ddf::message_sink& m, const char* path);
     // Collects everything in *sink instead of a file.
     void open_memory(std::string* sink);
 
@@ -86,6 +86,7 @@ private:
     std::unique_ptr<unsigned char[]> buffer_;  // allocated by open or open_memory
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
+    ddf::message_sink* messages_ = nullptr;  // the run's, from open on
     ddf::output_writer writer_;
     bool file_open_ = false;
     std::string* memory_ = nullptr;

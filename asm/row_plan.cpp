@@ -9,6 +9,7 @@
 #include "cell_rules.h"
 #include "field_rules.h"
 #include "value_store.h"
+#include "run.h"
 
 namespace qxasm {
 
@@ -16,7 +17,10 @@ namespace {
 
 class row_pass {
 public:
-    row_pass(std::string_view bytes, back_substitutions& subst) : p_(bytes.data()), n_(bytes.size()), subst_(subst) {}
+    row_pass(ddf::run& r, std::string_view bytes, back_substitutions& subst)
+        : r_(r), p_(bytes.data()), n_(bytes.size()), subst_(subst)
+    {
+    }
 
     std::size_t taken() const { return pos_; }
 
@@ -163,9 +167,9 @@ public:
 
     bool field(const column_step& st)
     {
-        if (st.enabled_by && ddf::field_disabled(*st.field))
+        if (st.enabled_by && ddf::field_disabled(r_, *st.field))
             return separators(st.soft * st.width - 1);
-        std::int32_t n = st.fixed_count > 0 ? st.fixed_count : ddf::element_count(*st.field);
+        std::int32_t n = st.fixed_count > 0 ? st.fixed_count : ddf::element_count(r_, *st.field);
         // A count the store cannot hold or above the soft limit is refused,
         // with its message, by read_row.
         if (n < 0 || n > st.soft || n > ddf::max_element_count)
@@ -184,6 +188,7 @@ public:
     }
 
 private:
+    ddf::run& r_;
     const char* p_;
     std::size_t n_;
     std::size_t pos_ = 0;
@@ -221,12 +226,12 @@ std::int32_t cells_of_column(const ddf::field_def& f)
 
 }  // namespace
 
-row_plan::row_plan()
+row_plan::row_plan(ddf::run& r) : r_(r)
 {
-    const std::int32_t count = ddf::field_table.count;
+    const std::int32_t count = r.field_table.count;
     steps_.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        ddf::field_def& f = ddf::field_table.fields[i];
+        ddf::field_def& f = r.field_table.fields[i];
         step_kind kind = step_kind::by_rules;
         if (f.fixed_count == 1 && f.soft == 1 && f.enbby_count == 0) {
             if (ddf::is_32bit_type(f.type))
@@ -245,7 +250,7 @@ row_status row_plan::read(text_scanner& sc, std::int32_t& fail_field, back_subst
     std::string_view rest = sc.block_rest();
     if (!rest.empty() && rest.front() != '\n' && rest.front() != '\r' && !steps_.empty()) {
         const row_counts before(subst);
-        row_pass pass(rest, subst);
+        row_pass pass(r_, rest, subst);
         bool ok = pass.step(steps_.front());
         for (std::size_t i = 1; ok && i < steps_.size(); ++i)
             ok = pass.separator() && pass.step(steps_[i]);
@@ -259,7 +264,7 @@ row_status row_plan::read(text_scanner& sc, std::int32_t& fail_field, back_subst
         }
         before.restore(subst);
     }
-    return read_row(sc, fail_field, subst);
+    return read_row(r_, sc, fail_field, subst);
 }
 
 }  // namespace qxasm

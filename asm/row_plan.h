@@ -12,6 +12,10 @@
 #include "row_decoder.h"
 #include "text_scanner.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace qxasm {
 
 // How a field's cells are read: the common case of one number or text
@@ -31,11 +35,12 @@ struct column_step {
 class row_plan {
 public:
     // Takes the field table as it is now, for the rows read against it.
-    row_plan();
+    explicit row_plan(ddf::run& r);
     // As read_row, with the same results and messages.
     row_status read(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst) const;
 
 private:
+    ddf::run& r_;
     std::vector<column_step> steps_;
 };
 

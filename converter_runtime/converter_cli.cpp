@@ -18,10 +18,10 @@ namespace ddf {
 
 namespace {
 
-void print_usage(std::span<const std::string_view> usage)
+void print_usage(message_sink& m, std::span<const std::string_view> usage)
 {
     for (std::string_view line : usage)
-        msg_line(line);
+        msg_line(m, line);
 }
 
 // Puts getopt back to its start state for a new argument vector.
@@ -58,11 +58,11 @@ bool names_one_file(const char* a, const char* b)
     return std::strcmp(a, b) == 0 || platform::same_file(a, b);
 }
 
-int fail(std::string_view message, std::span<const std::string_view> usage, bool with_usage)
+int fail(message_sink& m, std::string_view message, std::span<const std::string_view> usage, bool with_usage)
 {
-    msg_line(message);
+    msg_line(m, message);
     if (with_usage)
-        print_usage(usage);
+        print_usage(m, usage);
     return -1;
 }
 
@@ -99,7 +99,7 @@ int walk_arguments(int argc, char** argv, const char* options, const std::functi
     return 0;
 }
 
-int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
+int parse_command_line(message_sink& m, int argc, char** argv, const char* options, std::span<const std::string_view> usage,
                        command_line& out)
 {
     out = command_line{};
@@ -118,11 +118,11 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
                 out.header_wanted = false;
                 return 0;
             case ':':
-                return fail("Missing required argument.\n", usage, true);
+                return fail(m, "Missing required argument.\n", usage, true);
             case '?':
-                return fail("Unknown option.\n", usage, true);
+                return fail(m, "Unknown option.\n", usage, true);
             default:
-                return fail("Getopt failure ? WTF !\n", usage, false);
+                return fail(m, "Getopt failure ? WTF !\n", usage, false);
             }
         },
         files);
@@ -130,21 +130,21 @@ int parse_command_line(int argc, char** argv, const char* options, std::span<con
         return -1;
     const int file_count = static_cast<int>(files.size());
     if (!out.ddf_path)
-        return fail("You haven't specified the ddf file.\n", usage, true);
+        return fail(m, "You haven't specified the ddf file.\n", usage, true);
     if (file_count < 2)
-        return fail("Missing output and/or input filename.\n", usage, true);
+        return fail(m, "Missing output and/or input filename.\n", usage, true);
     // A shell glob that matched more names than expected must not make the
     // second of them the output.
     if (file_count > 2)
-        return fail("Too many file names.\n", usage, true);
+        return fail(m, "Too many file names.\n", usage, true);
     out.input_path = files[0];
     out.output_path = files[1];
     if (names_one_file(out.input_path, out.output_path) || names_one_file(out.ddf_path, out.output_path))
-        return fail("Please use different file names.\n", usage, false);
+        return fail(m, "Please use different file names.\n", usage, false);
     if (out.export_path &&
         (names_one_file(out.export_path, out.input_path) || names_one_file(out.export_path, out.output_path) ||
          names_one_file(out.export_path, out.ddf_path)))
-        return fail("Please use different file names.\n", usage, false);
+        return fail(m, "Please use different file names.\n", usage, false);
     return 0;
 }
 

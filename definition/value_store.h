@@ -10,6 +10,8 @@
 
 namespace ddf {
 
+struct run;
+
 inline constexpr std::size_t unicode_buffer_size = 1024;  // bytes of a UNICODE or MTX-name text
 inline constexpr std::size_t ascf_buffer_size = 65536;    // bytes of an ASCF text
 
@@ -77,10 +79,10 @@ std::int32_t store_capacity(const field_def& f);
 // commits only what records use: a text holds whatever the pooler gave (zero
 // bytes in a fresh block) until a reader writes it, and every reader writes
 // a text before anything reads it.
-int create_store(field_def& f);
+int create_store(run& r, field_def& f);
 
-// Releases the element arrays of every store (text buffers belong to the
-// pooler). For in-process runs that reset between inputs.
-void release_all_stores();
+// Releases the element arrays of every store of the run's table (text
+// buffers belong to the pooler).
+void release_all_stores(run& r);
 
 }  // namespace ddf

@@ -11,7 +11,7 @@
 
 #include "converter_cli.h"
 #include "file_system.h"
-#include "messages.h"
+#include "run.h"
 
 namespace qxdiff {
 
@@ -30,27 +30,27 @@ constexpr std::string_view usage_text[] = {
     "-h          : show this help\n",
 };
 
-void print_usage()
+void print_usage(ddf::run& r)
 {
     for (std::string_view line : usage_text)
-        ddf::msg_line(line);
+        ddf::msg_line(r, line);
 }
 
-int fail(std::string_view message, bool with_usage)
+int fail(ddf::run& r, std::string_view message, bool with_usage)
 {
-    ddf::msg_line(message);
+    ddf::msg_line(r, message);
     if (with_usage)
-        print_usage();
+        print_usage(r);
     return -1;
 }
 
-int parse_tolerance(const char* text, double& out)
+int parse_tolerance(ddf::run& r, const char* text, double& out)
 {
     char* end = nullptr;
     errno = 0;
     out = std::strtod(text, &end);
     if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(out) || out < 0) {
-        ddf::msg("Invalid tolerance '%s'.\n", text);
+        ddf::msg(r, "Invalid tolerance '%s'.\n", text);
         return -1;
     }
     return 0;
@@ -63,7 +63,7 @@ bool one_file(const char* a, const char* b)
 
 }  // namespace
 
-int parse_diff_command(int argc, char** argv, diff_command& out)
+int parse_diff_command(ddf::run& r, int argc, char** argv, diff_command& out)
 {
     out = diff_command{};
     const char* tolerance_text = nullptr;
@@ -91,45 +91,45 @@ int parse_diff_command(int argc, char** argv, diff_command& out)
                 tolerance_text = arg;
                 return 0;
             case ':':
-                return fail("Missing required argument.\n", true);
+                return fail(r, "Missing required argument.\n", true);
             case '?':
-                return fail("Unknown option.\n", true);
+                return fail(r, "Unknown option.\n", true);
             default:
-                return fail("Getopt failure ? WTF !\n", false);
+                return fail(r, "Getopt failure ? WTF !\n", false);
             }
         },
         files);
     if (rc != 0)
         return -1;
     if (out.help) {
-        print_usage();
+        print_usage(r);
         return 0;
     }
     if (tolerance_text) {
         if (!out.ddf_path)
-            return fail("A tolerance needs the ddf file (-d).\n", true);
-        if (parse_tolerance(tolerance_text, out.tolerance) != 0)
+            return fail(r, "A tolerance needs the ddf file (-d).\n", true);
+        if (parse_tolerance(r, tolerance_text, out.tolerance) != 0)
             return -1;
         out.with_tolerance = true;
     }
     if (out.key_column && !*out.key_column)
-        return fail("The key column has no name.\n", true);
+        return fail(r, "The key column has no name.\n", true);
     const std::size_t wanted = out.apply ? 3 : 2;
     if (out.apply && out.output_path)
-        return fail("With -a the output is the third file name, not -o.\n", true);
+        return fail(r, "With -a the output is the third file name, not -o.\n", true);
     if (files.size() < wanted)
-        return fail(
+        return fail(r, 
             out.apply ? "Missing changes, base and/or output filename.\n" : "Missing old and/or new filename.\n", true);
     if (files.size() > wanted)
-        return fail("Too many file names.\n", true);
+        return fail(r, "Too many file names.\n", true);
     out.first_path = files[0];
     out.second_path = files[1];
     if (out.apply)
         out.output_path = files[2];
     if (out.output_path && (one_file(out.output_path, out.first_path) || one_file(out.output_path, out.second_path)))
-        return fail("Please use different file names.\n", false);
+        return fail(r, "Please use different file names.\n", false);
     if (out.ddf_path && out.output_path && one_file(out.ddf_path, out.output_path))
-        return fail("Please use different file names.\n", false);
+        return fail(r, "Please use different file names.\n", false);
     return 0;
 }
 

@@ -7,7 +7,7 @@
 #include "char_stats.h"
 #include "field_rules.h"
 #include "field_table.h"
-#include "messages.h"
+#include "run.h"
 #include "record_plan.h"
 
 namespace disasm {
@@ -43,7 +43,7 @@ void read_fixed(dat_cursor& in, const field_def& f, std::size_t n)
     in.read(f.store, std::min(bytes, in.left()));
 }
 
-void read_field(dat_cursor& in, const field_def& f, std::int32_t n, char_stats& stats)
+void read_field(ddf::run& r, dat_cursor& in, const field_def& f, std::int32_t n, char_stats& stats)
 {
     std::size_t count = static_cast<std::size_t>(n);
     switch (f.type) {
@@ -67,15 +67,15 @@ void read_field(dat_cursor& in, const field_def& f, std::int32_t n, char_stats& 
     }
     case ddf::T_UNICODE:
         for (std::size_t j = 0; j < count; ++j)
-            read_unicode(in, ddf::string_store(f)[j], stats);
+            read_unicode(r, in, ddf::string_store(f)[j], stats);
         break;
     case ddf::T_ASCF:
         for (std::size_t j = 0; j < count; ++j)
-            read_ascf(in, ddf::string_store(f)[j], stats);
+            read_ascf(r, in, ddf::string_store(f)[j], stats);
         break;
     case ddf::T_MTX:
         for (std::size_t j = 0; j < count; ++j)
-            read_mtx(in, ddf::mtx_store(f)[j], stats);
+            read_mtx(r, in, ddf::mtx_store(f)[j], stats);
         break;
     case ddf::T_MAT:
         for (std::size_t j = 0; j < count; ++j)
@@ -88,7 +88,7 @@ void read_field(dat_cursor& in, const field_def& f, std::int32_t n, char_stats& 
 
 }  // namespace
 
-bool read_unicode(dat_cursor& in, ddf::string_element& s, char_stats& stats)
+bool read_unicode(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
     s.count = 0;
     s.text[0] = '\0';
@@ -97,7 +97,7 @@ bool read_unicode(dat_cursor& in, ddf::string_element& s, char_stats& stats)
         return false;
     std::uint32_t keep = length;
     if (length > unicode_keep_bytes) {
-        ddf::msg_line("Found too large unicode string. Truncating.");
+        ddf::msg_line(r, "Found too large unicode string. Truncating.");
         keep = unicode_keep_bytes;
     }
     if (keep == 0)
@@ -115,7 +115,7 @@ bool read_unicode(dat_cursor& in, ddf::string_element& s, char_stats& stats)
     return true;
 }
 
-bool read_ascf(dat_cursor& in, ddf::string_element& s, char_stats& stats)
+bool read_ascf(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
     s.count = 0;
     s.text[0] = '\0';
@@ -125,7 +125,7 @@ bool read_ascf(dat_cursor& in, ddf::string_element& s, char_stats& stats)
         return false;
     std::int32_t keep = length;
     if (length > ascf_keep_chars) {
-        ddf::msg_line("Found too large ASCF string. Truncating.");
+        ddf::msg_line(r, "Found too large ASCF string. Truncating.");
         keep = ascf_keep_chars;
     }
     if (keep == 0)
@@ -151,20 +151,20 @@ bool read_ascf(dat_cursor& in, ddf::string_element& s, char_stats& stats)
         // longer values (which have had their line above).
         const std::uint8_t* dropped = src + unit * chars;
         if (dropped[0] != 0 || (wide && dropped[1] != 0))
-            ddf::msg_line("Found too large ASCF string. Truncating.");
+            ddf::msg_line(r, "Found too large ASCF string. Truncating.");
     }
     raise(stats.counters.max_ascf_len, keep - 1);
     return true;
 }
 
-bool read_mtx(dat_cursor& in, ddf::mtx_element& m, char_stats& stats)
+bool read_mtx(ddf::run& r, dat_cursor& in, ddf::mtx_element& m, char_stats& stats)
 {
     // The writer shows every name below the counts, so a name that could
     // not be read is left empty rather than holding an earlier record's text.
-    auto read_names = [&in, &stats](ddf::string_element* names, std::uint32_t count, bool ok) {
+    auto read_names = [&r, &in, &stats](ddf::string_element* names, std::uint32_t count, bool ok) {
         for (std::uint32_t k = 0; k < count && k < ddf::max_mtx_names; ++k) {
             if (ok) {
-                ok = read_unicode(in, names[k], stats);
+                ok = read_unicode(r, in, names[k], stats);
             } else {
                 names[k].count = 0;
                 names[k].text[0] = '\0';
@@ -202,11 +202,11 @@ bool read_mat(dat_cursor& in, ddf::mat_element& m, char_stats& stats)
     return ok;
 }
 
-void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts, char_stats& stats)
+void read_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32_t* counts, char_stats& stats)
 {
     // The table's address once per record: the compiler does not keep a
     // thread-local's address across the calls below.
-    const field_def* const fields = ddf::field_table.fields;
+    const field_def* const fields = r.field_table.fields;
     for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
             std::span<const plan_member> members = plan.block_members(step);
@@ -228,14 +228,14 @@ void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts, 
         }
         const field_def& f = fields[step.field];
         // Most fields have no condition and a fixed count: no call for those.
-        if (f.enbby_count != 0 && ddf::field_disabled(f)) {
+        if (f.enbby_count != 0 && ddf::field_disabled(r, f)) {
             counts[step.field] = -1;
             continue;
         }
         std::int32_t n =
-            std::clamp(f.fixed_count > 0 ? f.fixed_count : ddf::element_count(f), 0, ddf::store_capacity(f));
+            std::clamp(f.fixed_count > 0 ? f.fixed_count : ddf::element_count(r, f), 0, ddf::store_capacity(f));
         counts[step.field] = n;
-        read_field(in, f, n, stats);
+        read_field(r, in, f, n, stats);
     }
 }
 

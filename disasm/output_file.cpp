@@ -19,10 +19,11 @@ output_file::~output_file()
     discard();
 }
 
-int output_file::open(const char* path)
+int output_file::open(ddf::message_sink& m, const char* path)
 {
+    messages_ = &m;
     path_ = path;
-    return ddf::open_output(writer_, path, temp_prefix, what);
+    return ddf::open_output(m, writer_, path, temp_prefix, what);
 }
 
 void output_file::open_memory(std::string* sink)
@@ -46,7 +47,7 @@ int output_file::write(std::string_view data)
 
 void output_file::write_failed()
 {
-    ddf::print_output_error("write", what, path_, errno);
+    ddf::print_output_error(*messages_, "write", what, path_, errno);
 }
 
 int output_file::commit()

@@ -20,7 +20,7 @@ public:
 
     // Creates the temporary file. Returns 0, or -1 after
     // "Cannot open output file '%s'.\n".
-    int open(const char* path);
+    int open(ddf::message_sink& m, const char* path);
     // Collects the table in *sink instead of a file, which the caller keeps
     // only after commit succeeded; nothing can fail.
     void open_memory(std::string* sink);
@@ -38,6 +38,7 @@ public:
 private:
     void write_failed();
 
+    ddf::message_sink* messages_ = nullptr;  // the run's, from open on
     ddf::output_writer writer_;
     std::string path_;
     std::string* memory_ = nullptr;

@@ -9,7 +9,7 @@ namespace disasm {
 namespace {
 
 using ddf::field_def;
-using ddf::field_table;
+
 
 // Bytes of one element of a fixed-size type, else 0 (CNTR and the strings
 // and lists vary in size).
@@ -24,11 +24,11 @@ std::uint32_t fixed_element_size(ddf::field_type t)
 
 }  // namespace
 
-void record_plan::build()
+void record_plan::build(const ddf::field_table_t& table)
 {
     bool consulted[ddf::max_fields] = {};
-    for (std::int32_t i = 0; i < field_table.count; ++i) {
-        const field_def& f = field_table.fields[i];
+    for (std::int32_t i = 0; i < table.count; ++i) {
+        const field_def& f = table.fields[i];
         if (f.cntby >= 0 && f.cntby < ddf::max_fields)
             consulted[f.cntby] = true;
         for (std::int32_t k = 0; k < f.enbby_count && k < ddf::max_enbby_lists; ++k) {
@@ -39,14 +39,14 @@ void record_plan::build()
             }
         }
     }
-    if (field_table.count > 1)
+    if (table.count > 1)
         consulted[1] = true;  // the scan-error report shows its first word
 
     step_count_ = 0;
     member_count_ = 0;
     bool in_block = false;
-    for (std::int32_t i = 0; i < field_table.count; ++i) {
-        const field_def& f = field_table.fields[i];
+    for (std::int32_t i = 0; i < table.count; ++i) {
+        const field_def& f = table.fields[i];
         std::uint32_t size = fixed_element_size(f.type);
         if (size == 0 || f.fixed_count <= 0 || f.enbby_count != 0) {
             steps_[step_count_++] = {i, 0, 0, 0};

@@ -29,7 +29,7 @@ struct plan_step {
 class record_plan {
 public:
     // Builds the plan from the field table (soft limits and stores play no part).
-    void build();
+    void build(const ddf::field_table_t& table);
 
     std::span<const plan_step> steps() const { return {steps_, step_count_}; }
     std::span<const plan_member> block_members(const plan_step& step) const
