@@ -15,6 +15,8 @@ namespace qxasm {
 // Runs qxasm once, in a run object of its own. Returns 0 on success, -1 on
 // any failure (255 to a shell); it may be called repeatedly.
 int qxasm_main(int argc, char** argv);
+// The same in the run r, whose messages go where its sink says.
+int qxasm_main(ddf::run& r, int argc, char** argv);
 
 // The same run as "qxasm -d DEF [-q] INPUT OUTPUT" over in.definition and
 // in.input, the names in "in" standing for the files in the messages; touches

@@ -43,11 +43,16 @@ int run_loaded(ddf::run& r, const ddf::command_line& cli, const ddf::memory_inpu
 
 }  // namespace
 
+int qxdisasm_main(ddf::run& r, int argc, char** argv)
+{
+    return ddf::run_program(r, program, argc, argv,
+                            [&](const ddf::command_line& cli) { return run_loaded(r, cli, nullptr, nullptr); });
+}
+
 int qxdisasm_main(int argc, char** argv)
 {
     auto r = std::make_unique<ddf::run>();
-    return ddf::run_program(*r, program, argc, argv,
-                            [&](const ddf::command_line& cli) { return run_loaded(*r, cli, nullptr, nullptr); });
+    return qxdisasm_main(*r, argc, argv);
 }
 
 ddf::memory_result qxdisasm_in_memory(ddf::run& r, const ddf::memory_input& in)

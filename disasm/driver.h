@@ -14,6 +14,8 @@ namespace disasm {
 // Runs qxdisasm once, in a run object of its own. Returns 0 on success, -1 on
 // any failure (255 to a shell); it may be called repeatedly.
 int qxdisasm_main(int argc, char** argv);
+// The same in the run r, whose messages go where its sink says.
+int qxdisasm_main(ddf::run& r, int argc, char** argv);
 
 // The same run as "qxdisasm -d DEF [-e EXPORT] [-q] INPUT OUTPUT" over
 // in.definition and in.input (-e when in.with_export), the names in "in"

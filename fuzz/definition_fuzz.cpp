@@ -63,9 +63,9 @@ void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::si
     }
     ddf::scanner_state sc;
     if (in)
-        ddf::scanner_start(sc, in, block);
+        ddf::scanner_start(r, sc, in, block);
     else
-        ddf::scanner_start(sc, std::string_view(reinterpret_cast<const char*>(data), size), block);
+        ddf::scanner_start(r, sc, std::string_view(reinterpret_cast<const char*>(data), size), block);
     tokens.clear();
     std::size_t zeros = 0;
     while (zeros <= nul_bytes) {
@@ -98,11 +98,11 @@ void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::si
 // a refusal said why.
 int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_capture& messages)
 {
-    ddf::clear_field_table();
+    ddf::clear_field_table(r.field_table);
     std::size_t said = messages.out.size() + messages.err.size();
     ddf::scanner_state sc;
-    ddf::scanner_start(sc, std::string_view(reinterpret_cast<const char*>(data), size));
-    int rc = ddf::parse_definition(sc);
+    ddf::scanner_start(r, sc, std::string_view(reinterpret_cast<const char*>(data), size));
+    int rc = ddf::parse_definition(r, sc);
     ddf::scanner_finish(sc);
     if (rc != ddf::parse_ok && rc != ddf::parse_refused)
         fuzz::fail("the parser returned a result other than 0 and 1");
@@ -116,8 +116,8 @@ int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_c
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ddf::message_capture quiet;
-    ddf::capture_messages(&quiet);
-    if (ddf::pooler_setup() != 0)
+    ddf::capture_messages(r.messages, &quiet);
+    if (ddf::pooler_setup(r) != 0)
         fuzz::fail("pooler set-up failed");
 
     static std::vector<scanned_token> by_byte;
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (parse_bytes(data, size, quiet) == ddf::parse_ok) {
         std::size_t said = quiet.out.size();
-        if (ddf::sanity_check() == 0) {
+        if (ddf::sanity_check(r) == 0) {
             fuzz::check_loaded_table();
             fuzz::check_export_reads_back();
         } else if (quiet.out.size() == said) {
@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    ddf::pooler_report_and_release();
-    ddf::capture_messages(nullptr);
+    ddf::pooler_report_and_release(r);
+    ddf::capture_messages(r.messages, nullptr);
     return 0;
 }

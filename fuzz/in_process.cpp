@@ -181,12 +181,12 @@ void check_program_agrees(const std::string& program, const std::vector<std::str
 bool for_each_loaded_field(std::string_view definition, ddf::message_capture& messages,
                            const std::function<void(const ddf::field_def&)>& each)
 {
-    ddf::capture_messages(&messages);
-    bool loaded = ddf::pooler_setup() == 0 && ddf::load_definition_text(definition, "definition.ddf") == 0;
-    for (int i = 0; loaded && i < ddf::field_table.count; ++i)
-        each(ddf::field_table.fields[i]);
-    ddf::pooler_report_and_release();
-    ddf::capture_messages(nullptr);
+    ddf::capture_messages(r.messages, &messages);
+    bool loaded = ddf::pooler_setup(r) == 0 && ddf::load_definition_text(r, definition, "definition.ddf") == 0;
+    for (int i = 0; loaded && i < r.field_table.count; ++i)
+        each(r.field_table.fields[i]);
+    ddf::pooler_report_and_release(r);
+    ddf::capture_messages(r.messages, nullptr);
     return loaded;
 }
 
@@ -196,6 +196,6 @@ bool for_each_loaded_field(std::string_view definition, ddf::message_capture& me
 // file). The runs of one process then share the pooler's blocks.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ddf::pooler_keep_blocks(ddf::pooler_max_kept_blocks);
+    ddf::pooler_keep_blocks(r.pooler, ddf::pooler_max_kept_blocks);
     return 0;
 }

@@ -33,7 +33,7 @@ TEST_F(row_plan_test, rows_across_the_block_boundary_read_whole)
         table += std::to_string(row) + "\t" + t + "\t1\tmesh" + std::to_string(row % 7) + "\t0\t\n";
     }
     sc.open_text(table, false);
-    const qxasm::row_plan plan;
+    const qxasm::row_plan plan(r);
     std::size_t row = 0;
     for (;; ++row) {
         subst.row = static_cast<std::int32_t>(row);
@@ -74,13 +74,13 @@ TEST_F(row_plan_test, refused_rows_count_their_bytes_once)
         sc.open_text(c.input, false);
         messages.out.clear();
         std::int32_t alone_fail = -99;
-        ASSERT_EQ(qxasm::read_row(sc, alone_fail, alone), qxasm::row_failed);
+        ASSERT_EQ(qxasm::read_row(r, sc, alone_fail, alone), qxasm::row_failed);
         const std::string alone_message = messages.out;
 
         subst = {};
         sc.open_text(c.input, false);
         messages.out.clear();
-        const qxasm::row_plan plan;
+        const qxasm::row_plan plan(r);
         ASSERT_EQ(plan.read(sc, fail, subst), qxasm::row_failed);
         EXPECT_EQ(fail, c.fail_field);
         EXPECT_EQ(alone_fail, c.fail_field);

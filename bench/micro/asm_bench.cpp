@@ -43,20 +43,20 @@ table_text write_table(int index, const micro::profile_data& p)
 {
     micro::load_field_table(p.schema);
     disasm::reset_char_conversion(stats);
-    disasm::setup_value_stores(plan);
+    disasm::setup_value_stores(r, plan);
     disasm::build_column_order(layout);
-    disasm::zero_rule_stores();
+    disasm::zero_rule_stores(r);
     disasm::dat_cursor scan(p.records_bytes());
     std::int32_t failed = 0;
     std::int32_t reg_soft = 0;
     for (std::uint32_t r = 0; r < p.records; ++r)
-        disasm::scan_record(scan, plan, &failed, reg_soft);
-    disasm::zero_rule_stores();
+        disasm::scan_record(r, scan, plan, &failed, reg_soft);
+    disasm::zero_rule_stores(r);
     disasm::text_out text;
     disasm::write_header(text, layout);
     disasm::dat_cursor in(p.records_bytes());
     for (std::uint32_t r = 0; r < p.records; ++r) {
-        disasm::read_record(in, plan, counts, stats);
+        disasm::read_record(r, in, plan, counts, stats);
         disasm::write_row(text, layout, counts);
     }
     table_text t;
@@ -83,7 +83,7 @@ const table_text& use_profile(benchmark::State& state)
         tables[index] = write_table(index, p);
     if (current != index) {
         micro::load_field_table(p.schema);
-        if (qxasm::post_parse_init() != 0)
+        if (qxasm::post_parse_init(r) != 0)
             state.SkipWithError("post-parse init");
         current = index;
     }
@@ -126,7 +126,7 @@ void asm_decode_rows(benchmark::State& state)
         std::int32_t fail_field = 0;
         qxasm::back_substitutions subst;
         qxasm::row_status st;
-        while ((st = qxasm::read_row(sc, fail_field, subst)) == qxasm::row_read)
+        while ((st = qxasm::read_row(r, sc, fail_field, subst)) == qxasm::row_read)
             ++rows;
         sc.close();
         if (st == qxasm::row_failed) {
@@ -152,8 +152,8 @@ void asm_decode_and_write_records(benchmark::State& state)
         rows = 0;
         std::int32_t fail_field = 0;
         qxasm::back_substitutions subst;
-        while (qxasm::read_row(sc, fail_field, subst) == qxasm::row_read) {
-            qxasm::write_record(out);
+        while (qxasm::read_row(r, sc, fail_field, subst) == qxasm::row_read) {
+            qxasm::write_record(r, out);
             ++rows;
         }
         qxasm::write_trailer(out);

@@ -32,7 +32,7 @@ const micro::profile_data& use_profile(benchmark::State& state)
     if (current != index) {
         micro::load_field_table(p.schema);
         disasm::reset_char_conversion(stats);
-        if (disasm::setup_value_stores(plan) != 0)
+        if (disasm::setup_value_stores(r, plan) != 0)
             state.SkipWithError("value stores");
         disasm::build_column_order(layout);
         current = index;
@@ -51,12 +51,12 @@ void disasm_sizing_pass(benchmark::State& state)
 {
     const auto& p = use_profile(state);
     for (auto _ : state) {
-        disasm::zero_rule_stores();
+        disasm::zero_rule_stores(r);
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r) {
             std::int32_t failed = 0;
             std::int32_t reg_soft = 0;
-            if (disasm::scan_record(in, plan, &failed, reg_soft) != 0) {
+            if (disasm::scan_record(r, in, plan, &failed, reg_soft) != 0) {
                 state.SkipWithError("scan failed");
                 return;
             }
@@ -69,10 +69,10 @@ void disasm_decode_records(benchmark::State& state)
 {
     const auto& p = use_profile(state);
     for (auto _ : state) {
-        disasm::zero_rule_stores();
+        disasm::zero_rule_stores(r);
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r)
-            disasm::read_record(in, plan, counts, stats);
+            disasm::read_record(r, in, plan, counts, stats);
         benchmark::DoNotOptimize(in.pos);
     }
     finish(state, p);
@@ -84,10 +84,10 @@ void disasm_decode_and_write_rows(benchmark::State& state)
     disasm::text_out text(2 * text_flush);
     std::size_t text_bytes = 0;
     for (auto _ : state) {
-        disasm::zero_rule_stores();
+        disasm::zero_rule_stores(r);
         disasm::dat_cursor in(p.records_bytes());
         for (std::uint32_t r = 0; r < p.records; ++r) {
-            disasm::read_record(in, plan, counts, stats);
+            disasm::read_record(r, in, plan, counts, stats);
             disasm::write_row(text, layout, counts);
             if (text.size() >= text_flush) {
                 text_bytes += text.size();

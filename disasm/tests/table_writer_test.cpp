@@ -22,8 +22,8 @@ protected:
     // Sets up stores and the column order; returns the header line.
     std::string prepare()
     {
-        EXPECT_EQ(disasm::setup_value_stores(plan), 0);
-        disasm::build_column_order(layout);
+        EXPECT_EQ(disasm::setup_value_stores(r, plan), 0);
+        disasm::build_column_order(r.field_table, layout);
         disasm::settle_columns(layout);
         disasm::text_out out;
         disasm::write_header(out, layout);
@@ -35,7 +35,7 @@ protected:
         bytes = d.vec();
         dat_cursor in({bytes.data(), bytes.size()});
         std::int32_t counts[ddf::max_fields];
-        disasm::read_record(in, plan, counts, stats);
+        disasm::read_record(r, in, plan, counts, stats);
         EXPECT_EQ(in.left(), 0u) << "record not read whole";
         disasm::text_out out;
         disasm::write_row(out, layout, counts);
@@ -73,7 +73,7 @@ TEST_F(writer_test, mtx_value_with_counts)
 
 TEST_F(writer_test, mtx_value_without_counts)
 {
-    ddf::field_table.settings.mtxcnt_out = 0;
+    r.field_table.settings.mtxcnt_out = 0;
     ddf::field_def& m = add(ddf::T_MTX, "mtx");
     m.softm = 2;
     m.softt = 1;
@@ -98,8 +98,8 @@ TEST_F(writer_test, mat_value_with_and_without_count)
     EXPECT_EQ(row(dat_bytes().u32(1).i32(7).i32(3)), "1\t7\t3\t\t\n");
     EXPECT_EQ(row(dat_bytes().u32(0)), "0\t\t\t\t\n");
 
-    ddf::field_table.settings.matcnt_out = 0;
-    disasm::build_column_order(layout);
+    r.field_table.settings.matcnt_out = 0;
+    disasm::build_column_order(r.field_table, layout);
     disasm::settle_columns(layout);
     disasm::text_out header;
     disasm::write_header(header, layout);
@@ -119,9 +119,9 @@ TEST_F(writer_test, disabled_field_fills_all_its_columns_with_empty_values)
     enbby(mat, {{"on", 1}});
     add(ddf::T_UINT, "tail");
     std::string header = prepare();
-    std::string r = row(dat_bytes().u8(0).u32(5));
-    EXPECT_EQ(std::count(r.begin(), r.end(), '\t'), std::count(header.begin(), header.end(), '\t'));
-    EXPECT_EQ(r, "0" + std::string(1 + 10 + 5, '\t') + "5\n");
+    std::string line = row(dat_bytes().u8(0).u32(5));
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), std::count(header.begin(), header.end(), '\t'));
+    EXPECT_EQ(line, "0" + std::string(1 + 10 + 5, '\t') + "5\n");
 }
 
 TEST_F(writer_test, values_beyond_the_count_are_empty)
@@ -166,7 +166,7 @@ TEST_F(writer_test, ord_sorts_stably_and_off_fields_have_no_columns)
 
 TEST_F(writer_test, ord_ignore_keeps_definition_order)
 {
-    ddf::field_table.settings.ord_ignore = 1;
+    r.field_table.settings.ord_ignore = 1;
     add(ddf::T_UINT, "a");
     add(ddf::T_UINT, "b").ord = 0;
     EXPECT_EQ(prepare(), "a\tb\n");
@@ -184,7 +184,7 @@ TEST_F(writer_test, a_high_ord_comes_before_fields_without_ord)
 
 TEST_F(writer_test, a_longer_separator_stands_between_every_two_columns)
 {
-    std::snprintf(ddf::field_table.settings.fs, sizeof ddf::field_table.settings.fs, "%s", " | ");
+    std::snprintf(r.field_table.settings.fs, sizeof r.field_table.settings.fs, "%s", " | ");
     add(ddf::T_UCHAR, "n");
     ddf::field_def& v = add(ddf::T_ASCF, "v", 1, "n");
     v.soft = 2;
