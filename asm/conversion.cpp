@@ -68,14 +68,20 @@ int check_utf8(ddf::run& r, const text_findings& f, const char* path)
 // what the user meant.
 void print_warnings(ddf::run& r, const text_findings& f)
 {
+    // One finding reads as one ("1 cell is"), not as "1 cells are".
+    const bool one_c1 = f.c1_bytes == 1;
     if (f.c1_bytes > 0)
-        ddf::msg(r, "Warning: %d bytes 0x80 to 0x9F in UNICODE texts become control characters U+0080 to U+009F; "
+        ddf::msg(r, "Warning: %d %s 0x80 to 0x9F in UNICODE texts %s U+0080 to U+009F; "
                  "the first is in row %d, field %d (name: %s).\n",
-                 f.c1_bytes, f.first_c1.row, f.first_c1.field, field_name(r, f.first_c1.field));
+                 f.c1_bytes, one_c1 ? "byte" : "bytes",
+                 one_c1 ? "becomes a control character" : "become control characters", f.first_c1.row, f.first_c1.field,
+                 field_name(r, f.first_c1.field));
+    const bool one_quoted = f.quoted_cells == 1;
     if (f.quoted_cells > 0)
-        ddf::msg(r, "Warning: %d cells are quoted as a spreadsheet quotes a cell holding '\"', and their quotes go "
+        ddf::msg(r, "Warning: %d %s quoted as a spreadsheet quotes a cell holding '\"', and %s quotes go "
                  "into the DAT file; the first is in row %d, field %d (name: %s).\n",
-                 f.quoted_cells, f.first_quoted.row, f.first_quoted.field, field_name(r, f.first_quoted.field));
+                 f.quoted_cells, one_quoted ? "cell is" : "cells are", one_quoted ? "its" : "their", f.first_quoted.row,
+                 f.first_quoted.field, field_name(r, f.first_quoted.field));
 }
 
 void print_row_error(ddf::run& r, std::int32_t row, std::int32_t field)

@@ -222,7 +222,7 @@ std::vector<value_case> cases()
          {},
          std::string(texts_header) + "\"6\"\" blade\"\t\"\"\n",
          banner +
-             "Warning: 1 cells are quoted as a spreadsheet quotes a cell holding '\"', and their quotes go into the "
+             "Warning: 1 cell is quoted as a spreadsheet quotes a cell holding '\"', and its quotes go into the "
              "DAT file; the first is in row 0, field 0 (name: a).\n" +
              stats() + pooler,
          le32(1) + ascf("\"6\"\" blade\"") + unicode("\"\"") + trailer},

@@ -71,7 +71,8 @@ TEST_F(save_workflow, ConverterWarningsReachTheStatusBar)
         ASSERT_EQ(ui_.status_lines.size(), 1u);
         const std::string& status = ui_.status_lines[0];
         EXPECT_EQ(status.rfind(header ? "Saved saved.dat (" : "Warning: ", 0), 0u) << status;
-        for (const char* warning : {"Warning: 1 bytes 0x80 to 0x9F in UNICODE texts", "Warning: 1 cells are quoted"}) {
+        for (const char* warning :
+             {"Warning: 1 byte 0x80 to 0x9F in UNICODE texts becomes", "Warning: 1 cell is quoted"}) {
             EXPECT_NE(status.find(warning), std::string::npos) << status;
             EXPECT_EQ(std::count_if(ui_.converter_log.begin(), ui_.converter_log.end(),
                                     [&](const std::string& line) { return line.rfind(warning, 0) == 0; }),

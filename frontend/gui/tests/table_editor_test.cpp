@@ -1170,7 +1170,7 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
     QVERIFY(model->columnName(1) == QStringLiteral("name"));
     model->setData(model->index(0, 1), QStringLiteral("\"The \"\"Blade\"\"\""), Qt::EditRole);
     QTest::keyClick(window, Qt::Key_F7);
-    QVERIFY2(StatusText(window).startsWith(QStringLiteral("Table OK: %1 rows. Warning: 1 cells are quoted").arg(rows)),
+    QVERIFY2(StatusText(window).startsWith(QStringLiteral("Table OK: %1 rows. Warning: 1 cell is quoted").arg(rows)),
              qPrintable(StatusText(window)));
     editor->undo();
 
