@@ -8,11 +8,11 @@
 #include "dat_output.h"
 #include "field_table.h"
 #include "header_check.h"
-#include "run.h"
 #include "post_parse_init.h"
 #include "record_writer.h"
 #include "row_decoder.h"
 #include "row_plan.h"
+#include "run.h"
 #include "text_scanner.h"
 
 namespace qxasm {
@@ -28,14 +28,16 @@ int check_table_start(ddf::run& r, table_start kind, bool skip_header, const cha
     switch (kind) {
     case table_start::utf16_le:
     case table_start::utf16_be:
-        ddf::msg(r, "Text file '%s' is UTF-16 text (%s); tables are ISO-8859-1 (Latin-1) bytes: save it again as "
+        ddf::msg(r,
+                 "Text file '%s' is UTF-16 text (%s); tables are ISO-8859-1 (Latin-1) bytes: save it again as "
                  "ISO-8859-1 or Latin-1 (in Excel as \"Text (Tab delimited)\", not \"Unicode Text\").\n",
                  path, kind == table_start::utf16_le ? "little-endian" : "big-endian");
         return -1;
     case table_start::utf8_bom:
         if (skip_header)
             return 0;  // dropped with the header line
-        ddf::msg(r, "Text file '%s' starts with a UTF-8 byte order mark (EF BB BF), which would go into its first "
+        ddf::msg(r,
+                 "Text file '%s' starts with a UTF-8 byte order mark (EF BB BF), which would go into its first "
                  "cell; save it as ISO-8859-1 (Latin-1) without the mark.\n",
                  path);
         return -1;
@@ -57,7 +59,8 @@ int check_utf8(ddf::run& r, const text_findings& f, const char* path)
 {
     if (!f.all_utf8 || f.first_multibyte.row < 0)
         return 0;
-    ddf::msg(r, "Text file '%s' is UTF-8 text, not ISO-8859-1 (Latin-1): row %d, field %d (name: %s) holds '%s', "
+    ddf::msg(r,
+             "Text file '%s' is UTF-8 text, not ISO-8859-1 (Latin-1): row %d, field %d (name: %s) holds '%s', "
              "which reads as '%s' in UTF-8; save the table as ISO-8859-1 (Latin-1).\n",
              path, f.first_multibyte.row, f.first_multibyte.field, field_name(r, f.first_multibyte.field),
              latin1_as_utf8(f.multibyte_text).c_str(), f.multibyte_text.c_str());
@@ -71,14 +74,16 @@ void print_warnings(ddf::run& r, const text_findings& f)
     // One finding reads as one ("1 cell is"), not as "1 cells are".
     const bool one_c1 = f.c1_bytes == 1;
     if (f.c1_bytes > 0)
-        ddf::msg(r, "Warning: %d %s 0x80 to 0x9F in UNICODE texts %s U+0080 to U+009F; "
+        ddf::msg(r,
+                 "Warning: %d %s 0x80 to 0x9F in UNICODE texts %s U+0080 to U+009F; "
                  "the first is in row %d, field %d (name: %s).\n",
                  f.c1_bytes, one_c1 ? "byte" : "bytes",
                  one_c1 ? "becomes a control character" : "become control characters", f.first_c1.row, f.first_c1.field,
                  field_name(r, f.first_c1.field));
     const bool one_quoted = f.quoted_cells == 1;
     if (f.quoted_cells > 0)
-        ddf::msg(r, "Warning: %d %s quoted as a spreadsheet quotes a cell holding '\"', and %s quotes go "
+        ddf::msg(r,
+                 "Warning: %d %s quoted as a spreadsheet quotes a cell holding '\"', and %s quotes go "
                  "into the DAT file; the first is in row %d, field %d (name: %s).\n",
                  f.quoted_cells, one_quoted ? "cell is" : "cells are", one_quoted ? "its" : "their", f.first_quoted.row,
                  f.first_quoted.field, field_name(r, f.first_quoted.field));
@@ -99,7 +104,8 @@ int table_changed(ddf::run& r, const char* path)
 
 // Reads every row and writes its record; then the trailer and, with RECCNT
 // OFF, the record count over the placeholder. 0 or -1 after the message.
-int convert_rows(ddf::run& r, text_scanner& sc, dat_output& out, const ddf::command_line& cli, back_substitutions& subst)
+int convert_rows(ddf::run& r, text_scanner& sc, dat_output& out, const ddf::command_line& cli,
+                 back_substitutions& subst)
 {
     const bool count_word = r.field_table.settings.reccnt < 0;
     if (count_word)

@@ -13,8 +13,8 @@
 #include "converter_cli.h"
 #include "converter_run.h"
 #include "definition_loader.h"
-#include "run.h"
 #include "row_decoder.h"
+#include "run.h"
 
 namespace qxasm {
 

@@ -6,9 +6,9 @@
 
 #include "cell_numbers.h"
 #include "field_table.h"
-#include "run.h"
 #include "post_parse_init.h"
 #include "row_decoder.h"
+#include "run.h"
 #include "text_scanner.h"
 
 namespace qxasm {
@@ -127,7 +127,8 @@ int check_dropped_line(ddf::run& r, std::string_view line)
     const std::string header = expected_header_line(r);
     if (line == header || !has_number_cell(line) || !reads_as_row(r, line))
         return 0;
-    ddf::msg(r, "The first line looks like a record, not the header line (expected '%s'); put the header line back, or "
+    ddf::msg(r,
+             "The first line looks like a record, not the header line (expected '%s'); put the header line back, or "
              "use -q.\n",
              shown_header(header).c_str());
     return -1;

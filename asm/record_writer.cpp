@@ -7,8 +7,8 @@
 #include "compact_integer.h"
 #include "field_rules.h"
 #include "field_table.h"
-#include "value_store.h"
 #include "run.h"
+#include "value_store.h"
 
 namespace qxasm {
 

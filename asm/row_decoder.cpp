@@ -271,7 +271,8 @@ int read_mat(ddf::run& r, text_scanner& sc, const ddf::field_def& f, ddf::mat_el
             return -1;
         if (k < m.count) {
             std::uint32_t cnt;
-            if (read_signed(r, sc, m.pairs[k].id) != 0 || expect(sc, tok_separator) != 0 || read_unsigned(r, sc, cnt) != 0)
+            if (read_signed(r, sc, m.pairs[k].id) != 0 || expect(sc, tok_separator) != 0 ||
+                read_unsigned(r, sc, cnt) != 0)
                 return -1;
             m.pairs[k].cnt = static_cast<std::int32_t>(cnt);
         } else if (expect(sc, tok_separator) != 0) {

@@ -8,8 +8,8 @@
 
 #include "cell_rules.h"
 #include "field_rules.h"
-#include "value_store.h"
 #include "run.h"
+#include "value_store.h"
 
 namespace qxasm {
 

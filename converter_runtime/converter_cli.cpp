@@ -99,8 +99,8 @@ int walk_arguments(int argc, char** argv, const char* options, const std::functi
     return 0;
 }
 
-int parse_command_line(message_sink& m, int argc, char** argv, const char* options, std::span<const std::string_view> usage,
-                       command_line& out)
+int parse_command_line(message_sink& m, int argc, char** argv, const char* options,
+                       std::span<const std::string_view> usage, command_line& out)
 {
     out = command_line{};
     std::vector<const char*> files;

@@ -35,7 +35,7 @@ struct command_line {
 int walk_arguments(int argc, char** argv, const char* options, const std::function<int(int, const char*)>& on_option,
                    std::vector<const char*>& files);
 
-int parse_command_line(message_sink& m, int argc, char** argv, const char* options, std::span<const std::string_view> usage,
-                       command_line& out);
+int parse_command_line(message_sink& m, int argc, char** argv, const char* options,
+                       std::span<const std::string_view> usage, command_line& out);
 
 }  // namespace ddf

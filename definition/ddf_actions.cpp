@@ -166,7 +166,8 @@ int act_enbby_slot(run& r, const char* name, std::int32_t value)
     }
     std::int32_t found = earlier_field(r, name);
     if (found < 0) {
-        msg(r, "ENBBY list's entry #%d of field '%s' requires field '%s', but it doesn't exist in already parsed "
+        msg(r,
+            "ENBBY list's entry #%d of field '%s' requires field '%s', but it doesn't exist in already parsed "
             "data - aborting.\n",
             list.slot_count, f.name, name);
         problematic_field(r);

@@ -24,7 +24,7 @@ inline constexpr std::size_t token_text_max = token_text_size - 1;  // bytes kep
 // definition it reads and hands it to every call, so loads on several
 // threads never meet; value-initialised it is ready for scanner_start.
 struct scanner_state {
-    run* r = nullptr;  // the run whose pooler holds the token texts and whose messages it prints
+    run* r = nullptr;         // the run whose pooler holds the token texts and whose messages it prints
     std::FILE* in = nullptr;  // nullptr: the input is text
     std::string_view text;    // a text input, read in place: start and end index it
     char* buf = nullptr;

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "field_table.h"
-#include "run.h"
 #include "output_writer.h"
 #include "platform.h"
+#include "run.h"
 
 namespace ddf {
 

@@ -112,8 +112,8 @@ std::int32_t element_count_checked(run& r, const field_def& f)
 {
     std::int32_t n = element_count(r, f);
     if (f.fixed_count <= 0 && static_cast<std::uint32_t>(n) > static_cast<std::uint32_t>(max_element_count)) {
-        msg(r, "Counting field '%s' referenced by '%s' is inappropriate (%d).\n", r.field_table.fields[f.cntby].name, f.name,
-            n);
+        msg(r, "Counting field '%s' referenced by '%s' is inappropriate (%d).\n", r.field_table.fields[f.cntby].name,
+            f.name, n);
         return -1;
     }
     return n;

@@ -45,7 +45,8 @@ int check_field(run& r, const field_def& f)
         return -1;
     }
     if (f.cntby >= 0 && !is_counting_type(r.field_table.fields[f.cntby].type)) {
-        msg(r, "CNTBY field '%s' for field '%s' is of an inappropriate type.\n", r.field_table.fields[f.cntby].name, f.name);
+        msg(r, "CNTBY field '%s' for field '%s' is of an inappropriate type.\n", r.field_table.fields[f.cntby].name,
+            f.name);
         return -1;
     }
     if (above_or_zero(f.soft, max_element_count)) {
@@ -53,8 +54,8 @@ int check_field(run& r, const field_def& f)
         return -1;
     }
     if (f.type == T_MTX && (above_or_zero(f.softm, max_mtx_soft) || above_or_zero(f.softt, max_mtx_soft))) {
-        msg(r, "Internal soft mesh or tex limit for MTX field '%s' set too high or to zero (%d / %d).\n", f.name, f.softm,
-            f.softt);
+        msg(r, "Internal soft mesh or tex limit for MTX field '%s' set too high or to zero (%d / %d).\n", f.name,
+            f.softm, f.softt);
         return -1;
     }
     if (f.type == T_MAT && above_or_zero(f.softm, max_mat_soft)) {

@@ -144,8 +144,8 @@ struct base_table {
 };
 
 // Applies a record's changes to BASE's cells. False when nothing changed.
-bool apply_to_row(ddf::run& r, const base_table& b, const value_rules& rules, std::string_view key, const record_changes& rec,
-                  std::vector<std::string_view>& cells, tally& t)
+bool apply_to_row(ddf::run& r, const base_table& b, const value_rules& rules, std::string_view key,
+                  const record_changes& rec, std::vector<std::string_view>& cells, tally& t)
 {
     bool touched = false;
     for (const change& c : rec.cells) {
@@ -172,8 +172,8 @@ bool apply_to_row(ddf::run& r, const base_table& b, const value_rules& rules, st
 // An added record that BASE has already: the same record (every carried
 // cell, and empty cells elsewhere) counts as applied, else each differing
 // cell is a conflict.
-void check_added_present(ddf::run& r, const base_table& b, const value_rules& rules, std::string_view key, const record_changes& rec,
-                         const std::vector<std::string_view>& cells, tally& t)
+void check_added_present(ddf::run& r, const base_table& b, const value_rules& rules, std::string_view key,
+                         const record_changes& rec, const std::vector<std::string_view>& cells, tally& t)
 {
     std::vector<std::string_view> wanted(cells.size());
     wanted[static_cast<std::size_t>(b.key)] = key;
@@ -206,8 +206,8 @@ void put_row(table_sink& out, const std::vector<std::string_view>& cells)
     out.put("\n");
 }
 
-int apply_rows(ddf::run& r, const diff_command& cmd, const value_rules& rules, change_set& cs, line_reader& in, base_table& b,
-               table_sink& out, tally& t)
+int apply_rows(ddf::run& r, const diff_command& cmd, const value_rules& rules, change_set& cs, line_reader& in,
+               base_table& b, table_sink& out, tally& t)
 {
     const std::size_t columns = b.header.names.size();
     std::unordered_map<std::string, std::int64_t> seen;

@@ -118,8 +118,9 @@ int parse_diff_command(ddf::run& r, int argc, char** argv, diff_command& out)
     if (out.apply && out.output_path)
         return fail(r, "With -a the output is the third file name, not -o.\n", true);
     if (files.size() < wanted)
-        return fail(r, 
-            out.apply ? "Missing changes, base and/or output filename.\n" : "Missing old and/or new filename.\n", true);
+        return fail(
+            r, out.apply ? "Missing changes, base and/or output filename.\n" : "Missing old and/or new filename.\n",
+            true);
     if (files.size() > wanted)
         return fail(r, "Too many file names.\n", true);
     out.first_path = files[0];

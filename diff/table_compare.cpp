@@ -82,8 +82,8 @@ void print_summary(ddf::run& r, const counts& n, const table_header& new_header)
 }
 
 // Walks NEW and writes the lines of its records. 0, or -1 after the message.
-int compare_new_rows(ddf::run& r, const diff_command& cmd, const value_rules& rules, const old_table& old, line_reader& in,
-                     const table_header& header, int key, table_sink& out, counts& n)
+int compare_new_rows(ddf::run& r, const diff_command& cmd, const value_rules& rules, const old_table& old,
+                     line_reader& in, const table_header& header, int key, table_sink& out, counts& n)
 {
     const std::size_t columns = header.names.size();
     // For each NEW column, OLD's column of that name or -1.

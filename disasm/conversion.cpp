@@ -16,9 +16,9 @@
 #include "dat_reader.h"
 #include "definition_export.h"
 #include "field_table.h"
-#include "run.h"
 #include "output_file.h"
 #include "record_plan.h"
+#include "run.h"
 #include "sizing_pass.h"
 #include "table_writer.h"
 #include "text_out.h"
@@ -27,8 +27,6 @@
 namespace disasm {
 
 namespace {
-
-
 
 constexpr std::size_t count_word_size = 4;        // bytes of the record count at offset 0
 constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
@@ -68,8 +66,8 @@ void scan_error_report(ddf::run& r, std::int64_t record, std::int64_t records, s
 // table has no way to write one; the stand-in characters of those three
 // (0xBB, 0xAC, 0xAB) are all that can give one. Nothing is written then: the
 // DAT file keeps the text and an older table stays as it was.
-int check_row_texts(ddf::run& r, const table_layout& layout, const std::int32_t* counts, std::int64_t record, std::int64_t records,
-                    std::int64_t stand_ins, std::int64_t stand_ins_before)
+int check_row_texts(ddf::run& r, const table_layout& layout, const std::int32_t* counts, std::int64_t record,
+                    std::int64_t records, std::int64_t stand_ins, std::int64_t stand_ins_before)
 {
     if (stand_ins == stand_ins_before)
         return 0;

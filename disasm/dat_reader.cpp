@@ -7,8 +7,8 @@
 #include "char_stats.h"
 #include "field_rules.h"
 #include "field_table.h"
-#include "run.h"
 #include "record_plan.h"
+#include "run.h"
 
 namespace disasm {
 

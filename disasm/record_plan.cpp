@@ -10,7 +10,6 @@ namespace {
 
 using ddf::field_def;
 
-
 // Bytes of one element of a fixed-size type, else 0 (CNTR and the strings
 // and lists vary in size).
 std::uint32_t fixed_element_size(ddf::field_type t)

@@ -5,8 +5,8 @@
 
 #include "field_rules.h"
 #include "field_table.h"
-#include "run.h"
 #include "record_plan.h"
+#include "run.h"
 #include "value_store.h"
 
 namespace disasm {
@@ -14,7 +14,6 @@ namespace disasm {
 namespace {
 
 using ddf::field_def;
-
 
 void raise(std::int32_t& limit, std::int32_t value)
 {
@@ -193,7 +192,8 @@ void zero_rule_stores(ddf::run& r)
     }
 }
 
-int scan_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32_t* failed_field, std::int32_t& reg_soft)
+int scan_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32_t* failed_field,
+                std::int32_t& reg_soft)
 {
     // The table's address once per record: the compiler does not keep a
     // thread-local's address across the calls below.

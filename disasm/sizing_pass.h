@@ -29,6 +29,7 @@ void zero_rule_stores(ddf::run& r);
 // delivered to an enabled field ("Record reg soft"; the caller starts it at
 // 0 for the run). Returns 0, or -1 with the failing field's index in
 // *failed_field after that step's message, if it has one.
-int scan_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32_t* failed_field, std::int32_t& reg_soft);
+int scan_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32_t* failed_field,
+                std::int32_t& reg_soft);
 
 }  // namespace disasm

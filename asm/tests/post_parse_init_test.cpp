@@ -17,11 +17,11 @@ class post_parse_init_test : public table_fixture {};
 TEST_F(post_parse_init_test, settles_soft_from_fixed_count_and_creates_stores)
 {
     declare(r, {{T_UINT, "id"},
-             {T_INT, "stats", 5},
-             {T_INT, "wide", 2, -1, 4},
-             {T_UINT, "n"},
-             {T_UNICODE, "names", -1, 3, 2},
-             {T_MAT, "mat", 1, -1, -1, 3}});
+                {T_INT, "stats", 5},
+                {T_INT, "wide", 2, -1, 4},
+                {T_UINT, "n"},
+                {T_UNICODE, "names", -1, 3, 2},
+                {T_MAT, "mat", 1, -1, -1, 3}});
     ASSERT_EQ(qxasm::post_parse_init(r), 0);
     EXPECT_EQ(messages.out, "");
     EXPECT_EQ(field(0).soft, 1);
@@ -38,10 +38,10 @@ TEST_F(post_parse_init_test, settles_soft_from_fixed_count_and_creates_stores)
 TEST_F(post_parse_init_test, accepts_soft_limits_at_what_values_hold)
 {
     declare(r, {{T_UINT, "n"},
-             {T_INT, "counted", -1, 0, 1024},
-             {T_MTX, "m", 1, -1, -1, 8, 8},
-             {T_MAT, "p", 1, -1, -1, 128},
-             {T_INT, "fixed", 3, -1, 3}});
+                {T_INT, "counted", -1, 0, 1024},
+                {T_MTX, "m", 1, -1, -1, 8, 8},
+                {T_MAT, "p", 1, -1, -1, 128},
+                {T_INT, "fixed", 3, -1, 3}});
     ASSERT_EQ(qxasm::post_parse_init(r), 0);
     EXPECT_EQ(messages.out, "");
     EXPECT_NE(field(4).store, nullptr);

@@ -102,37 +102,37 @@ TEST_F(export_test, weapon_table_example)
     add(ddf::T_UNICODE, "desc").ord = 99;
 
     EXPECT_EQ(ddf::definition_export_text(r), "FS = \"\\t\";\n"
-                                             "RECCNT = OFF;\n"
-                                             "HEADER = YES;\n"
-                                             "MTXCNT_OUT = YES;\n"
-                                             "MATCNT_OUT = YES;\n"
-                                             "ORD_IGNORE = NO;\n"
-                                             "\n"
-                                             "{\n"
-                                             "\tUINT id;\n"
-                                             "\t\tORD = 0;\n"
-                                             "\tASCF name;\n"
-                                             "\tUINT grade;\n"
-                                             "\tUCHAR flags[4];\n"
-                                             "\tUINT set_count;\n"
-                                             "\tUINT set_ids[set_count];\n"
-                                             "\t\tSOFT = 3;\n"
-                                             "\tUINT bonus;\n"
-                                             "\t\tENBBY = [(grade, 2), (set_count, 0)];\n"
-                                             "\t\tENBBY = [(grade, 3)];\n"
-                                             "\tFLOAT weight;\n"
-                                             "\t\tSKIPIF = [(0.000)];\n"
-                                             "\tINT stats[8];\n"
-                                             "\t\tSKIPIF = [(0 .. 3, -1),(5, 0 .. 10)];\n"
-                                             "\tMTX model;\n"
-                                             "\t\tSOFTT = 4;\n"
-                                             "\t\tSOFTM = 2;\n"
-                                             "\tMAT mats;\n"
-                                             "\t\tSOFTM = 16;\n"
-                                             "\tCNTR extra;\n"
-                                             "\tUNICODE desc;\n"
-                                             "\t\tORD = 99;\n"
-                                             "}\n");
+                                              "RECCNT = OFF;\n"
+                                              "HEADER = YES;\n"
+                                              "MTXCNT_OUT = YES;\n"
+                                              "MATCNT_OUT = YES;\n"
+                                              "ORD_IGNORE = NO;\n"
+                                              "\n"
+                                              "{\n"
+                                              "\tUINT id;\n"
+                                              "\t\tORD = 0;\n"
+                                              "\tASCF name;\n"
+                                              "\tUINT grade;\n"
+                                              "\tUCHAR flags[4];\n"
+                                              "\tUINT set_count;\n"
+                                              "\tUINT set_ids[set_count];\n"
+                                              "\t\tSOFT = 3;\n"
+                                              "\tUINT bonus;\n"
+                                              "\t\tENBBY = [(grade, 2), (set_count, 0)];\n"
+                                              "\t\tENBBY = [(grade, 3)];\n"
+                                              "\tFLOAT weight;\n"
+                                              "\t\tSKIPIF = [(0.000)];\n"
+                                              "\tINT stats[8];\n"
+                                              "\t\tSKIPIF = [(0 .. 3, -1),(5, 0 .. 10)];\n"
+                                              "\tMTX model;\n"
+                                              "\t\tSOFTT = 4;\n"
+                                              "\t\tSOFTM = 2;\n"
+                                              "\tMAT mats;\n"
+                                              "\t\tSOFTM = 16;\n"
+                                              "\tCNTR extra;\n"
+                                              "\tUNICODE desc;\n"
+                                              "\t\tORD = 99;\n"
+                                              "}\n");
 }
 
 struct settings_case {
@@ -157,8 +157,8 @@ TEST_F(export_test, settings_are_all_written_with_their_flag_words)
         s.header = s.mtxcnt_out = s.matcnt_out = s.ord_ignore = c.flag;
         std::string w = c.flag_word;
         EXPECT_EQ(ddf::definition_export_text(r), "FS = \"\\t\";\n" + std::string(c.reccnt_line) + "\nHEADER = " + w +
-                                                     ";\nMTXCNT_OUT = " + w + ";\nMATCNT_OUT = " + w +
-                                                     ";\nORD_IGNORE = " + w + ";\n\n{\n\tUINT x;\n}\n");
+                                                      ";\nMTXCNT_OUT = " + w + ";\nMATCNT_OUT = " + w +
+                                                      ";\nORD_IGNORE = " + w + ";\n\n{\n\tUINT x;\n}\n");
     }
 }
 

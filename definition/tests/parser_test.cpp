@@ -254,9 +254,9 @@ TEST_F(parser, example_definition_fills_the_table)
 
 TEST_F(parser, bounds_are_stored_lowest_first)
 {
-    ASSERT_EQ(
-        parse_text(r, "{ INT a; SKIPIF = [(3 .. -1, 9 .. 2), (0xFFFFFFFF)]; FLOAT f; SKIPIF = [(2.5 .. -1.0)]; }").result,
-        0);
+    ASSERT_EQ(parse_text(r, "{ INT a; SKIPIF = [(3 .. -1, 9 .. 2), (0xFFFFFFFF)]; FLOAT f; SKIPIF = [(2.5 .. -1.0)]; }")
+                  .result,
+              0);
     const skipif_entry& e = r.field_table.fields[0].skipif[0];
     EXPECT_EQ(e.lo_index, -1);
     EXPECT_EQ(e.hi_index, 3);
@@ -274,7 +274,7 @@ TEST_F(parser, bounds_are_stored_lowest_first)
 TEST_F(parser, counts_and_counting_fields)
 {
     ASSERT_EQ(parse_text(r, "{ UINT n; UINT v[n]; UINT w[w]; UINT n; UINT x[n]; UINT o[OFF]; UINT y[YES]; "
-                         "UINT z[1]; UINT m[-3]; }")
+                            "UINT z[1]; UINT m[-3]; }")
                   .result,
               0);
     const field_def* f = r.field_table.fields;
@@ -292,7 +292,7 @@ TEST_F(parser, counts_and_counting_fields)
 TEST_F(parser, settings_and_repeated_properties_keep_the_last_value)
 {
     ASSERT_EQ(parse_text(r, "HEADER = NO; HEADER = OFF; RECCNT = 0x20; FS = \"a\"; FS = \"b\\\"c\";\n"
-                         "{ MTX m; SOFT = 2; SOFT = 5; SOFTM = 1; SOFTM = 3; SOFTT = 8; ORD = 4; ORD = -1; }")
+                            "{ MTX m; SOFT = 2; SOFT = 5; SOFTM = 1; SOFTM = 3; SOFTT = 8; ORD = 4; ORD = -1; }")
                   .result,
               0);
     EXPECT_EQ(r.field_table.settings.header, -1);
@@ -316,8 +316,9 @@ TEST_F(parser, ord_ignore_reads_but_does_not_store_ord)
 TEST_F(parser, long_names_and_separators_are_cut_to_127_bytes)
 {
     std::string name(300, 'n');
-    ASSERT_EQ(parse_text(r, "FS = \"" + std::string(200, ',') + "\"; { UINT " + name + "; UINT v[" + name + "]; }").result,
-              0);
+    ASSERT_EQ(
+        parse_text(r, "FS = \"" + std::string(200, ',') + "\"; { UINT " + name + "; UINT v[" + name + "]; }").result,
+        0);
     EXPECT_EQ(std::string(r.field_table.settings.fs), std::string(127, ','));
     EXPECT_EQ(std::string(r.field_table.fields[0].name), std::string(127, 'n'));
     EXPECT_EQ(r.field_table.fields[1].cntby, 0);  // the cut names are equal

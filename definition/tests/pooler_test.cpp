@@ -1,7 +1,7 @@
 // Tests of the pooler: piece alignment, exact block filling, a request of a
 // whole block, requests above the block size, list growth and the report.
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cstring>
 #include <string>

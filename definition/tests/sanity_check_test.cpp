@@ -1,14 +1,14 @@
 // Tests of the sanity check: every message, the order of the tests within a
 // field, and that only the first failure of the first failing field is shown.
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cstring>
 #include <string>
 
 #include "ddf_test_util.h"
-#include "sanity_check.h"
 #include "run.h"
+#include "sanity_check.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Golden end-to-end tests of qxdisasm's command line and definition loading:
 // each case runs the built program in a scratch directory and compares its
 // whole standard output, standard error and exit status byte for byte.
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <filesystem>
 #include <string>
@@ -19,9 +19,9 @@
 #include "driver.h"
 #include "limited_run.h"
 #include "messages.h"
+#include "run.h"
 #include "run_program.h"
 #include "scratch_dir.h"
-#include "run.h"
 
 namespace {
 

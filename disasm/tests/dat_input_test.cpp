@@ -3,8 +3,8 @@
 // place, or left alone; and the kinds of input that are not read at all.
 #include "dat_input.h"
 
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <chrono>
 #include <cstdint>
@@ -13,8 +13,8 @@
 #include <string>
 
 #include "messages.h"
-#include "scratch_dir.h"
 #include "run.h"
+#include "scratch_dir.h"
 
 namespace {
 
