@@ -19,6 +19,7 @@
 #include "in_process.h"
 #include "messages.h"
 #include "pooler.h"
+#include "run.h"
 #include "sanity_check.h"
 #include "table_checks.h"
 
@@ -49,7 +50,7 @@ std::FILE* open_bytes(const std::uint8_t* data, std::size_t size)
 // means the scanner stopped making progress.
 // in is the input as a file, or nullptr to scan it in memory.
 // The tokens go into tokens, which keeps its capacity from input to input.
-void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::size_t block,
+void scan_all(ddf::run& r, const std::uint8_t* data, std::size_t size, std::FILE* in, std::size_t block,
               std::vector<scanned_token>& tokens)
 {
     // Counted with memchr: a loop of our own would go through the fuzzer's
@@ -96,7 +97,7 @@ void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::si
 
 // Parses data into a cleared table; the parser's result, after checking that
 // a refusal said why.
-int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_capture& messages)
+int parse_bytes(ddf::run& r, const std::uint8_t* data, std::size_t size, const ddf::message_capture& messages)
 {
     ddf::clear_field_table(r.field_table);
     std::size_t said = messages.out.size() + messages.err.size();
@@ -115,6 +116,7 @@ int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_c
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    ddf::run& r = fuzz::the_run();
     ddf::message_capture quiet;
     ddf::capture_messages(r.messages, &quiet);
     if (ddf::pooler_setup(r) != 0)
@@ -122,11 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static std::vector<scanned_token> by_byte;
     static std::vector<scanned_token> by_block;
-    scan_all(data, size, nullptr, 1, by_byte);
+    scan_all(r, data, size, nullptr, 1, by_byte);
     std::FILE* in = open_bytes(data, size);
     if (!in)
         fuzz::fail("cannot open the input as a stream");
-    scan_all(data, size, in, ddf::scanner_block_size, by_block);
+    scan_all(r, data, size, in, ddf::scanner_block_size, by_block);
     std::fclose(in);
     if (by_byte != by_block)
         fuzz::fail("the token stream depends on the scanner's block size or source");
@@ -136,11 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     by_byte.clear();
     by_block.clear();
 
-    if (parse_bytes(data, size, quiet) == ddf::parse_ok) {
+    if (parse_bytes(r, data, size, quiet) == ddf::parse_ok) {
         std::size_t said = quiet.out.size();
         if (ddf::sanity_check(r) == 0) {
-            fuzz::check_loaded_table();
-            fuzz::check_export_reads_back();
+            fuzz::check_loaded_table(r);
+            fuzz::check_export_reads_back(r);
         } else if (quiet.out.size() == said) {
             fuzz::fail("the sanity check failed without a message");
         }

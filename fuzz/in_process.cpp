@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include "definition_loader.h"
 #include "pooler.h"
@@ -70,6 +71,12 @@ const std::string& scratch_dir()
         return d;
     }();
     return *dir;
+}
+
+ddf::run& the_run()
+{
+    static const std::unique_ptr<ddf::run> r = std::make_unique<ddf::run>();
+    return *r;
 }
 
 std::string scratch_path(std::string_view name)
@@ -178,7 +185,7 @@ void check_program_agrees(const std::string& program, const std::vector<std::str
         fail("the program writes another export than the run in memory", &child);
 }
 
-bool for_each_loaded_field(std::string_view definition, ddf::message_capture& messages,
+bool for_each_loaded_field(ddf::run& r, std::string_view definition, ddf::message_capture& messages,
                            const std::function<void(const ddf::field_def&)>& each)
 {
     ddf::capture_messages(r.messages, &messages);
@@ -193,9 +200,10 @@ bool for_each_loaded_field(std::string_view definition, ddf::message_capture& me
 }  // namespace fuzz
 
 // libFuzzer calls this once before the first input (every target links this
-// file). The runs of one process then share the pooler's blocks.
+// file). The runs of one process then share the
+// pooler's blocks.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ddf::pooler_keep_blocks(r.pooler, ddf::pooler_max_kept_blocks);
+    ddf::pooler_keep_blocks(fuzz::the_run().pooler, ddf::pooler_max_kept_blocks);
     return 0;
 }

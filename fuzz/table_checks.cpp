@@ -19,7 +19,6 @@ namespace fuzz {
 namespace {
 
 using ddf::field_def;
-using ddf::field_table;
 
 void require(bool ok, const char* what, const field_def* f = nullptr)
 {
@@ -65,7 +64,7 @@ void describe_skipif(std::string& s, const field_def& f)
 
 }  // namespace
 
-void check_loaded_table()
+void check_loaded_table(ddf::run& r)
 {
     const ddf::definition_settings& st = r.field_table.settings;
     require(r.field_table.count >= 1 && r.field_table.count <= ddf::max_fields, "field count outside 1 to 1024");
@@ -112,7 +111,7 @@ void check_loaded_table()
     }
 }
 
-std::string describe_table()
+std::string describe_table(ddf::run& r)
 {
     const ddf::definition_settings& st = r.field_table.settings;
     std::string s;
@@ -144,7 +143,7 @@ std::string describe_table()
     return s;
 }
 
-void check_export_reads_back()
+void check_export_reads_back(ddf::run& r)
 {
     // A backslash in FS is written unchanged and then reads as an escape, and
     // a carriage return (written "\" CR in the definition) cannot stand raw
@@ -154,7 +153,7 @@ void check_export_reads_back()
     const char* fs = r.field_table.settings.fs;
     if (fs[0] == '\0' || std::strpbrk(fs, "\\\r"))
         return;
-    std::string before = describe_table();
+    std::string before = describe_table(r);
     std::string text = ddf::definition_export_text(r);
     ddf::clear_field_table(r.field_table);
     ddf::scanner_state sc;
@@ -163,7 +162,7 @@ void check_export_reads_back()
     ddf::scanner_finish(sc);
     if (rc != ddf::parse_ok || ddf::sanity_check(r) != 0)
         fail("the export does not load again:\n" + text);
-    std::string after = describe_table();
+    std::string after = describe_table(r);
     if (after != before)
         fail("the export reads back to another table:\n" + before + "---- read back:\n" + after + "---- export:\n" +
              text);

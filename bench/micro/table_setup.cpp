@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "field_table.h"
 #include "pooler.h"
@@ -45,8 +46,15 @@ ddf::field_type to_ddf(datgen::ftype t)
 
 }  // namespace
 
-void load_field_table(const datgen::schema& s)
+ddf::run& the_run()
 {
+    static const std::unique_ptr<ddf::run> r = std::make_unique<ddf::run>();
+    return *r;
+}
+
+void load_field_table(ddf::run& r, const datgen::schema& s)
+{
+    // One run for the whole process: its pooler is set up once.
     static const bool pooler_ready = ddf::pooler_setup(r) == 0;
     if (!pooler_ready || s.fields.size() > static_cast<std::size_t>(ddf::max_fields)) {
         std::fprintf(stderr, "load_field_table: no pooler or too many fields\n");
