@@ -1,9 +1,9 @@
 // Tests of the sanity check: every message, the order of the tests within a
 // field, and that only the first failure of the first failing field is shown.
 #include <gtest/gtest.h>
-#include <memory>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ddf_test_util.h"
@@ -27,8 +27,8 @@ TEST_P(sanity_table, first_failure_only)
     const sanity_case& c = GetParam();
     ddf_test::parse_outcome parsed = ddf_test::parse_text(r, c.text);
     ASSERT_EQ(parsed.result, 0) << parsed.out << parsed.err;
-    static field_table_t before;  // over a megabyte: not on the stack
-    before = r.field_table;
+    // Over a megabyte: on the heap, not the stack.
+    const auto before = std::make_unique<field_table_t>(r.field_table);
     ddf::message_capture cap;
     ddf::capture_messages(r.messages, &cap);
     int rc = sanity_check(r);
@@ -36,7 +36,7 @@ TEST_P(sanity_table, first_failure_only)
     EXPECT_EQ(rc, c.out.empty() ? 0 : -1);
     EXPECT_EQ(cap.out, c.out);
     EXPECT_EQ(cap.err, "");
-    EXPECT_EQ(std::memcmp(&before, &r.field_table, sizeof before), 0) << "the check changed the table";
+    EXPECT_EQ(std::memcmp(before.get(), &r.field_table, sizeof *before), 0) << "the check changed the table";
 }
 
 std::string label_name(const ::testing::TestParamInfo<sanity_case>& info)
