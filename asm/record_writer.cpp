@@ -132,8 +132,12 @@ void write_elements(dat_output& out, const ddf::field_def& f, std::int32_t n)
 
 void write_record(ddf::run& r, dat_output& out)
 {
-    for (int i = 0; i < r.field_table.count; ++i) {
-        const ddf::field_def& f = r.field_table.fields[i];
+    // Read once: the writes through out might alias them for all the
+    // compiler knows, which would reload both for every field.
+    const ddf::field_def* const fields = r.field_table.fields;
+    const int count = r.field_table.count;
+    for (int i = 0; i < count; ++i) {
+        const ddf::field_def& f = fields[i];
         // Most fields have no condition and a fixed count: no call for those.
         if (f.enbby_count != 0 && ddf::field_disabled(r, f))
             continue;

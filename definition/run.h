@@ -15,9 +15,8 @@ namespace ddf {
 
 struct run;
 
-// Over a megabyte (the field table): made on the heap, by make_unique so the
-// table starts zeroed. A process that runs many conversions (the fuzz
-// targets) may keep one and reuse it; each run clears what it uses.
+// A process that runs many conversions (the fuzz targets) may keep one and
+// reuse it; each run clears what it uses.
 struct run {
     message_sink messages;
     pool pooler;
@@ -25,12 +24,16 @@ struct run {
     // large and mostly never touched, and a release that cleared all of it
     // would fault in every page of it at the end of each run.
     std::size_t stores_end = 0;
-    field_table_t field_table{};
+    // Over a megabyte, mostly never touched: from calloc, whose fresh pages
+    // are zero without being written, so a short run pays only for the pages
+    // it uses (zeroing the whole table would be a large part of its time).
+    // Throws std::bad_alloc when the memory is refused.
+    field_table_t& field_table;
 
-    run() = default;
+    run();
     run(const run&) = delete;
     run& operator=(const run&) = delete;
-    ~run();  // releases the value stores
+    ~run();  // releases the value stores and the field table
 };
 
 // The run's messages, as msg, msg_line and msg_err print them for its sink.
