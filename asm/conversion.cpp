@@ -114,7 +114,7 @@ int convert_rows(ddf::run& r, text_scanner& sc, dat_output& out, const ddf::comm
     for (std::int32_t row = 0;; ++row) {
         std::int32_t fail_field = 0;
         subst.row = row;
-        row_status st = plan.read(sc, fail_field, subst);
+        row_status st = plan.read(sc, out, fail_field, subst);
         if (sc.read_error()) {
             ddf::msg(r, "Cannot read input TEXT file '%s'.\n", cli.input_path);
             return -1;
@@ -139,13 +139,13 @@ int convert_rows(ddf::run& r, text_scanner& sc, dat_output& out, const ddf::comm
             return out.commit();
         }
         // The count word is signed: one row more and qxdisasm would read
-        // the file as empty.
+        // the file as empty. (The row's record is in the output already,
+        // which is then dropped whole.)
         if (row == max_table_rows) {
             ddf::msg(r, "The table has more than %d rows, more than a DAT file can count.\n", max_table_rows);
             print_row_error(r, row, r.field_table.count);
             return -1;
         }
-        write_record(r, out);
         if (out.failed())
             return -1;
     }

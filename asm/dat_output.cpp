@@ -28,8 +28,10 @@ void dat_output::use_buffer(std::size_t size)
 void dat_output::make_room(std::size_t n)
 {
     flush_buffer();
-    if (n > capacity_)  // only in front of a string: a file's buffer takes any request
-        use_buffer(n);
+    // Only in front of a string: a file's buffer takes any request. Twice
+    // the request, so that requests of that size still share one append.
+    if (n > capacity_)
+        use_buffer(2 * n);
 }
 
 dat_output::~dat_output()

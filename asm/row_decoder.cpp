@@ -1,6 +1,7 @@
 // The row decoder: row layout, cell conversion by type, MTX and MAT columns.
 #include "row_decoder.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -375,6 +376,77 @@ ddf::cell_fault store_text_cell(std::string_view text, std::size_t limit, bool w
     s.count = static_cast<std::int32_t>(n);
     note_text(text, high, wide, field, subst);
     return ddf::cell_fault::none;
+}
+
+bool take_text_cell(std::string_view bytes, std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s,
+                    back_substitutions& subst, std::size_t& len)
+{
+    const unsigned char* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    unsigned char* dst = reinterpret_cast<unsigned char*>(s.text);
+    const std::size_t n = bytes.size();
+    // The text buffer holds limit bytes and the NUL: whole blocks are stored
+    // only where they fit in it.
+    const std::size_t room = limit + 1;
+    std::size_t k = 0;
+    bool high = false;
+    bool ended = false;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i b171 = _mm_set1_epi8(static_cast<char>(171));
+    const __m128i b172 = _mm_set1_epi8(static_cast<char>(172));
+    const __m128i b187 = _mm_set1_epi8(static_cast<char>(187));
+    unsigned seen = 0;
+    while (n - k >= 16 && room - k >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr))));
+        unsigned look = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, b171)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, b172), _mm_cmpeq_epi8(v, b187)))));
+        // The bytes of the cell in this block: all, or those before its end.
+        const unsigned take = ends ? static_cast<unsigned>(std::countr_zero(ends)) : 16;
+        const unsigned in_cell = take == 16 ? 0xFFFFu : (1u << take) - 1;
+        seen |= static_cast<unsigned>(_mm_movemask_epi8(v)) & in_cell;
+        if ((look & in_cell) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
+        } else {
+            for (std::size_t j = k; j < k + take; ++j) {
+                if (src[j] == 0)
+                    return false;
+                dst[j] = restore(src[j], subst);
+            }
+        }
+        k += take;
+        if (ends) {
+            ended = true;
+            break;
+        }
+    }
+    high = seen != 0;
+#endif
+    if (!ended) {
+        for (;; ++k) {
+            if (k == n)
+                return false;  // the end lies beyond the block
+            const unsigned char c = src[k];
+            if (c == '\t' || c == '\n' || c == '\r')
+                break;
+            if (k == limit || c == 0)
+                return false;  // too long, or holds a NUL
+            high |= c > 127;
+            dst[k] = restore(c, subst);
+        }
+    }
+    if (k > limit)
+        return false;
+    dst[k] = '\0';
+    s.count = static_cast<std::int32_t>(k);
+    note_text(bytes.substr(0, k), high, wide, field, subst);
+    len = k;
+    return true;
 }
 
 std::int64_t cells_per_row(ddf::run& r)

@@ -60,6 +60,14 @@ enum row_status : int {
 ddf::cell_fault store_text_cell(std::string_view text, std::size_t limit, bool wide, std::int32_t field,
                                 ddf::string_element& s, back_substitutions& subst);
 
+// The text cell at the start of bytes, up to its tab, CR or LF, stored as
+// store_text_cell stores it, in the same pass that finds its end. True with
+// len set to the cell's length when that end lies within bytes and the cell
+// is stored; false when it does not, or the cell is refused (without a
+// message; s and subst may then be partly written).
+bool take_text_cell(std::string_view bytes, std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s,
+                    back_substitutions& subst, std::size_t& len);
+
 // Cells of every row of the table: each field's SOFT columns times the
 // cells of one column (MTX and MAT columns have several).
 std::int64_t cells_per_row(ddf::run& r);

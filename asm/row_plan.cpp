@@ -1,28 +1,95 @@
 // The one-pass row reader: cells are cut at tabs and line ends straight in
-// the scanner's block, with no tokens and nothing put back. It only ever
-// accepts what read_row accepts; on anything else it gives up without a
-// message and leaves the scanner where the row starts.
+// the scanner's block, with no tokens and nothing put back, and the record's
+// bytes go out as its cells are read, in the order write_record writes them.
+// It only ever accepts what read_row accepts; on anything else it gives up
+// without a message, leaves the scanner where the row starts and the output
+// as it was.
 #include "row_plan.h"
 
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "cell_rules.h"
+#include "compact_integer.h"
 #include "field_rules.h"
+#include "record_writer.h"
 #include "run.h"
+#include "short_cells.h"
 #include "value_store.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qxasm {
 
 namespace {
 
+inline unsigned char* put_u32(unsigned char* w, std::uint32_t v)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(w, &v, sizeof v);
+        return w + 4;
+    }
+    w[0] = static_cast<unsigned char>(v);
+    w[1] = static_cast<unsigned char>(v >> 8);
+    w[2] = static_cast<unsigned char>(v >> 16);
+    w[3] = static_cast<unsigned char>(v >> 24);
+    return w + 4;
+}
+
+// A UNICODE text as write_record writes it: its byte length as UTF-16, then
+// each byte widened to one unit.
+unsigned char* put_unicode(unsigned char* w, const ddf::string_element& s)
+{
+    const std::size_t n = static_cast<std::size_t>(s.count);
+    w = put_u32(w, static_cast<std::uint32_t>(2 * n));
+    const unsigned char* src = reinterpret_cast<const unsigned char*>(s.text);
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes become sixteen units, interleaved with zeros.
+    const __m128i zero = _mm_setzero_si128();
+    for (; n - k >= 16; k += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k + 16), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; k < n; ++k) {
+        w[2 * k] = src[k];
+        w[2 * k + 1] = 0;
+    }
+    return w + 2 * n;
+}
+
+// An ASCF text: one 0 byte when empty, else its compact length with the NUL,
+// the bytes and the NUL.
+unsigned char* put_ascf(unsigned char* w, const ddf::string_element& s)
+{
+    const std::size_t n = static_cast<std::size_t>(s.count);
+    if (n == 0) {
+        *w = 0;
+        return w + 1;
+    }
+    w += ddf::encode_compact(static_cast<std::uint32_t>(n + 1), w);
+    std::memcpy(w, s.text, n);
+    w[n] = 0;
+    return w + n + 1;
+}
+
+// Reads the cells of one row; with writes, also puts the record's bytes at
+// the cursor, which the caller has given room for the largest record.
+template <bool writes>
 class row_pass {
 public:
-    row_pass(ddf::run& r, std::string_view bytes, back_substitutions& subst)
-        : r_(r), p_(bytes.data()), n_(bytes.size()), subst_(subst)
+    row_pass(ddf::run& r, std::string_view bytes, unsigned char* out, back_substitutions& subst)
+        : r_(r), p_(bytes.data()), n_(bytes.size()), w_(out), subst_(subst)
     {
     }
 
     std::size_t taken() const { return pos_; }
+    unsigned char* cursor() const { return w_; }
 
     bool separator()
     {
@@ -53,16 +120,62 @@ public:
         return true;
     }
 
-    bool number(ddf::field_type type, std::uint32_t& bits)
+    // A number cell by the shared rules: the short form in one pass, any
+    // other text cut first and converted whole.
+    template <ddf::field_type type>
+    bool number(std::uint32_t& bits)
     {
+        std::size_t len;
+        if (ddf::short_number_cell<type>(p_ + pos_, n_ - pos_, len, bits)) {
+            pos_ += len;
+            return true;
+        }
         std::string_view text;
         return cell(text) && ddf::number_cell(type, text, bits) == ddf::cell_fault::none;
     }
 
-    bool text(std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s)
+    template <ddf::field_type type>
+    bool word(std::uint32_t& cell)
     {
-        std::string_view t;
-        return cell(t) && store_text_cell(t, limit, wide, field, s, subst_) == ddf::cell_fault::none;
+        if (!number<type>(cell))
+            return false;
+        if constexpr (writes)
+            w_ = put_u32(w_, cell);
+        return true;
+    }
+
+    template <ddf::field_type type>
+    bool byte(std::uint8_t& cell)
+    {
+        std::uint32_t bits;
+        if (!number<type>(bits))
+            return false;
+        cell = static_cast<std::uint8_t>(bits);
+        if constexpr (writes)
+            *w_++ = cell;
+        return true;
+    }
+
+    bool counter(std::uint32_t& cell)
+    {
+        if (!number<ddf::T_CNTR>(cell))
+            return false;
+        if constexpr (writes)  // within compact range: the cell rules saw to that
+            w_ += ddf::encode_compact(cell, w_);
+        return true;
+    }
+
+    // Out of line, as are the fields by rules: the step that nearly every
+    // cell takes stays small.
+    [[gnu::noinline]] bool text(std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s)
+    {
+        std::size_t len;
+        if (!take_text_cell(std::string_view(p_ + pos_, n_ - pos_), limit, wide, field, s, subst_, len))
+            return false;
+        pos_ += len;
+        if constexpr (writes)
+            w_ = wide ? put_unicode(w_, s) : put_ascf(w_, s);
+        return true;
     }
 
     bool line_end() const { return pos_ < n_ && (p_[pos_] == '\n' || p_[pos_] == '\r'); }
@@ -70,9 +183,11 @@ public:
     bool slot_count(std::int32_t slots, std::int32_t& count)
     {
         std::uint32_t v;
-        if (!number(ddf::T_UINT, v) || v > static_cast<std::uint32_t>(slots))
+        if (!number<ddf::T_UINT>(v) || v > static_cast<std::uint32_t>(slots))
             return false;
         count = static_cast<std::int32_t>(v);
+        if constexpr (writes)
+            w_ = put_u32(w_, v);
         return true;
     }
 
@@ -102,7 +217,7 @@ public:
                 return false;
             if (k < m.count) {
                 std::uint32_t id, cnt;
-                if (!number(ddf::T_INT, id) || !separator() || !number(ddf::T_UINT, cnt))
+                if (!word<ddf::T_INT>(id) || !separator() || !word<ddf::T_UINT>(cnt))
                     return false;
                 m.pairs[k].id = static_cast<std::int32_t>(id);
                 m.pairs[k].cnt = static_cast<std::int32_t>(cnt);
@@ -119,20 +234,21 @@ public:
         const field_def& f = *st.field;
         switch (st.type) {
         case T_UINT:
+            return word<T_UINT>(u32_store(f)[j]);
         case T_INT:
+            return word<T_INT>(u32_store(f)[j]);
         case T_HEX:
+            return word<T_HEX>(u32_store(f)[j]);
         case T_FLOAT:
+            return word<T_FLOAT>(u32_store(f)[j]);
         case T_CNTR:
-            return number(st.type, u32_store(f)[j]);
+            return counter(u32_store(f)[j]);
         case T_UCHAR:
+            return byte<T_UCHAR>(u8_store(f)[j]);
         case T_CHAR:
-        case T_CHEX: {
-            std::uint32_t bits;
-            if (!number(st.type, bits))
-                return false;
-            u8_store(f)[j] = static_cast<std::uint8_t>(bits);
-            return true;
-        }
+            return byte<T_CHAR>(u8_store(f)[j]);
+        case T_CHEX:
+            return byte<T_CHEX>(u8_store(f)[j]);
         case T_UNICODE:
             return text(max_unicode_text, true, f.index, string_store(f)[j]);
         case T_ASCF:
@@ -146,26 +262,37 @@ public:
         }
     }
 
-    bool step(const column_step& st)
+    // Inlined into the row loop, whose cursor then stays in registers for
+    // the cells of one number or text.
+    [[gnu::always_inline]] bool step(const column_step& st)
     {
+        using namespace ddf;
+        const field_def& f = *st.field;
         switch (st.kind) {
-        case step_kind::one_u32:
-            return number(st.type, ddf::u32_store(*st.field)[0]);
-        case step_kind::one_u8: {
-            std::uint32_t bits;
-            if (!number(st.type, bits))
-                return false;
-            ddf::u8_store(*st.field)[0] = static_cast<std::uint8_t>(bits);
-            return true;
-        }
-        case step_kind::one_text:
-            return element(st, 0);
+        case step_kind::one_uint:
+            return word<T_UINT>(u32_store(f)[0]);
+        case step_kind::one_int:
+            return word<T_INT>(u32_store(f)[0]);
+        case step_kind::one_hex:
+            return word<T_HEX>(u32_store(f)[0]);
+        case step_kind::one_float:
+            return word<T_FLOAT>(u32_store(f)[0]);
+        case step_kind::one_cntr:
+            return counter(u32_store(f)[0]);
+        case step_kind::one_byte:
+            return st.type == T_CHAR ? byte<T_CHAR>(u8_store(f)[0]) : byte<T_UCHAR>(u8_store(f)[0]);
+        case step_kind::one_chex:
+            return byte<T_CHEX>(u8_store(f)[0]);
+        case step_kind::one_unicode:
+            return text(max_unicode_text, true, f.index, string_store(f)[0]);
+        case step_kind::one_ascf:
+            return text(max_ascf_text, false, f.index, string_store(f)[0]);
         default:
             return field(st);
         }
     }
 
-    bool field(const column_step& st)
+    [[gnu::noinline]] bool field(const column_step& st)
     {
         if (st.enabled_by && ddf::field_disabled(r_, *st.field))
             return separators(st.soft * st.width - 1);
@@ -192,6 +319,7 @@ private:
     const char* p_;
     std::size_t n_;
     std::size_t pos_ = 0;
+    unsigned char* w_;
     back_substitutions& subst_;
 };
 
@@ -224,6 +352,82 @@ std::int32_t cells_of_column(const ddf::field_def& f)
     return 1;
 }
 
+constexpr std::size_t unicode_bytes = 4 + 2 * max_unicode_text;
+
+// The most bytes one element of f can take in a record.
+std::size_t element_bound(const ddf::field_def& f)
+{
+    using namespace ddf;
+    switch (f.type) {
+    case T_UINT:
+    case T_INT:
+    case T_HEX:
+    case T_FLOAT:
+        return 4;
+    case T_UCHAR:
+    case T_CHAR:
+    case T_CHEX:
+        return 1;
+    case T_CNTR:
+        return max_compact_bytes;
+    case T_UNICODE:
+        return unicode_bytes;
+    case T_ASCF:
+        return max_compact_bytes + max_ascf_text + 1;
+    case T_MTX:
+        return 8 + static_cast<std::size_t>(f.softm + f.softt) * unicode_bytes;
+    case T_MAT:
+        return 4 + 8 * static_cast<std::size_t>(f.softm);
+    default:
+        return 0;
+    }
+}
+
+step_kind kind_of(const ddf::field_def& f)
+{
+    using namespace ddf;
+    if (f.fixed_count != 1 || f.soft != 1 || f.enbby_count != 0)
+        return step_kind::by_rules;
+    switch (f.type) {
+    case T_UINT:
+        return step_kind::one_uint;
+    case T_INT:
+        return step_kind::one_int;
+    case T_HEX:
+        return step_kind::one_hex;
+    case T_FLOAT:
+        return step_kind::one_float;
+    case T_CNTR:
+        return step_kind::one_cntr;
+    case T_UCHAR:
+    case T_CHAR:
+        return step_kind::one_byte;
+    case T_CHEX:
+        return step_kind::one_chex;
+    case T_UNICODE:
+        return step_kind::one_unicode;
+    case T_ASCF:
+        return step_kind::one_ascf;
+    default:
+        return step_kind::by_rules;
+    }
+}
+
+// Reads the row at the start of rest; true when it was read whole and a line
+// end follows it. The record then ends at the pass's cursor.
+template <bool writes>
+bool read_pass(row_pass<writes>& pass, const std::vector<column_step>& steps)
+{
+    const column_step* st = steps.data();
+    const column_step* end = st + steps.size();
+    if (!pass.step(*st))
+        return false;
+    while (++st != end)
+        if (!pass.separator() || !pass.step(*st))
+            return false;
+    return pass.line_end();
+}
+
 }  // namespace
 
 row_plan::row_plan(ddf::run& r) : r_(r)
@@ -232,39 +436,55 @@ row_plan::row_plan(ddf::run& r) : r_(r)
     steps_.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         ddf::field_def& f = r.field_table.fields[i];
-        step_kind kind = step_kind::by_rules;
-        if (f.fixed_count == 1 && f.soft == 1 && f.enbby_count == 0) {
-            if (ddf::is_32bit_type(f.type))
-                kind = step_kind::one_u32;
-            else if (ddf::is_8bit_type(f.type))
-                kind = step_kind::one_u8;
-            else if (f.type == ddf::T_UNICODE || f.type == ddf::T_ASCF)
-                kind = step_kind::one_text;
-        }
-        steps_.push_back({&f, kind, f.type, f.soft, f.fixed_count, cells_of_column(f), f.enbby_count != 0});
+        steps_.push_back({&f, kind_of(f), f.type, f.soft, f.fixed_count, cells_of_column(f), f.enbby_count != 0});
+        // The pass reads at most soft elements of a field (and refuses a
+        // count above it), so soft of them bound what it writes.
+        record_bound_ += static_cast<std::size_t>(f.soft > 0 ? f.soft : 0) * element_bound(f);
     }
+    // A record may take at most half the output's buffer, so that asking
+    // for its room leaves the writes large.
+    writes_in_pass_ = record_bound_ <= out_buffer_size / 2;
 }
 
-row_status row_plan::read(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst) const
+row_status row_plan::read(text_scanner& sc, dat_output& out, std::int32_t& fail_field, back_substitutions& subst) const
 {
     std::string_view rest = sc.block_rest();
     if (!rest.empty() && rest.front() != '\n' && rest.front() != '\r' && !steps_.empty()) {
         const row_counts before(subst);
-        row_pass pass(r_, rest, subst);
-        bool ok = pass.step(steps_.front());
-        for (std::size_t i = 1; ok && i < steps_.size(); ++i)
-            ok = pass.separator() && pass.step(steps_[i]);
-        if (ok && pass.line_end()) {
-            sc.skip_taken(pass.taken());
+        std::size_t taken = 0;
+        bool ok;
+        unsigned char* record = nullptr;
+        std::size_t written = 0;
+        if (writes_in_pass_) {
+            record = out.room(record_bound_);
+            row_pass<true> pass(r_, rest, record, subst);
+            ok = read_pass(pass, steps_);
+            taken = pass.taken();
+            written = static_cast<std::size_t>(pass.cursor() - record);
+        } else {
+            row_pass<false> pass(r_, rest, nullptr, subst);
+            ok = read_pass(pass, steps_);
+            taken = pass.taken();
+        }
+        if (ok) {
+            sc.skip_taken(taken);
             // The byte there is a line end: the token is one.
-            if (sc.next() == tok_line_end)
-                return row_read;
-            fail_field = static_cast<std::int32_t>(steps_.size());
-            return row_failed;
+            if (sc.next() != tok_line_end) {
+                fail_field = static_cast<std::int32_t>(steps_.size());
+                return row_failed;
+            }
+            if (writes_in_pass_)
+                out.advance(written);
+            else
+                write_record(r_, out);
+            return row_read;
         }
         before.restore(subst);
     }
-    return read_row(r_, sc, fail_field, subst);
+    row_status st = read_row(r_, sc, fail_field, subst);
+    if (st == row_read)
+        write_record(r_, out);
+    return st;
 }
 
 }  // namespace qxasm

@@ -1,13 +1,16 @@
 // A reading plan for the rows of the text table, made once the field table
 // and its stores are set up: for each field what its cells hold and how many
 // columns it spans. A row that lies wholly in the scanner's block is then
-// read in one pass over its bytes; any other row, and any row with a cell
-// that would be refused, is read again by read_row, which says why.
+// read in one pass over its bytes, and its record written in the same pass;
+// any other row, and any row with a cell that would be refused, is read again
+// by read_row, which says why, and written by write_record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "dat_output.h"
 #include "field_table.h"
 #include "row_decoder.h"
 #include "text_scanner.h"
@@ -20,7 +23,18 @@ namespace qxasm {
 
 // How a field's cells are read: the common case of one number or text
 // straight into element 0, or by the field's rules.
-enum class step_kind : std::uint8_t { one_u32, one_u8, one_text, by_rules };
+enum class step_kind : std::uint8_t {
+    one_uint,
+    one_int,
+    one_hex,
+    one_float,
+    one_cntr,
+    one_byte,  // UCHAR and CHAR
+    one_chex,
+    one_unicode,
+    one_ascf,
+    by_rules,
+};
 
 struct column_step {
     ddf::field_def* field = nullptr;
@@ -36,12 +50,17 @@ class row_plan {
 public:
     // Takes the field table as it is now, for the rows read against it.
     explicit row_plan(ddf::run& r);
-    // As read_row, with the same results and messages.
-    row_status read(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst) const;
+    // As read_row, with the same results and messages; a row read is also
+    // written to out, as write_record writes it.
+    row_status read(text_scanner& sc, dat_output& out, std::int32_t& fail_field, back_substitutions& subst) const;
+    // The most bytes one record can take.
+    std::size_t record_bound() const { return record_bound_; }
 
 private:
     ddf::run& r_;
     std::vector<column_step> steps_;
+    std::size_t record_bound_ = 0;
+    bool writes_in_pass_ = false;  // the record bound leaves the output's buffer room to spare
 };
 
 }  // namespace qxasm

@@ -1,5 +1,5 @@
-// RunChild on POSIX systems: posix_spawn with an argument vector (no shell,
-// no search path), standard input from the null device, SIGTERM in its
+// Starting and waiting for a child on POSIX systems: posix_spawn with an
+// argument vector (no shell, no search path), standard input from the null device, SIGTERM in its
 // default state and no signal blocked in the child, both output pipes and a
 // wake-up pipe for Cancel served by one poll loop, and every descriptor
 // closed before returning. Only this thread signals or reaps the child, so a
@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "run_child.h"
+#include "run_child_platform.h"
 
 extern char** environ;
 
@@ -269,13 +270,9 @@ void wait_for_end(pid_t pid, int wake, Stopper& stopper)
 
 }  // namespace
 
-ToolExit RunChild(const std::vector<std::string>& command, const ChildOptions& options, std::string& out,
-                  std::string& err, Cancellation* cancel)
+ToolExit StartAndWait(const std::vector<std::string>& command, const ChildOptions& options, std::string& out,
+                      std::string& err, Cancellation* cancel)
 {
-    if (cancel != nullptr && cancel->Cancelled())
-        return {ToolExit::How::Cancelled, 0};
-    if (command.empty() || command[0].empty())
-        return {};
     Pipes pipes;
     if (!pipes.Make())
         return {};

@@ -1,5 +1,6 @@
-// RunChild on Windows: CreateProcessW with the program's full path (taken from
-// the current directory, never searched), the command line and working
+// Starting and waiting for a child on Windows: CreateProcessW with the
+// program's full path (taken from the current directory, never searched),
+// the command line and working
 // directory as UTF-16, no standard input, its console window hidden, and both
 // pipes drained by a reader thread each while this thread waits for the
 // child's end or for Cancel. A cancelled child gets a Ctrl-Break first (it is
@@ -16,6 +17,7 @@
 
 #include "command_line.h"
 #include "run_child.h"
+#include "run_child_platform.h"
 
 namespace quillory {
 
@@ -325,13 +327,9 @@ struct Handles {
 
 }  // namespace
 
-ToolExit RunChild(const std::vector<std::string>& command, const ChildOptions& options, std::string& out,
-                  std::string& err, Cancellation* cancel)
+ToolExit StartAndWait(const std::vector<std::string>& command, const ChildOptions& options, std::string& out,
+                      std::string& err, Cancellation* cancel)
 {
-    if (cancel != nullptr && cancel->Cancelled())
-        return {ToolExit::How::Cancelled, 0};
-    if (command.empty() || command[0].empty())
-        return {};
     std::wstring application, line, directory, environment;
     if (!program_path(command[0], application) || !widen(WindowsCommandLine(command), line) ||
         !widen(options.directory, directory) ||

@@ -18,12 +18,6 @@ namespace ddf {
 
 namespace {
 
-void print_usage(message_sink& m, std::span<const std::string_view> usage)
-{
-    for (std::string_view line : usage)
-        msg_line(m, line);
-}
-
 // Puts getopt back to its start state for a new argument vector.
 void reset_getopt()
 {
@@ -51,14 +45,36 @@ std::string ordered_options(const char* options)
 #endif
 }
 
-// An output must not replace a file that the run reads or writes under
-// another role.
-bool names_one_file(const char* a, const char* b)
+}  // namespace
+
+namespace {
+
+// Puts an option's argument or flag value where its slot says; an option
+// without a slot is getopt's trouble. 0, or -1 after the message.
+int take_option(message_sink& m, int c, const char* argument, std::span<const option_slot> slots,
+                std::span<const std::string_view> usage)
 {
-    return std::strcmp(a, b) == 0 || platform::same_file(a, b);
+    for (const option_slot& slot : slots) {
+        if (slot.letter != c)
+            continue;
+        if (slot.argument)
+            *slot.argument = argument;
+        if (slot.flag)
+            *slot.flag = slot.flag_value;
+        return 0;
+    }
+    return option_trouble(m, c, usage);
 }
 
-int fail(message_sink& m, std::string_view message, std::span<const std::string_view> usage, bool with_usage)
+}  // namespace
+
+void print_usage(message_sink& m, std::span<const std::string_view> usage)
+{
+    for (std::string_view line : usage)
+        msg_line(m, line);
+}
+
+int refuse_command(message_sink& m, std::string_view message, std::span<const std::string_view> usage, bool with_usage)
 {
     msg_line(m, message);
     if (with_usage)
@@ -66,10 +82,27 @@ int fail(message_sink& m, std::string_view message, std::span<const std::string_
     return -1;
 }
 
-}  // namespace
+int option_trouble(message_sink& m, int c, std::span<const std::string_view> usage)
+{
+    switch (c) {
+    case ':':
+        return refuse_command(m, "Missing required argument.\n", usage, true);
+    case '?':
+        return refuse_command(m, "Unknown option.\n", usage, true);
+    default:
+        return refuse_command(m, "Getopt failure ? WTF !\n", usage, false);
+    }
+}
 
-int walk_arguments(int argc, char** argv, const char* options, const std::function<int(int, const char*)>& on_option,
-                   std::vector<const char*>& files)
+// An output must not replace a file that the run reads or writes under
+// another role.
+bool names_one_file(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0 || platform::same_file(a, b);
+}
+
+int walk_arguments(message_sink& m, int argc, char** argv, const char* options, std::span<const option_slot> slots,
+                   std::span<const std::string_view> usage, std::vector<const char*>& files)
 {
     files.clear();
     const std::string optstring = ordered_options(options);
@@ -93,7 +126,7 @@ int walk_arguments(int argc, char** argv, const char* options, const std::functi
             reset_getopt();
             continue;
         }
-        if (on_option(c, optarg) != 0)
+        if (take_option(m, c, optarg, slots, usage) != 0)
             return -1;
     }
     return 0;
@@ -104,47 +137,27 @@ int parse_command_line(message_sink& m, int argc, char** argv, const char* optio
 {
     out = command_line{};
     std::vector<const char*> files;
-    const int rc = walk_arguments(
-        argc, argv, options,
-        [&](int c, const char* arg) {
-            switch (c) {
-            case 'd':
-                out.ddf_path = arg;
-                return 0;
-            case 'e':
-                out.export_path = arg;
-                return 0;
-            case 'q':
-                out.header_wanted = false;
-                return 0;
-            case ':':
-                return fail(m, "Missing required argument.\n", usage, true);
-            case '?':
-                return fail(m, "Unknown option.\n", usage, true);
-            default:
-                return fail(m, "Getopt failure ? WTF !\n", usage, false);
-            }
-        },
-        files);
-    if (rc != 0)
+    const option_slot slots[] = {
+        {'d', &out.ddf_path}, {'e', &out.export_path}, {'q', nullptr, &out.header_wanted, false}};
+    if (walk_arguments(m, argc, argv, options, slots, usage, files) != 0)
         return -1;
     const int file_count = static_cast<int>(files.size());
     if (!out.ddf_path)
-        return fail(m, "You haven't specified the ddf file.\n", usage, true);
+        return refuse_command(m, "You haven't specified the ddf file.\n", usage, true);
     if (file_count < 2)
-        return fail(m, "Missing output and/or input filename.\n", usage, true);
+        return refuse_command(m, "Missing output and/or input filename.\n", usage, true);
     // A shell glob that matched more names than expected must not make the
     // second of them the output.
     if (file_count > 2)
-        return fail(m, "Too many file names.\n", usage, true);
+        return refuse_command(m, "Too many file names.\n", usage, true);
     out.input_path = files[0];
     out.output_path = files[1];
     if (names_one_file(out.input_path, out.output_path) || names_one_file(out.ddf_path, out.output_path))
-        return fail(m, "Please use different file names.\n", usage, false);
+        return refuse_command(m, "Please use different file names.\n", usage, false);
     if (out.export_path &&
         (names_one_file(out.export_path, out.input_path) || names_one_file(out.export_path, out.output_path) ||
          names_one_file(out.export_path, out.ddf_path)))
-        return fail(m, "Please use different file names.\n", usage, false);
+        return refuse_command(m, "Please use different file names.\n", usage, false);
     return 0;
 }
 

@@ -267,26 +267,9 @@ bool starts_with(const std::wstring& s, const wchar_t* prefix)
     return s.rfind(prefix, 0) == 0;
 }
 
-// The UTF-16 path for the wide-character calls. A long one is made absolute
-// by GetFullPathNameW, which also does what the system does to a plain path
-// ("/" to "\", "." and ".." resolved, trailing dots and spaces removed),
-// and given the \\?\ prefix, which takes the path as it stands.
 std::wstring native_path(const char* path)
 {
-    std::wstring w = widen(path);
-    if (starts_with(w, L"\\\\?\\") || starts_with(w, L"\\\\.\\"))
-        return w;
-    DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
-    if (n == 0 || n < long_path_units)
-        return w;
-    std::wstring full(n, L'\0');
-    DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
-    if (got == 0 || got >= n)
-        return w;
-    full.resize(got);
-    if (starts_with(full, L"\\\\"))
-        return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
-    return L"\\\\?\\" + full;
+    return win32_path(widen(path));
 }
 
 // Opens path for its attributes only (directories too), sharing everything.
@@ -391,6 +374,23 @@ int create_exclusive(const char* name)
 }
 
 }  // namespace
+
+std::wstring win32_path(std::wstring path)
+{
+    if (starts_with(path, L"\\\\?\\") || starts_with(path, L"\\\\.\\"))
+        return path;
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0 || n < long_path_units)
+        return path;
+    std::wstring full(n, L'\0');
+    DWORD got = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (got == 0 || got >= n)
+        return path;
+    full.resize(got);
+    if (starts_with(full, L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
+    return L"\\\\?\\" + full;
+}
 
 std::string resolve_links(const std::string& path)
 {

@@ -34,6 +34,16 @@ std::string resolve_links(const std::string& path);
 // dots and spaces ("OUT.txt. " is out.txt).
 bool same_file(const char* a, const char* b);
 
+#ifdef _WIN32
+// The UTF-16 path for a wide-character call. One whose absolute form is too
+// long for the plain calls is made absolute by GetFullPathNameW, which also
+// does what the system does to a plain path ("/" to "\", "." and ".."
+// resolved, trailing dots and spaces removed), and given the \\?\ prefix
+// (\\?\UNC\ for a share), which takes the path as it stands; a path in
+// either prefixed form already stays as it is.
+std::wstring win32_path(std::wstring path);
+#endif
+
 // Opens path for reading: a C stream in mode "r" or "rb", or a binary
 // descriptor. nullptr or -1 with errno.
 std::FILE* open_stream(const char* path, const char* mode);

@@ -59,31 +59,38 @@ field_type number_type_of(field_type type, cell_part part)
 
 }  // namespace
 
-// 8-bit decimal cells: the sign and magnitude must lie within -128 to 255.
-cell_fault byte_cell(std::string_view text, std::uint32_t& bits)
+namespace {
+
+// One byte from a signed integer cell: the magnitude may reach
+// max_negative after a minus sign and max_positive without one; a negative
+// value gives its two's complement byte.
+cell_fault one_byte_cell(std::string_view text, bool hex, std::uint32_t max_negative, std::uint32_t max_positive,
+                         std::uint32_t& bits)
 {
     bool negative, too_big;
     std::uint32_t mag;
-    if (integer_parts(text, false, negative, mag, too_big) != 0)
+    if (integer_parts(text, hex, negative, mag, too_big) != 0)
         return cell_fault::malformed;
-    if (too_big || mag > static_cast<std::uint32_t>(negative ? -min_byte_cell : max_byte_cell))
+    if (too_big || mag > (negative ? max_negative : max_positive))
         return cell_fault::out_of_range;
     bits = (negative ? 0u - mag : mag) & 0xFFu;
     return cell_fault::none;
+}
+
+}  // namespace
+
+// 8-bit decimal cells: the sign and magnitude must lie within -128 to 255.
+cell_fault byte_cell(std::string_view text, std::uint32_t& bits)
+{
+    return one_byte_cell(text, false, static_cast<std::uint32_t>(-min_byte_cell),
+                         static_cast<std::uint32_t>(max_byte_cell), bits);
 }
 
 // CHEX: at most two significant hex digits, either sign (the minus sign
 // gives the two's complement byte as it always has).
 cell_fault chex_cell(std::string_view text, std::uint32_t& bits)
 {
-    bool negative, too_big;
-    std::uint32_t mag;
-    if (integer_parts(text, true, negative, mag, too_big) != 0)
-        return cell_fault::malformed;
-    if (too_big || mag > max_chex_cell)
-        return cell_fault::out_of_range;
-    bits = (negative ? 0u - mag : mag) & 0xFFu;
-    return cell_fault::none;
+    return one_byte_cell(text, true, max_chex_cell, max_chex_cell, bits);
 }
 
 // CNTR: a compact integer, 0 to 2097151; "-0" is 0.

@@ -206,29 +206,20 @@ void put_row(table_sink& out, const std::vector<std::string_view>& cells)
     out.put("\n");
 }
 
-int apply_rows(ddf::run& r, const diff_command& cmd, const value_rules& rules, change_set& cs, line_reader& in,
-               base_table& b, table_sink& out, tally& t)
+int apply_rows(ddf::run& r, const value_rules& rules, change_set& cs, streamed_table& in, base_table& b,
+               table_sink& out, tally& t)
 {
     const std::size_t columns = b.header.names.size();
-    std::unordered_map<std::string, std::int64_t> seen;
     std::vector<std::string_view> cells;
     std::string_view line;
+    std::string_view row_key;
     for (;;) {
-        const int rc = in.next(line);
+        const int rc = next_keyed_row(r, in, b.key, line, cells, row_key);
         if (rc < 0)
-            return cannot_read(r, cmd.second_path);
+            return -1;
         if (rc == 0)
             break;
-        if (line.empty())
-            continue;
-        split_cells(line, cells);
-        if (check_cell_count(r, cmd.second_path, in.line_number(), cells.size(), columns) != 0)
-            return -1;
-        const std::string_view key = cells[static_cast<std::size_t>(b.key)];
-        auto [first, fresh] = seen.emplace(std::string(key), in.line_number());
-        if (!fresh)
-            return duplicate_key(r, cmd.second_path, key, first->second, in.line_number());
-        auto it = cs.records.find(key);
+        auto it = cs.records.find(row_key);
         if (it == cs.records.end()) {
             out.put(line);
             out.put("\n");
@@ -241,12 +232,12 @@ int apply_rows(ddf::run& r, const diff_command& cmd, const value_rules& rules, c
             ++t.removed;
             break;
         case record_kind::added:
-            check_added_present(r, b, rules, key, rec, cells, t);
+            check_added_present(r, b, rules, row_key, rec, cells, t);
             out.put(line);
             out.put("\n");
             break;
         case record_kind::changed:
-            if (apply_to_row(r, b, rules, key, rec, cells, t)) {
+            if (apply_to_row(r, b, rules, row_key, rec, cells, t)) {
                 put_row(out, cells);
             } else {
                 out.put(line);
@@ -295,16 +286,11 @@ int apply_changes(ddf::run& r, const diff_command& cmd, const value_rules& rules
     change_set cs;
     if (load_changes(r, cmd.first_path, cs) != 0)
         return -1;
-    line_reader in;
-    if (in.open(cmd.second_path) != 0)
-        return cannot_read(r, cmd.second_path);
-    std::string_view first;
-    const int rc = in.next(first);
-    if (rc < 0)
-        return cannot_read(r, cmd.second_path);
-    base_table b;
-    if (take_header(r, cmd.second_path, rc == 0 ? std::string_view() : first, b.header) != 0)
+    streamed_table in;
+    if (open_streamed_table(r, cmd.second_path, in) != 0)
         return -1;
+    base_table b;
+    b.header = in.header;
     if (find_key_column(r, cmd.second_path, b.header, cmd.key_column, b.key) != 0)
         return -1;
     b.kinds = rules.by_value ? column_kinds(r, b.header.names) : std::vector<cell_kind>();
@@ -315,11 +301,11 @@ int apply_changes(ddf::run& r, const diff_command& cmd, const value_rules& rules
         ddf::msg(r, "Cannot open output file '%s'.\n", cmd.output_path);
         return -1;
     }
-    out.put(first);
+    out.put(in.first_line);
     out.put("\n");
     tally t;
     check_columns(r, cs, b.header, t);
-    if (apply_rows(r, cmd, rules, cs, in, b, out, t) != 0) {
+    if (apply_rows(r, rules, cs, in, b, out, t) != 0) {
         out.discard();
         return -1;
     }

@@ -6,11 +6,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "converter_cli.h"
-#include "file_system.h"
+#include "messages.h"
 #include "run.h"
 
 namespace qxdiff {
@@ -30,18 +29,9 @@ constexpr std::string_view usage_text[] = {
     "-h          : show this help\n",
 };
 
-void print_usage(ddf::run& r)
-{
-    for (std::string_view line : usage_text)
-        ddf::msg_line(r, line);
-}
-
 int fail(ddf::run& r, std::string_view message, bool with_usage)
 {
-    ddf::msg_line(r, message);
-    if (with_usage)
-        print_usage(r);
-    return -1;
+    return ddf::refuse_command(r.messages, message, usage_text, with_usage);
 }
 
 int parse_tolerance(ddf::run& r, const char* text, double& out)
@@ -56,11 +46,6 @@ int parse_tolerance(ddf::run& r, const char* text, double& out)
     return 0;
 }
 
-bool one_file(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0 || platform::same_file(a, b);
-}
-
 }  // namespace
 
 int parse_diff_command(ddf::run& r, int argc, char** argv, diff_command& out)
@@ -68,41 +53,12 @@ int parse_diff_command(ddf::run& r, int argc, char** argv, diff_command& out)
     out = diff_command{};
     const char* tolerance_text = nullptr;
     std::vector<const char*> files;
-    const int rc = ddf::walk_arguments(
-        argc, argv, option_string,
-        [&](int c, const char* arg) {
-            switch (c) {
-            case 'a':
-                out.apply = true;
-                return 0;
-            case 'd':
-                out.ddf_path = arg;
-                return 0;
-            case 'h':
-                out.help = true;
-                return 0;
-            case 'k':
-                out.key_column = arg;
-                return 0;
-            case 'o':
-                out.output_path = arg;
-                return 0;
-            case 't':
-                tolerance_text = arg;
-                return 0;
-            case ':':
-                return fail(r, "Missing required argument.\n", true);
-            case '?':
-                return fail(r, "Unknown option.\n", true);
-            default:
-                return fail(r, "Getopt failure ? WTF !\n", false);
-            }
-        },
-        files);
-    if (rc != 0)
+    const ddf::option_slot slots[] = {{'a', nullptr, &out.apply}, {'d', &out.ddf_path},    {'h', nullptr, &out.help},
+                                      {'k', &out.key_column},     {'o', &out.output_path}, {'t', &tolerance_text}};
+    if (ddf::walk_arguments(r.messages, argc, argv, option_string, slots, usage_text, files) != 0)
         return -1;
     if (out.help) {
-        print_usage(r);
+        ddf::print_usage(r.messages, usage_text);
         return 0;
     }
     if (tolerance_text) {
@@ -127,9 +83,10 @@ int parse_diff_command(ddf::run& r, int argc, char** argv, diff_command& out)
     out.second_path = files[1];
     if (out.apply)
         out.output_path = files[2];
-    if (out.output_path && (one_file(out.output_path, out.first_path) || one_file(out.output_path, out.second_path)))
+    if (out.output_path &&
+        (ddf::names_one_file(out.output_path, out.first_path) || ddf::names_one_file(out.output_path, out.second_path)))
         return fail(r, "Please use different file names.\n", false);
-    if (out.ddf_path && out.output_path && one_file(out.ddf_path, out.output_path))
+    if (out.ddf_path && out.output_path && ddf::names_one_file(out.ddf_path, out.output_path))
         return fail(r, "Please use different file names.\n", false);
     return 0;
 }

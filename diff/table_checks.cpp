@@ -61,4 +61,40 @@ int cannot_read(ddf::run& r, const char* path)
     return -1;
 }
 
+int open_streamed_table(ddf::run& r, const char* path, streamed_table& t)
+{
+    t.path = path;
+    if (t.in.open(path) != 0)
+        return cannot_read(r, path);
+    const int rc = t.in.next(t.first_line);
+    if (rc < 0)
+        return cannot_read(r, path);
+    if (rc == 0)
+        t.first_line = {};
+    return take_header(r, path, t.first_line, t.header);
+}
+
+int next_keyed_row(ddf::run& r, streamed_table& t, int key, std::string_view& line,
+                   std::vector<std::string_view>& cells, std::string_view& key_cell)
+{
+    const std::size_t columns = t.header.names.size();
+    for (;;) {
+        const int rc = t.in.next(line);
+        if (rc < 0)
+            return cannot_read(r, t.path);
+        if (rc == 0)
+            return 0;
+        if (!line.empty())
+            break;
+    }
+    split_cells(line, cells);
+    if (check_cell_count(r, t.path, t.in.line_number(), cells.size(), columns) != 0)
+        return -1;
+    key_cell = cells[static_cast<std::size_t>(key)];
+    auto [first, fresh] = t.seen.emplace(std::string(key_cell), t.in.line_number());
+    if (!fresh)
+        return duplicate_key(r, t.path, key_cell, first->second, t.in.line_number());
+    return 1;
+}
+
 }  // namespace qxdiff

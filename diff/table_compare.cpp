@@ -82,9 +82,10 @@ void print_summary(ddf::run& r, const counts& n, const table_header& new_header)
 }
 
 // Walks NEW and writes the lines of its records. 0, or -1 after the message.
-int compare_new_rows(ddf::run& r, const diff_command& cmd, const value_rules& rules, const old_table& old,
-                     line_reader& in, const table_header& header, int key, table_sink& out, counts& n)
+int compare_new_rows(ddf::run& r, const value_rules& rules, const old_table& old, streamed_table& in, int key,
+                     table_sink& out, counts& n)
 {
+    const table_header& header = in.header;
     const std::size_t columns = header.names.size();
     // For each NEW column, OLD's column of that name or -1.
     std::vector<int> old_column(columns, -1);
@@ -94,26 +95,17 @@ int compare_new_rows(ddf::run& r, const diff_command& cmd, const value_rules& ru
     kinds.resize(columns, cell_kind::text);
 
     std::vector<char> matched(old.lines.size(), 0);
-    std::unordered_map<std::string, std::int64_t> seen;  // NEW's keys and their lines
-    seen.reserve(old.lines.size());
+    in.seen.reserve(old.lines.size());
     std::vector<std::string_view> cells;
     std::vector<std::string_view> old_cells;
     std::string_view line;
+    std::string_view k;
     for (;;) {
-        const int rc = in.next(line);
+        const int rc = next_keyed_row(r, in, key, line, cells, k);
         if (rc < 0)
-            return cannot_read(r, cmd.second_path);
+            return -1;
         if (rc == 0)
             break;
-        if (line.empty())
-            continue;
-        split_cells(line, cells);
-        if (check_cell_count(r, cmd.second_path, in.line_number(), cells.size(), columns) != 0)
-            return -1;
-        const std::string_view k = cells[static_cast<std::size_t>(key)];
-        auto [first, fresh] = seen.emplace(std::string(k), in.line_number());
-        if (!fresh)
-            return duplicate_key(r, cmd.second_path, k, first->second, in.line_number());
         auto found = old.by_key.find(k);
         if (found == old.by_key.end()) {
             ++n.added;
@@ -144,10 +136,10 @@ int compare_new_rows(ddf::run& r, const diff_command& cmd, const value_rules& ru
     for (std::size_t i = 1; i < old.lines.size(); ++i) {
         if (matched[i])
             continue;
-        std::string_view k;
-        cell_at(old.lines[i].text, static_cast<std::size_t>(old.key), k);
+        std::string_view gone_key;
+        cell_at(old.lines[i].text, static_cast<std::size_t>(old.key), gone_key);
         ++n.removed;
-        out.put_line(k, removed_word, "", "");
+        out.put_line(gone_key, removed_word, "", "");
     }
     return 0;
 }
@@ -159,16 +151,10 @@ int compare_tables(ddf::run& r, const diff_command& cmd, const value_rules& rule
     old_table old;
     if (load_old(r, cmd, old) != 0)
         return -1;
-    line_reader in;
-    if (in.open(cmd.second_path) != 0)
-        return cannot_read(r, cmd.second_path);
-    std::string_view first;
-    const int rc = in.next(first);
-    if (rc < 0)
-        return cannot_read(r, cmd.second_path);
-    table_header header;
-    if (take_header(r, cmd.second_path, rc == 0 ? std::string_view() : first, header) != 0)
+    streamed_table in;
+    if (open_streamed_table(r, cmd.second_path, in) != 0)
         return -1;
+    const table_header& header = in.header;
     // The key is the same column in both: by -k's name, else OLD's first.
     const char* key_name = cmd.key_column ? cmd.key_column : old.header.names[0].c_str();
     int key = 0;
@@ -196,7 +182,7 @@ int compare_tables(ddf::run& r, const diff_command& cmd, const value_rules& rule
             out.put_line(column_word, name, "", name);
         }
     }
-    if (compare_new_rows(r, cmd, rules, old, in, header, key, out, n) != 0) {
+    if (compare_new_rows(r, rules, old, in, key, out, n) != 0) {
         out.discard();
         return -1;
     }

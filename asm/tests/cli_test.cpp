@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "converter_lines.h"
 #include "file_size_limit.h"
 #include "run_program.h"
 #include "scratch_dir.h"
@@ -20,28 +21,17 @@ namespace {
 using test_support::file_exists;
 using test_support::program_result;
 using test_support::read_file;
+using test_support::row_error;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-const std::string banner = "\nQx asm 0.98 by Norvik.\n\n";
-const std::string pooler = "Total allocated by pooler: 4198400\n";
+const std::string banner = test_support::banner_of("asm");
+const std::string& pooler = test_support::pooler_line;
 const std::string usage = "qxasm <-d ddf_file> [-q] input_file output_file\n\n"
                           "-d <file>   : DAT definition file\n"
                           "-q          : assume no header\n\n";
-const std::string trailer("\014SafePackage\0", 13);
-constexpr int failed = 255;  // -1 as a process exit status
-
-std::string report(int tabs, int crs, int nls)
-{
-    return "\nTabs back subst. :  " + std::to_string(tabs) + "\nCRs back subst.  :  " + std::to_string(crs) +
-           "\nNLs back subst.  :  " + std::to_string(nls) + "\n\n";
-}
-
-std::string row_error(int row, int field, int last, const std::string& name)
-{
-    return "Reading row error:\n  row: " + std::to_string(row) + "\n  field: " + std::to_string(field) + " / " +
-           std::to_string(last) + " (name: " + name + ")\n\n";
-}
+const std::string& trailer = test_support::dat_trailer;
+constexpr int failed = test_support::failed_status;
 
 std::string le32(std::uint32_t v)
 {
@@ -100,7 +90,7 @@ TEST_F(qxasm_cli, options_after_the_file_names)
     dir.write("t.ddf", simple_ddf);
     dir.write("in.txt", "a\tb\tc\n7\t-3\tx\n");
     program_result r = run({"in.txt", "out.dat", "-d", "t.ddf"});
-    EXPECT_EQ(r.out, banner + report(0, 0, 0) + pooler);
+    EXPECT_EQ(r.out, banner + test_support::back_substitutions(0, 0, 0) + pooler);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(output(), le32(1) + le32(7) + le32(static_cast<std::uint32_t>(-3)) + std::string("\x02x\0", 3) + trailer);
 }
@@ -236,7 +226,7 @@ TEST_F(qxasm_cli, record_count_trailer_and_header)
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"-d", "t.ddf", "in.txt", "out.dat"});
         program_result r = run(args);
-        EXPECT_EQ(r.out, banner + report(0, 0, 0) + pooler);
+        EXPECT_EQ(r.out, banner + test_support::back_substitutions(0, 0, 0) + pooler);
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(output(), c.dat);
     }
@@ -290,7 +280,7 @@ TEST_F(qxasm_cli, a_record_in_place_of_the_header_is_refused)
     dir.write("in.txt", "v[0]\tv[1]\tm_cntm\tm_m[0]\tm_cntt\tm_t[0]\tp_cnt\tp_m[0]_id\tp_m[0]_cnt\n");
     std::filesystem::remove(dir.file("out.dat"));
     program_result r = run({"-d", "t.ddf", "in.txt", "out.dat"});
-    EXPECT_EQ(r.out, banner + report(0, 0, 0) + pooler);
+    EXPECT_EQ(r.out, banner + test_support::back_substitutions(0, 0, 0) + pooler);
     EXPECT_EQ(output(), le32(0) + trailer);
 }
 
@@ -305,7 +295,7 @@ TEST_F(qxasm_cli, all_types_to_exact_bytes)
                         "1\ta\273b\t2\t1\t5\t\t1.5\tFF\t1f\t-2\t200\tAb\t1\tx\t0\t\t1\t7\t3\t9\n"
                         "2\t\t1\t0\t\t\t-0.5\t0\t0\t0\t0\t\t0\t\t0\t\t0\t\t\t\n");
     program_result r = run({"-d", "t.ddf", "in.txt", "out.dat"});
-    EXPECT_EQ(r.out, banner + report(1, 0, 0) + pooler);
+    EXPECT_EQ(r.out, banner + test_support::back_substitutions(1, 0, 0) + pooler);
     EXPECT_EQ(r.exit_code, 0);
     std::string row0 = le32(1) + std::string("\004a\tb\0", 5) + "\x02" + le32(1) + le32(5) + le32(0x3FC00000) +
                        le32(0xFF) + "\x1F\xFE\x48\x03" + le32(4) + std::string("A\0b\0", 4) + le32(1) + le32(2) +

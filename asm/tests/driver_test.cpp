@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "converter_lines.h"
 #include "driver.h"
 #include "messages.h"
 #include "run.h"
@@ -37,8 +38,8 @@ protected:
     test_support::scratch_dir dir;
 };
 
-const std::string banner = "\nQx asm 0.98 by Norvik.\n\n";
-const std::string pooler = "Total allocated by pooler: 4198400\n";
+const std::string banner = test_support::banner_of("asm");
+const std::string& pooler = test_support::pooler_line;
 // A counted ASCF field: 1024 texts of 64 KiB, 17 blocks of the pooler.
 const std::string pooler_ascf = "Total allocated by pooler: 71307264\n";
 
@@ -50,9 +51,8 @@ TEST_F(driver_test, consecutive_runs_start_afresh)
     std::string bad = dir.write("bad.txt", "n\tt[0]\tt[1]\n1\tx\ty\n");
     std::string out = dir.file("out.dat");
     // Count 1; n = 2; "a" and a tab, then a carriage return, as ASCF texts.
-    const std::string dat = std::string("\001\0\0\0\002\003a\t\0\002\r\0", 12) + std::string("\014SafePackage\0", 13);
-    const std::string ok =
-        banner + "\nTabs back subst. :  1\nCRs back subst.  :  1\nNLs back subst.  :  0\n\n" + pooler_ascf;
+    const std::string dat = std::string("\001\0\0\0\002\003a\t\0\002\r\0", 12) + test_support::dat_trailer;
+    const std::string ok = banner + test_support::back_substitutions(1, 1, 0) + pooler_ascf;
 
     EXPECT_EQ(run({"-d", ddf, in, out}, 0), ok);
     EXPECT_EQ(read_file(out), dat);

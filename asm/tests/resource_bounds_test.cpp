@@ -22,15 +22,11 @@ namespace {
 
 using test_support::counted_fields;
 using test_support::program_result;
-using test_support::under_sanitizer;
 
 TEST(resource_bounds, StoresBeyondTheAddressSpaceEndWithAMessage)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the address-space limit is set with a POSIX shell";
-#endif
-    if (under_sanitizer)
-        GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+    if (const char* why = test_support::no_limited_runs())
+        GTEST_SKIP() << why;
     test_support::scratch_dir dir;
     // An empty table: only the stores' set-up asks for memory.
     std::string text = dir.write("in.txt", "");

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "dat_output.h"
+#include "record_writer.h"
 #include "row_decoder.h"
 #include "row_plan.h"
 #include "scratch_dir.h"
@@ -47,7 +49,27 @@ protected:
             plan.reset();
         return next_row();
     }
-    row_status next_row() { return plan ? plan->read(sc, fail, subst) : read_row(r, sc, fail, subst); }
+    // Through the plan, the record it writes must be the one write_record
+    // writes from the stores; a row not read writes nothing.
+    row_status next_row()
+    {
+        if (!plan)
+            return read_row(r, sc, fail, subst);
+        std::string written;
+        qxasm::dat_output out;
+        out.open_memory(&written);
+        row_status st = plan->read(sc, out, fail, subst);
+        EXPECT_EQ(out.commit(), 0);
+        std::string want;
+        if (st == qxasm::row_read) {
+            qxasm::dat_output from_stores;
+            from_stores.open_memory(&want);
+            qxasm::write_record(r, from_stores);
+            EXPECT_EQ(from_stores.commit(), 0);
+        }
+        EXPECT_EQ(written, want) << "the record written with the row";
+        return st;
+    }
     void run_cases(std::initializer_list<row_case> cases)
     {
         for (const row_case& c : cases) {

@@ -3,6 +3,8 @@
 // be counted once, not once per reader.
 #include <string>
 
+#include "dat_output.h"
+#include "record_writer.h"
 #include "row_decoder.h"
 #include "row_plan.h"
 #include "table_fixture.h"
@@ -34,13 +36,26 @@ TEST_F(row_plan_test, rows_across_the_block_boundary_read_whole)
     }
     sc.open_text(table, false);
     const qxasm::row_plan plan(r);
+    // Small records in a file's buffer: the pass writes each one itself.
+    ASSERT_LE(plan.record_bound(), qxasm::out_buffer_size / 2);
     std::size_t row = 0;
     for (;; ++row) {
         subst.row = static_cast<std::int32_t>(row);
-        qxasm::row_status st = plan.read(sc, fail, subst);
+        std::string written;
+        qxasm::dat_output out;
+        out.open_memory(&written);
+        qxasm::row_status st = plan.read(sc, out, fail, subst);
+        ASSERT_EQ(out.commit(), 0);
         if (st == qxasm::row_end_of_table)
             break;
         ASSERT_EQ(st, qxasm::row_read) << "row " << row << ": " << messages.out;
+        // The record as write_record writes it from the stores.
+        std::string record;
+        qxasm::dat_output from_stores;
+        from_stores.open_memory(&record);
+        qxasm::write_record(r, from_stores);
+        ASSERT_EQ(from_stores.commit(), 0);
+        ASSERT_EQ(written, record) << "row " << row;
         ASSERT_EQ(u32_store(field(0))[0], row);
         std::string want = texts[row];
         want.back() = '\t';
@@ -81,7 +96,12 @@ TEST_F(row_plan_test, refused_rows_count_their_bytes_once)
         sc.open_text(c.input, false);
         messages.out.clear();
         const qxasm::row_plan plan(r);
-        ASSERT_EQ(plan.read(sc, fail, subst), qxasm::row_failed);
+        std::string written;
+        qxasm::dat_output out;
+        out.open_memory(&written);
+        ASSERT_EQ(plan.read(sc, out, fail, subst), qxasm::row_failed);
+        ASSERT_EQ(out.commit(), 0);
+        EXPECT_EQ(written, "") << "a refused row writes nothing";
         EXPECT_EQ(fail, c.fail_field);
         EXPECT_EQ(alone_fail, c.fail_field);
         EXPECT_EQ(messages.out, c.message);

@@ -6,23 +6,11 @@
 #include <string>
 
 #include "table_encoding.h"
+#include "utf16_text.h"
 
 namespace {
 
 using qxasm::table_start;
-
-std::string widened(const std::string& ascii, bool big_endian)
-{
-    std::string s;
-    for (char c : ascii) {
-        if (big_endian)
-            s.push_back('\0');
-        s.push_back(c);
-        if (!big_endian)
-            s.push_back('\0');
-    }
-    return s;
-}
 
 TEST(table_encoding, the_start_of_a_table)
 {
@@ -46,8 +34,8 @@ TEST(table_encoding, the_start_of_a_table)
          "\xEF\xBB\xBF"
          "id\n",
          table_start::utf8_bom},
-        {"UTF-16 LE without a mark", widened("id\tname\n1\tx\n", false), table_start::utf16_le},
-        {"UTF-16 BE without a mark", widened("id\tname\n1\tx\n", true), table_start::utf16_be},
+        {"UTF-16 LE without a mark", test_support::utf16_units("id\tname\n1\tx\n", true), table_start::utf16_le},
+        {"UTF-16 BE without a mark", test_support::utf16_units("id\tname\n1\tx\n", false), table_start::utf16_be},
         {"one NUL in a Latin-1 table", std::string("id\tna\0me\n1\tx\n", 14), table_start::plain},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 // the sample file, so a figure never comes from a broken round trip.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -20,6 +21,7 @@
 #include "profile_data.h"
 #include "record_writer.h"
 #include "row_decoder.h"
+#include "row_plan.h"
 #include "sizing_pass.h"
 #include "table_setup.h"
 #include "table_writer.h"
@@ -180,8 +182,43 @@ void asm_decode_and_write_records(benchmark::State& state)
                                 .c_str());
 }
 
+// As qxasm's row loop reads and writes: the reading plan's one pass, which
+// writes each record as it reads the row.
+void asm_read_and_write_in_one_pass(benchmark::State& state)
+{
+    ddf::run& r = micro::the_run();
+    const auto& t = use_profile(state);
+    const micro::profile_data& p = micro::profile(static_cast<int>(state.range(0)));
+    std::string sink;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        qxasm::text_scanner sc;
+        sc.open(r.messages, t.path.c_str(), true);
+        qxasm::dat_output out;
+        out.open_memory(&sink);
+        const qxasm::row_plan reading(r);
+        rows = 0;
+        std::int32_t fail_field = 0;
+        qxasm::back_substitutions subst;
+        while (reading.read(sc, out, fail_field, subst) == qxasm::row_read)
+            ++rows;
+        qxasm::write_trailer(out);
+        out.commit();
+        sc.close();
+    }
+    finish(state, t, rows);
+    if (!p.schema.round_trip)
+        return;
+    const auto expected = std::span<const std::uint8_t>(p.file).subspan(4);
+    if (sink.size() != expected.size() ||
+        !std::equal(expected.begin(), expected.end(), sink.begin(),
+                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+        state.SkipWithError("records differ from the sample file");
+}
+
 }  // namespace
 
 BENCHMARK(asm_scan_tokens)->DenseRange(0, micro::profile_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(asm_decode_rows)->DenseRange(0, micro::profile_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(asm_decode_and_write_records)->DenseRange(0, micro::profile_count - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(asm_read_and_write_in_one_pass)->DenseRange(0, micro::profile_count - 1)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "converter_lines.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -20,8 +21,8 @@ using test_support::read_file;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-const std::string banner = "\nQx diff 0.98 by Norvik.\n\n";
-const std::string pooler = "Total allocated by pooler: 4198400\n";
+const std::string banner = test_support::banner_of("diff");
+const std::string& pooler = test_support::pooler_line;
 const std::string head = "key\tcolumn\told\tnew\n";
 const char* const item_ddf = "{\n UINT id;\n ASCF name;\n INT v;\n FLOAT f;\n HEX h;\n CHEX c;\n}\n";
 constexpr int equal = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "converter_lines.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -21,7 +22,7 @@ using test_support::scratch_dir;
 
 const char* const old_client_ddf = "{\n UINT id;\n ASCF name;\n INT v;\n FLOAT f;\n}\n";
 const char* const new_client_ddf = "{\n UINT id;\n ASCF name;\n INT v;\n UINT extra;\n FLOAT f;\n}\n";
-const std::string trailer("\014SafePackage\0", 13);
+const std::string& trailer = test_support::dat_trailer;
 
 std::string le32(std::uint32_t v)
 {

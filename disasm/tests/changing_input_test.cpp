@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "converter_lines.h"
 #include "disasm_fixture.h"
 #include "input_cut.h"
 #include "run_program.h"
@@ -26,8 +27,8 @@ using test_support::read_file;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-const std::string banner = "\nQx disasm 0.98 by Norvik.\n\n";
-const std::string pooler_line = "Total allocated by pooler: 4198400\n";
+const std::string banner = test_support::banner_of("disasm");
+using test_support::pooler_line;
 
 constexpr int big_records = 1100;          // of 60000-character texts: 66 MB of input
 constexpr std::size_t big_text = 60000;    // characters of each record's text
@@ -82,9 +83,9 @@ TEST(changing_input, both_converters_refuse_a_device_as_input)
          banner + "DAT file '/dev/zero' is a device or a socket; only files and pipes are read.\n"
                   "Cannot open DAT file '/dev/zero'.\n"},
         {test_support::qxasm_path(),
-         "\nQx asm 0.98 by Norvik.\n\n"
-         "Input TEXT file '/dev/zero' is a device or a socket; only files and pipes are read.\n"
-         "Cannot open input TEXT file '/dev/zero'.\n"},
+         test_support::banner_of("asm") +
+             "Input TEXT file '/dev/zero' is a device or a socket; only files and pipes are read.\n"
+             "Cannot open input TEXT file '/dev/zero'.\n"},
     };
     for (const auto& c : cases) {
         std::string out = dir.file("out");

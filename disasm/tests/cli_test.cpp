@@ -16,6 +16,7 @@
 #define QX_LIMITED_MEMORY_TESTS 1
 #endif
 
+#include "converter_lines.h"
 #include "driver.h"
 #include "limited_run.h"
 #include "messages.h"
@@ -62,8 +63,8 @@ TEST(run_program, applies_environment_changes)
 }
 #endif  // !_WIN32
 
-const std::string banner = "\nQx disasm 0.98 by Norvik.\n\n";
-const std::string report = "Total allocated by pooler: 4198400\n";
+const std::string banner = test_support::banner_of("disasm");
+const std::string& report = test_support::pooler_line;
 const std::string usage = "qxdisasm <-d ddf_file> [-e <file>] [-q] input_file output_file\n\n"
                           "-d <file>   : DAT definition file\n"
                           "-e <file>   : export ddf file\n"

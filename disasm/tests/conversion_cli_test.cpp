@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "converter_lines.h"
 #include "disasm_fixture.h"
 #include "platform.h"
 #include "run_program.h"
@@ -25,8 +26,8 @@ using test_support::program_result;
 using test_support::read_file;
 using test_support::scratch_dir;
 
-const std::string banner = "\nQx disasm 0.98 by Norvik.\n\n";
-const std::string pooler_line = "Total allocated by pooler: 4198400\n";
+const std::string banner = test_support::banner_of("disasm");
+using test_support::pooler_line;
 
 std::string full_example_path()
 {

@@ -7,21 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include "converter_lines.h"
 #include "limited_run.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
 namespace {
 
-using test_support::under_sanitizer;
-
 TEST(resource_bounds, StoresBeyondTheAddressSpaceEndWithAMessage)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the address-space limit is set with a POSIX shell";
-#endif
-    if (under_sanitizer)
-        GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+    if (const char* why = test_support::no_limited_runs())
+        GTEST_SKIP() << why;
     test_support::scratch_dir dir;
     // No records: only the stores' set-up asks for memory.
     std::string dat = dir.write("in.dat", std::string(4, '\0'));
@@ -33,11 +29,8 @@ TEST(resource_bounds, StoresBeyondTheAddressSpaceEndWithAMessage)
 // user looking for a wrong name or a locked file.
 TEST(resource_bounds, a_dat_file_beyond_the_address_space_is_named_as_too_large)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the address-space limit is set with a POSIX shell";
-#endif
-    if (under_sanitizer)
-        GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+    if (const char* why = test_support::no_limited_runs())
+        GTEST_SKIP() << why;
     test_support::scratch_dir dir;
     std::string dat = dir.write("in.dat", "");
     // Twice the limit, sparse: nothing of it is on the disk.
@@ -45,8 +38,8 @@ TEST(resource_bounds, a_dat_file_beyond_the_address_space_is_named_as_too_large)
     std::string out = dir.file("out.txt");
     test_support::program_result r = test_support::run_limited(test_support::qxdisasm_path(),
                                                                {"-d", dir.write("t.ddf", "{ UINT id; }\n"), dat, out});
-    EXPECT_EQ(r.out, "\nQx disasm 0.98 by Norvik.\n\nNot enough memory to read DAT file '" + dat +
-                         "'.\nTotal allocated by pooler: 4198400\n");
+    EXPECT_EQ(r.out, test_support::banner_of("disasm") + "Not enough memory to read DAT file '" + dat + "'.\n" +
+                         test_support::pooler_line);
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_FALSE(test_support::file_exists(out));
 }

@@ -156,16 +156,27 @@ std::string ReplaceInBlock(const std::string& block, const FindQuery& query, con
     return result;
 }
 
+namespace {
+
+// Adds the change that replaces every match in block, when it has one.
+void ReplaceIntoChanges(const TableDocument& document, const FindQuery& query, const std::string& replacement,
+                        int block, int* count, std::vector<TableDocument::Change>& changes)
+{
+    const int before = *count;
+    std::string replaced = ReplaceInBlock(document.Block(block), query, replacement, count);
+    if (*count != before)
+        changes.push_back({block, {document.Block(block)}, {std::move(replaced)}});
+}
+
+}  // namespace
+
 int ReplaceAll(TableDocument& document, const FindQuery& query, const std::string& replacement, int first_block,
                TableDocument::Origin origin)
 {
     int count = 0;
     std::vector<TableDocument::Change> changes;
     for (int block = std::max(0, first_block); block < document.LineCount(); ++block) {
-        const int before = count;
-        std::string replaced = ReplaceInBlock(document.Block(block), query, replacement, &count);
-        if (count != before)
-            changes.push_back({block, {document.Block(block)}, {std::move(replaced)}});
+        ReplaceIntoChanges(document, query, replacement, block, &count, changes);
     }
     document.Edit(std::move(changes), origin);
     return count;
@@ -179,10 +190,7 @@ int ReplaceAllInBlocks(TableDocument& document, const FindQuery& query, const st
     for (int block : blocks) {
         if (block < 0 || block >= document.LineCount())
             continue;
-        const int before = count;
-        std::string replaced = ReplaceInBlock(document.Block(block), query, replacement, &count);
-        if (count != before)
-            changes.push_back({block, {document.Block(block)}, {std::move(replaced)}});
+        ReplaceIntoChanges(document, query, replacement, block, &count, changes);
     }
     document.Edit(std::move(changes), origin);
     return count;

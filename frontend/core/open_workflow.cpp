@@ -55,18 +55,14 @@ public:
             return;
         }
         try {
-            Open(path);
-        } catch (const StepFailed& failed) {
-            CleanUp();
-            ui_.ShowLogPane(failed.pane);
-            ui_.ShowMessageBox(failed.text);
-        } catch (const StepCancelled&) {
-            CleanUp();
-            // Cancel takes back the whole command: the logs show the last
-            // command that ran, as the editor still holds its text.
-            for (std::size_t k = 0; k < kLogPanes.size(); ++k)
-                ui_.SetLogLines(kLogPanes[k], logs_before_[k]);
-            ui_.ShowStatus("Cancelled.");
+            RunWorkflowSteps(
+                ui_, work_, [&] { Open(path); }, [&] { CleanUp(); },
+                [&] {
+                    // Cancel takes back the whole command: the logs show the
+                    // last command that ran, as the editor still holds its text.
+                    for (std::size_t k = 0; k < kLogPanes.size(); ++k)
+                        ui_.SetLogLines(kLogPanes[k], logs_before_[k]);
+                });
         } catch (const FileError&) {
             session_ = before_;
             throw;

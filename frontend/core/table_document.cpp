@@ -82,11 +82,7 @@ bool TableDocument::Edit(std::vector<Change> changes, Origin origin)
         return false;
     for (const Change& change : kept)
         Apply(change, origin);
-    may_merge_typing_ = false;
-    Record({{}, origin});
-    if (observer_)
-        observer_->Edited(kept);
-    history_.back().changes = Hold(kept);
+    RecordApplied(kept, origin);
     return true;
 }
 
@@ -113,11 +109,7 @@ bool TableDocument::EditCounted(std::vector<CountedChange> changes, Origin origi
         Apply(change, origin);
         applied.push_back(std::move(change));
     }
-    may_merge_typing_ = false;
-    Record({{}, origin});
-    if (observer_)
-        observer_->Edited(applied);
-    history_.back().changes = Hold(applied);
+    RecordApplied(applied, origin);
     return true;
 }
 
@@ -195,6 +187,17 @@ std::vector<TableDocument::Held> TableDocument::Hold(std::vector<Change>& change
     for (Change& change : changes)
         held.push_back({change.first, change.removed.size(), change.inserted.size(), std::move(change.removed)});
     return held;
+}
+
+void TableDocument::RecordApplied(std::vector<Change>& applied, Origin origin)
+{
+    may_merge_typing_ = false;
+    Record({{}, origin});
+    // The observer sees the changes whole before the history takes their
+    // removed blocks.
+    if (observer_)
+        observer_->Edited(applied);
+    history_.back().changes = Hold(applied);
 }
 
 void TableDocument::Record(Step step)

@@ -128,6 +128,8 @@ private:
     // The history's form of `changes`, their removed blocks moved into it.
     static std::vector<Held> Hold(std::vector<Change>& changes);
     void Record(Step step);
+    // Records changes already applied as one step that ends any typing run.
+    void RecordApplied(std::vector<Change>& applied, Origin origin);
     void NoteModified(bool before);
 
     std::vector<std::string> blocks_;

@@ -9,6 +9,9 @@
 #endif
 
 #include "file_error.h"
+#ifdef _WIN32
+#include "file_system.h"
+#endif
 
 namespace quillory {
 
@@ -46,10 +49,6 @@ std::string Utf8FromUtf16(const std::wstring& wide)
     return utf8;
 }
 
-// Below this many characters every call takes the plain form: MAX_PATH less
-// the 12 that CreateDirectory keeps for an 8.3 name inside.
-constexpr std::size_t kPlainPathLimit = MAX_PATH - 12;  // characters
-
 }  // namespace
 
 std::filesystem::path PathFromUtf8(const std::string& utf8)
@@ -64,22 +63,7 @@ std::string Utf8FromPath(const std::filesystem::path& path)
 
 std::wstring Win32Path(const std::string& utf8)
 {
-    std::wstring wide = Utf16FromUtf8(utf8);
-    if (wide.size() < kPlainPathLimit || wide.starts_with(L"\\\\?\\"))
-        return wide;
-    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return wide;
-    std::wstring full(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed)
-        return wide;
-    full.resize(length);  // length < needed: inside the buffer
-    if (full.starts_with(L"\\\\"))
-        return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\... -> \\?\UNC\server\share\...
-    if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\')
-        return L"\\\\?\\" + full;
-    return wide;
+    return platform::win32_path(Utf16FromUtf8(utf8));
 }
 
 #else

@@ -17,10 +17,10 @@ std::filesystem::path PathFromUtf8(const std::string& utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
 #ifdef _WIN32
-// The UTF-16 path for a wide Win32 call. An absolute path that is too long
-// for the classic limit gets the "\\?\" form (made absolute and normalized
-// first, as that form is taken literally), so such files open on every
-// Windows, not only where long paths were switched on.
+// The UTF-16 path for a wide Win32 call, by the converters' rule
+// (platform::win32_path): a path whose absolute form is too long for the
+// classic limit gets the "\\?\" form, so such files open on every Windows,
+// not only where long paths were switched on.
 std::wstring Win32Path(const std::string& utf8);
 #endif
 

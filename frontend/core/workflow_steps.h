@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "file_error.h"
@@ -123,9 +124,11 @@ inline void DeleteLoggedInStep(WorkFiles& work, StepRunner& steps, const std::ve
 // Runs a workflow's steps. When a step fails or is cancelled, clean_up runs
 // (the workflow's own files and values), then the user is told: the failed
 // step's log pane and message box, or "Cancelled." in the status bar after
-// "Cancelled: <step>" in the program log. True when the steps ran to the end.
-template <typename Steps, typename CleanUp>
-bool RunWorkflowSteps(UI& ui, WorkFiles& work, Steps&& steps, CleanUp&& clean_up)
+// "Cancelled: <step>" in the program log; after_cancel runs between a
+// cancelled step's clean-up and that status. True when the steps ran to the
+// end.
+template <typename Steps, typename CleanUp, typename AfterCancel>
+bool RunWorkflowSteps(UI& ui, WorkFiles& work, Steps&& steps, CleanUp&& clean_up, AfterCancel&& after_cancel)
 {
     try {
         steps();
@@ -137,9 +140,16 @@ bool RunWorkflowSteps(UI& ui, WorkFiles& work, Steps&& steps, CleanUp&& clean_up
     } catch (const StepCancelled& cancelled) {
         work.Log("Cancelled: " + cancelled.step);
         clean_up();
+        after_cancel();
         ui.ShowStatus("Cancelled.");
     }
     return false;
+}
+
+template <typename Steps, typename CleanUp>
+bool RunWorkflowSteps(UI& ui, WorkFiles& work, Steps&& steps, CleanUp&& clean_up)
+{
+    return RunWorkflowSteps(ui, work, std::forward<Steps>(steps), std::forward<CleanUp>(clean_up), [] {});
 }
 
 // The last lines of a clean-up: the tool phase's rule when the phase was

@@ -144,20 +144,7 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory
     if (removed != inserted || (hasHeader() && first == 0) || columns_ != columnsBefore) {
         // Rows appear or vanish at the end as far as a view is concerned; the
         // ones after the change are told to repaint.
-        const int rows = rowCount();
-        if (rows > rowsBefore) {
-            beginInsertRows({}, rowsBefore, rows - 1);
-            endInsertRows();
-        } else if (rows < rowsBefore) {
-            beginRemoveRows({}, rows, rowsBefore - 1);
-            endRemoveRows();
-        }
-        if (columns_ > columnsBefore) {
-            beginInsertColumns({}, columnsBefore, columns_ - 1);
-            endInsertColumns();
-        }
-        if (hasHeader() && first == 0)
-            emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+        const int rows = announceShape(first, rowsBefore, columnsBefore);
         const int firstRow = std::max(0, rowOfBlock(first));
         if (rows > firstRow) {
             emit dataChanged(index(firstRow, 0), index(rows - 1, columns_ - 1));
@@ -171,12 +158,10 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory
         emit dataChanged(index(firstRow, 0), index(lastRow, columns_ - 1));
 }
 
-void TableModel::onOrderedBlocksReplaced(int first, int removed, int inserted, int rowsBefore, int columnsBefore)
+// Tells the views of rows and columns that appeared or vanished at the end,
+// and of a header line that changed; returns the rows there are now.
+int TableModel::announceShape(int first, int rowsBefore, int columnsBefore)
 {
-    // The rows a sorted or filtered view shows are scattered over the
-    // document: a change of a few blocks repaints their rows, one of many
-    // (or of the number of rows) repaints every row.
-    constexpr int kRowsRepaintedOneByOne = 256;
     const int rows = rowCount();
     if (rows > rowsBefore) {
         beginInsertRows({}, rowsBefore, rows - 1);
@@ -191,6 +176,16 @@ void TableModel::onOrderedBlocksReplaced(int first, int removed, int inserted, i
     }
     if (hasHeader() && first == 0)
         emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+    return rows;
+}
+
+void TableModel::onOrderedBlocksReplaced(int first, int removed, int inserted, int rowsBefore, int columnsBefore)
+{
+    // The rows a sorted or filtered view shows are scattered over the
+    // document: a change of a few blocks repaints their rows, one of many
+    // (or of the number of rows) repaints every row.
+    constexpr int kRowsRepaintedOneByOne = 256;
+    const int rows = announceShape(first, rowsBefore, columnsBefore);
     if (rows == 0 || columns_ == 0)
         return;
     if (removed != inserted || inserted > kRowsRepaintedOneByOne) {

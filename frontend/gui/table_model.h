@@ -86,6 +86,7 @@ private:
     void onReset();
     void onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin origin);
     void onOrderedBlocksReplaced(int first, int removed, int inserted, int rowsBefore, int columnsBefore);
+    int announceShape(int first, int rowsBefore, int columnsBefore);
 
     quillory::TableDocument* document_;
     std::optional<quillory::TableLayout> layout_;

@@ -8,16 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "converter_lines.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
 namespace file_safety {
 
-inline const std::string pooler_line = "Total allocated by pooler: 4198400\n";
+using test_support::pooler_line;
+
+// Whether these tests run on Windows, for a case that holds on one kind of
+// system only.
+#ifdef _WIN32
+inline constexpr bool windows_host = true;
+#else
+inline constexpr bool windows_host = false;
+#endif
 inline const char* const id_ddf = "{\n UINT id;\n}\n";
 inline const std::string dat_of_3 = std::string("\x01\0\0\0\x03\0\0\0", 8);  // one record, id 3
 inline const std::string table_of_3 = "id\n3\n";
-inline const std::string trailer("\014SafePackage\0", 13);
+using test_support::dat_trailer;
 
 struct converter {
     const char* name;
@@ -41,7 +50,7 @@ inline std::vector<converter> converters()
         {"qxasm", test_support::qxasm_path, "\nQx asm 0.98 by Norvik.\n\n",
          "qxasm <-d ddf_file> [-q] input_file output_file\n\n-d <file>   : DAT definition file\n"
          "-q          : assume no header\n\n",
-         "in.txt", table_of_3, "out.dat", dat_of_3 + trailer, ".qxasm-"},
+         "in.txt", table_of_3, "out.dat", dat_of_3 + dat_trailer, ".qxasm-"},
     };
 }
 

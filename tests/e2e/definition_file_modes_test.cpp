@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "converter_lines.h"
 #include "platform.h"
 #include "run_program.h"
 #include "scratch_dir.h"
@@ -19,7 +20,7 @@ using test_support::read_file;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-const std::string pooler = "Total allocated by pooler: 4198400\n";
+const std::string& pooler = test_support::pooler_line;
 const std::string parse_error_err = "Bison parser error: syntax error.\n";
 
 const std::string lf_definition = "HEADER = NO;\n{\n\tUINT a;\n\tASCF b;\n}\n";
@@ -28,14 +29,13 @@ const std::string table = "7\tseven\n4294967295\t\n";
 
 std::string asm_success()
 {
-    return "\nQx asm 0.98 by Norvik.\n\n\nTabs back subst. :  0\nCRs back subst.  :  0\nNLs back subst.  :  0\n\n" +
-           pooler;
+    return test_support::banner_of("asm") + test_support::back_substitutions(0, 0, 0) + pooler;
 }
 
 std::string parse_failure(const char* program, const std::string& ddf)
 {
-    return std::string("\nQx ") + program + " 0.98 by Norvik.\n\n" +
-           "An error occured during parsing - please check ddf file '" + ddf + "'\n" + pooler;
+    return test_support::banner_of(program) + "An error occured during parsing - please check ddf file '" + ddf +
+           "'\n" + pooler;
 }
 
 class definition_file_modes : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include <windows.h>
 #endif
 
+#include "converter_lines.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -26,15 +27,15 @@ using test_support::program_result;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-const std::string banner_disasm = "\nQx disasm 0.98 by Norvik.\n\n";
-const std::string pooler_line = "Total allocated by pooler: 4198400\n";
+const std::string banner_disasm = test_support::banner_of("disasm");
+using test_support::pooler_line;
 
 const std::string ddf_text = "{\n UINT id;\n ASCF name;\n}\n";
 // Two records, (1, sword) and (2, shield); an ASCF text is its length + 1
 // as one byte here, the letters and a NUL.
 const std::string dat_bytes = std::string("\x02\0\0\0", 4) + std::string("\x01\0\0\0", 4) +
                               std::string("\x06sword\0", 7) + std::string("\x02\0\0\0", 4) +
-                              std::string("\x07shield\0", 8) + std::string("\x0cSafePackage\0", 13);
+                              std::string("\x07shield\0", 8) + test_support::dat_trailer;
 const std::string table_text = "id\tname\n1\tsword\n2\tshield\n";
 
 // A path from UTF-8 (a std::string path is taken in the ANSI code page on

@@ -192,7 +192,7 @@ TEST(interrupt, an_ignored_signal_stays_ignored)
                             static_cast<char>((fed_rows >> 16) & 0xFF), static_cast<char>(fed_rows >> 24)};
     for (int k = 0; k < fed_rows; ++k)
         expected += std::string("\x01\0\0\0", 4);
-    EXPECT_EQ(read_file(run.dir_.file(c.output)), expected + trailer);
+    EXPECT_EQ(read_file(run.dir_.file(c.output)), expected + dat_trailer);
     EXPECT_FALSE(has_temp_file(run.dir_.path(), c.temp_prefix));
 #endif
 }

@@ -48,11 +48,7 @@ bool possible_here(const directory_case& c)
 
 int reason_here(const directory_case& c)
 {
-#ifdef _WIN32
-    return c.windows_reason;
-#else
-    return c.reason;
-#endif
+    return windows_host ? c.windows_reason : c.reason;
 }
 
 std::string directory_line(const directory_case& c)

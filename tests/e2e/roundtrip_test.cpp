@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "converter_lines.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -375,7 +376,7 @@ std::string make_dat(const definition& d, generator& g, int records)
             }
         }
     }
-    out += std::string("\014SafePackage\0", 13);
+    out += test_support::dat_trailer;
     return out;
 }
 

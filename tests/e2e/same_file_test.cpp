@@ -82,11 +82,7 @@ const spelling_case spelling_cases[] = {
 
 bool skipped_here(const spelling_case& s)
 {
-#ifdef _WIN32
-    return s.posix_only;
-#else
-    return s.windows_only;
-#endif
+    return windows_host ? s.posix_only : s.windows_only;
 }
 
 TEST(same_file, the_input_under_another_name_is_not_the_output)

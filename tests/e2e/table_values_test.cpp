@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "converter_lines.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -18,17 +19,18 @@ namespace {
 
 using test_support::program_result;
 using test_support::read_file;
+using test_support::row_error;
 using test_support::run_program;
 using test_support::scratch_dir;
 
-const std::string banner = "\nQx asm 0.98 by Norvik.\n\n";
-const std::string pooler = "Total allocated by pooler: 4198400\n";
-const std::string trailer("\014SafePackage\0", 13);
-constexpr int failed = 255;
+const std::string banner = test_support::banner_of("asm");
+const std::string& pooler = test_support::pooler_line;
+const std::string& trailer = test_support::dat_trailer;
+constexpr int failed = test_support::failed_status;
 
 std::string stats(int tabs = 0)
 {
-    return "\nTabs back subst. :  " + std::to_string(tabs) + "\nCRs back subst.  :  0\nNLs back subst.  :  0\n\n";
+    return test_support::back_substitutions(tabs, 0, 0);
 }
 
 std::string le32(std::uint32_t v)
@@ -37,12 +39,6 @@ std::string le32(std::uint32_t v)
     for (int k = 0; k < 4; ++k)
         s.push_back(static_cast<char>(v >> (8 * k)));
     return s;
-}
-
-std::string row_error(int row, int field, int last, const std::string& name)
-{
-    return "Reading row error:\n  row: " + std::to_string(row) + "\n  field: " + std::to_string(field) + " / " +
-           std::to_string(last) + " (name: " + name + ")\n\n";
 }
 
 // An ASCF value as qxasm writes it (texts below 63 bytes).

@@ -39,6 +39,19 @@ inline constexpr bool under_thread_sanitizer = false;
 // is resident too, so resident sizes say nothing about the program under it.
 inline constexpr bool under_sanitizer = under_address_sanitizer || under_thread_sanitizer;
 
+// Why a run under the limit cannot be made in this build, or nullptr when it
+// can: a test skips with the reason.
+inline const char* no_limited_runs()
+{
+#ifdef _WIN32
+    return "the address-space limit is set with a POSIX shell";
+#else
+    if (under_sanitizer)
+        return "the sanitizer reserves more address space than the limit allows";
+    return nullptr;
+#endif
+}
+
 // A counter and, for each (type, n), n fields of that type counted by it:
 // each gets a store of 1024 elements (a counted ASCF field 64 MiB of text
 // buffers, an MTX field 16 MiB, a UNICODE field 1 MiB).

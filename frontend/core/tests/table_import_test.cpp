@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "table_import.h"
+#include "utf16_text.h"
 
 namespace quillory {
 namespace {
@@ -14,16 +15,6 @@ namespace {
 using namespace std::string_literals;
 
 const std::string kHeader = "id\tname\tnote";
-
-// `text` (ASCII) as UTF-16 code units in the given order.
-std::string Utf16(const std::string& text, bool little_endian)
-{
-    std::string bytes;
-    for (char c : text) {
-        bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
-    }
-    return bytes;
-}
 
 TEST(table_import, ConvertsWhatOtherEditorsWrite)
 {
@@ -51,15 +42,15 @@ TEST(table_import, ConvertsWhatOtherEditorsWrite)
          {kHeader, "7\tAxe\t"},
          {"UTF-8 text with a byte order mark", "CR LF line ends"}},
         {"UTF-16 little-endian with a mark",
-         "\xFF\xFE"s + Utf16("id\tname\tnote\r\n7\tAxe\t\xE9\r\n", true),
+         "\xFF\xFE"s + test_support::utf16_units("id\tname\tnote\r\n7\tAxe\t\xE9\r\n", true),
          {kHeader, "7\tAxe\t\xE9"},
          {"UTF-16 text (little-endian)", "CR LF line ends"}},
         {"UTF-16 big-endian with a mark",
-         "\xFE\xFF"s + Utf16("id\tname\tnote\n7\tAxe\t\n", false),
+         "\xFE\xFF"s + test_support::utf16_units("id\tname\tnote\n7\tAxe\t\n", false),
          {kHeader, "7\tAxe\t"},
          {"UTF-16 text (big-endian)"}},
         {"UTF-16 without a mark",
-         Utf16("id\tname\tnote\n7\tAxe\t\n", true),
+         test_support::utf16_units("id\tname\tnote\n7\tAxe\t\n", true),
          {kHeader, "7\tAxe\t"},
          {"UTF-16 text (little-endian)"}},
         {"Windows-1252 bytes it leaves undefined stay", "id\tname\tnote\n7\tA\x81x\t\n", {kHeader, "7\tA\x81x\t"}, {}},
@@ -97,11 +88,12 @@ TEST(table_import, RefusesAtTheLineAndColumn)
         {"a Windows-1252 quote mark", "id\tname\tnote\n7\tIt\x92s\t\n", kHeader,
          "Line 2, column 2 (name): the character U+2019 (byte 0x92 of a Windows-1252 file) does not fit Latin-1. "
          "Nothing was imported."},
-        {"UTF-16 beyond the basic plane", "\xFF\xFE"s + Utf16("id\tname\tnote\n7\t", true) + "\x3D\xD8\x00\xDE"s,
-         kHeader, "Line 2, column 2 (name): the character U+01F600 does not fit Latin-1. Nothing was imported."},
-        {"a NUL character in UTF-16", "\xFF\xFE"s + Utf16("id\tname\tnote\n7\t", true) + "\0\0"s, kHeader,
-         "Line 2, column 2 (name): a NUL character, which the table cannot hold. Nothing was imported."},
-        {"UTF-16 cut in half", "\xFF\xFE"s + Utf16("id\tname\tnote\n7", true) + "\x41", kHeader,
+        {"UTF-16 beyond the basic plane",
+         "\xFF\xFE"s + test_support::utf16_units("id\tname\tnote\n7\t", true) + "\x3D\xD8\x00\xDE"s, kHeader,
+         "Line 2, column 2 (name): the character U+01F600 does not fit Latin-1. Nothing was imported."},
+        {"a NUL character in UTF-16", "\xFF\xFE"s + test_support::utf16_units("id\tname\tnote\n7\t", true) + "\0\0"s,
+         kHeader, "Line 2, column 2 (name): a NUL character, which the table cannot hold. Nothing was imported."},
+        {"UTF-16 cut in half", "\xFF\xFE"s + test_support::utf16_units("id\tname\tnote\n7", true) + "\x41", kHeader,
          "Line 2, column 1 (id): the file ends in the middle of a UTF-16 character. Nothing was imported."},
         {"a broken sequence after a mark", "\xEF\xBB\xBFid\tname\tnote\n7\t\xE9t\xE9\t\n", kHeader,
          "Line 2, column 2 (name): the byte 0xE9 is not UTF-8, which the rest of the file is. Nothing was imported."},

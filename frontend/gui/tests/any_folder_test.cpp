@@ -16,6 +16,7 @@
 #include "panes.h"
 #include "staged_window.h"
 #include "table_editor.h"
+#include "tool_folder_test.h"
 
 namespace {
 
@@ -28,16 +29,11 @@ fs::path FsPath(const QString& path)
 
 }  // namespace
 
-class AnyFolderTest : public QObject {
+class AnyFolderTest : public ToolFolderTest {
     Q_OBJECT
 private slots:
-    void init() { savedCwd_ = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(savedCwd_); }  // the workflows move into the tool folders
     void roundTrip_data();
     void roundTrip();
-
-private:
-    QString savedCwd_;
 };
 
 void AnyFolderTest::roundTrip_data()

@@ -22,6 +22,7 @@
 #include "staged_window.h"
 #include "step_progress.h"
 #include "table_editor.h"
+#include "tool_folder_test.h"
 
 namespace {
 
@@ -48,19 +49,14 @@ QStringList WorkFiles(const StagedWindow& staged)
 
 }  // namespace
 
-class BusyWindowTest : public QObject {
+class BusyWindowTest : public ToolFolderTest {
     Q_OBJECT
 private slots:
-    void init() { savedCwd_ = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(savedCwd_); }
     void longStepLeavesTheWindowAnsweringAndCancelRestoresAll_data();
     void longStepLeavesTheWindowAnsweringAndCancelRestoresAll();
     void closingDuringAStepCancelsItFirst();
     void failedToolIsReportedWithItsOwnLines();
     void titleAndStatusTellTheState();
-
-private:
-    QString savedCwd_;
 };
 
 void BusyWindowTest::longStepLeavesTheWindowAnsweringAndCancelRestoresAll_data()

@@ -14,6 +14,7 @@
 #include "compare_view.h"
 #include "gui_test_support.h"
 #include "staged_window.h"
+#include "tool_folder_test.h"
 
 namespace {
 
@@ -48,15 +49,10 @@ bool WriteBytes(const QString& path, const std::string& bytes)
 
 }  // namespace
 
-class CompareViewTest : public QObject {
+class CompareViewTest : public ToolFolderTest {
     Q_OBJECT
 private slots:
-    void init() { savedCwd_ = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(savedCwd_); }
     void stepsThroughTheDifferencesOfTwoSamples();
-
-private:
-    QString savedCwd_;
 };
 
 void CompareViewTest::stepsThroughTheDifferencesOfTwoSamples()

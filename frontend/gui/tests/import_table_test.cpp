@@ -9,6 +9,7 @@
 #include "staged_window.h"
 #include "table_editor.h"
 #include "text_lines.h"
+#include "tool_folder_test.h"
 
 namespace {
 
@@ -39,18 +40,13 @@ void WriteFile(const QString& path, const std::string& bytes)
 
 }  // namespace
 
-class ImportTableTest : public QObject {
+class ImportTableTest : public ToolFolderTest {
     Q_OBJECT
 private slots:
-    void init() { savedCwd_ = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(savedCwd_); }
     void enabledWhileADatTableIsOpen();
     void convertedAfterAskingAsOneUndoStep();
     void refusedFileLeavesTheEditor_data();
     void refusedFileLeavesTheEditor();
-
-private:
-    QString savedCwd_;
 };
 
 void ImportTableTest::enabledWhileADatTableIsOpen()

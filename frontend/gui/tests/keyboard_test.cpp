@@ -77,6 +77,18 @@ QStringList ButtonCaptions(const QWidget* dialog)
     return captions;
 }
 
+// The window's fixed-size dialogs that a test makes itself, as the window
+// makes them.
+struct WindowDialogs {
+    explicit WindowDialogs(TForm1* window)
+        : warning(window), header(QStringLiteral("414"), window), goTo(QStringLiteral("id"), false, window)
+    {
+    }
+    TForm2 warning;
+    TForm3 header;
+    GoToDialog goTo;
+};
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -130,11 +142,10 @@ void KeyboardTest::dialogButtonsHaveTheirOwnAltLetters()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    TForm2 warning(window);
-    TForm3 header(QStringLiteral("414"), window);
-    GoToDialog goTo(QStringLiteral("id"), false, window);
+    WindowDialogs own(window);
     FindDialog find(window->editor(), window);
-    const QList<const QWidget*> dialogs = {&warning, &header, fixture.options.get(), fixture.about.get(), &goTo, &find};
+    const QList<const QWidget*> dialogs = {&own.warning,        &own.header, fixture.options.get(),
+                                           fixture.about.get(), &own.goTo,   &find};
     for (const QWidget* dialog : dialogs) {
         QVERIFY(!ButtonCaptions(dialog).isEmpty());
         QVERIFY2(LetterFaults(ButtonCaptions(dialog)).isEmpty(),
@@ -179,10 +190,8 @@ void KeyboardTest::fixedDialogsHaveNoMinimizeOrMaximize()
 {
     WindowFixture fixture;
     TForm1* window = fixture.window.get();
-    TForm2 warning(window);
-    TForm3 header(QStringLiteral("414"), window);
-    GoToDialog goTo(QStringLiteral("id"), false, window);
-    const QList<QDialog*> dialogs = {&warning, &header, fixture.options.get(), fixture.about.get(), &goTo};
+    WindowDialogs own(window);
+    const QList<QDialog*> dialogs = {&own.warning, &own.header, fixture.options.get(), fixture.about.get(), &own.goTo};
     for (QDialog* dialog : dialogs) {
         const Qt::WindowFlags flags = dialog->windowFlags();
         QVERIFY2(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)),

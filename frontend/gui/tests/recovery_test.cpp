@@ -12,12 +12,11 @@
 #include "staged_window.h"
 #include "table_editor.h"
 #include "table_model.h"
+#include "tool_folder_test.h"
 
-class RecoveryTest : public QObject {
+class RecoveryTest : public ToolFolderTest {
     Q_OBJECT
 private slots:
-    void init() { savedCwd_ = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(savedCwd_); }
     void killedWindowsEditsComeBack();
     void answersToTheQuestion_data();
     void answersToTheQuestion();
@@ -25,9 +24,6 @@ private slots:
     void closedWindowLeavesNoJournal();
     void recentFilesNewestFirst();
     void missingRecentFileIsRemoved();
-
-private:
-    QString savedCwd_;
 };
 
 namespace {

@@ -89,6 +89,30 @@ TableEditor* ShowTable(WindowFixture& fixture, const char* name, const LineList&
     return window->editor();
 }
 
+// A skills table of `lines` shown, the cell (row, column) current and Ctrl+F
+// pressed; dialog is the Find dialog that shows, nullptr when none shows.
+struct FindScene {
+    TForm1* window = nullptr;
+    TableEditor* editor = nullptr;
+    TableView* view = nullptr;
+    FindDialog* dialog = nullptr;
+};
+
+FindScene ShowTableAndFind(WindowFixture& fixture, const LineList& lines, int row, int column)
+{
+    FindScene scene;
+    scene.window = fixture.window.get();
+    scene.editor = ShowTable(fixture, "skills.dat", lines);
+    if (!scene.editor)
+        return scene;
+    scene.view = scene.editor->tableView();
+    scene.view->goToCell(row, column);
+    QTest::keyClick(scene.window, Qt::Key_F, Qt::ControlModifier);
+    auto* dialog = scene.window->findChild<FindDialog*>();
+    scene.dialog = dialog && dialog->isVisible() ? dialog : nullptr;
+    return scene;
+}
+
 // Key presses that type `text`, any character (QTest::keyClicks knows only ASCII).
 void TypeKeys(QWidget* widget, const QString& text)
 {
@@ -680,17 +704,10 @@ void TableEditorTest::unholdableCharactersAreRefusedWhereTheyEnter()
 void TableEditorTest::findAndReplaceInBothViews()
 {
     WindowFixture fixture;
-    TForm1* window = fixture.window.get();
-    TableEditor* editor =
-        ShowTable(fixture, "skills.dat", {"id\tname\tnote", "1\tFire\tfire bolt", "2\tIce\tFIRE", "3\tfire\tx"});
-    QVERIFY(editor);
-    TableView* view = editor->tableView();
-    view->goToCell(0, 0);
-
     // Ctrl+F opens the dialog; case-insensitive, all columns, row by row.
-    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
-    auto* dialog = window->findChild<FindDialog*>();
-    QVERIFY(dialog && dialog->isVisible());
+    const auto [window, editor, view, dialog] =
+        ShowTableAndFind(fixture, {"id\tname\tnote", "1\tFire\tfire bolt", "2\tIce\tFIRE", "3\tfire\tx"}, 0, 0);
+    QVERIFY(dialog);
     dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("fire"));
     auto* next = dialog->findChild<QPushButton*>(QStringLiteral("FindNextButton"));
     next->click();
@@ -748,15 +765,9 @@ void TableEditorTest::findAndReplaceInBothViews()
 void TableEditorTest::findKeepsTheMatchInSightAndSaysWhenItWrapped()
 {
     WindowFixture fixture;
-    TForm1* window = fixture.window.get();
-    TableEditor* editor =
-        ShowTable(fixture, "skills.dat", {"id\tname\tnote", "1\tFire\tx", "2\tIce\ty", "3\tStone\tz"});
-    QVERIFY(editor);
-    TableView* view = editor->tableView();
-    view->goToCell(0, 2);
-    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
-    auto* dialog = window->findChild<FindDialog*>();
-    QVERIFY(dialog && dialog->isVisible());
+    const auto [window, editor, view, dialog] =
+        ShowTableAndFind(fixture, {"id\tname\tnote", "1\tFire\tx", "2\tIce\ty", "3\tStone\tz"}, 0, 2);
+    QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))->setText(QStringLiteral("ice"));
 

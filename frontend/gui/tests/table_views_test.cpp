@@ -26,6 +26,7 @@
 #include "table_editor.h"
 #include "table_model.h"
 #include "table_view.h"
+#include "tool_folder_test.h"
 
 using quillory::LineList;
 
@@ -97,13 +98,31 @@ int ColumnNamed(const TableModel* model, const QString& name)
     return -1;
 }
 
+// The weapons sample open in a staged window, with the column of its grades.
+struct WeaponsView {
+    TForm1* window = nullptr;
+    TableEditor* editor = nullptr;
+    TableModel* model = nullptr;
+    int grade = -1;  // -1 when the window or the column is missing
+};
+
+WeaponsView OpenWeapons(StagedWindow& staged)
+{
+    WeaponsView view;
+    view.window = staged.showWithSample("weapons.dat");
+    if (!view.window)
+        return view;
+    view.editor = view.window->editor();
+    view.model = view.editor->model();
+    view.grade = ColumnNamed(view.model, QStringLiteral("grade"));
+    return view;
+}
+
 }  // namespace
 
-class TableViewsTest : public QObject {
+class TableViewsTest : public ToolFolderTest {
     Q_OBJECT
 private slots:
-    void cleanup() { QDir::setCurrent(savedCwd_); }
-    void init() { savedCwd_ = QDir::currentPath(); }
     void frozenKeyColumnsStayInPlace();
     void headerClicksSortByTheColumnsType();
     void filterBarShowsThePassingRowsAndSaysWhatItCannotRead();
@@ -113,9 +132,6 @@ private slots:
     void sortedAndFilteredSaveKeepsEveryByte();
     void checkLiftsTheFilterThatHidesTheFailingCell();
     void columnWidthsFollowTheZoomAndFitTheVisibleCells();
-
-private:
-    QString savedCwd_;
 };
 
 void TableViewsTest::frozenKeyColumnsStayInPlace()
@@ -402,12 +418,8 @@ void TableViewsTest::regularExpressionsFindAndReplaceAllAsOneStep()
 void TableViewsTest::sortedAndFilteredSaveKeepsEveryByte()
 {
     StagedWindow staged;
-    TForm1* window = staged.showWithSample("weapons.dat");
-    QVERIFY(window);
-    TableEditor* editor = window->editor();
-    TableModel* model = editor->model();
-    const int grade = ColumnNamed(model, QStringLiteral("grade"));
-    QVERIFY(grade >= 0);
+    const auto [window, editor, model, grade] = OpenWeapons(staged);
+    QVERIFY(window && grade >= 0);
     const int rows = model->rowCount();
 
     // By grade, a number column, descending; then filtered to grades of 2 and more.
@@ -438,12 +450,8 @@ void TableViewsTest::sortedAndFilteredSaveKeepsEveryByte()
 void TableViewsTest::checkLiftsTheFilterThatHidesTheFailingCell()
 {
     StagedWindow staged;
-    TForm1* window = staged.showWithSample("weapons.dat");
-    QVERIFY(window);
-    TableEditor* editor = window->editor();
-    TableModel* model = editor->model();
-    const int grade = ColumnNamed(model, QStringLiteral("grade"));
-    QVERIFY(grade >= 0);
+    const auto [window, editor, model, grade] = OpenWeapons(staged);
+    QVERIFY(window && grade >= 0);
 
     // A word in the number column grade of data row 2, then a filter that shows only data row 0.
     model->setData(model->index(2, grade), QStringLiteral("abc"), Qt::EditRole);

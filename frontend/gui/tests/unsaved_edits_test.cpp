@@ -11,12 +11,11 @@
 #include "table_editor.h"
 #include "table_model.h"
 #include "table_view.h"
+#include "tool_folder_test.h"
 
-class UnsavedEditsTest : public QObject {
+class UnsavedEditsTest : public ToolFolderTest {
     Q_OBJECT
 private slots:
-    void init() { savedCwd_ = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(savedCwd_); }
     void leavingAsksAboutEdits_data();
     void leavingAsksAboutEdits();
     void saveAnswerSavesBeforeClosing();
@@ -24,9 +23,6 @@ private slots:
     void saveFromThePromptChecksTheTableFirst_data();
     void saveFromThePromptChecksTheTableFirst();
     void afterACompletedSaveTheSaveCommandsSayOpenAgain();
-
-private:
-    QString savedCwd_;
 };
 
 namespace {
