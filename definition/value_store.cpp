@@ -19,11 +19,6 @@ bool is_8bit_type(field_type t)
     return t == T_UCHAR || t == T_CHAR || t == T_CHEX;
 }
 
-std::int32_t store_capacity(const field_def& f)
-{
-    return f.fixed_count > 0 ? f.fixed_count : max_element_count;
-}
-
 std::size_t element_size(field_type t)
 {
     switch (t) {

@@ -71,7 +71,11 @@ inline mat_element* mat_store(const field_def& f)
 }
 
 // Number of elements the field's store holds: the fixed count when positive, else 1024.
-std::int32_t store_capacity(const field_def& f);
+// Inline: both passes over a DAT file ask it for every field of every record.
+inline std::int32_t store_capacity(const field_def& f)
+{
+    return f.fixed_count > 0 ? f.fixed_count : max_element_count;
+}
 
 // Creates f.store (freeing one it had), the elements zero-filled, with its
 // text buffers. Returns 0, or -1 after a one-line message when the platform

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "char_stats.h"
+#include "field_elements.h"
 #include "field_rules.h"
 #include "field_table.h"
 #include "record_plan.h"
@@ -37,51 +38,40 @@ void copy_fixed(void* store, const std::uint8_t* src, std::uint32_t bytes)
         std::memcpy(store, src, bytes);
 }
 
-void read_fixed(dat_cursor& in, const field_def& f, std::size_t n)
+void read_fixed(dat_cursor& in, const field_def& f, element_kind kind, std::size_t n)
 {
-    std::size_t bytes = ddf::is_8bit_type(f.type) ? n : 4 * n;
+    std::size_t bytes = fixed_bytes(kind) * n;
     in.read(f.store, std::min(bytes, in.left()));
 }
 
-void read_field(ddf::run& r, dat_cursor& in, const field_def& f, std::int32_t n, char_stats& stats)
+void read_field(ddf::run& r, dat_cursor& in, const field_def& f, element_kind kind, std::int32_t n, char_stats& stats)
 {
     std::size_t count = static_cast<std::size_t>(n);
-    switch (f.type) {
-    case ddf::T_UINT:
-    case ddf::T_INT:
-    case ddf::T_HEX:
-    case ddf::T_FLOAT:
-    case ddf::T_UCHAR:
-    case ddf::T_CHAR:
-    case ddf::T_CHEX:
-        read_fixed(in, f, count);
+    switch (kind) {
+    case element_kind::fixed32:
+    case element_kind::fixed8:
+        read_fixed(in, f, kind, count);
         break;
-    case ddf::T_CNTR: {
-        std::uint32_t* cells = ddf::u32_store(f);
-        for (std::size_t j = 0; j < count; ++j) {
-            std::int32_t v = in.read_compact();
-            if (v >= 0)
-                cells[j] = static_cast<std::uint32_t>(v);
-        }
+    case element_kind::compact:
+        read_counters(in, f, count);
         break;
-    }
-    case ddf::T_UNICODE:
+    case element_kind::unicode:
         for (std::size_t j = 0; j < count; ++j)
             read_unicode(r, in, ddf::string_store(f)[j], stats);
         break;
-    case ddf::T_ASCF:
+    case element_kind::ascf:
         for (std::size_t j = 0; j < count; ++j)
             read_ascf(r, in, ddf::string_store(f)[j], stats);
         break;
-    case ddf::T_MTX:
+    case element_kind::mtx:
         for (std::size_t j = 0; j < count; ++j)
             read_mtx(r, in, ddf::mtx_store(f)[j], stats);
         break;
-    case ddf::T_MAT:
+    case element_kind::mat:
         for (std::size_t j = 0; j < count; ++j)
             read_mat(in, ddf::mat_store(f)[j], stats);
         break;
-    default:
+    case element_kind::none:
         break;
     }
 }
@@ -204,8 +194,8 @@ bool read_mat(dat_cursor& in, ddf::mat_element& m, char_stats& stats)
 
 void read_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32_t* counts, char_stats& stats)
 {
-    // The table's address once per record: the compiler does not keep a
-    // thread-local's address across the calls below.
+    // The table's address once per record: the compiler would load it from
+    // the run again after each call below.
     const field_def* const fields = r.field_table.fields;
     for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
@@ -220,7 +210,7 @@ void read_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int3
             } else {
                 for (const plan_member& m : members) {
                     const field_def& f = fields[m.field];
-                    read_fixed(in, f, static_cast<std::size_t>(f.fixed_count));
+                    read_fixed(in, f, kind_of(f.type), static_cast<std::size_t>(f.fixed_count));
                     counts[m.field] = f.fixed_count;
                 }
             }
@@ -235,7 +225,7 @@ void read_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int3
         std::int32_t n =
             std::clamp(f.fixed_count > 0 ? f.fixed_count : ddf::element_count(r, f), 0, ddf::store_capacity(f));
         counts[step.field] = n;
-        read_field(r, in, f, n, stats);
+        read_field(r, in, f, step.kind, n, stats);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "field_elements.h"
 #include "field_rules.h"
 #include "field_table.h"
 #include "record_plan.h"
@@ -94,58 +95,43 @@ int scan_mat(ddf::run& r, dat_cursor& in, field_def& f)
 }
 
 // Reads or skips the n elements of f; n is at most the store's capacity.
-int scan_field(ddf::run& r, dat_cursor& in, field_def& f, std::int32_t n)
+int scan_field(ddf::run& r, dat_cursor& in, field_def& f, element_kind kind, std::int32_t n)
 {
     std::size_t count = static_cast<std::size_t>(n);
-    switch (f.type) {
-    case ddf::T_UINT:
-    case ddf::T_INT:
-    case ddf::T_HEX:
-    case ddf::T_FLOAT:
-        return in.read(f.store, 4 * count) ? 0 : -1;
-    case ddf::T_UCHAR:
-    case ddf::T_CHAR:
-    case ddf::T_CHEX:
-        return in.read(f.store, count) ? 0 : -1;
-    case ddf::T_CNTR: {
-        int rc = 0;
-        std::uint32_t* cells = ddf::u32_store(f);
-        for (std::size_t j = 0; j < count; ++j) {
-            std::int32_t v = in.read_compact();
-            if (v < 0)
-                rc = -1;
-            else
-                cells[j] = static_cast<std::uint32_t>(v);
-        }
-        return rc;
-    }
-    case ddf::T_UNICODE:
+    switch (kind) {
+    case element_kind::fixed32:
+    case element_kind::fixed8:
+        return in.read(f.store, fixed_bytes(kind) * count) ? 0 : -1;
+    case element_kind::compact:
+        return read_counters(in, f, count) ? 0 : -1;
+    case element_kind::unicode:
         for (std::size_t j = 0; j < count; ++j) {
             if (skip_unicode(r, in, f) != 0)
                 return -1;
         }
         return 0;
-    case ddf::T_ASCF:
+    case element_kind::ascf:
         for (std::size_t j = 0; j < count; ++j) {
             if (skip_ascf(r, in, f) != 0)
                 return -1;
         }
         return 0;
-    case ddf::T_MTX:
+    case element_kind::mtx:
         for (std::size_t j = 0; j < count; ++j) {
             if (scan_mtx(r, in, f) != 0)
                 return -1;
         }
         return 0;
-    case ddf::T_MAT:
+    case element_kind::mat:
         for (std::size_t j = 0; j < count; ++j) {
             if (scan_mat(r, in, f) != 0)
                 return -1;
         }
         return 0;
-    default:
+    case element_kind::none:
         return -1;
     }
+    return -1;
 }
 
 }  // namespace
@@ -227,7 +213,7 @@ int scan_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32
             raise(f.soft, n);
             raise(reg_soft, n);
         }
-        if (scan_field(r, in, f, n) != 0) {
+        if (scan_field(r, in, f, step.kind, n) != 0) {
             *failed_field = step.field;
             return -1;
         }
