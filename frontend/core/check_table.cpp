@@ -8,7 +8,11 @@
 
 namespace quillory {
 
-TableCheck CheckTable(const Paths& paths, const std::string& stem, const LineList& lines)
+namespace {
+
+// `write_table` writes the table to the path it is given.
+template <typename WriteTable>
+TableCheck CheckWritten(const Paths& paths, const std::string& stem, WriteTable&& write_table)
 {
     const std::string definition = "new-" + stem + "ddf";
     const std::string table = "check-" + stem + "txt";
@@ -19,7 +23,7 @@ TableCheck CheckTable(const Paths& paths, const std::string& stem, const LineLis
         return check;
     }
     DeleteFileIfExists(paths.work + assembled);
-    WriteTextLines(paths.work + table, lines);
+    write_table(paths.work + table);
     ChangeDirectory(paths.converter);
     LineList errors;
     RunCaptured({std::string(kAsmProgram), "-d", WorkFromToolDir() + definition, WorkFromToolDir() + table,
@@ -33,6 +37,23 @@ TableCheck CheckTable(const Paths& paths, const std::string& stem, const LineLis
     DeleteFileIfExists(paths.work + table);
     DeleteFileIfExists(paths.work + assembled);
     return check;
+}
+
+}  // namespace
+
+TableCheck CheckTable(const Paths& paths, const std::string& stem, const LineList& lines)
+{
+    return CheckWritten(paths, stem, [&lines](const std::string& path) { WriteTextLines(path, lines); });
+}
+
+TableCheck CheckTable(const Paths& paths, const std::string& stem, const TextBlocks& blocks,
+                      const std::function<void()>& read)
+{
+    return CheckWritten(paths, stem, [&](const std::string& path) {
+        WriteBlockLines(path, blocks);
+        if (read)
+            read();
+    });
 }
 
 }  // namespace quillory

@@ -4,11 +4,13 @@
 // judge of what a table may hold.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "paths.h"
 #include "row_error.h"
+#include "text_lines.h"
 #include "ui.h"
 
 namespace quillory {
@@ -29,5 +31,10 @@ struct TableCheck {
 // W + "new-" + S + "ddf"). Raises FileError when the scratch table cannot be
 // written or the converter folder cannot be entered.
 TableCheck CheckTable(const Paths& paths, const std::string& stem, const LineList& lines);
+// The same for the lines of the blocks' text (SplitLines of it); `read` is
+// called once the blocks have been read for the last time (the scratch table
+// is written), before qxasm runs.
+TableCheck CheckTable(const Paths& paths, const std::string& stem, const TextBlocks& blocks,
+                      const std::function<void()>& read = {});
 
 }  // namespace quillory

@@ -8,6 +8,7 @@
 #include "file_error.h"
 #include "utf8_paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -205,12 +206,55 @@ bool NextRecord(std::string_view& rest, char& kind, std::string_view& payload)
 
 }  // namespace
 
+namespace {
+
+// The fingerprint folds each block's hash in as hash = Rotate(hash, 17) ^
+// Hash(block, index). A rotation distributes over ^, so the blocks of a range
+// can be folded from 0 on their own and joined later: `fold` is that part.
+struct FoldedRange {
+    std::uint64_t fold = 0;
+    std::uint64_t size = 0;  // the blocks' bytes
+    std::uint64_t blocks = 0;
+};
+
+// `block(i)` is the text of block i.
+template <typename Block>
+FoldedRange FoldBlocks(std::size_t first, std::size_t last, Block&& block)
+{
+    FoldedRange range;
+    range.blocks = last - first;
+    for (std::size_t i = first; i < last; ++i) {
+        const std::string& text = block(i);
+        range.fold = Rotate(range.fold, 17) ^ Hash(text, std::uint64_t(i));
+        range.size += text.size();
+    }
+    return range;
+}
+
+// The identity of `count` blocks (count >= 1) from the folds of their
+// consecutive ranges, in order.
+TableIdentity JoinRanges(std::size_t count, const std::vector<FoldedRange>& ranges)
+{
+    TableIdentity identity;
+    identity.fingerprint = Hash({}, std::uint64_t(count));
+    identity.size = std::uint64_t(count) - 1;  // the line breaks between blocks
+    for (const FoldedRange& range : ranges) {
+        const int bits = int((range.blocks % 64) * 17 % 64);  // `blocks` rotations by 17
+        if (bits != 0)
+            identity.fingerprint = Rotate(identity.fingerprint, bits);
+        identity.fingerprint ^= range.fold;
+        identity.size += range.size;
+    }
+    return identity;
+}
+
+}  // namespace
+
 std::uint64_t TableFingerprint(const TableDocument& document)
 {
-    std::uint64_t hash = Hash({}, document.BlockCount());
-    for (int i = 0; i < document.BlockCount(); ++i)
-        hash = Rotate(hash, 17) ^ Hash(document.Block(i), std::uint64_t(i));
-    return hash;
+    const std::size_t count = std::size_t(document.BlockCount());
+    const auto block = [&document](std::size_t i) -> const std::string& { return document.Block(int(i)); };
+    return JoinRanges(count, {FoldBlocks(0, count, block)}).fingerprint;
 }
 
 std::uint64_t TableSize(const TableDocument& document)
@@ -219,6 +263,27 @@ std::uint64_t TableSize(const TableDocument& document)
     for (int i = 0; i < document.BlockCount(); ++i)
         size += document.Block(i).size();
     return size;
+}
+
+TableIdentity IdentityOfLines(const LineList& lines, std::size_t parts, const RunAtOnce& run)
+{
+    // SetLines adds an empty block after an empty last line, or to no line.
+    static const std::string kEndBlock;
+    const std::size_t count = lines.size() + (lines.empty() || lines.back().empty() ? 1 : 0);
+    const auto block = [&lines](std::size_t i) -> const std::string& {
+        return i < lines.size() ? lines[i] : kEndBlock;
+    };
+    parts = std::max<std::size_t>(1, std::min(parts, count));
+    std::vector<FoldedRange> ranges(parts);
+    std::vector<std::function<void()>> works;
+    for (std::size_t k = 0; k < parts; ++k)
+        works.push_back([&, k] { ranges[k] = FoldBlocks(count * k / parts, count * (k + 1) / parts, block); });
+    if (run && parts > 1)
+        run(works);
+    else
+        for (const std::function<void()>& work : works)
+            work();
+    return JoinRanges(count, ranges);
 }
 
 void AppendHeader(std::string& out, const JournalHeader& header)
@@ -414,6 +479,12 @@ void JournalWriter::Reset()
     Discard();
     ++loads_;
     header_ = identify_ ? identify_() : JournalHeader{};
+    if (expected_) {
+        header_.fingerprint = expected_->fingerprint;
+        header_.size = expected_->size;
+        expected_.reset();
+        return;
+    }
     header_.fingerprint = TableFingerprint(document_);
     header_.size = TableSize(document_);
 }

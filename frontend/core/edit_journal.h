@@ -49,6 +49,19 @@ std::uint64_t TableFingerprint(const TableDocument& document);
 // The length of TableDocument::Bytes(), without joining them.
 std::uint64_t TableSize(const TableDocument& document);
 
+// TableFingerprint and TableSize of the document that SetLines(lines) makes,
+// from the lines themselves: a thread may work them out before the document
+// has them.
+struct TableIdentity {
+    std::uint64_t fingerprint = 0;
+    std::uint64_t size = 0;
+};
+// Runs each work, all at once if it can, and returns when all have ended.
+using RunAtOnce = std::function<void(const std::vector<std::function<void()>>& works)>;
+// The lines are taken in `parts` ranges of blocks, worked out through `run`
+// (one after the other without it).
+TableIdentity IdentityOfLines(const LineList& lines, std::size_t parts = 1, const RunAtOnce& run = {});
+
 // The records as they are written, each checked by its own sum.
 void AppendHeader(std::string& out, const JournalHeader& header);
 void AppendEdit(std::string& out, const std::vector<TableDocument::Change>& changes);
@@ -88,6 +101,9 @@ public:
     // Times a new table was loaded (SetLines), counted from 0.
     int Loads() const { return loads_; }
     const JournalHeader& header() const { return header_; }
+    // The identity of the table the document's next reset brings, worked
+    // out beforehand, so that Reset() does not go over the table again.
+    void ExpectTable(TableIdentity identity) { expected_ = identity; }
 
     // TableDocument::Listener
     void BlocksReplaced(int, int, int, TableDocument::Origin) override {}
@@ -112,6 +128,7 @@ private:
     std::string pending_;
     bool header_written_ = false;  // the file holds this table's header
     int loads_ = 0;
+    std::optional<TableIdentity> expected_;
 };
 
 }  // namespace quillory

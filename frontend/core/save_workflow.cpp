@@ -3,6 +3,7 @@
 // into a file. The kind of save follows the name of the opened file.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -92,13 +93,14 @@ private:
     // The editor's text, written off the window's thread into `path`.
     void WriteEditorText(const std::string& path, bool replacing)
     {
-        // Only taking the text needs the window; splitting it may take long too.
-        const std::string text = ui_.EditorText();
+        // The lines are written straight from the editor's blocks on the
+        // step's thread; the editor holds still until `blocks` goes.
+        const std::unique_ptr<const TextBlocks> blocks = ui_.EditorBlocks();
         steps_.Run({"Writing " + FileNameOf(path) + "...", replacing ? std::string() : path, !replacing}, [&] {
             if (replacing)
-                ReplaceTextLines(path, SplitLines(text));
+                ReplaceBlockLines(path, *blocks);
             else
-                WriteTextLines(path, SplitLines(text));
+                WriteBlockLines(path, *blocks);
         });
     }
 
@@ -289,10 +291,9 @@ bool SaveText(UI& ui, const Session& session)
         return false;
     Cancellation cancel;
     StepRunner steps(ui, cancel);
-    const std::string text = ui.EditorText();
+    const std::unique_ptr<const TextBlocks> blocks = ui.EditorBlocks();
     try {
-        steps.Run({"Writing " + FileNameOf(*chosen) + "...", "", false},
-                  [&] { ReplaceTextLines(*chosen, SplitLines(text)); });
+        steps.Run({"Writing " + FileNameOf(*chosen) + "...", "", false}, [&] { ReplaceBlockLines(*chosen, *blocks); });
     } catch (const StepCancelled&) {
         ui.ShowStatus("Cancelled.");
         return false;

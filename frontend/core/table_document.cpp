@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 namespace quillory {
 
@@ -24,18 +25,20 @@ void TableDocument::RemoveListener(Listener* listener)
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-void TableDocument::SetLines(LineList lines)
+TableDocument::Released TableDocument::SetLines(LineList lines)
 {
     const bool before = IsModified();
-    blocks_ = std::move(lines);
+    Released released;
+    released.blocks_ = std::exchange(blocks_, std::move(lines));
     if (blocks_.empty() || blocks_.back().empty())
         blocks_.emplace_back();
-    history_.clear();
+    released.history_ = std::exchange(history_, {});
     done_ = clean_ = 0;
     may_merge_typing_ = false;
     for (Listener* listener : listeners_)
         listener->Reset();
     NoteModified(before);
+    return released;
 }
 
 std::string TableDocument::Bytes() const

@@ -70,9 +70,12 @@ public:
     // or be removed before it goes.
     void SetStepObserver(StepObserver* observer) { observer_ = observer; }
 
+    class Released;
     // The core's lines: a last line that is empty gets the empty block after
-    // it that keeps it when the text is read back. Clears the history.
-    void SetLines(LineList lines);
+    // it that keeps it when the text is read back. Clears the history. The
+    // blocks and the history let go of are returned: with a large table
+    // they take a while to free, which the caller may do on another thread.
+    Released SetLines(LineList lines);
     // The text as the core reads it back: blocks joined by "\n".
     std::string Bytes() const;
 
@@ -132,6 +135,16 @@ private:
     void RecordApplied(std::vector<Change>& applied, Origin origin);
     void NoteModified(bool before);
 
+public:
+    // What SetLines() let go of; freed when it goes.
+    class Released {
+    private:
+        friend class TableDocument;
+        std::vector<std::string> blocks_;
+        std::vector<Step> history_;
+    };
+
+private:
     std::vector<std::string> blocks_;
     std::vector<Step> history_;
     std::size_t done_ = 0;           // steps of history_ in force

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "file_error.h"
 #include "function_.h"
@@ -37,7 +38,58 @@ std::FILE* open_file(const std::string& path, const char* mode)
 #endif
 }
 
+// True when the block holds a byte that the line rule treats specially, so
+// that it is not one line as it stands.
+bool HoldsBreakOrNul(std::string_view block)
+{
+    if (block.empty())
+        return false;  // memchr is not for a block that may have no storage
+    for (const char special : {'\r', '\n', '\0'})
+        if (std::memchr(block.data(), special, block.size()))
+            return true;
+    return false;
+}
+
+// Calls `line` with each line SplitLines would cut from the blocks' text, in
+// order. Most blocks are one line each, passed on as they are; a block with a
+// break or a NUL goes through the splitter, as the joined text would.
+template <typename LineOut>
+void ForEachBlockLine(const TextBlocks& blocks, LineOut&& line)
+{
+    LineList cut;
+    LineSplitter splitter(cut);
+    const std::size_t count = blocks.Count();
+    bool ended = false;  // a NUL ended the text
+    for (std::size_t k = 0; k < count && !ended; ++k) {
+        const std::string_view block = blocks.Block(k);
+        const bool last = k + 1 == count;
+        if (!HoldsBreakOrNul(block)) {
+            // The "\n" after each earlier block left the splitter holding
+            // nothing. A final break adds no line: an empty last block is none.
+            if (!last || !block.empty())
+                line(block);
+            continue;
+        }
+        ended = std::memchr(block.data(), '\0', block.size()) != nullptr;
+        splitter.Feed(block);
+        if (!last)
+            splitter.Feed("\n");
+        for (const std::string& piece : cut)
+            line(std::string_view(piece));
+        cut.clear();
+    }
+    splitter.Finish();
+    for (const std::string& piece : cut)
+        line(std::string_view(piece));
+}
+
 }  // namespace
+
+// A window that holds its text in one piece hands it over as one block.
+std::unique_ptr<TextBlocks> UI::EditorBlocks()
+{
+    return std::make_unique<WholeText>(EditorText());
+}
 
 LineSplitter::LineSplitter(LineList& lines) : lines_(lines) {}
 
@@ -147,6 +199,48 @@ void WriteTextLines(const std::string& path, const LineList& lines)
     std::FILE* raw = file.release();
     if (std::fclose(raw) != 0)
         throw FileError("Cannot write file", path, last_errno());
+}
+
+void WriteBlockLines(const std::string& path, const TextBlocks& blocks)
+{
+    FilePtr file(open_file(path, "wb"));
+    if (!file)
+        throw FileError("Cannot create file", path, last_errno());
+    // Lines gathered into large writes: a table has millions of short lines.
+    constexpr std::size_t kPieceBytes = 1 << 20;
+    std::string piece;
+    piece.reserve(kPieceBytes);
+    auto write = [&](std::string_view bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+            throw FileError("Cannot write file", path, last_errno());
+    };
+    ForEachBlockLine(blocks, [&](std::string_view line) {
+        if (piece.size() + line.size() + 2 > kPieceBytes && !piece.empty()) {
+            write(piece);
+            piece.clear();
+        }
+        if (line.size() + 2 > kPieceBytes) {
+            write(line);  // a line longer than a piece goes on its own
+            write("\r\n");
+            return;
+        }
+        piece.append(line);
+        piece.append("\r\n");
+    });
+    write(piece);
+    std::FILE* raw = file.release();
+    if (std::fclose(raw) != 0)
+        throw FileError("Cannot write file", path, last_errno());
+}
+
+void ReplaceBlockLines(const std::string& path, const TextBlocks& blocks)
+{
+    std::string bytes;
+    ForEachBlockLine(blocks, [&bytes](std::string_view line) {
+        bytes.append(line);
+        bytes.append("\r\n");
+    });
+    ReplaceFileContents(path, bytes);
 }
 
 void ReplaceTextLines(const std::string& path, const LineList& lines)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ui.h"
 
@@ -32,6 +33,29 @@ private:
     bool ended_ = false;     // a NUL or Finish() ended the text
 };
 
+// A text held as blocks in order, standing for their join with "\n" between
+// each two (the editor's blocks): its lines can be written without the text
+// ever being made in one piece. Read from a step's thread, so an implementation
+// keeps its blocks unchanged until it goes.
+class TextBlocks {
+public:
+    virtual ~TextBlocks() = default;
+    virtual std::size_t Count() const = 0;
+    // `index` in [0, Count()).
+    virtual std::string_view Block(std::size_t index) const = 0;
+};
+
+// A whole text as its one block.
+class WholeText final : public TextBlocks {
+public:
+    explicit WholeText(std::string text) : text_(std::move(text)) {}
+    std::size_t Count() const override { return 1; }
+    std::string_view Block(std::size_t) const override { return text_; }
+
+private:
+    std::string text_;
+};
+
 // Drops the first `count` lines, or all when there are fewer.
 void DropFirstLines(LineList& lines, std::size_t count);
 
@@ -42,9 +66,16 @@ LineList ReadTextLines(const std::string& path);
 // any failure, a short write or a failed close included.
 void WriteTextLines(const std::string& path, const LineList& lines);
 
+// WriteTextLines(path, SplitLines(the blocks' text)), byte for byte, written
+// from the blocks in large pieces.
+void WriteBlockLines(const std::string& path, const TextBlocks& blocks);
+
 // As WriteTextLines, for a file the user chose: the lines go into a new file
 // beside `path` that replaces it only when complete, so a failed write leaves
 // an existing file as it was.
 void ReplaceTextLines(const std::string& path, const LineList& lines);
+
+// ReplaceTextLines(path, SplitLines(the blocks' text)), byte for byte.
+void ReplaceBlockLines(const std::string& path, const TextBlocks& blocks);
 
 }  // namespace quillory

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,7 @@ struct Step {
 enum class SaveChoice { Save, Discard, Cancel };
 
 class Cancellation;
+class TextBlocks;
 
 class UI {
 public:
@@ -93,6 +95,11 @@ public:
     // accepted); the core splits it, so a final line break adds no empty line
     // and an empty editor gives no line.
     virtual std::string EditorText() = 0;
+    // The same text as blocks that a step's thread may read (EditorText() is
+    // their join with "\n"), so that a large table is not joined on the
+    // window's thread. The editor takes no change until the object goes,
+    // which the caller lets happen on the window's thread.
+    virtual std::unique_ptr<TextBlocks> EditorBlocks();
 
     // Replaces the lines of a log pane (EncDecLog, ConverterLog, ErrorLog,
     // ProgramLog).

@@ -110,6 +110,7 @@ public:
     void SetEditorLines(const quillory::LineList& lines) override;
     void SetEditorLines(quillory::LineList&& lines) override;
     std::string EditorText() override;
+    std::unique_ptr<quillory::TextBlocks> EditorBlocks() override;
     void SetLogLines(quillory::Pane pane, const quillory::LineList& lines) override;
     quillory::LineList LogLines(quillory::Pane pane) override;
     void AppendProgramLog(const std::string& line) override;

@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 
 #include "cancellation.h"
 #include "check_table.h"
+#include "document_blocks.h"
 #include "file_error.h"
 #include "find_dialog.h"
 #include "go_to.h"
@@ -132,18 +134,23 @@ bool TForm1::checkInStep(bool box)
     // qxasm reads the whole table: off the window's thread, as every tool
     // step is. It writes only scratch files and is quick to finish, so there
     // is nothing to cancel.
-    const std::string text = editor_->bytes();
+    // The scratch table is written straight from the document's blocks,
+    // which hold still until it is; qxasm's run leaves the window free.
     const std::string stem = quillory::Stem(session_.CurrentFileName);
     quillory::TableCheck check;
     std::optional<std::string> failure;
     quillory::Cancellation cancel;
-    progress_->run({"Checking the table...", "", false}, cancel, [&] {
-        try {
-            check = quillory::CheckTable(environment_.paths, stem, quillory::SplitLines(text));
-        } catch (const quillory::FileError& error) {
-            failure = error.what();
-        }
-    });
+    {
+        DocumentBlocks blocks(*editor_->document(), progress_->cancelButton());
+        progress_->run({"Checking the table...", "", false}, cancel, [&] {
+            try {
+                check = quillory::CheckTable(environment_.paths, stem, blocks, [&blocks] { blocks.Release(); });
+            } catch (const quillory::FileError& error) {
+                failure = error.what();
+            }
+            blocks.Release();
+        });
+    }
     if (failure) {
         statusBar()->showMessage(QStringLiteral("Check table: %1").arg(QString::fromLocal8Bit(failure->c_str())),
                                  kMessageMs);

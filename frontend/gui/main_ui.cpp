@@ -5,12 +5,18 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QThread>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
+#include "document_blocks.h"
+#include "off_thread.h"
 #include "panes.h"
 #include "prompts.h"
 #include "step_progress.h"
@@ -72,12 +78,37 @@ void TForm1::SetEditorLines(const quillory::LineList& lines)
 
 void TForm1::SetEditorLines(quillory::LineList&& lines)
 {
-    editor_->setLines(std::move(lines), openedTableLayout());
+    std::optional<quillory::TableLayout> layout = openedTableLayout();
+    if (!layout || !TableEditor::isLarge(lines)) {
+        editor_->setLines(std::move(lines), std::move(layout));
+        return;
+    }
+    // The passes over every row that a new table costs, the model's counts
+    // and the journal's fingerprint (the slower, in ranges), run side by side
+    // off the window's thread before the editor takes the lines.
+    std::optional<TableModel::Counts> counts;
+    const auto ranges = std::size_t(std::clamp(QThread::idealThreadCount(), 2, 8));
+    const quillory::TableIdentity identity =
+        quillory::IdentityOfLines(lines, ranges, [&](const std::vector<std::function<void()>>& works) {
+            std::vector<std::function<void()>> all = works;
+            all.emplace_back([&] { counts = TableModel::countLines(lines, layout); });
+            RunOffThread(all);
+        });
+    if (!counts)  // a table of one block is not cut into ranges
+        counts = TableModel::countLines(lines, layout);
+    if (journal_)
+        journal_->ExpectTable(identity);
+    editor_->setLines(std::move(lines), std::move(layout), std::move(counts));
 }
 
 std::string TForm1::EditorText()
 {
     return editor_->bytes();
+}
+
+std::unique_ptr<quillory::TextBlocks> TForm1::EditorBlocks()
+{
+    return std::make_unique<DocumentBlocks>(*editor_->document(), progress_->cancelButton());
 }
 
 void TForm1::SetLogLines(quillory::Pane pane, const quillory::LineList& lines)

@@ -3,6 +3,7 @@
 // check work the same whichever is shown.
 #include "table_editor.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "entry_check.h"
 #include "filter_bar.h"
 #include "frozen_columns.h"
+#include "off_thread.h"
 #include "panes.h"
 #include "regex_pattern.h"
 #include "row_error.h"
@@ -126,15 +128,25 @@ TableEditor::~TableEditor()
     delete signals_;
 }
 
-void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout)
+bool TableEditor::isLarge(const quillory::LineList& lines)
 {
-    tableAvailable_ = layout.has_value();
-    // A large table shown in the Table view does not pay for the Text view's
-    // layout until that view is asked for; a small one has both at once.
     std::size_t size = 0;
     for (const std::string& line : lines)
         size += line.size() + 1;
-    const bool deferText = tableAvailable_ && size > kEagerTextBytes;
+    return size > kEagerTextBytes;
+}
+
+void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout,
+                           std::optional<TableModel::Counts> counts)
+{
+    // A large table shown in the Table view does not pay for the Text view's
+    // layout until that view is asked for; a small one has both at once.
+    const bool deferText = layout.has_value() && isLarge(lines);
+    // The model's pass over every row of a large table runs off the window's
+    // thread, before anything here changes: the lines are nobody else's yet.
+    if (deferText && !counts)
+        RunOffThread({[&] { counts = TableModel::countLines(lines, layout); }});
+    tableAvailable_ = layout.has_value();
     if (deferText)
         sync_->drop();
     const bool readOnly = layout && layout->read_back_refusal;
@@ -143,13 +155,20 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
                               QString::fromStdString(*layout->read_back_refusal));
     readOnlyBar_->setVisible(readOnly);
     text_->setReadOnly(readOnly);
-    model_->setLayout(std::move(layout));
-    document_->SetLines(std::move(lines));
+    model_->setLayout(std::move(layout), std::move(counts));
+    // The table let go of (two million lines after a large save) is freed
+    // away from the window's thread.
+    freeing_.free(document_->SetLines(std::move(lines)));
     if (!deferText)
         sync_->build();
     columnsFitted_ = false;
     exactWidths_.clear();
     zoomedWidths_.clear();
+    // The views' reset over millions of rows and the fitting of the columns
+    // are each a good part of the window's time with a large table: the
+    // event loop paints in between (no input is taken meanwhile).
+    if (deferText)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (tableAvailable_)
         showTable();
     else

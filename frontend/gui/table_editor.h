@@ -13,11 +13,13 @@
 #include <optional>
 #include <vector>
 
+#include "background_free.h"
 #include "check_report.h"
 #include "check_table.h"
 #include "find_replace.h"
 #include "table_document.h"
 #include "table_layout.h"
+#include "table_model.h"
 #include "ui.h"
 
 class DocumentSignals;
@@ -52,7 +54,13 @@ public:
     // shown in the Table view; without, in the Text view only. A layout
     // whose table cannot be read back shows it read-only, in both views,
     // with a bar above the grid that says why.
-    void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout);
+    // The model's counts of the lines (TableModel::countLines) may come
+    // worked out; a large table's are else worked out off the window's thread.
+    void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout,
+                  std::optional<TableModel::Counts> counts = std::nullopt);
+    // A table large enough for its Text view to wait until shown, and its
+    // counts to be worked out off the window's thread.
+    static bool isLarge(const quillory::LineList& lines);
     std::string bytes() const;
     void clear();
     // Replaces the whole text by `lines` as one step that Undo takes back;
@@ -166,4 +174,5 @@ private:
     int zoom_ = 0;                     // points added to the font's size
     std::vector<double> exactWidths_;  // pixels, by column: the widths the zoom asked for, unrounded
     std::vector<int> zoomedWidths_;    // pixels, by column: the widths the zoom made
+    BackgroundFree freeing_;           // the tables let go of
 };

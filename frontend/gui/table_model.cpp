@@ -34,12 +34,9 @@ TableModel::TableModel(DocumentSignals* document, QObject* parent)
     recount();
 }
 
-void TableModel::setLayout(std::optional<quillory::TableLayout> layout)
+void TableModel::setLayout(std::optional<quillory::TableLayout> layout, std::optional<Counts> counts)
 {
-    beginResetModel();
-    layout_ = std::move(layout);
-    recount();
-    endResetModel();
+    coming_ = Coming{std::move(layout), std::move(counts)};
 }
 
 void TableModel::setNote(int row, int column, const QString& text)
@@ -62,7 +59,18 @@ void TableModel::onReset()
     const bool ordered = order_.has_value();
     beginResetModel();
     order_.reset();
-    recount();
+    if (coming_) {
+        layout_ = std::move(coming_->layout);
+        if (coming_->counts) {
+            columns_ = coming_->counts->columns;
+            emptyBlocks_ = std::move(coming_->counts->emptyBlocks);
+        } else {
+            recount();
+        }
+        coming_.reset();
+    } else {
+        recount();
+    }
     endResetModel();
     if (ordered)
         emit rowOrderDropped();
@@ -91,17 +99,39 @@ int TableModel::allRows() const
     return std::max(0, document_->LineCount() - headerBlocks());
 }
 
+namespace {
+
+// `block(k)` is the text of block k, for k in [0, lines).
+template <typename Block>
+TableModel::Counts CountBlocks(int lines, int headerBlocks, Block&& block)
+{
+    TableModel::Counts counts;
+    for (int k = 0; k < lines; ++k) {
+        const std::string& text = block(k);
+        counts.columns = std::max(counts.columns, quillory::CellCount(text));
+        if (text.empty() && k >= headerBlocks)
+            counts.emptyBlocks.push_back(k);
+    }
+    return counts;
+}
+
+}  // namespace
+
+TableModel::Counts TableModel::countLines(const quillory::LineList& lines,
+                                          const std::optional<quillory::TableLayout>& layout)
+{
+    // The document's lines are these lines: an empty last one gets an empty
+    // block after it, which is no line.
+    return CountBlocks(int(lines.size()), layout && layout->header ? 1 : 0,
+                       [&lines](int k) -> const std::string& { return lines[std::size_t(k)]; });
+}
+
 void TableModel::recount()
 {
-    columns_ = 0;
-    emptyBlocks_.clear();
-    const int lines = document_->LineCount();
-    for (int block = 0; block < lines; ++block) {
-        const std::string& text = document_->Block(block);
-        columns_ = std::max(columns_, quillory::CellCount(text));
-        if (text.empty() && block >= headerBlocks())
-            emptyBlocks_.push_back(block);
-    }
+    Counts counts = CountBlocks(document_->LineCount(), headerBlocks(),
+                                [this](int k) -> const std::string& { return document_->Block(k); });
+    columns_ = counts.columns;
+    emptyBlocks_ = std::move(counts.emptyBlocks);
 }
 
 void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory::TableDocument::Origin)

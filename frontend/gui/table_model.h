@@ -22,9 +22,21 @@ public:
 
     explicit TableModel(DocumentSignals* document, QObject* parent = nullptr);
 
-    // What the export says about the table; nothing for a table without one
-    // (then it has no header and columns are numbered).
-    void setLayout(std::optional<quillory::TableLayout> layout);
+    // What a pass over every row finds: the most cells in a row, and the
+    // blocks that are empty lines.
+    struct Counts {
+        int columns = 0;
+        std::vector<int> emptyBlocks;
+    };
+    // The counts of these lines as the document's blocks under this layout;
+    // they need not be the document's, so a thread may work them out.
+    static Counts countLines(const quillory::LineList& lines, const std::optional<quillory::TableLayout>& layout);
+
+    // What the export says about the lines the document's next reset brings
+    // (setLines follows with one); nothing for a table without one (then it
+    // has no header and columns are numbered). With their counts worked out
+    // beforehand, the reset does not go over them again.
+    void setLayout(std::optional<quillory::TableLayout> layout, std::optional<Counts> counts = std::nullopt);
     const std::optional<quillory::TableLayout>& layout() const { return layout_; }
     bool hasHeader() const { return layout_ && layout_->header; }
     // A table that qxasm cannot read back as its export lays it out: shown,
@@ -90,6 +102,12 @@ private:
 
     quillory::TableDocument* document_;
     std::optional<quillory::TableLayout> layout_;
+    // Given by setLayout() for the next reset.
+    struct Coming {
+        std::optional<quillory::TableLayout> layout;
+        std::optional<Counts> counts;
+    };
+    std::optional<Coming> coming_;
     int columns_ = 0;
     struct Note {
         int row = -1;

@@ -39,6 +39,19 @@ TEST(row_cells, CountIsTabsPlusOne)
     EXPECT_EQ(quillory::CellCount(""), 1);
     EXPECT_EQ(quillory::CellCount("a"), 1);
     EXPECT_EQ(quillory::CellCount("\t\t"), 3);
+    // Long rows are counted in blocks: tabs on either side of a block's
+    // edge, and more tabs than a byte holds, in rows of every length near them.
+    for (std::size_t size : {63u, 64u, 65u, 127u, 128u, 191u, 192u, 193u, 255u, 256u, 257u, 1000u, 70001u}) {
+        const std::string tabs(size, '\t');
+        EXPECT_EQ(quillory::CellCount(tabs), int(size) + 1) << size;
+        std::string mixed(size, 'x');
+        int expected = 1;
+        for (std::size_t at = 0; at < size; at += 7, ++expected)
+            mixed[at] = '\t';
+        mixed[size - 1] = '\t';
+        expected += (size - 1) % 7 != 0;
+        EXPECT_EQ(quillory::CellCount(mixed), expected) << size;
+    }
 }
 
 struct BlockCase {

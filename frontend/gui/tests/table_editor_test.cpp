@@ -176,6 +176,8 @@ private slots:
     void longCellsAreShownWholeInANarrowColumn();
     void rowNumbersFollowEmptyLinesAsTheyComeAndGo();
     void largeTableFillsItsTextViewWhenFirstShown();
+    void largeTableIsCountedAsItsRowsAre_data();
+    void largeTableIsCountedAsItsRowsAre();
     void viewsGiveBackTheLinesTheyGot_data();
     void viewsGiveBackTheLinesTheyGot();
     void typingInACellChangesOnlyThatCell();
@@ -196,6 +198,7 @@ private slots:
     void tableThatCannotGoBackOpensReadOnly();
     void openWithAHidingDefinitionIsReadOnly();
     void samplesRoundTripByteForByte();
+    void generatedItemTableRoundTripsWithOneCellEdited_data();
     void generatedItemTableRoundTripsWithOneCellEdited();
     void checkSelectsTheFailingCellAndStopsTheSave();
 
@@ -355,6 +358,43 @@ void TableEditorTest::largeTableFillsItsTextViewWhenFirstShown()
     editor.undo();
     QCOMPARE(editor.bytes(), Join(lines));
     QCOMPARE(editor.textView()->bytes(), Join(lines));
+}
+
+void TableEditorTest::largeTableIsCountedAsItsRowsAre_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::newRow("header") << true;
+    QTest::newRow("no header") << false;
+}
+
+// A large table's rows are counted away from the window's thread, before the
+// document has them: the widest row, the empty lines that are no data rows,
+// an empty last line, as the model counts a small one.
+void TableEditorTest::largeTableIsCountedAsItsRowsAre()
+{
+    QFETCH(bool, header);
+    LineList lines = ItemTable(12000);  // about 4 MB
+    lines[5].clear();
+    lines[6000] += "\textra";
+    lines.emplace_back();
+    lines.emplace_back();
+    for (const bool large : {true, false}) {
+        const LineList shown = large ? lines : LineList(lines.begin(), lines.begin() + 7);
+        TableEditor editor(new EditorPane);
+        editor.setLines(shown, Layout(header));
+        const TableModel* model = editor.model();
+        const int first = header ? 1 : 0;  // the block of row 0
+        QCOMPARE(model->columnCount(), large ? 77 : 76);
+        QCOMPARE(model->rowCount(), int(shown.size()) - first);
+        QCOMPARE(model->dataRowCount(), int(shown.size()) - first - (large ? 3 : 1));
+        QCOMPARE(model->dataRowNumber(5 - first), std::nullopt);
+        QCOMPARE(model->dataRowNumber(6 - first), std::optional<int>(5 - first));
+        if (large) {
+            QCOMPARE(model->dataRowNumber(model->rowCount() - 1), std::nullopt);
+            QCOMPARE(model->data(model->index(6000 - first, 76), Qt::DisplayRole).toString(), QStringLiteral("extra"));
+        }
+        QCOMPARE(editor.bytes(), Join(shown) + (shown.back().empty() ? "\n" : ""));
+    }
 }
 
 void TableEditorTest::viewsGiveBackTheLinesTheyGot_data()
@@ -1119,8 +1159,18 @@ void TableEditorTest::samplesRoundTripByteForByte()
     }
 }
 
+void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("small") << 300;
+    // Large enough for the rows to be counted off the window's thread and
+    // for the check and the save to write from the blocks of a large table.
+    QTest::newRow("large, about 4 MB") << 12000;
+}
+
 void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited()
 {
+    QFETCH(int, rows);
     StagedWindow staged;
     staged.usePaths();
     // A 76-column item table made into a game file with the converter and the encoder.
@@ -1130,7 +1180,7 @@ void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited()
         QVERIFY(definition.open(QIODevice::WriteOnly));
         definition.write(kItemDefinition);
     }
-    const LineList table = ItemTable(300);
+    const LineList table = ItemTable(rows);
     const QString text = staged.scratch.filePath("items.txt");
     quillory::WriteTextLines(text.toStdString(), table);
     const QString plain = staged.scratch.filePath("plain-items.dat");
@@ -1146,14 +1196,14 @@ void TableEditorTest::generatedItemTableRoundTripsWithOneCellEdited()
     staged.open(staged.game("items.dat"));
     TableEditor* editor = window->editor();
     QCOMPARE(editor->model()->columnCount(), 76);
-    QCOMPARE(editor->model()->rowCount(), 300);
+    QCOMPARE(editor->model()->rowCount(), rows);
     QCOMPARE(quillory::SplitLines(window->EditorText()), table);
 
     editor->tableView()->setFocus();
     editor->tableView()->scrollToBottom();
-    editor->tableView()->goToCell(299, 63);
+    editor->tableView()->goToCell(rows - 1, 63);
     TypeIntoCell(editor->tableView(), QStringLiteral("-1234"));
-    const std::string expected = WithCell(table, 300, 63, "-1234");
+    const std::string expected = WithCell(table, rows, 63, "-1234");
     QCOMPARE(window->EditorText(), expected);
     QDir(staged.games).mkdir("edited");
     const QString edited = staged.game("edited/items.dat");
