@@ -135,13 +135,13 @@ int unknown_lanes(const std::uint8_t* src, int* controls, int* stand_ins)
 
 constexpr std::size_t chunk_bytes = 16;  // 8-bit characters checked at once
 
-// 16 bytes that the byte map leaves alone and that count nothing are copied
-// as they are. Returns false, writing nothing, otherwise.
+// 16 bytes that the byte map leaves alone, that count nothing and that hold
+// no NUL (which ends the text) are copied as they are. Returns false, writing nothing, otherwise.
 bool copy_plain_bytes(char* dest, const std::uint8_t* src)
 {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     __m128i bad = _mm_setzero_si128();
-    for (char special : {'\t', '\n', '\r', '\xAB', '\xAC', '\xBB'})
+    for (char special : {'\0', '\t', '\n', '\r', '\xAB', '\xAC', '\xBB'})
         bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8(special)));
     if (_mm_movemask_epi8(bad) != 0)
         return false;
@@ -156,7 +156,7 @@ bool copy_plain_half(char* dest, const std::uint8_t* src)
 {
     __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
     __m128i bad = _mm_setzero_si128();
-    for (char special : {'\t', '\n', '\r', '\xAB', '\xAC', '\xBB'})
+    for (char special : {'\0', '\t', '\n', '\r', '\xAB', '\xAC', '\xBB'})
         bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8(special)));
     if ((_mm_movemask_epi8(bad) & 0xFF) != 0)
         return false;
@@ -176,10 +176,11 @@ void reset_char_conversion(char_stats& stats)
     std::memset(stats.counted_groups, 0, sizeof stats.counted_groups);
 }
 
-void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats)
+std::size_t convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats)
 {
     if (k == 0)
-        return;
+        return 0;
+    std::size_t nul = k;  // the first NUL unit, which ends the shown text
     tally t;
     std::int64_t unknown = 0;
     auto unit_at = [src](std::size_t i) {
@@ -205,8 +206,13 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats
             for (unsigned bits = static_cast<unsigned>(stand_ins) & 0x5555; bits != 0; bits &= bits - 1)
                 ++t.stand_ins;
             // One bit of the two per unit is enough to find it.
-            for (unsigned bits = static_cast<unsigned>(controls) & 0x5555; bits != 0; bits &= bits - 1)
-                t.control(unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
+            for (unsigned bits = static_cast<unsigned>(controls) & 0x5555; bits != 0; bits &= bits - 1) {
+                std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits)) / 2;
+                unsigned u = unit_at(at);
+                t.control(u);
+                if (u == 0 && nul == k)
+                    nul = at;
+            }
             for (unsigned bits = static_cast<unsigned>(unknown_bits) & 0x5555; bits != 0; bits &= bits - 1) {
                 ++unknown;
                 count_unknown(stats, unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
@@ -220,6 +226,8 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats
         dest[i] = static_cast<char>(ddf::wide_map[u]);
         if (u < 14) {
             t.control(u);
+            if (u == 0 && nul == k)
+                nul = i;
         } else if (u > 0xFF) {
             if (!ddf::is_known_unit(static_cast<std::uint16_t>(u))) {
                 ++unknown;
@@ -232,10 +240,12 @@ void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats
     t.add_to(stats.counters);
     stats.counters.unknown_total += unknown;
     ++stats.counters.wide_strings;
+    return nul;
 }
 
-void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats)
+std::size_t convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats)
 {
+    std::size_t nul = k;  // the first NUL, which ends the shown text
     tally t;
     std::size_t i = 0;
     while (i < k) {
@@ -254,12 +264,16 @@ void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, char_stat
         for (; i < end; ++i) {
             unsigned b = src[i];
             dest[i] = static_cast<char>(ddf::byte_map[b]);
-            if (b < 14)
+            if (b < 14) {
                 t.control(b);
+                if (b == 0 && nul == k)
+                    nul = i;
+            }
             t.stand_ins += stand_in_bytes[b];
         }
     }
     t.add_to(stats.counters);
+    return nul;
 }
 
 std::uint64_t unknown_count(const char_stats& stats, std::uint16_t u)

@@ -52,11 +52,13 @@ void reset_char_conversion(char_stats& stats);
 
 // Converts k UTF-16LE code units (2k bytes at src) into k bytes at dest,
 // counting substitutions and unknown units; a non-empty run counts as one
-// wide string. The caller ends the text.
-void convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats);
+// wide string. The caller ends the text. Returns the characters before the
+// first NUL unit, which ends the text as shown (k when there is none).
+std::size_t convert_wide(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats);
 
 // Maps k 8-bit characters through the byte map, counting substitutions.
-void convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats);
+// Returns the characters before the first NUL (k when there is none).
+std::size_t convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, char_stats& stats);
 
 // How often the unknown code unit u was met.
 std::uint64_t unknown_count(const char_stats& stats, std::uint16_t u);

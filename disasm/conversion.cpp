@@ -18,6 +18,7 @@
 #include "field_table.h"
 #include "output_file.h"
 #include "record_plan.h"
+#include "record_to_row.h"
 #include "run.h"
 #include "sizing_pass.h"
 #include "table_writer.h"
@@ -66,15 +67,8 @@ void scan_error_report(ddf::run& r, std::int64_t record, std::int64_t records, s
 // table has no way to write one; the stand-in characters of those three
 // (0xBB, 0xAC, 0xAB) are all that can give one. Nothing is written then: the
 // DAT file keeps the text and an older table stays as it was.
-int check_row_texts(ddf::run& r, const table_layout& layout, const std::int32_t* counts, std::int64_t record,
-                    std::int64_t records, std::int64_t stand_ins, std::int64_t stand_ins_before)
+int report_broken_row(ddf::run& r, std::int32_t field, char raw, std::int64_t record, std::int64_t records)
 {
-    if (stand_ins == stand_ins_before)
-        return 0;
-    char raw = '\0';
-    std::int32_t field = field_breaking_row(layout, counts, &raw);
-    if (field < 0)
-        return 0;  // the character is in a text the table does not show
     static constexpr struct {
         char raw;
         unsigned stand_in;
@@ -87,6 +81,18 @@ int check_row_texts(ddf::run& r, const table_layout& layout, const std::int32_t*
     }
     record_report(r, record, records, field);
     return -1;
+}
+
+int check_row_texts(ddf::run& r, const table_layout& layout, const std::int32_t* counts, std::int64_t record,
+                    std::int64_t records, std::int64_t stand_ins, std::int64_t stand_ins_before)
+{
+    if (stand_ins == stand_ins_before)
+        return 0;
+    char raw = '\0';
+    std::int32_t field = field_breaking_row(layout, counts, &raw);
+    if (field < 0)
+        return 0;  // the character is in a text the table does not show
+    return report_broken_row(r, field, raw, record, records);
 }
 
 int input_changed(ddf::run& r, const char* path)
@@ -162,15 +168,26 @@ int convert(ddf::run& r, const ddf::command_line& o, const memory_io* io, std::s
     text_out text(first_text_room);
     if (settings.header != 0)
         write_header(text, layout);
+    row_walk walk;
+    const bool walking = plan_row_walk(r.field_table, layout, plan, walk);
     std::int32_t counts[ddf::max_fields];  // of the record last read, per field; -1: disabled
     for (std::int64_t rec = 0; rec < records; ++rec) {
-        std::int64_t stand_ins = stats.counters.stand_ins;
-        read_record(r, in, plan, counts, stats);
-        if (input.cut_short())
-            return input_changed(r, o.input_path);
-        if (check_row_texts(r, layout, counts, rec, records, stats.counters.stand_ins, stand_ins) != 0)
-            return -1;
-        write_row(text, layout, counts);
+        if (walking) {
+            row_break broken;
+            walk_record(r, in, plan, layout, walk, text, stats, broken);
+            if (input.cut_short())
+                return input_changed(r, o.input_path);
+            if (broken.field >= 0)
+                return report_broken_row(r, broken.field, broken.raw, rec, records);
+        } else {
+            std::int64_t stand_ins = stats.counters.stand_ins;
+            read_record(r, in, plan, counts, stats);
+            if (input.cut_short())
+                return input_changed(r, o.input_path);
+            if (check_row_texts(r, layout, counts, rec, records, stats.counters.stand_ins, stand_ins) != 0)
+                return -1;
+            write_row(text, layout, counts);
+        }
         input.done_before(in.pos);
         if (text.size() >= flush_threshold) {
             if (output.write(text.view()) != 0)

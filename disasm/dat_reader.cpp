@@ -10,6 +10,7 @@
 #include "field_table.h"
 #include "record_plan.h"
 #include "run.h"
+#include "text_decoders.h"
 
 namespace disasm {
 
@@ -17,32 +18,13 @@ namespace {
 
 using ddf::field_def;
 
-// Text characters an ASCF buffer holds, leaving room for the NUL.
-constexpr std::size_t ascf_text_room = ddf::ascf_buffer_size - 1;
-static_assert(unicode_keep_bytes / 2 < ddf::unicode_buffer_size);
-
-void raise(std::int32_t& limit, std::int32_t value)
-{
-    if (value > limit)
-        limit = value;
-}
-
-// One block member's bytes; the common sizes are copied without a call.
-void copy_fixed(void* store, const std::uint8_t* src, std::uint32_t bytes)
-{
-    if (bytes == 4)
-        std::memcpy(store, src, 4);
-    else if (bytes == 1)
-        *static_cast<std::uint8_t*>(store) = *src;
-    else
-        std::memcpy(store, src, bytes);
-}
-
 void read_fixed(dat_cursor& in, const field_def& f, element_kind kind, std::size_t n)
 {
     std::size_t bytes = fixed_bytes(kind) * n;
     in.read(f.store, std::min(bytes, in.left()));
 }
+
+}  // namespace
 
 void read_field(ddf::run& r, dat_cursor& in, const field_def& f, element_kind kind, std::int32_t n, char_stats& stats)
 {
@@ -71,80 +53,27 @@ void read_field(ddf::run& r, dat_cursor& in, const field_def& f, element_kind ki
         for (std::size_t j = 0; j < count; ++j)
             read_mat(in, ddf::mat_store(f)[j], stats);
         break;
-    case element_kind::none:
+    default:
         break;
     }
 }
 
-}  // namespace
-
 bool read_unicode(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
-    s.count = 0;
-    s.text[0] = '\0';
-    std::uint32_t length;
-    if (!in.read_u32(length))
-        return false;
-    std::uint32_t keep = length;
-    if (length > unicode_keep_bytes) {
-        ddf::msg_line(r, "Found too large unicode string. Truncating.");
-        keep = unicode_keep_bytes;
-    }
-    if (keep == 0)
-        return true;
-    std::size_t units = keep / 2;
-    s.count = static_cast<std::int32_t>(units);
-    if (in.left() < keep)
-        return false;
-    const std::uint8_t* src = in.pos;
-    in.pos += keep;
-    in.skip(length - keep);
-    convert_wide(s.text, src, units, stats);  // an odd last byte is dropped
-    s.text[units] = '\0';
-    raise(stats.counters.max_unicode_len, s.count);
-    return true;
+    auto store = [&s](std::size_t) { return s.text; };
+    decoded_text d;
+    bool ok = decode_unicode(r, in, store, d, stats);
+    s.count = d.count;
+    return ok;
 }
 
 bool read_ascf(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
-    s.count = 0;
-    s.text[0] = '\0';
-    bool wide = false;
-    std::int32_t length = in.read_compact(&wide);
-    if (length < 0)
-        return false;
-    std::int32_t keep = length;
-    if (length > ascf_keep_chars) {
-        ddf::msg_line(r, "Found too large ASCF string. Truncating.");
-        keep = ascf_keep_chars;
-    }
-    if (keep == 0)
-        return true;
-    s.count = keep;
-    std::size_t unit = wide ? 2 : 1;
-    std::size_t bytes = unit * static_cast<std::size_t>(keep);
-    if (in.left() < bytes)
-        return false;
-    const std::uint8_t* src = in.pos;
-    in.pos += bytes;
-    in.skip(unit * static_cast<std::size_t>(length - keep));
-    // A value of exactly 65536 characters without a NUL among them would fill
-    // the whole buffer; its last character is dropped to keep the text ended.
-    std::size_t chars = std::min(static_cast<std::size_t>(keep), ascf_text_room);
-    if (wide)
-        convert_wide(s.text, src, chars, stats);
-    else
-        convert_bytes(s.text, src, chars, stats);
-    s.text[chars] = '\0';
-    if (length == keep && chars < static_cast<std::size_t>(keep) && std::strlen(s.text) == chars) {
-        // The dropped character was shown text, not the NUL: say so as for
-        // longer values (which have had their line above).
-        const std::uint8_t* dropped = src + unit * chars;
-        if (dropped[0] != 0 || (wide && dropped[1] != 0))
-            ddf::msg_line(r, "Found too large ASCF string. Truncating.");
-    }
-    raise(stats.counters.max_ascf_len, keep - 1);
-    return true;
+    auto store = [&s](std::size_t) { return s.text; };
+    decoded_text d;
+    bool ok = decode_ascf(r, in, store, d, stats);
+    s.count = d.count;
+    return ok;
 }
 
 bool read_mtx(ddf::run& r, dat_cursor& in, ddf::mtx_element& m, char_stats& stats)
@@ -170,8 +99,8 @@ bool read_mtx(ddf::run& r, dat_cursor& in, ddf::mtx_element& m, char_stats& stat
     ok = ok && in.read_u32(textures);
     m.tex_count = static_cast<std::int32_t>(textures);
     ok = read_names(m.tex, textures, ok);
-    raise(stats.counters.max_mesh, m.mesh_count);
-    raise(stats.counters.max_tex, m.tex_count);
+    raise_limit(stats.counters.max_mesh, m.mesh_count);
+    raise_limit(stats.counters.max_tex, m.tex_count);
     return ok;
 }
 
@@ -188,7 +117,7 @@ bool read_mat(dat_cursor& in, ddf::mat_element& m, char_stats& stats)
             m.pairs[k].cnt = static_cast<std::int32_t>(cnt);
         }
     }
-    raise(stats.counters.max_mat, m.count);
+    raise_limit(stats.counters.max_mat, m.count);
     return ok;
 }
 
@@ -203,7 +132,7 @@ void read_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int3
             if (in.left() >= step.block_bytes) {
                 for (const plan_member& m : members) {
                     const field_def& f = fields[m.field];
-                    copy_fixed(f.store, in.pos + m.offset, m.bytes);
+                    store_fixed(f.store, in.pos + m.offset, m.bytes);
                     counts[m.field] = f.fixed_count;
                 }
                 in.pos += step.block_bytes;

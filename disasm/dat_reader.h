@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "char_stats.h"
 #include "dat_input.h"
 #include "record_plan.h"
+#include "text_decoders.h"
 #include "value_store.h"
 
 namespace ddf {
@@ -18,8 +20,16 @@ struct run;
 
 namespace disasm {
 
-inline constexpr std::uint32_t unicode_keep_bytes = 2046;  // UNICODE bytes kept: 1023 units
-inline constexpr std::int32_t ascf_keep_chars = 65536;     // ASCF characters kept of one value
+// One block member's bytes into its store; the common sizes without a call.
+inline void store_fixed(void* store, const std::uint8_t* src, std::uint32_t bytes)
+{
+    if (bytes == 4)
+        std::memcpy(store, src, 4);
+    else if (bytes == 1)
+        *static_cast<std::uint8_t*>(store) = *src;
+    else
+        std::memcpy(store, src, bytes);
+}
 
 // One UNICODE string into s: truncation line above 2046 bytes, NUL-ended text.
 // Returns false when the length or the data are missing (s is then empty).
@@ -28,6 +38,11 @@ bool read_unicode(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stat
 // One ASCF string into s (8-bit or, with the flag, UTF-16), truncated to
 // 65536 characters with a line, of which the buffer holds the first 65535.
 bool read_ascf(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stats& stats);
+
+// Reads the n elements of f, of the given kind (n at most its store's
+// capacity), into its store.
+void read_field(ddf::run& r, dat_cursor& in, const ddf::field_def& f, element_kind kind, std::int32_t n,
+                char_stats& stats);
 
 bool read_mtx(ddf::run& r, dat_cursor& in, ddf::mtx_element& m, char_stats& stats);
 bool read_mat(dat_cursor& in, ddf::mat_element& m, char_stats& stats);

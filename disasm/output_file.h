@@ -1,47 +1,29 @@
-// The output text table through the library's output writer: replaced only
-// when the whole conversion succeeded; on failure the temporary file is
-// removed and a file at the output path stays as it was. Messages always
-// name the output path, never the temporary one.
+// The output text table: the converters' buffered output with qxdisasm's
+// temporary name and words. Replaced only when the whole conversion
+// succeeded; on failure the temporary file is removed and a file at the
+// output path stays as it was. A device or FIFO is written as the table
+// goes. Messages always name the output path, never the temporary one.
 #pragma once
 
-#include <string>
 #include <string_view>
 
-#include "output_writer.h"
+#include "buffered_output.h"
 
 namespace disasm {
 
-class output_file {
+inline constexpr ddf::output_kind table_output_kind = {".qxdisasm-", "output file", "write", false};
+
+class output_file : public ddf::buffered_output {
 public:
-    output_file() = default;
-    ~output_file();  // discards an uncommitted file
-    output_file(const output_file&) = delete;
-    output_file& operator=(const output_file&) = delete;
+    output_file() : buffered_output(table_output_kind) {}
 
-    // Creates the temporary file. Returns 0, or -1 after
-    // "Cannot open output file '%s'.\n".
-    int open(ddf::message_sink& m, const char* path);
-    // Collects the table in *sink instead of a file, which the caller keeps
-    // only after commit succeeded; nothing can fail.
-    void open_memory(std::string* sink);
-
-    // Writes all of data. Returns 0, or -1 after a message (full disk, ...).
-    int write(std::string_view data);
-
-    // Closes the file and renames it onto the output path. Returns 0, or -1
-    // after a message; the temporary file is then gone.
-    int commit();
-
-    // Closes and removes the temporary file, if any.
-    void discard();
-
-private:
-    void write_failed();
-
-    ddf::message_sink* messages_ = nullptr;  // the run's, from open on
-    ddf::output_writer writer_;
-    std::string path_;
-    std::string* memory_ = nullptr;
+    // Writes all of data, without a copy: the rows are built in blocks of
+    // their own. Returns 0, or -1 after a message (full disk, ...).
+    int write(std::string_view data)
+    {
+        put_block(data);
+        return failed() ? -1 : 0;
+    }
 };
 
 }  // namespace disasm

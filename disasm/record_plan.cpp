@@ -1,6 +1,8 @@
 // Grouping of a record's fields into fixed-size blocks and single steps.
 #include "record_plan.h"
 
+#include <algorithm>
+
 #include "field_elements.h"
 #include "field_table.h"
 
@@ -10,7 +12,8 @@ using ddf::field_def;
 
 void record_plan::build(const ddf::field_table_t& table)
 {
-    bool consulted[ddf::max_fields] = {};
+    bool* consulted = consulted_;
+    std::fill(consulted, consulted + ddf::max_fields, false);
     for (std::int32_t i = 0; i < table.count; ++i) {
         const field_def& f = table.fields[i];
         if (f.cntby >= 0 && f.cntby < ddf::max_fields)

@@ -40,7 +40,11 @@ public:
         return {members_ + step.first_member, step.members};
     }
 
+    // Whether the rules or the scan-error report may read the field's store.
+    bool consulted(std::int32_t field) const { return field >= 0 && field < ddf::max_fields && consulted_[field]; }
+
 private:
+    bool consulted_[ddf::max_fields] = {};
     plan_step steps_[ddf::max_fields];
     plan_member members_[ddf::max_fields];
     std::uint32_t step_count_ = 0;

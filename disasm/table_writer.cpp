@@ -15,20 +15,6 @@ namespace {
 
 using ddf::field_def;
 
-void put_fs(text_out& out, const table_layout& t)
-{
-    if (t.fs_single)
-        out.put(t.fs_char);
-    else
-        out.put(t.fs);
-}
-
-void put_fs_times(text_out& out, const table_layout& t, std::int32_t n)
-{
-    for (std::int32_t k = 0; k < n; ++k)
-        put_fs(out, t);
-}
-
 std::string_view text_of(const ddf::string_element& s, std::size_t buffer_size)
 {
     return {s.text, ::strnlen(s.text, buffer_size)};
@@ -40,16 +26,16 @@ void put_mtx(text_out& out, const table_layout& t, const ddf::mtx_element& m, co
         out.put_i32(m.mesh_count);
     for (std::int32_t k = 0; k < f.softm; ++k) {
         if (t.mtx_counts || k > 0)
-            put_fs(out, t);
+            put_separator(out, t);
         if (k < m.mesh_count && k < ddf::max_mtx_names)
             out.put(text_of(m.mesh[k], ddf::unicode_buffer_size));
     }
     if (t.mtx_counts) {
-        put_fs(out, t);
+        put_separator(out, t);
         out.put_i32(m.tex_count);
     }
     for (std::int32_t k = 0; k < f.softt; ++k) {
-        put_fs(out, t);
+        put_separator(out, t);
         if (k < m.tex_count && k < ddf::max_mtx_names)
             out.put(text_of(m.tex[k], ddf::unicode_buffer_size));
     }
@@ -61,13 +47,13 @@ void put_mat(text_out& out, const table_layout& t, const ddf::mat_element& m, co
         out.put_i32(m.count);
     for (std::int32_t k = 0; k < f.softm; ++k) {
         if (t.mat_counts || k > 0)
-            put_fs(out, t);
+            put_separator(out, t);
         if (k < m.count && k < ddf::max_mat_pairs) {
             out.put_i32(m.pairs[k].id);
-            put_fs(out, t);
+            put_separator(out, t);
             out.put_i32(m.pairs[k].cnt);
         } else {
-            put_fs(out, t);
+            put_separator(out, t);
         }
     }
 }
@@ -281,19 +267,46 @@ void settle_columns(table_layout& t)
     t.columns_settled = true;
 }
 
+char column_breaking_row(const column& col, std::int32_t n)
+{
+    for (std::int32_t j = 0; j < n && j < col.soft; ++j) {
+        if (char r = raw_control_in(col, j))
+            return r;
+    }
+    return '\0';
+}
+
 std::int32_t field_breaking_row(const table_layout& t, const std::int32_t* counts, char* raw)
 {
     for (std::int32_t c = 0; c < t.order_count; ++c) {
         const column& col = t.columns[c];
-        std::int32_t n = counts[col.field];
-        for (std::int32_t j = 0; j < n && j < col.soft; ++j) {
-            if (char r = raw_control_in(col, j)) {
-                *raw = r;
-                return col.field;
-            }
+        if (char r = column_breaking_row(col, counts[col.field])) {
+            *raw = r;
+            return col.field;
         }
     }
     return -1;
+}
+
+void write_column(text_out& out, const table_layout& t, const column& col, std::int32_t n)
+{
+    if (n < 0) {
+        // Disabled: every column of the field empty (at least one).
+        put_separators(out, t, col.soft * col.width - 1);
+        return;
+    }
+    if (col.soft == 1 && n >= 1 && !col.skips) {
+        put_value(out, t, col, 0);
+        return;
+    }
+    for (std::int32_t j = 0; j < col.soft; ++j) {
+        if (j > 0)
+            put_separator(out, t);
+        if (j >= n || (col.skips && ddf::element_skipped(*col.f, j)))
+            put_separators(out, t, col.width - 1);
+        else
+            put_value(out, t, col, j);
+    }
 }
 
 void write_row(text_out& out, table_layout& t, const std::int32_t* counts)
@@ -303,25 +316,8 @@ void write_row(text_out& out, table_layout& t, const std::int32_t* counts)
     for (std::int32_t c = 0; c < t.order_count; ++c) {
         const column& col = t.columns[c];
         if (c > 0)
-            put_fs(out, t);
-        std::int32_t n = counts[col.field];
-        if (n < 0) {
-            // Disabled: every column of the field empty (at least one).
-            put_fs_times(out, t, col.soft * col.width - 1);
-            continue;
-        }
-        if (col.soft == 1 && n >= 1 && !col.skips) {
-            put_value(out, t, col, 0);
-            continue;
-        }
-        for (std::int32_t j = 0; j < col.soft; ++j) {
-            if (j > 0)
-                put_fs(out, t);
-            if (j >= n || (col.skips && ddf::element_skipped(*col.f, j)))
-                put_fs_times(out, t, col.width - 1);
-            else
-                put_value(out, t, col, j);
-        }
+            put_separator(out, t);
+        write_column(out, t, col, counts[col.field]);
     }
     out.put('\n');
 }

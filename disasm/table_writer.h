@@ -40,6 +40,20 @@ struct table_layout {
     bool columns_settled = false;  // the soft limits may still rise until the first line is written
 };
 
+inline void put_separator(text_out& out, const table_layout& t)
+{
+    if (t.fs_single)
+        out.put(t.fs_char);
+    else
+        out.put(t.fs);
+}
+
+inline void put_separators(text_out& out, const table_layout& t, std::int32_t n)
+{
+    for (std::int32_t k = 0; k < n; ++k)
+        put_separator(out, t);
+}
+
 // Builds the column order from the field table. Call once, after the
 // definition settings are final and before the first header or row.
 void build_column_order(const ddf::field_table_t& table, table_layout& t);
@@ -64,6 +78,14 @@ void settle_columns(table_layout& t);
 // whose texts met a stand-in character (the stats' stand_ins rose); call after
 // settle_columns.
 std::int32_t field_breaking_row(const table_layout& t, const std::int32_t* counts, char* raw);
+
+// The first tab, line feed or carriage return among the texts that column
+// col shows of the n elements just read, or '\0'.
+char column_breaking_row(const column& col, std::int32_t n);
+
+// Appends the columns of one field from its store, without a separator
+// before them; n is its element count in the record, or -1 when disabled.
+void write_column(text_out& out, const table_layout& t, const column& col, std::int32_t n);
 
 // Appends the row of the record just read; counts[i] is field i's element
 // count in it, or -1 when the field was disabled.

@@ -65,6 +65,21 @@ bool fixed_reads_back(std::uint64_t scaled, bool negative, std::uint32_t bits)
     return back_bits == bits;
 }
 
+// Whether the six-decimal text reads back as v, from its distance off to v
+// in units of 2^-shift / 10^6, where v's spacing to both neighbours is 10^6
+// units: a distance under half of that reads back, one over it does not.
+// The reader's rounding through double moves the text by less than 0.002
+// units, so only an exact half, or a power of two (whose lower neighbour is
+// nearer), needs the reader's own arithmetic.
+bool fixed_text_reads_back(std::uint64_t scaled, std::uint64_t off, bool negative, std::uint32_t bits)
+{
+    constexpr std::uint64_t half_spacing = micro / 2;
+    const bool power_of_two = (bits & 0x7FFFFF) == 0 && ((bits >> 23) & 0xFF) > 1;
+    if (!power_of_two && off != half_spacing)
+        return off < half_spacing;
+    return fixed_reads_back(scaled, negative, bits);
+}
+
 }  // namespace
 
 void text_out::put_shortest(float v)
@@ -102,6 +117,9 @@ void text_out::put_float(float v)
     std::uint64_t m = biased == 0 ? fraction : (fraction | 0x800000u);
     int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
     std::uint64_t scaled;
+    // Distance of the six-decimal text from v, in units of 2^-shift / 10^6
+    // (for e < 0 only): |scaled * 2^shift - m * 10^6|.
+    std::uint64_t off = 0;
     if (e >= 0) {
         if (e > max_fast_shift) {
             // The largest float has 39 digits before the point: sign, 39, point, 6.
@@ -117,15 +135,19 @@ void text_out::put_float(float v)
         std::uint64_t product = m * micro;  // below 2^44
         if (shift >= 64) {
             scaled = 0;  // below 2^44 / 2^64: far under one half
+            off = product;
         } else {
             scaled = product >> shift;
             std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
             std::uint64_t half = std::uint64_t{1} << (shift - 1);
-            if (rest > half || (rest == half && (scaled & 1) != 0))
+            off = rest;
+            if (rest > half || (rest == half && (scaled & 1) != 0)) {
                 ++scaled;
+                off = (std::uint64_t{1} << shift) - rest;
+            }
         }
     }
-    if (biased < exact_fixed_biased && !fixed_reads_back(scaled, negative, bits)) {
+    if (biased < exact_fixed_biased && !fixed_text_reads_back(scaled, off, negative, bits)) {
         put_shortest(v);
         return;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,10 +24,21 @@ protected:
     {
         std::string src = dat_bytes().units(code_units).b;
         std::string out(code_units.size(), '?');
-        disasm::convert_wide(out.data(), reinterpret_cast<const std::uint8_t*>(src.data()), code_units.size(), stats);
+        shown = disasm::convert_wide(out.data(), reinterpret_cast<const std::uint8_t*>(src.data()), code_units.size(),
+                                     stats);
         return out;
     }
+
+    // What the last wide() gave as the shown length: up to its first NUL.
+    std::size_t shown = 0;
 };
+
+// Characters before the first NUL unit or byte, which ends a text as shown.
+template <typename Units>
+std::size_t before_nul(const Units& text)
+{
+    return static_cast<std::size_t>(std::find(std::begin(text), std::end(text), 0) - std::begin(text));
+}
 
 struct wide_case {
     std::uint16_t unit;
@@ -169,6 +181,7 @@ TEST_F(char_stats_test, a_unit_that_needs_a_look_is_found_at_every_offset)
                 disasm::reset_char_conversion(stats);
                 SCOPED_TRACE(testing::Message() << "length " << length << ", unit " << special << " at " << at);
                 ASSERT_EQ(wide(text), expect);
+                EXPECT_EQ(shown, special == 0 ? at : length);
                 EXPECT_EQ(stats.counters.tabs + stats.counters.lfs + stats.counters.crs,
                           special == 0x09 || special == 0x0A || special == 0x0D ? 1 : 0);
                 EXPECT_EQ(stats.counters.unknown_total, ddf::is_known_unit(special) ? 0 : 1);
@@ -180,10 +193,11 @@ TEST_F(char_stats_test, a_unit_that_needs_a_look_is_found_at_every_offset)
                 bytes[at] = static_cast<char>(special);
                 std::string mapped(length, '?');
                 disasm::reset_char_conversion(stats);
-                disasm::convert_bytes(mapped.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), length,
-                                      stats);
+                std::size_t shown_bytes = disasm::convert_bytes(
+                    mapped.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), length, stats);
                 expect[at] = static_cast<char>(ddf::byte_map[special]);
                 ASSERT_EQ(mapped, expect);
+                EXPECT_EQ(shown_bytes, special == 0 ? at : length);
                 EXPECT_EQ(stats.counters.stand_ins, special == 0xAB || special == 0xAC || special == 0xBB ? 1 : 0);
             }
         }
@@ -215,6 +229,7 @@ TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_ti
         }
         disasm::reset_char_conversion(stats);
         EXPECT_EQ(wide(text), expect) << "round " << round;
+        EXPECT_EQ(shown, before_nul(text));
         EXPECT_EQ(stats.counters.tabs, tabs);
         EXPECT_EQ(stats.counters.lfs, lfs);
         EXPECT_EQ(stats.counters.crs, crs);
@@ -226,7 +241,9 @@ TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_ti
             bytes += static_cast<char>(u & 0xFF);
         std::string mapped(bytes.size(), '?');
         disasm::reset_char_conversion(stats);
-        disasm::convert_bytes(mapped.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), stats);
+        EXPECT_EQ(disasm::convert_bytes(mapped.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                        bytes.size(), stats),
+                  before_nul(bytes));
         std::string expect_bytes;
         for (char c : bytes)
             expect_bytes += static_cast<char>(ddf::byte_map[static_cast<unsigned char>(c)]);

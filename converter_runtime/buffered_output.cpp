@@ -1,23 +1,18 @@
 // Buffered output through the output writer and the final rename.
-#include "dat_output.h"
+#include "buffered_output.h"
 
 #include <cerrno>
-#include <string_view>
 
 #include "messages.h"
 
-namespace qxasm {
+namespace ddf {
 
-namespace {
+buffered_output::~buffered_output()
+{
+    abandon();
+}
 
-constexpr const char temp_prefix[] = ".qxasm-";   // temporary files beside the output
-constexpr const char what[] = "output DAT file";  // as the messages name it
-
-}  // namespace
-
-dat_output::dat_output() = default;
-
-void dat_output::use_buffer(std::size_t size)
+void buffered_output::use_buffer(std::size_t size)
 {
     if (capacity_ != size) {
         buffer_.reset(new unsigned char[size]);
@@ -25,21 +20,18 @@ void dat_output::use_buffer(std::size_t size)
     }
 }
 
-void dat_output::make_room(std::size_t n)
+void buffered_output::make_room(std::size_t n)
 {
     flush_buffer();
+    if (capacity_ < block_size_)
+        use_buffer(block_size_);
     // Only in front of a string: a file's buffer takes any request. Twice
     // the request, so that requests of that size still share one append.
     if (n > capacity_)
         use_buffer(2 * n);
 }
 
-dat_output::~dat_output()
-{
-    abandon();
-}
-
-int dat_output::open(ddf::message_sink& m, const char* path)
+int buffered_output::open(message_sink& m, const char* path)
 {
     messages_ = &m;
     abandon();
@@ -47,51 +39,37 @@ int dat_output::open(ddf::message_sink& m, const char* path)
     used_ = 0;
     memory_ = nullptr;
     path_ = path;
-    if (ddf::open_output(m, writer_, path, temp_prefix, what) != 0)
+    if (open_output(m, writer_, path, kind_.temp_prefix, kind_.what) != 0)
         return -1;
-    use_buffer(out_buffer_size);
+    block_size_ = out_buffer_size;
     file_open_ = true;
-    if (writer_.direct()) {
+    if (writer_.direct() && kind_.rewrites_start) {
         held_.clear();
         memory_ = &held_;
     }
     return 0;
 }
 
-void dat_output::open_memory(std::string* sink)
+void buffered_output::open_memory(std::string* sink)
 {
     abandon();
     failed_ = false;
     used_ = 0;
     memory_ = sink;
     memory_->clear();
-    use_buffer(memory_buffer_size);
+    block_size_ = memory_buffer_size;
 }
 
-void dat_output::write_failed()
+void buffered_output::write_failed()
 {
     const int e = errno;  // of the call that failed
     if (!failed_)
-        ddf::print_output_error(*messages_, "write", what, path_, e);
+        print_output_error(*messages_, "write", kind_.what, path_, e);
     failed_ = true;
 }
 
-void dat_output::flush_buffer()
+void buffered_output::send(const void* bytes, std::size_t n)
 {
-    if (used_ == 0)
-        return;
-    if (memory_) {
-        memory_->append(reinterpret_cast<const char*>(buffer_.get()), used_);
-    } else if (!failed_ && file_open_) {
-        if (writer_.write({reinterpret_cast<const char*>(buffer_.get()), used_}) != 0)
-            write_failed();
-    }
-    used_ = 0;
-}
-
-void dat_output::put_large(const void* bytes, std::size_t n)
-{
-    flush_buffer();
     if (memory_) {
         memory_->append(static_cast<const char*>(bytes), n);
     } else if (!failed_ && file_open_) {
@@ -100,7 +78,28 @@ void dat_output::put_large(const void* bytes, std::size_t n)
     }
 }
 
-int dat_output::patch_u32_at_start(std::uint32_t v)
+void buffered_output::flush_buffer()
+{
+    if (used_ == 0)
+        return;
+    send(buffer_.get(), used_);
+    used_ = 0;
+}
+
+void buffered_output::put_slow(const void* bytes, std::size_t n)
+{
+    flush_buffer();
+    if (capacity_ < block_size_)
+        use_buffer(block_size_);
+    if (n < capacity_) {
+        std::memcpy(buffer_.get(), bytes, n);
+        used_ = n;
+    } else {
+        send(bytes, n);
+    }
+}
+
+int buffered_output::patch_u32_at_start(std::uint32_t v)
 {
     flush_buffer();
     unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
@@ -119,7 +118,7 @@ int dat_output::patch_u32_at_start(std::uint32_t v)
     return 0;
 }
 
-int dat_output::commit()
+int buffered_output::commit()
 {
     flush_buffer();
     if (memory_ && !file_open_) {
@@ -137,7 +136,7 @@ int dat_output::commit()
         return -1;
     }
     if (writer_.commit() != 0) {
-        ddf::print_output_error(*messages_, "replace", what, path_, errno);
+        print_output_error(*messages_, kind_.rename_verb, kind_.what, path_, errno);
         abandon();
         return -1;
     }
@@ -147,7 +146,7 @@ int dat_output::commit()
     return 0;
 }
 
-void dat_output::abandon()
+void buffered_output::abandon()
 {
     writer_.discard();
     file_open_ = false;
@@ -156,4 +155,4 @@ void dat_output::abandon()
     used_ = 0;
 }
 
-}  // namespace qxasm
+}  // namespace ddf
