@@ -101,6 +101,23 @@ void finish(benchmark::State& state, const table_text& t, std::size_t rows)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows));
 }
 
+// The sink holds the records and the trailer, as the file does after its
+// count word; a profile that round-trips must give its sample's bytes.
+void check_records(benchmark::State& state, const micro::profile_data& p, const std::string& sink)
+{
+    if (!p.schema.round_trip)
+        return;
+    const auto expected = std::span<const std::uint8_t>(p.file).subspan(4);
+    std::size_t same = 0;
+    while (same < sink.size() && same < expected.size() && static_cast<std::uint8_t>(sink[same]) == expected[same])
+        ++same;
+    if (same != sink.size() || same != expected.size())
+        state.SkipWithError(("records differ from the sample file at byte " + std::to_string(same + 4) + " (" +
+                             std::to_string(sink.size()) + " bytes written, " + std::to_string(expected.size()) +
+                             " expected)")
+                                .c_str());
+}
+
 void asm_scan_tokens(benchmark::State& state)
 {
     ddf::run& r = micro::the_run();
@@ -168,18 +185,7 @@ void asm_decode_and_write_records(benchmark::State& state)
         sc.close();
     }
     finish(state, t, rows);
-    // The sink holds the records and the trailer, as the file does after its count word.
-    if (!p.schema.round_trip)
-        return;
-    const auto expected = std::span<const std::uint8_t>(p.file).subspan(4);
-    std::size_t same = 0;
-    while (same < sink.size() && same < expected.size() && static_cast<std::uint8_t>(sink[same]) == expected[same])
-        ++same;
-    if (same != sink.size() || same != expected.size())
-        state.SkipWithError(("records differ from the sample file at byte " + std::to_string(same + 4) + " (" +
-                             std::to_string(sink.size()) + " bytes written, " + std::to_string(expected.size()) +
-                             " expected)")
-                                .c_str());
+    check_records(state, p, sink);
 }
 
 // As qxasm's row loop reads and writes: the reading plan's one pass, which
@@ -207,13 +213,7 @@ void asm_read_and_write_in_one_pass(benchmark::State& state)
         sc.close();
     }
     finish(state, t, rows);
-    if (!p.schema.round_trip)
-        return;
-    const auto expected = std::span<const std::uint8_t>(p.file).subspan(4);
-    if (sink.size() != expected.size() ||
-        !std::equal(expected.begin(), expected.end(), sink.begin(),
-                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
-        state.SkipWithError("records differ from the sample file");
+    check_records(state, p, sink);
 }
 
 }  // namespace
