@@ -13,8 +13,6 @@
 
 namespace ddf {
 
-struct run;
-
 // A process that runs many conversions (the fuzz targets) may keep one and
 // reuse it; each run clears what it uses.
 struct run {
