@@ -161,7 +161,10 @@ void asm_decode_rows(benchmark::State& state)
     finish(state, t, rows);
 }
 
-void asm_decode_and_write_records(benchmark::State& state)
+// Reads the profile's table into records in memory with read_rows (which
+// returns the rows it read), timed, then checks the records.
+template <typename ReadRows>
+void write_records(benchmark::State& state, ReadRows read_rows)
 {
     ddf::run& r = micro::the_run();
     const auto& t = use_profile(state);
@@ -173,13 +176,7 @@ void asm_decode_and_write_records(benchmark::State& state)
         sc.open(r.messages, t.path.c_str(), true);
         qxasm::dat_output out;
         out.open_memory(&sink);
-        rows = 0;
-        std::int32_t fail_field = 0;
-        qxasm::back_substitutions subst;
-        while (qxasm::read_row(r, sc, fail_field, subst) == qxasm::row_read) {
-            qxasm::write_record(r, out);
-            ++rows;
-        }
+        rows = read_rows(r, sc, out);
         qxasm::write_trailer(out);
         out.commit();
         sc.close();
@@ -188,32 +185,33 @@ void asm_decode_and_write_records(benchmark::State& state)
     check_records(state, p, sink);
 }
 
+void asm_decode_and_write_records(benchmark::State& state)
+{
+    write_records(state, [](ddf::run& r, qxasm::text_scanner& sc, qxasm::dat_output& out) {
+        std::size_t rows = 0;
+        std::int32_t fail_field = 0;
+        qxasm::back_substitutions subst;
+        while (qxasm::read_row(r, sc, fail_field, subst) == qxasm::row_read) {
+            qxasm::write_record(r, out);
+            ++rows;
+        }
+        return rows;
+    });
+}
+
 // As qxasm's row loop reads and writes: the reading plan's one pass, which
 // writes each record as it reads the row.
 void asm_read_and_write_in_one_pass(benchmark::State& state)
 {
-    ddf::run& r = micro::the_run();
-    const auto& t = use_profile(state);
-    const micro::profile_data& p = micro::profile(static_cast<int>(state.range(0)));
-    std::string sink;
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        qxasm::text_scanner sc;
-        sc.open(r.messages, t.path.c_str(), true);
-        qxasm::dat_output out;
-        out.open_memory(&sink);
+    write_records(state, [](ddf::run& r, qxasm::text_scanner& sc, qxasm::dat_output& out) {
         const qxasm::row_plan reading(r);
-        rows = 0;
+        std::size_t rows = 0;
         std::int32_t fail_field = 0;
         qxasm::back_substitutions subst;
         while (reading.read(sc, out, fail_field, subst) == qxasm::row_read)
             ++rows;
-        qxasm::write_trailer(out);
-        out.commit();
-        sc.close();
-    }
-    finish(state, t, rows);
-    check_records(state, p, sink);
+        return rows;
+    });
 }
 
 }  // namespace
