@@ -10,6 +10,10 @@
 #include "converter_cli.h"
 #include "row_decoder.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace qxasm {
 
 // A conversion in memory instead of the command line's files.
@@ -21,6 +25,6 @@ struct memory_io {
 // Returns 0, or -1 after the failing step's message; subst receives the
 // bytes put back in the texts. The messages name cli's paths whether the
 // files or io are used. Prints no pooler report.
-int run_conversion(const ddf::command_line& cli, back_substitutions& subst, const memory_io* io = nullptr);
+int run_conversion(ddf::run& r, const ddf::command_line& cli, back_substitutions& subst, const memory_io* io = nullptr);
 
 }  // namespace qxasm

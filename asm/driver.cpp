@@ -3,6 +3,7 @@
 // memory take the same steps after the command line.
 #include "driver.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,8 +13,8 @@
 #include "converter_cli.h"
 #include "converter_run.h"
 #include "definition_loader.h"
-#include "messages.h"
 #include "row_decoder.h"
+#include "run.h"
 
 namespace qxasm {
 
@@ -30,39 +31,51 @@ constexpr std::string_view usage_lines[] = {
 constexpr ddf::converter_program program = {"\nQx asm 0.98 by Norvik.\n", option_string, usage_lines};
 
 // From the definition to the statistics; io replaces the files when given.
-int run_loaded(const ddf::command_line& cli, const ddf::memory_input* in, const memory_io* io)
+int run_loaded(ddf::run& r, const ddf::command_line& cli, const ddf::memory_input* in, const memory_io* io)
 {
     int loaded =
-        in ? ddf::load_definition_text(in->definition, cli.ddf_path) : ddf::load_definition(cli.ddf_path, true);
+        in ? ddf::load_definition_text(r, in->definition, cli.ddf_path) : ddf::load_definition(r, cli.ddf_path, true);
     if (loaded != 0)
         return -1;
     back_substitutions subst;
-    if (run_conversion(cli, subst, io) != 0)
+    if (run_conversion(r, cli, subst, io) != 0)
         return -1;
-    ddf::msg("\nTabs back subst. :  %d\n", subst.tabs);
-    ddf::msg("CRs back subst.  :  %d\n", subst.crs);
-    ddf::msg("NLs back subst.  :  %d\n\n", subst.nls);
+    ddf::msg(r, "\nTabs back subst. :  %d\n", subst.tabs);
+    ddf::msg(r, "CRs back subst.  :  %d\n", subst.crs);
+    ddf::msg(r, "NLs back subst.  :  %d\n\n", subst.nls);
     return 0;
 }
 
 }  // namespace
 
+int qxasm_main(ddf::run& r, int argc, char** argv)
+{
+    return ddf::run_program(r, program, argc, argv,
+                            [&](const ddf::command_line& cli) { return run_loaded(r, cli, nullptr, nullptr); });
+}
+
 int qxasm_main(int argc, char** argv)
 {
-    return ddf::run_program(program, argc, argv,
-                            [](const ddf::command_line& cli) { return run_loaded(cli, nullptr, nullptr); });
+    auto r = std::make_unique<ddf::run>();
+    return qxasm_main(*r, argc, argv);
+}
+
+ddf::memory_result qxasm_in_memory(ddf::run& r, const ddf::memory_input& in)
+{
+    ddf::memory_result result;
+    std::string dat;
+    memory_io io{in.input, &dat};
+    result.status = ddf::run_in_memory(r, program, in, &result.messages,
+                                       [&](const ddf::command_line& cli) { return run_loaded(r, cli, &in, &io); });
+    if (result.status == 0)
+        result.output = std::move(dat);
+    return result;
 }
 
 ddf::memory_result qxasm_in_memory(const ddf::memory_input& in)
 {
-    ddf::memory_result r;
-    std::string dat;
-    memory_io io{in.input, &dat};
-    r.status = ddf::run_in_memory(program, in, &r.messages,
-                                  [&](const ddf::command_line& cli) { return run_loaded(cli, &in, &io); });
-    if (r.status == 0)
-        r.output = std::move(dat);
-    return r;
+    auto r = std::make_unique<ddf::run>();
+    return qxasm_in_memory(*r, in);
 }
 
 }  // namespace qxasm

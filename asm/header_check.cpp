@@ -6,9 +6,9 @@
 
 #include "cell_numbers.h"
 #include "field_table.h"
-#include "messages.h"
 #include "post_parse_init.h"
 #include "row_decoder.h"
+#include "run.h"
 #include "text_scanner.h"
 
 namespace qxasm {
@@ -64,20 +64,20 @@ bool has_number_cell(std::string_view line)
 }
 
 // Reads line as one row with messages silenced; true when it is a whole row.
-bool reads_as_row(std::string_view line)
+bool reads_as_row(ddf::run& r, std::string_view line)
 {
     std::string text(line);
     text += '\n';
     text_scanner trial;
     trial.open_text(text, false);
-    ddf::message_capture* was = ddf::current_capture();
+    ddf::message_capture* was = r.messages.capture;
     ddf::message_capture silenced;
-    ddf::capture_messages(&silenced);
+    ddf::capture_messages(r.messages, &silenced);
     std::int32_t fail_field = 0;
     back_substitutions scratch;
-    row_status st = read_row(trial, fail_field, scratch);
-    ddf::capture_messages(was);
-    reset_values();
+    row_status st = read_row(r, trial, fail_field, scratch);
+    ddf::capture_messages(r.messages, was);
+    reset_values(r);
     return st == row_read;
 }
 
@@ -100,11 +100,11 @@ std::string shown_header(const std::string& header)
 
 }  // namespace
 
-std::string expected_header_line()
+std::string expected_header_line(ddf::run& r)
 {
     std::string out;
-    for (std::int32_t i = 0; i < ddf::field_table.count; ++i) {
-        const ddf::field_def& f = ddf::field_table.fields[i];
+    for (std::int32_t i = 0; i < r.field_table.count; ++i) {
+        const ddf::field_def& f = r.field_table.fields[i];
         if (i > 0)
             out += '\t';
         for (std::int32_t j = 0; j < f.soft; ++j) {
@@ -119,15 +119,16 @@ std::string expected_header_line()
     return out;
 }
 
-int check_dropped_line(std::string_view line)
+int check_dropped_line(ddf::run& r, std::string_view line)
 {
     // Editors put a byte order mark before the header; it goes with it.
     if (line.substr(0, utf8_bom.size()) == utf8_bom)
         line.remove_prefix(utf8_bom.size());
-    const std::string header = expected_header_line();
-    if (line == header || !has_number_cell(line) || !reads_as_row(line))
+    const std::string header = expected_header_line(r);
+    if (line == header || !has_number_cell(line) || !reads_as_row(r, line))
         return 0;
-    ddf::msg("The first line looks like a record, not the header line (expected '%s'); put the header line back, or "
+    ddf::msg(r,
+             "The first line looks like a record, not the header line (expected '%s'); put the header line back, or "
              "use -q.\n",
              shown_header(header).c_str());
     return -1;

@@ -7,6 +7,7 @@
 #include "compact_integer.h"
 #include "field_rules.h"
 #include "field_table.h"
+#include "run.h"
 #include "value_store.h"
 
 namespace qxasm {
@@ -129,14 +130,18 @@ void write_elements(dat_output& out, const ddf::field_def& f, std::int32_t n)
 
 }  // namespace
 
-void write_record(dat_output& out)
+void write_record(ddf::run& r, dat_output& out)
 {
-    for (int i = 0; i < ddf::field_table.count; ++i) {
-        const ddf::field_def& f = ddf::field_table.fields[i];
+    // Read once: the writes through out might alias them for all the
+    // compiler knows, which would reload both for every field.
+    const ddf::field_def* const fields = r.field_table.fields;
+    const int count = r.field_table.count;
+    for (int i = 0; i < count; ++i) {
+        const ddf::field_def& f = fields[i];
         // Most fields have no condition and a fixed count: no call for those.
-        if (f.enbby_count != 0 && ddf::field_disabled(f))
+        if (f.enbby_count != 0 && ddf::field_disabled(r, f))
             continue;
-        write_elements(out, f, f.fixed_count > 0 ? f.fixed_count : ddf::element_count(f));
+        write_elements(out, f, f.fixed_count > 0 ? f.fixed_count : ddf::element_count(r, f));
     }
 }
 

@@ -10,7 +10,7 @@
 #include "char_maps.h"
 #include "field_rules.h"
 #include "field_table.h"
-#include "messages.h"
+#include "run.h"
 #include "table_encoding.h"
 #include "value_store.h"
 
@@ -44,7 +44,7 @@ int skip_empty(text_scanner& sc, std::int32_t count)
 
 // A value token is the text; a separator or line end is put back and the
 // text is empty.
-int read_cell(text_scanner& sc, cell& c)
+int read_cell(ddf::run& r, text_scanner& sc, cell& c)
 {
     switch (sc.next()) {
     case tok_value:
@@ -57,7 +57,7 @@ int read_cell(text_scanner& sc, cell& c)
         c = {};
         return 0;
     default:
-        ddf::msg_line("Unexpected token.");
+        ddf::msg_line(r, "Unexpected token.");
         return -1;
     }
 }
@@ -66,29 +66,29 @@ int read_cell(text_scanner& sc, cell& c)
 // bits; a refused cell prints why. The type is a constant, so each use
 // compiles to its own conversion.
 template <ddf::field_type type>
-int read_number(text_scanner& sc, std::uint32_t& bits)
+int read_number(ddf::run& r, text_scanner& sc, std::uint32_t& bits)
 {
     cell c;
-    if (read_cell(sc, c) != 0)
+    if (read_cell(r, sc, c) != 0)
         return -1;
     // A cell the scanner kept only the start of is no number of any type.
     ddf::cell_fault fault = c.truncated ? ddf::cell_fault::malformed : ddf::number_cell(type, c.text, bits);
     if (fault != ddf::cell_fault::none) {
-        ddf::msg_line(ddf::cell_fault_message(type, c.text, fault));
+        ddf::msg_line(r, ddf::cell_fault_message(type, c.text, fault));
         return -1;
     }
     return 0;
 }
 
-int read_unsigned(text_scanner& sc, std::uint32_t& v)
+int read_unsigned(ddf::run& r, text_scanner& sc, std::uint32_t& v)
 {
-    return read_number<ddf::T_UINT>(sc, v);
+    return read_number<ddf::T_UINT>(r, sc, v);
 }
 
-int read_signed(text_scanner& sc, std::int32_t& v)
+int read_signed(ddf::run& r, text_scanner& sc, std::int32_t& v)
 {
     std::uint32_t bits;
-    if (read_number<ddf::T_INT>(sc, bits) != 0)
+    if (read_number<ddf::T_INT>(r, sc, bits) != 0)
         return -1;
     v = static_cast<std::int32_t>(bits);
     return 0;
@@ -202,16 +202,16 @@ void note_text(std::string_view text, bool high, bool wide, std::int32_t field, 
     }
 }
 
-int read_text(text_scanner& sc, std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s,
+int read_text(ddf::run& r, text_scanner& sc, std::size_t limit, bool wide, std::int32_t field, ddf::string_element& s,
               back_substitutions& subst)
 {
     cell c;
-    if (read_cell(sc, c) != 0)
+    if (read_cell(r, sc, c) != 0)
         return -1;
     ddf::cell_fault fault =
         c.truncated ? ddf::cell_fault::too_long : store_text_cell(c.text, limit, wide, field, s, subst);
     if (fault != ddf::cell_fault::none) {
-        ddf::msg_line(ddf::cell_fault_message(ddf::T_ASCF, c.text, fault));
+        ddf::msg_line(r, ddf::cell_fault_message(ddf::T_ASCF, c.text, fault));
         return -1;
     }
     return 0;
@@ -220,22 +220,22 @@ int read_text(text_scanner& sc, std::size_t limit, bool wide, std::int32_t field
 // Reads a count cell of an MTX or MAT column by the UINT rules and refuses a
 // count that the column's slots cannot hold: the writer would write slots
 // that no cell filled.
-int read_slot_count(text_scanner& sc, const ddf::field_def& f, const char* what, std::int32_t slots,
+int read_slot_count(ddf::run& r, text_scanner& sc, const ddf::field_def& f, const char* what, std::int32_t slots,
                     std::int32_t& count)
 {
     std::uint32_t v;
-    if (read_unsigned(sc, v) != 0)
+    if (read_unsigned(r, sc, v) != 0)
         return -1;
     count = static_cast<std::int32_t>(v);
     if (count < 0 || count > slots) {
-        ddf::msg("%s count %d of %s field '%s' is out of range (0 to %d).\n", what, count, ddf::type_names[f.type],
+        ddf::msg(r, "%s count %d of %s field '%s' is out of range (0 to %d).\n", what, count, ddf::type_names[f.type],
                  f.name, slots);
         return -1;
     }
     return 0;
 }
 
-int read_name_slots(text_scanner& sc, const ddf::field_def& f, std::int32_t slots, std::int32_t count,
+int read_name_slots(ddf::run& r, text_scanner& sc, const ddf::field_def& f, std::int32_t slots, std::int32_t count,
                     ddf::string_element* names, back_substitutions& subst)
 {
     for (std::int32_t k = 0; k < slots; ++k) {
@@ -244,35 +244,36 @@ int read_name_slots(text_scanner& sc, const ddf::field_def& f, std::int32_t slot
         // count is at most slots, at most the 8 names of a value. A slot
         // beyond the count is left unread; a value there makes the next
         // separator check fail.
-        if (k < count && read_text(sc, max_unicode_text, true, f.index, names[k], subst) != 0)
+        if (k < count && read_text(r, sc, max_unicode_text, true, f.index, names[k], subst) != 0)
             return -1;
     }
     return 0;
 }
 
-int read_mtx(text_scanner& sc, const ddf::field_def& f, ddf::mtx_element& m, back_substitutions& subst)
+int read_mtx(ddf::run& r, text_scanner& sc, const ddf::field_def& f, ddf::mtx_element& m, back_substitutions& subst)
 {
-    if (read_slot_count(sc, f, "Mesh", f.softm, m.mesh_count) != 0)
+    if (read_slot_count(r, sc, f, "Mesh", f.softm, m.mesh_count) != 0)
         return -1;
-    if (read_name_slots(sc, f, f.softm, m.mesh_count, m.mesh, subst) != 0)
+    if (read_name_slots(r, sc, f, f.softm, m.mesh_count, m.mesh, subst) != 0)
         return -1;
     if (expect(sc, tok_separator) != 0)
         return -1;
-    if (read_slot_count(sc, f, "Texture", f.softt, m.tex_count) != 0)
+    if (read_slot_count(r, sc, f, "Texture", f.softt, m.tex_count) != 0)
         return -1;
-    return read_name_slots(sc, f, f.softt, m.tex_count, m.tex, subst);
+    return read_name_slots(r, sc, f, f.softt, m.tex_count, m.tex, subst);
 }
 
-int read_mat(text_scanner& sc, const ddf::field_def& f, ddf::mat_element& m)
+int read_mat(ddf::run& r, text_scanner& sc, const ddf::field_def& f, ddf::mat_element& m)
 {
-    if (read_slot_count(sc, f, "Pair", f.softm, m.count) != 0)
+    if (read_slot_count(r, sc, f, "Pair", f.softm, m.count) != 0)
         return -1;
     for (std::int32_t k = 0; k < f.softm; ++k) {
         if (expect(sc, tok_separator) != 0)
             return -1;
         if (k < m.count) {
             std::uint32_t cnt;
-            if (read_signed(sc, m.pairs[k].id) != 0 || expect(sc, tok_separator) != 0 || read_unsigned(sc, cnt) != 0)
+            if (read_signed(r, sc, m.pairs[k].id) != 0 || expect(sc, tok_separator) != 0 ||
+                read_unsigned(r, sc, cnt) != 0)
                 return -1;
             m.pairs[k].cnt = static_cast<std::int32_t>(cnt);
         } else if (expect(sc, tok_separator) != 0) {
@@ -282,40 +283,40 @@ int read_mat(text_scanner& sc, const ddf::field_def& f, ddf::mat_element& m)
     return 0;
 }
 
-int read_element(text_scanner& sc, const ddf::field_def& f, std::int32_t j, back_substitutions& subst)
+int read_element(ddf::run& r, text_scanner& sc, const ddf::field_def& f, std::int32_t j, back_substitutions& subst)
 {
     using namespace ddf;
     switch (f.type) {
     case T_UINT:
-        return read_number<T_UINT>(sc, u32_store(f)[j]);
+        return read_number<T_UINT>(r, sc, u32_store(f)[j]);
     case T_INT:
-        return read_number<T_INT>(sc, u32_store(f)[j]);
+        return read_number<T_INT>(r, sc, u32_store(f)[j]);
     case T_HEX:
-        return read_number<T_HEX>(sc, u32_store(f)[j]);
+        return read_number<T_HEX>(r, sc, u32_store(f)[j]);
     case T_FLOAT:
-        return read_number<T_FLOAT>(sc, u32_store(f)[j]);
+        return read_number<T_FLOAT>(r, sc, u32_store(f)[j]);
     case T_CNTR:
-        return read_number<T_CNTR>(sc, u32_store(f)[j]);
+        return read_number<T_CNTR>(r, sc, u32_store(f)[j]);
     case T_UCHAR:
     case T_CHAR:
     case T_CHEX: {
         std::uint32_t bits;
-        int rc = f.type == T_CHEX   ? read_number<T_CHEX>(sc, bits)
-                 : f.type == T_CHAR ? read_number<T_CHAR>(sc, bits)
-                                    : read_number<T_UCHAR>(sc, bits);
+        int rc = f.type == T_CHEX   ? read_number<T_CHEX>(r, sc, bits)
+                 : f.type == T_CHAR ? read_number<T_CHAR>(r, sc, bits)
+                                    : read_number<T_UCHAR>(r, sc, bits);
         if (rc != 0)
             return -1;
         u8_store(f)[j] = static_cast<std::uint8_t>(bits);
         return 0;
     }
     case T_UNICODE:
-        return read_text(sc, max_unicode_text, true, f.index, string_store(f)[j], subst);
+        return read_text(r, sc, max_unicode_text, true, f.index, string_store(f)[j], subst);
     case T_ASCF:
-        return read_text(sc, max_ascf_text, false, f.index, string_store(f)[j], subst);
+        return read_text(r, sc, max_ascf_text, false, f.index, string_store(f)[j], subst);
     case T_MTX:
-        return read_mtx(sc, f, mtx_store(f)[j], subst);
+        return read_mtx(r, sc, f, mtx_store(f)[j], subst);
     case T_MAT:
-        return read_mat(sc, f, mat_store(f)[j]);
+        return read_mat(r, sc, f, mat_store(f)[j]);
     default:
         return -1;
     }
@@ -331,24 +332,24 @@ std::int32_t column_width(const ddf::field_def& f)
     return 1;
 }
 
-int read_field(text_scanner& sc, const ddf::field_def& f, back_substitutions& subst)
+int read_field(ddf::run& r, text_scanner& sc, const ddf::field_def& f, back_substitutions& subst)
 {
     const std::int32_t width = column_width(f);
-    if (f.enbby_count != 0 && ddf::field_disabled(f))
+    if (f.enbby_count != 0 && ddf::field_disabled(r, f))
         return skip_empty(sc, f.soft * width - 1);
-    std::int32_t n = f.fixed_count > 0 ? f.fixed_count : ddf::element_count_checked(f);
+    std::int32_t n = f.fixed_count > 0 ? f.fixed_count : ddf::element_count_checked(r, f);
     if (n < 0)
         return -1;
     // Only SOFT columns are read, but the writer writes n elements.
     if (n > f.soft) {
-        ddf::msg("Count %d of field '%s' is above its soft limit (%d).\n", n, f.name, f.soft);
+        ddf::msg(r, "Count %d of field '%s' is above its soft limit (%d).\n", n, f.name, f.soft);
         return -1;
     }
     for (std::int32_t j = 0; j < f.soft; ++j) {
         if (j > 0 && expect(sc, tok_separator) != 0)
             return -1;
         if (j < n) {  // n is at most the fixed count or 1024: within the store
-            if (read_element(sc, f, j, subst) != 0)
+            if (read_element(r, sc, f, j, subst) != 0)
                 return -1;
         } else if (skip_empty(sc, width - 1) != 0) {
             return -1;
@@ -448,24 +449,24 @@ bool take_text_cell(std::string_view bytes, std::size_t limit, bool wide, std::i
     return true;
 }
 
-std::int64_t cells_per_row()
+std::int64_t cells_per_row(ddf::run& r)
 {
     std::int64_t cells = 0;
-    for (std::int32_t i = 0; i < ddf::field_table.count; ++i) {
-        const ddf::field_def& f = ddf::field_table.fields[i];
+    for (std::int32_t i = 0; i < r.field_table.count; ++i) {
+        const ddf::field_def& f = r.field_table.fields[i];
         cells += static_cast<std::int64_t>(f.soft) * column_width(f);
     }
     return cells;
 }
 
-row_status read_row(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst)
+row_status read_row(ddf::run& r, text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst)
 {
     if (sc.next() == tok_end)
         return row_end_of_table;
     sc.put_back();
-    const std::int32_t count = ddf::field_table.count;
+    const std::int32_t count = r.field_table.count;
     for (std::int32_t i = 0; i < count; ++i) {
-        if ((i > 0 && expect(sc, tok_separator) != 0) || read_field(sc, ddf::field_table.fields[i], subst) != 0) {
+        if ((i > 0 && expect(sc, tok_separator) != 0) || read_field(r, sc, r.field_table.fields[i], subst) != 0) {
             fail_field = i;
             return row_failed;
         }

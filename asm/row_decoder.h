@@ -11,6 +11,10 @@
 #include "text_scanner.h"
 #include "value_store.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace qxasm {
 
 using ddf::max_ascf_text;
@@ -66,13 +70,13 @@ bool take_text_cell(std::string_view bytes, std::size_t limit, bool wide, std::i
 
 // Cells of every row of the table: each field's SOFT columns times the
 // cells of one column (MTX and MAT columns have several).
-std::int64_t cells_per_row();
+std::int64_t cells_per_row(ddf::run& r);
 
 // Reads the next row from sc. On row_failed, fail_field is the index of the
 // field at which reading stopped (the field count when the row went on after
 // its last field or lacked its line end); the step's message, if it has one,
 // has been printed. Adds the row's restored bytes to subst. Needs the byte
 // map and the value stores.
-row_status read_row(text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst);
+row_status read_row(ddf::run& r, text_scanner& sc, std::int32_t& fail_field, back_substitutions& subst);
 
 }  // namespace qxasm

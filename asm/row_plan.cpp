@@ -14,6 +14,7 @@
 #include "compact_integer.h"
 #include "field_rules.h"
 #include "record_writer.h"
+#include "run.h"
 #include "short_cells.h"
 #include "value_store.h"
 
@@ -82,8 +83,8 @@ unsigned char* put_ascf(unsigned char* w, const ddf::string_element& s)
 template <bool writes>
 class row_pass {
 public:
-    row_pass(std::string_view bytes, unsigned char* out, back_substitutions& subst)
-        : p_(bytes.data()), n_(bytes.size()), w_(out), subst_(subst)
+    row_pass(ddf::run& r, std::string_view bytes, unsigned char* out, back_substitutions& subst)
+        : r_(r), p_(bytes.data()), n_(bytes.size()), w_(out), subst_(subst)
     {
     }
 
@@ -293,9 +294,9 @@ public:
 
     [[gnu::noinline]] bool field(const column_step& st)
     {
-        if (st.enabled_by && ddf::field_disabled(*st.field))
+        if (st.enabled_by && ddf::field_disabled(r_, *st.field))
             return separators(st.soft * st.width - 1);
-        std::int32_t n = st.fixed_count > 0 ? st.fixed_count : ddf::element_count(*st.field);
+        std::int32_t n = st.fixed_count > 0 ? st.fixed_count : ddf::element_count(r_, *st.field);
         // A count the store cannot hold or above the soft limit is refused,
         // with its message, by read_row.
         if (n < 0 || n > st.soft || n > ddf::max_element_count)
@@ -314,6 +315,7 @@ public:
     }
 
 private:
+    ddf::run& r_;
     const char* p_;
     std::size_t n_;
     std::size_t pos_ = 0;
@@ -428,12 +430,12 @@ bool read_pass(row_pass<writes>& pass, const std::vector<column_step>& steps)
 
 }  // namespace
 
-row_plan::row_plan()
+row_plan::row_plan(ddf::run& r) : r_(r)
 {
-    const std::int32_t count = ddf::field_table.count;
+    const std::int32_t count = r.field_table.count;
     steps_.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        ddf::field_def& f = ddf::field_table.fields[i];
+        ddf::field_def& f = r.field_table.fields[i];
         steps_.push_back({&f, kind_of(f), f.type, f.soft, f.fixed_count, cells_of_column(f), f.enbby_count != 0});
         // The pass reads at most soft elements of a field (and refuses a
         // count above it), so soft of them bound what it writes.
@@ -455,12 +457,12 @@ row_status row_plan::read(text_scanner& sc, dat_output& out, std::int32_t& fail_
         std::size_t written = 0;
         if (writes_in_pass_) {
             record = out.room(record_bound_);
-            row_pass<true> pass(rest, record, subst);
+            row_pass<true> pass(r_, rest, record, subst);
             ok = read_pass(pass, steps_);
             taken = pass.taken();
             written = static_cast<std::size_t>(pass.cursor() - record);
         } else {
-            row_pass<false> pass(rest, nullptr, subst);
+            row_pass<false> pass(r_, rest, nullptr, subst);
             ok = read_pass(pass, steps_);
             taken = pass.taken();
         }
@@ -474,14 +476,14 @@ row_status row_plan::read(text_scanner& sc, dat_output& out, std::int32_t& fail_
             if (writes_in_pass_)
                 out.advance(written);
             else
-                write_record(out);
+                write_record(r_, out);
             return row_read;
         }
         before.restore(subst);
     }
-    row_status st = read_row(sc, fail_field, subst);
+    row_status st = read_row(r_, sc, fail_field, subst);
     if (st == row_read)
-        write_record(out);
+        write_record(r_, out);
     return st;
 }
 

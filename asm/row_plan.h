@@ -15,6 +15,10 @@
 #include "row_decoder.h"
 #include "text_scanner.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace qxasm {
 
 // How a field's cells are read: the common case of one number or text
@@ -45,7 +49,7 @@ struct column_step {
 class row_plan {
 public:
     // Takes the field table as it is now, for the rows read against it.
-    row_plan();
+    explicit row_plan(ddf::run& r);
     // As read_row, with the same results and messages; a row read is also
     // written to out, as write_record writes it.
     row_status read(text_scanner& sc, dat_output& out, std::int32_t& fail_field, back_substitutions& subst) const;
@@ -53,6 +57,7 @@ public:
     std::size_t record_bound() const { return record_bound_; }
 
 private:
+    ddf::run& r_;
     std::vector<column_step> steps_;
     std::size_t record_bound_ = 0;
     bool writes_in_pass_ = false;  // the record bound leaves the output's buffer room to spare

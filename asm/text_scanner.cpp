@@ -39,7 +39,7 @@ text_scanner::~text_scanner()
     close();
 }
 
-int text_scanner::open(const char* path, bool skip_header)
+int text_scanner::open(ddf::message_sink& m, const char* path, bool skip_header)
 {
     close();
     file_ = platform::open_stream(path, "rb");
@@ -47,7 +47,7 @@ int text_scanner::open(const char* path, bool skip_header)
         start(false);  // reads nothing
         return -1;
     }
-    if (ddf::check_input_kind(fileno(file_), "Input TEXT file", path) != 0) {
+    if (ddf::check_input_kind(m, fileno(file_), "Input TEXT file", path) != 0) {
         close();
         start(false);
         return -1;

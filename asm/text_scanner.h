@@ -21,6 +21,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "messages.h"
+
 namespace qxasm {
 
 // First index at or after pos in [pos, len) that is a tab, LF or CR, or len.
@@ -81,7 +83,7 @@ public:
     // first line. Clears the end-of-input flag. Returns 0, or -1 when the
     // file cannot be opened (silently) or is a device or a socket, which
     // might never end (with a message).
-    int open(const char* path, bool skip_header);
+    int open(ddf::message_sink& m, const char* path, bool skip_header);
     // The same over a text in memory, which must outlive the scan; it is
     // read in place, block by block as a file would be.
     void open_text(std::string_view text, bool skip_header);

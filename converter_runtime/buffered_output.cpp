@@ -31,14 +31,15 @@ void buffered_output::make_room(std::size_t n)
         use_buffer(2 * n);
 }
 
-int buffered_output::open(const char* path)
+int buffered_output::open(message_sink& m, const char* path)
 {
+    messages_ = &m;
     abandon();
     failed_ = false;
     used_ = 0;
     memory_ = nullptr;
     path_ = path;
-    if (open_output(writer_, path, kind_.temp_prefix, kind_.what) != 0)
+    if (open_output(m, writer_, path, kind_.temp_prefix, kind_.what) != 0)
         return -1;
     block_size_ = out_buffer_size;
     file_open_ = true;
@@ -63,7 +64,7 @@ void buffered_output::write_failed()
 {
     const int e = errno;  // of the call that failed
     if (!failed_)
-        print_output_error("write", kind_.what, path_, e);
+        print_output_error(*messages_, "write", kind_.what, path_, e);
     failed_ = true;
 }
 
@@ -135,7 +136,7 @@ int buffered_output::commit()
         return -1;
     }
     if (writer_.commit() != 0) {
-        print_output_error(kind_.rename_verb, kind_.what, path_, errno);
+        print_output_error(*messages_, kind_.rename_verb, kind_.what, path_, errno);
         abandon();
         return -1;
     }

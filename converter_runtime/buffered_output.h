@@ -39,7 +39,7 @@ public:
     // Checks that path may be replaced and creates the temporary file beside
     // it. Returns 0, or -1 after "Cannot open <what> '%s'.\n" (and before it
     // the directory's refusal when that was the cause).
-    int open(const char* path);
+    int open(message_sink& m, const char* path);
     // Collects everything in *sink instead of a file.
     void open_memory(std::string* sink);
 
@@ -110,6 +110,7 @@ private:
     std::size_t capacity_ = 0;
     std::size_t block_size_ = out_buffer_size;  // the buffer's size once allocated
     std::size_t used_ = 0;
+    message_sink* messages_ = nullptr;  // the run's, from open on
     output_writer writer_;
     bool file_open_ = false;
     std::string* memory_ = nullptr;

@@ -51,7 +51,7 @@ namespace {
 
 // Puts an option's argument or flag value where its slot says; an option
 // without a slot is getopt's trouble. 0, or -1 after the message.
-int take_option(int c, const char* argument, std::span<const option_slot> slots,
+int take_option(message_sink& m, int c, const char* argument, std::span<const option_slot> slots,
                 std::span<const std::string_view> usage)
 {
     for (const option_slot& slot : slots) {
@@ -63,34 +63,34 @@ int take_option(int c, const char* argument, std::span<const option_slot> slots,
             *slot.flag = slot.flag_value;
         return 0;
     }
-    return option_trouble(c, usage);
+    return option_trouble(m, c, usage);
 }
 
 }  // namespace
 
-void print_usage(std::span<const std::string_view> usage)
+void print_usage(message_sink& m, std::span<const std::string_view> usage)
 {
     for (std::string_view line : usage)
-        msg_line(line);
+        msg_line(m, line);
 }
 
-int refuse_command(std::string_view message, std::span<const std::string_view> usage, bool with_usage)
+int refuse_command(message_sink& m, std::string_view message, std::span<const std::string_view> usage, bool with_usage)
 {
-    msg_line(message);
+    msg_line(m, message);
     if (with_usage)
-        print_usage(usage);
+        print_usage(m, usage);
     return -1;
 }
 
-int option_trouble(int c, std::span<const std::string_view> usage)
+int option_trouble(message_sink& m, int c, std::span<const std::string_view> usage)
 {
     switch (c) {
     case ':':
-        return refuse_command("Missing required argument.\n", usage, true);
+        return refuse_command(m, "Missing required argument.\n", usage, true);
     case '?':
-        return refuse_command("Unknown option.\n", usage, true);
+        return refuse_command(m, "Unknown option.\n", usage, true);
     default:
-        return refuse_command("Getopt failure ? WTF !\n", usage, false);
+        return refuse_command(m, "Getopt failure ? WTF !\n", usage, false);
     }
 }
 
@@ -101,7 +101,7 @@ bool names_one_file(const char* a, const char* b)
     return std::strcmp(a, b) == 0 || platform::same_file(a, b);
 }
 
-int walk_arguments(int argc, char** argv, const char* options, std::span<const option_slot> slots,
+int walk_arguments(message_sink& m, int argc, char** argv, const char* options, std::span<const option_slot> slots,
                    std::span<const std::string_view> usage, std::vector<const char*>& files)
 {
     files.clear();
@@ -126,38 +126,38 @@ int walk_arguments(int argc, char** argv, const char* options, std::span<const o
             reset_getopt();
             continue;
         }
-        if (take_option(c, optarg, slots, usage) != 0)
+        if (take_option(m, c, optarg, slots, usage) != 0)
             return -1;
     }
     return 0;
 }
 
-int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
-                       command_line& out)
+int parse_command_line(message_sink& m, int argc, char** argv, const char* options,
+                       std::span<const std::string_view> usage, command_line& out)
 {
     out = command_line{};
     std::vector<const char*> files;
     const option_slot slots[] = {
         {'d', &out.ddf_path}, {'e', &out.export_path}, {'q', nullptr, &out.header_wanted, false}};
-    if (walk_arguments(argc, argv, options, slots, usage, files) != 0)
+    if (walk_arguments(m, argc, argv, options, slots, usage, files) != 0)
         return -1;
     const int file_count = static_cast<int>(files.size());
     if (!out.ddf_path)
-        return refuse_command("You haven't specified the ddf file.\n", usage, true);
+        return refuse_command(m, "You haven't specified the ddf file.\n", usage, true);
     if (file_count < 2)
-        return refuse_command("Missing output and/or input filename.\n", usage, true);
+        return refuse_command(m, "Missing output and/or input filename.\n", usage, true);
     // A shell glob that matched more names than expected must not make the
     // second of them the output.
     if (file_count > 2)
-        return refuse_command("Too many file names.\n", usage, true);
+        return refuse_command(m, "Too many file names.\n", usage, true);
     out.input_path = files[0];
     out.output_path = files[1];
     if (names_one_file(out.input_path, out.output_path) || names_one_file(out.ddf_path, out.output_path))
-        return refuse_command("Please use different file names.\n", usage, false);
+        return refuse_command(m, "Please use different file names.\n", usage, false);
     if (out.export_path &&
         (names_one_file(out.export_path, out.input_path) || names_one_file(out.export_path, out.output_path) ||
          names_one_file(out.export_path, out.ddf_path)))
-        return refuse_command("Please use different file names.\n", usage, false);
+        return refuse_command(m, "Please use different file names.\n", usage, false);
     return 0;
 }
 

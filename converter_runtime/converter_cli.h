@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "messages.h"
+
 namespace ddf {
 
 struct command_line {
@@ -31,18 +33,18 @@ struct option_slot {
 // one keeps its last value); one without a slot, ':' and '?' included, ends
 // the walk with -1 after option_trouble's message. The file names, wherever
 // they stand, are collected in files in their order.
-int walk_arguments(int argc, char** argv, const char* options, std::span<const option_slot> slots,
+int walk_arguments(message_sink& m, int argc, char** argv, const char* options, std::span<const option_slot> slots,
                    std::span<const std::string_view> usage, std::vector<const char*>& files);
 
 // Prints each usage line as a line.
-void print_usage(std::span<const std::string_view> usage);
+void print_usage(message_sink& m, std::span<const std::string_view> usage);
 
 // Prints message as a line, then the usage where with_usage; returns -1.
-int refuse_command(std::string_view message, std::span<const std::string_view> usage, bool with_usage);
+int refuse_command(message_sink& m, std::string_view message, std::span<const std::string_view> usage, bool with_usage);
 
 // The message for getopt's ':' (an option without its argument), '?' (an
 // unknown option) or any other result it should not give; returns -1.
-int option_trouble(int c, std::span<const std::string_view> usage);
+int option_trouble(message_sink& m, int c, std::span<const std::string_view> usage);
 
 // Whether a and b name one file: the same spelling, or one file under two
 // names (links and hard links included).
@@ -56,7 +58,7 @@ bool names_one_file(const char* a, const char* b);
 // included) are refused without it. On failure prints the message as a line, then
 // each usage line as a line where the message calls for it, and returns -1.
 // The strings in out point into argv.
-int parse_command_line(int argc, char** argv, const char* options, std::span<const std::string_view> usage,
-                       command_line& out);
+int parse_command_line(message_sink& m, int argc, char** argv, const char* options,
+                       std::span<const std::string_view> usage, command_line& out);
 
 }  // namespace ddf

@@ -1,7 +1,8 @@
-// The frame shared by both converters' runs: a fresh field table and pooler,
-// the banner, the command line (or the in-memory run's equivalent), the
-// program's own steps, and the pooler report as the last line whatever
-// happened, so each converter's driver only supplies what is its own.
+// The frame shared by both converters' runs, over the run object the driver
+// made: a cleared field table and a fresh pooler, the banner, the command line
+// (or the in-memory run's equivalent), the program's own steps, and the pooler
+// report as the last line whatever happened, so each converter's driver only
+// supplies what is its own.
 #pragma once
 
 #include <functional>
@@ -13,11 +14,13 @@
 
 namespace ddf {
 
-// Clears the field table, sets up the pooler, runs steps (which return 0 or -1)
+struct run;
+
+// Clears r's field table, sets up its pooler, runs steps (which return 0 or -1)
 // unless set-up failed, turns memory exhaustion into a one-line message, then
 // prints the pooler report, releases the pooler and the value stores and
 // flushes standard output. Returns the status of the run.
-int run_converter(const std::function<int()>& steps);
+int run_converter(run& r, const std::function<int()>& steps);
 
 // What tells one converter program from the other before its steps.
 struct converter_program {
@@ -31,11 +34,11 @@ using converter_steps = std::function<int(const command_line&)>;
 
 // The program's run: in run_converter, the banner, the command line parsed
 // (its own messages when it is refused), then steps.
-int run_program(const converter_program& program, int argc, char** argv, const converter_steps& steps);
+int run_program(run& r, const converter_program& program, int argc, char** argv, const converter_steps& steps);
 
-// The same run in memory: every message into *messages, the command line the
+// The same run in memory: every message of r into *messages, the command line the
 // program would have parsed for in, then steps. Returns the status.
-int run_in_memory(const converter_program& program, const memory_input& in, message_capture* messages,
+int run_in_memory(run& r, const converter_program& program, const memory_input& in, message_capture* messages,
                   const converter_steps& steps);
 
 }  // namespace ddf

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -40,16 +41,21 @@ constexpr std::size_t max_write = 1u << 30;  // bytes handed to one write call
 // differ by case alone.
 constexpr char suffix_letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string random_suffix()
+// A generator for one call's names, seeded afresh each time, so that no state
+// outlives the call and threads that make temporary files at once share
+// none. The clock is mixed in for a platform whose random_device repeats
+// itself; a name that clashes all the same is refused by the exclusive create
+// and another one tried.
+std::mt19937_64 temp_name_source()
 {
-    // Seeded once per thread, so threads that make temporary files at the
-    // same time share no generator.
-    thread_local std::mt19937_64 rng = [] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(),
-                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
-        return std::mt19937_64(seed);
-    }();
+    std::random_device device;
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::seed_seq seed{device(), device(), static_cast<unsigned>(now), static_cast<unsigned>(now >> 32)};
+    return std::mt19937_64(seed);
+}
+
+std::string random_suffix(std::mt19937_64& rng)
+{
     std::string s;
     for (int i = 0; i < temp_suffix_length; ++i)
         s += suffix_letters[rng() % (sizeof suffix_letters - 1)];
@@ -505,8 +511,9 @@ void remove_file(const char* path)
 int create_temp_beside(const std::string& beside, const char* prefix, std::string& temp_path)
 {
     const std::string base = directory_part(beside) + prefix;
+    std::mt19937_64 rng = temp_name_source();
     for (int k = 0; k < max_temp_attempts; ++k) {
-        std::string name = base + random_suffix();
+        std::string name = base + random_suffix(rng);
         int fd = create_exclusive(name.c_str());
         if (fd >= 0) {
             temp_path = name;

@@ -7,7 +7,7 @@
 
 namespace ddf {
 
-int check_input_kind(int fd, const char* what, const char* path)
+int check_input_kind(message_sink& m, int fd, const char* what, const char* path)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
@@ -15,7 +15,7 @@ int check_input_kind(int fd, const char* what, const char* path)
     unsigned kind = static_cast<unsigned>(st.st_mode) & S_IFMT;
     if (kind == S_IFREG || kind == S_IFDIR || kind == S_IFIFO)
         return 0;
-    msg("%s '%s' is a device or a socket; only files and pipes are read.\n", what, path);
+    msg(m, "%s '%s' is a device or a socket; only files and pipes are read.\n", what, path);
     return -1;
 }
 

@@ -19,6 +19,8 @@ namespace platform {
 
 namespace {
 
+// Process-wide because the interrupt handler, which can reach nothing else,
+// removes the files named here.
 std::atomic<const char*> watched[max_watched_files];
 static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler reads the slots");
 

@@ -11,11 +11,6 @@ namespace ddf {
 
 namespace {
 
-// Where this thread's messages go: each conversion running in a process
-// (the in-memory entries, on threads of their own) captures its own.
-thread_local message_capture* capture = nullptr;
-thread_local std::FILE* (*log_stream)() = [] { return stdout; };
-
 // The formatted text, in small when it fits (every message but the longest)
 // and in big otherwise; empty on a format error.
 std::string_view vformat(char (&small)[512], std::vector<char>& big, const char* fmt, std::va_list ap)
@@ -35,6 +30,11 @@ std::string_view vformat(char (&small)[512], std::vector<char>& big, const char*
     return text;
 }
 
+std::FILE* log_stream(const message_sink& m)
+{
+    return m.to_stderr ? stderr : stdout;
+}
+
 void vput(std::FILE* stream, std::string* sink, const char* fmt, std::va_list ap)
 {
     char small[512];
@@ -48,35 +48,45 @@ void vput(std::FILE* stream, std::string* sink, const char* fmt, std::va_list ap
 
 }  // namespace
 
-void msg(const char* fmt, ...)
+void vmsg(message_sink& m, const char* fmt, std::va_list ap)
+{
+    vput(log_stream(m), m.capture ? &m.capture->out : nullptr, fmt, ap);
+}
+
+void msg(message_sink& m, const char* fmt, ...)
 {
     std::va_list ap;
     va_start(ap, fmt);
-    vput(log_stream(), capture ? &capture->out : nullptr, fmt, ap);
+    vmsg(m, fmt, ap);
     va_end(ap);
 }
 
-void msg_line(std::string_view text)
+void msg_line(message_sink& m, std::string_view text)
 {
-    if (capture) {
-        capture->out.append(text);
-        capture->out.push_back('\n');
+    if (m.capture) {
+        m.capture->out.append(text);
+        m.capture->out.push_back('\n');
         return;
     }
-    std::FILE* stream = log_stream();
+    std::FILE* stream = log_stream(m);
     platform::write_text(stream, text);
     platform::write_text(stream, "\n");
 }
 
-void msg_err(const char* fmt, ...)
+void vmsg_err(message_sink& m, const char* fmt, std::va_list ap)
 {
     // Standard error is unbuffered while standard output may not be; flush
     // first so that a terminal shows both in the order they were printed.
-    if (!capture)
+    if (!m.capture)
         std::fflush(stdout);
+    vput(stderr, m.capture ? &m.capture->err : nullptr, fmt, ap);
+}
+
+void msg_err(message_sink& m, const char* fmt, ...)
+{
     std::va_list ap;
     va_start(ap, fmt);
-    vput(stderr, capture ? &capture->err : nullptr, fmt, ap);
+    vmsg_err(m, fmt, ap);
     va_end(ap);
 }
 
@@ -90,29 +100,17 @@ void append_format(std::string& out, const char* fmt, ...)
     va_end(ap);
 }
 
-void messages_to_stderr(bool on)
+void messages_to_stderr(message_sink& m, bool on)
 {
     std::fflush(stdout);
-    if (on)
-        log_stream = [] { return stderr; };
-    else
-        log_stream = [] { return stdout; };
+    m.to_stderr = on;
 }
 
-void capture_messages(message_capture* c)
+void capture_messages(message_sink& m, message_capture* c)
 {
     if (!c)
         std::fflush(stdout);
-    capture = c;
-}
-
-}  // namespace ddf
-
-namespace ddf {
-
-message_capture* current_capture()
-{
-    return capture;
+    m.capture = c;
 }
 
 }  // namespace ddf

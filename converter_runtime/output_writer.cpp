@@ -148,25 +148,25 @@ void output_writer::discard()
     }
 }
 
-void print_directory_error(const output_writer& w)
+void print_directory_error(message_sink& m, const output_writer& w)
 {
     if (w.directory_error() != 0)
-        msg("Cannot create a file in directory '%s' (%s).\n", w.directory().c_str(),
+        msg(m, "Cannot create a file in directory '%s' (%s).\n", w.directory().c_str(),
             std::strerror(w.directory_error()));
 }
 
-int open_output(output_writer& w, const char* path, const char* temp_prefix, const char* what)
+int open_output(message_sink& m, output_writer& w, const char* path, const char* temp_prefix, const char* what)
 {
     if (w.open(path, temp_prefix) == 0)
         return 0;
-    print_directory_error(w);
-    msg("Cannot open %s '%s'.\n", what, path);
+    print_directory_error(m, w);
+    msg(m, "Cannot open %s '%s'.\n", what, path);
     return -1;
 }
 
-void print_output_error(const char* verb, const char* what, const std::string& path, int error)
+void print_output_error(message_sink& m, const char* verb, const char* what, const std::string& path, int error)
 {
-    msg("Cannot %s %s '%s' (%s).\n", verb, what, path.c_str(), std::strerror(error));
+    msg(m, "Cannot %s %s '%s' (%s).\n", verb, what, path.c_str(), std::strerror(error));
 }
 
 }  // namespace ddf

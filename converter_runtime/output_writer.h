@@ -16,6 +16,8 @@
 
 #include "file_system.h"
 
+#include "messages.h"
+
 namespace ddf {
 
 class output_writer {
@@ -71,14 +73,14 @@ private:
 
 // After w.open failed: when its directory refused the temporary file, prints
 // "Cannot create a file in directory '%s' (%s).\n" with the system's reason.
-void print_directory_error(const output_writer& w);
+void print_directory_error(message_sink& m, const output_writer& w);
 
 // Both converters' outputs open and report through these, so the object that
 // opens the output prints its failure, in the same words.
 // w.open(path, temp_prefix); on failure prints the directory's refusal when
 // that was the cause, then "Cannot open <what> '<path>'.\n". 0 or -1.
-int open_output(output_writer& w, const char* path, const char* temp_prefix, const char* what);
+int open_output(message_sink& m, output_writer& w, const char* path, const char* temp_prefix, const char* what);
 // Prints "Cannot <verb> <what> '<path>' (<the system's reason for error>).\n".
-void print_output_error(const char* verb, const char* what, const std::string& path, int error);
+void print_output_error(message_sink& m, const char* verb, const char* what, const std::string& path, int error);
 
 }  // namespace ddf

@@ -7,7 +7,7 @@
 
 #include "ddf_actions.h"
 #include "ddf_scanner.h"
-#include "messages.h"
+#include "run.h"
 
 namespace ddf {
 
@@ -23,6 +23,7 @@ struct lookahead {
 // One parse: the scanner it reads and its one token of look-ahead, handed to
 // every rule's function (as a hand-written parser passes its state).
 struct parser {
+    run& r;
     scanner_state& sc;
     lookahead la;
 };
@@ -49,15 +50,15 @@ bool accept(parser& p, int kind, token_value* v = nullptr)
     return true;
 }
 
-int syntax_error()
+int syntax_error(parser& p)
 {
-    msg_err("Bison parser error: %s.\n", "syntax error");
+    msg_err(p.r, "Bison parser error: %s.\n", "syntax error");
     return -1;
 }
 
 int expect(parser& p, int kind)
 {
-    return accept(p, kind) ? 0 : syntax_error();
+    return accept(p, kind) ? 0 : syntax_error(p);
 }
 
 bool is_value_token(int kind)
@@ -120,14 +121,14 @@ int parse_setting(parser& p)
     if (keyword == TK_FS) {
         token_value text;
         if (!accept(p, TK_STRING, &text))
-            return syntax_error();
-        act_set_fs(text.text);
+            return syntax_error(p);
+        act_set_fs(p.r, text.text);
         return 0;
     }
     std::int32_t v;
     if (!accept_value(p, v))
-        return syntax_error();
-    act_setting(keyword, v);
+        return syntax_error(p);
+    act_setting(p.r, keyword, v);
     return 0;
 }
 
@@ -148,10 +149,10 @@ int parse_field_name(parser& p, const char*& name)
 {
     token_value id;
     if (!accept(p, TK_IDENTIFIER, &id))
-        return syntax_error();
+        return syntax_error(p);
     name = id.text;
     if (!accept(p, '[')) {
-        act_fixed_count(1);
+        act_fixed_count(p.r, 1);
         return 0;
     }
     token_value counter;
@@ -159,12 +160,12 @@ int parse_field_name(parser& p, const char*& name)
     if (accept(p, TK_IDENTIFIER, &counter)) {
         // Nothing can continue "count : IDENTIFIER", so it is reduced before
         // the closing bracket is read; either way before field_head_end.
-        act_count_name(counter.text);
+        act_count_name(p.r, counter.text);
         return expect(p, ']');
     }
     if (!accept_value(p, v))
-        return syntax_error();
-    act_fixed_count(v);
+        return syntax_error(p);
+    act_fixed_count(p.r, v);
     return expect(p, ']');
 }
 
@@ -177,8 +178,8 @@ int parse_limit_property(parser& p)
         return -1;
     std::int32_t v;
     if (!accept_value(p, v))
-        return syntax_error();
-    act_limit(keyword, v);
+        return syntax_error(p);
+    act_limit(p.r, keyword, v);
     return 0;
 }
 
@@ -190,14 +191,14 @@ int parse_enbby_slot(parser& p)
     if (expect(p, '(') != 0)
         return -1;
     if (!accept(p, TK_IDENTIFIER, &name))
-        return syntax_error();
+        return syntax_error(p);
     if (expect(p, ',') != 0)
         return -1;
     if (!accept_value(p, v))
-        return syntax_error();
+        return syntax_error(p);
     if (expect(p, ')') != 0)
         return -1;
-    return act_enbby_slot(name.text, v);
+    return act_enbby_slot(p.r, name.text, v);
 }
 
 // enbby_slots : enbby_slot | enbby_slots "," enbby_slot
@@ -217,8 +218,8 @@ int parse_skip_values(parser& p)
     if (accept_value(p, a)) {
         b = a;
         if (accept(p, TK_RANGE) && !accept_value(p, b))
-            return syntax_error();
-        return act_skip_int(a, b);
+            return syntax_error(p);
+        return act_skip_int(p.r, a, b);
     }
     float f, g;
     const char* f_overflow;
@@ -226,10 +227,10 @@ int parse_skip_values(parser& p)
     if (accept_float(p, f, f_overflow)) {
         g = f;
         if (accept(p, TK_RANGE) && !accept_float(p, g, g_overflow))
-            return syntax_error();
-        return act_skip_float(f, g, f_overflow ? f_overflow : g_overflow);
+            return syntax_error(p);
+        return act_skip_float(p.r, f, g, f_overflow ? f_overflow : g_overflow);
     }
-    return syntax_error();
+    return syntax_error(p);
 }
 
 // skip_entry  : "(" index_range "," skip_values ")" | "(" skip_values ")"
@@ -245,23 +246,23 @@ int parse_skip_entry(parser& p)
     if (!accept_value(p, a)) {
         if (parse_skip_values(p) != 0 || expect(p, ')') != 0)
             return -1;
-        act_skip_entry_end(false);
+        act_skip_entry_end(p.r, false);
         return 0;
     }
     b = a;
     if (accept(p, TK_RANGE) && !accept_value(p, b))
-        return syntax_error();
+        return syntax_error(p);
     if (look(p) == ')') {
-        if (act_skip_int(a, b) != 0)
+        if (act_skip_int(p.r, a, b) != 0)
             return -1;
         accept(p, ')');
-        act_skip_entry_end(false);
+        act_skip_entry_end(p.r, false);
         return 0;
     }
-    act_index_range(a, b);
+    act_index_range(p.r, a, b);
     if (expect(p, ',') != 0 || parse_skip_values(p) != 0 || expect(p, ')') != 0)
         return -1;
-    act_skip_entry_end(true);
+    act_skip_entry_end(p.r, true);
     return 0;
 }
 
@@ -281,12 +282,12 @@ int parse_skip_entries(parser& p)
 int parse_list_property(parser& p)
 {
     if (look(p) == TK_ENBBY) {
-        if (act_enbby_begin() != 0)
+        if (act_enbby_begin(p.r) != 0)
             return -1;
         accept(p, TK_ENBBY);
         if (expect(p, '=') != 0 || expect(p, '[') != 0 || parse_enbby_slots(p) != 0 || expect(p, ']') != 0)
             return -1;
-        act_enbby_end();
+        act_enbby_end(p.r);
         return 0;
     }
     accept(p, TK_SKIPIF);
@@ -325,18 +326,18 @@ int parse_properties_opt(parser& p)
 // field, whatever it is.
 int parse_field(parser& p)
 {
-    if (act_field_begin() != 0)
+    if (act_field_begin(p.r) != 0)
         return -1;
     field_type type;
     if (!accept_field_type(p, type))
-        return syntax_error();
+        return syntax_error(p);
     const char* name = nullptr;
     if (parse_field_name(p, name) != 0)
         return -1;
-    act_field_head_end(type, name);
+    act_field_head_end(p.r, type, name);
     if (expect(p, ';') != 0 || parse_properties_opt(p) != 0)
         return -1;
-    act_field_end();
+    act_field_end(p.r);
     return 0;
 }
 
@@ -359,14 +360,14 @@ int parse_whole(parser& p)
 {
     if (parse_settings_opt(p) != 0 || parse_field_block(p) != 0)
         return -1;
-    return look(p) == TK_EOF ? 0 : syntax_error();
+    return look(p) == TK_EOF ? 0 : syntax_error(p);
 }
 
 }  // namespace
 
-int parse_definition(scanner_state& sc)
+int parse_definition(run& r, scanner_state& sc)
 {
-    parser p{sc, lookahead{}};
+    parser p{r, sc, lookahead{}};
     return parse_whole(p) == 0 ? parse_ok : parse_refused;
 }
 

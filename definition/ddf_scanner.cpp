@@ -11,8 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "messages.h"
-#include "pooler.h"
+#include "run.h"
 
 namespace ddf {
 
@@ -62,9 +61,9 @@ bool continues_name(int c)
 
 constexpr std::size_t longest_keyword = 10;  // bytes of "MTXCNT_OUT" and "ORD_IGNORE"
 
-[[noreturn]] void fatal(const char* text)
+[[noreturn]] void fatal(scanner_state& sc, const char* text)
 {
-    msg_err("%s\n", text);
+    msg_err(*sc.r, "%s\n", text);
     std::exit(2);
 }
 
@@ -94,13 +93,13 @@ bool refill(scanner_state& sc)
             want = sc.cap * 2;
         void* grown = want > sc.cap ? std::realloc(sc.buf, want) : nullptr;
         if (!grown)
-            fatal("Definition scanner: out of memory for the input buffer.");
+            fatal(sc, "Definition scanner: out of memory for the input buffer.");
         sc.buf = static_cast<char*>(grown);
         sc.cap = want;
     }
     std::size_t n = std::fread(sc.buf + sc.end, 1, sc.block, sc.in);
     if (n < sc.block && std::ferror(sc.in))
-        fatal("Definition scanner: read error on the definition file.");
+        fatal(sc, "Definition scanner: read error on the definition file.");
     sc.end += n;
     if (n < sc.block)
         sc.at_eof = true;
@@ -133,11 +132,11 @@ const char* token_bytes(scanner_state& sc)
     return input_bytes(sc) + sc.start;
 }
 
-char* pooled_text()
+char* pooled_text(scanner_state& sc)
 {
-    char* text = static_cast<char*>(pooler_alloc(token_text_size));
+    char* text = static_cast<char*>(pooler_alloc(*sc.r, token_text_size));
     if (!text)
-        fatal("Definition scanner: no memory for a token text.");
+        fatal(sc, "Definition scanner: no memory for a token text.");
     return text;
 }
 
@@ -284,7 +283,7 @@ int scan_string(scanner_state& sc)
         skip(sc, 1);
         return '"';
     }
-    char* text = pooled_text();
+    char* text = pooled_text(sc);
     std::size_t n = 0;
     const char* body = token_bytes(sc);
     for (std::size_t k = 1; k < i && n < token_text_max; ++k) {
@@ -321,7 +320,7 @@ int scan_name(scanner_state& sc)
             return kind;
         }
     }
-    char* text = pooled_text();
+    char* text = pooled_text(sc);
     std::size_t n = i < token_text_max ? i : token_text_max;
     std::memcpy(text, word.data(), n);
     text[n] = '\0';
@@ -332,16 +331,18 @@ int scan_name(scanner_state& sc)
 
 }  // namespace
 
-void scanner_start(scanner_state& sc, std::FILE* in, std::size_t block)
+void scanner_start(run& r, scanner_state& sc, std::FILE* in, std::size_t block)
 {
     scanner_finish(sc);
+    sc.r = &r;
     sc.in = in;
     sc.block = block > 0 ? block : 1;
 }
 
-void scanner_start(scanner_state& sc, std::string_view text, std::size_t block)
+void scanner_start(run& r, scanner_state& sc, std::string_view text, std::size_t block)
 {
     scanner_finish(sc);
+    sc.r = &r;
     sc.text = text;
     sc.block = block > 0 ? block : 1;
 }

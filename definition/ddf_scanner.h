@@ -13,6 +13,8 @@
 
 namespace ddf {
 
+struct run;
+
 inline constexpr std::size_t scanner_block_size = 16384;            // bytes read from the file at a time
 inline constexpr std::size_t token_text_size = 128;                 // pooler bytes of a STRING or IDENTIFIER text
 inline constexpr std::size_t token_text_max = token_text_size - 1;  // bytes kept of such a text
@@ -22,6 +24,7 @@ inline constexpr std::size_t token_text_max = token_text_size - 1;  // bytes kep
 // definition it reads and hands it to every call, so loads on several
 // threads never meet; value-initialised it is ready for scanner_start.
 struct scanner_state {
+    run* r = nullptr;         // the run whose pooler holds the token texts and whose messages it prints
     std::FILE* in = nullptr;  // nullptr: the input is text
     std::string_view text;    // a text input, read in place: start and end index it
     char* buf = nullptr;
@@ -38,10 +41,10 @@ struct scanner_state {
 // Hands the scanner its input and forgets any earlier one. block is the
 // number of bytes read at a time (at least 1); tests use small blocks to put
 // tokens across block edges.
-void scanner_start(scanner_state& sc, std::FILE* in, std::size_t block = scanner_block_size);
+void scanner_start(run& r, scanner_state& sc, std::FILE* in, std::size_t block = scanner_block_size);
 // The same over a text in memory, which must outlive the scan; no read error
 // can happen.
-void scanner_start(scanner_state& sc, std::string_view text, std::size_t block = scanner_block_size);
+void scanner_start(run& r, scanner_state& sc, std::string_view text, std::size_t block = scanner_block_size);
 
 // Returns the next token kind and leaves its value for scanned_value(sc). A
 // STRING or IDENTIFIER takes a 128-byte piece of the pooler for its text.

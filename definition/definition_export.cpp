@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "field_table.h"
-#include "messages.h"
 #include "output_writer.h"
 #include "platform.h"
+#include "run.h"
 
 namespace ddf {
 
@@ -62,17 +62,17 @@ void append_skip_entry(std::string& out, const field_def& f, const skipif_entry&
     out += ')';
 }
 
-void append_field(std::string& out, const field_def& f)
+void append_field(run& r, std::string& out, const field_def& f)
 {
     out += '\t';
     out += (f.type >= 0 && f.type < field_type_count) ? type_names[f.type] : "UINT";
     out += ' ';
     out += f.name;
-    bool counted = f.cntby >= 0 && f.cntby < field_table.count;
+    bool counted = f.cntby >= 0 && f.cntby < r.field_table.count;
     if (f.fixed_count > 1)
         append_format(out, "[%d];\n", f.fixed_count);
     else if (counted)
-        append_format(out, "[%s];\n", field_table.fields[f.cntby].name);
+        append_format(out, "[%s];\n", r.field_table.fields[f.cntby].name);
     else
         out += ";\n";
 
@@ -102,7 +102,7 @@ void append_field(std::string& out, const field_def& f)
         for (std::int32_t s = 0; s < list.slot_count && s < max_enbby_slots; ++s) {
             if (s > 0)
                 out += ", ";
-            append_format(out, "(%s, %d)", field_table.fields[list.slots[s].field].name, list.slots[s].value);
+            append_format(out, "(%s, %d)", r.field_table.fields[list.slots[s].field].name, list.slots[s].value);
         }
         out += "];\n";
     }
@@ -119,9 +119,9 @@ void append_field(std::string& out, const field_def& f)
 
 }  // namespace
 
-std::string definition_export_text()
+std::string definition_export_text(run& r)
 {
-    const definition_settings& s = field_table.settings;
+    const definition_settings& s = r.field_table.settings;
     std::string out = "FS = \"";
     append_fs(out, s.fs);
     out += "\";";
@@ -133,17 +133,17 @@ std::string definition_export_text()
     append_format(out, "MTXCNT_OUT = %s;\n", flag_word(s.mtxcnt_out));
     append_format(out, "MATCNT_OUT = %s;\n", flag_word(s.matcnt_out));
     append_format(out, "ORD_IGNORE = %s;\n\n{\n", flag_word(s.ord_ignore));
-    for (std::int32_t i = 0; i < field_table.count && i < max_fields; ++i)
-        append_field(out, field_table.fields[i]);
+    for (std::int32_t i = 0; i < r.field_table.count && i < max_fields; ++i)
+        append_field(r, out, r.field_table.fields[i]);
     out += "}\n";
     return out;
 }
 
-std::string definition_export_file()
+std::string definition_export_file(run& r)
 {
     // A text file: the platform's line ends, as a text-mode stream writes.
     std::string text;
-    for (char c : definition_export_text()) {
+    for (char c : definition_export_text(r)) {
         if (c == '\n')
             text += platform::text_line_end;
         else
@@ -152,21 +152,21 @@ std::string definition_export_file()
     return text;
 }
 
-void export_definition(const char* path)
+void export_definition(run& r, const char* path)
 {
     if (!path)
         return;
-    std::string text = definition_export_file();
+    std::string text = definition_export_file(r);
     output_writer file;
     if (file.open(path, ".qxexport-") != 0) {
-        print_directory_error(file);
-        msg("Cannot open export file '%s'.\n", path);
+        print_directory_error(r.messages, file);
+        msg(r, "Cannot open export file '%s'.\n", path);
         return;
     }
     // A cut-off definition would mislead the way back: a failed write leaves
     // the previous export, if any, as it was.
     if (file.write(text) != 0 || file.commit() != 0)
-        msg("Cannot write export file '%s'.\n", path);
+        msg(r, "Cannot write export file '%s'.\n", path);
 }
 
 }  // namespace ddf

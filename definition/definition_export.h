@@ -8,17 +8,19 @@
 
 namespace ddf {
 
+struct run;
+
 // The DDF text of the current field table.
-std::string definition_export_text();
+std::string definition_export_text(run& r);
 
-// The bytes of the export file: definition_export_text() with the
+// The bytes of the export file: definition_export_text(r) with the
 // platform's text line ends.
-std::string definition_export_file();
+std::string definition_export_file(run& r);
 
-// Writes definition_export_file() to path through the output writer; nullptr does nothing. A file that cannot
+// Writes definition_export_file(r) to path through the output writer; nullptr does nothing. A file that cannot
 // be opened prints "Cannot open export file '%s'.\n"; one that cannot be
 // written completely prints its own line and leaves the previous export as
 // it was. Neither changes the result of the run, so nothing is returned.
-void export_definition(const char* path);
+void export_definition(run& r, const char* path);
 
 }  // namespace ddf

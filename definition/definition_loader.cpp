@@ -9,7 +9,7 @@
 #include "ddf_scanner.h"
 #include "field_table.h"
 #include "file_system.h"
-#include "messages.h"
+#include "run.h"
 #include "sanity_check.h"
 
 namespace ddf {
@@ -21,16 +21,16 @@ struct file_closer {
 };
 
 // Parses what the scanner was handed and checks the table.
-int parse_and_check(scanner_state& sc, const char* path)
+int parse_and_check(run& r, scanner_state& sc, const char* path)
 {
-    int parsed = parse_definition(sc);
+    int parsed = parse_definition(r, sc);
     scanner_finish(sc);
     if (parsed > 0) {
-        msg("An error occured during parsing - please check ddf file '%s'\n", path);
+        msg(r, "An error occured during parsing - please check ddf file '%s'\n", path);
         return -1;
     }
-    if (sanity_check() != 0) {
-        msg("Sanity check failed (check ddf file '%s').\n", path);
+    if (sanity_check(r) != 0) {
+        msg(r, "Sanity check failed (check ddf file '%s').\n", path);
         return -1;
     }
     return 0;
@@ -38,25 +38,25 @@ int parse_and_check(scanner_state& sc, const char* path)
 
 }  // namespace
 
-int load_definition(const char* path, bool text_mode)
+int load_definition(run& r, const char* path, bool text_mode)
 {
-    clear_field_table();
+    clear_field_table(r.field_table);
     std::unique_ptr<std::FILE, file_closer> file(platform::open_stream(path, text_mode ? "r" : "rb"));
     if (!file) {
-        msg("Cannot open definition file '%s'.\n", path);
+        msg(r, "Cannot open definition file '%s'.\n", path);
         return -1;
     }
     scanner_state sc;
-    scanner_start(sc, file.get());
-    return parse_and_check(sc, path);
+    scanner_start(r, sc, file.get());
+    return parse_and_check(r, sc, path);
 }
 
-int load_definition_text(std::string_view text, const char* path)
+int load_definition_text(run& r, std::string_view text, const char* path)
 {
-    clear_field_table();
+    clear_field_table(r.field_table);
     scanner_state sc;
-    scanner_start(sc, text);
-    return parse_and_check(sc, path);
+    scanner_start(r, sc, text);
+    return parse_and_check(r, sc, path);
 }
 
 }  // namespace ddf

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "messages.h"
+#include "run.h"
 #include "value_store.h"
 
 namespace ddf {
@@ -72,14 +72,14 @@ void fetch_element(const field_def& f, std::int32_t j, void* dest)
     }
 }
 
-bool enbby_unmet(const field_def& f)
+bool enbby_unmet(run& r, const field_def& f)
 {
     for (int k = 0; k < f.enbby_count; ++k) {
         const enbby_list& list = f.enbby[k];
         bool met = true;
         for (int s = 0; s < list.slot_count && met; ++s) {
             const enbby_slot& slot = list.slots[s];
-            met = compare_element(field_table.fields[slot.field], 0, &slot.value) == 0;
+            met = compare_element(r.field_table.fields[slot.field], 0, &slot.value) == 0;
         }
         if (met)
             return false;
@@ -99,21 +99,21 @@ bool element_skipped(const field_def& f, std::int32_t j)
     return false;
 }
 
-std::int32_t element_count(const field_def& f)
+std::int32_t element_count(run& r, const field_def& f)
 {
     if (f.fixed_count > 0)
         return f.fixed_count;
     std::uint32_t cell = 0;
-    fetch_element(field_table.fields[f.cntby], 0, &cell);
+    fetch_element(r.field_table.fields[f.cntby], 0, &cell);
     return static_cast<std::int32_t>(cell);
 }
 
-std::int32_t element_count_checked(const field_def& f)
+std::int32_t element_count_checked(run& r, const field_def& f)
 {
-    std::int32_t n = element_count(f);
+    std::int32_t n = element_count(r, f);
     if (f.fixed_count <= 0 && static_cast<std::uint32_t>(n) > static_cast<std::uint32_t>(max_element_count)) {
-        msg("Counting field '%s' referenced by '%s' is inappropriate (%d).\n", field_table.fields[f.cntby].name, f.name,
-            n);
+        msg(r, "Counting field '%s' referenced by '%s' is inappropriate (%d).\n", r.field_table.fields[f.cntby].name,
+            f.name, n);
         return -1;
     }
     return n;

@@ -9,16 +9,14 @@ const char* const type_names[field_type_count] = {
     "UINT", "INT", "UCHAR", "CHAR", "HEX", "CHEX", "FLOAT", "UNICODE", "ASCF", "MTX", "MAT", "CNTR",
 };
 
-thread_local field_table_t field_table;
-
-void clear_field_table()
+void clear_field_table(field_table_t& t)
 {
-    std::int32_t used = field_table.count < max_fields ? field_table.count + 1 : max_fields;
+    std::int32_t used = t.count < max_fields ? t.count + 1 : max_fields;
     if (used < 1)
         used = 1;
-    std::memset(field_table.fields, 0, static_cast<std::size_t>(used) * sizeof field_table.fields[0]);
-    field_table.count = 0;
-    definition_settings& s = field_table.settings;
+    std::memset(t.fields, 0, static_cast<std::size_t>(used) * sizeof t.fields[0]);
+    t.count = 0;
+    definition_settings& s = t.settings;
     std::memset(s.fs, 0, sizeof s.fs);
     s.fs[0] = '\t';
     s.reccnt = -1;

@@ -1,5 +1,5 @@
 // The loaded definition: up to 1024 field records in definition order plus the
-// file-wide settings. One table per thread, cleared for each converter run;
+// file-wide settings. One table per run (see run.h), cleared for each load;
 // the grammar actions fill it, the sanity check reads it, the converters'
 // set-up completes it.
 #pragma once
@@ -96,17 +96,13 @@ struct field_table_t {
     definition_settings settings;
 };
 
-// The table of the conversion running on this thread: one per thread, so
-// conversions on several threads each have their own.
-extern thread_local field_table_t field_table;
-
 // Zeroes the field records and puts the count and the settings at their start
 // values (count 0, FS one tab, RECCNT OFF, HEADER/MTXCNT_OUT/MATCNT_OUT on,
 // ORD_IGNORE off). Value-store pointers are dropped, not freed: stores belong
 // to the run and die with it. Only the records up to the count and the one
 // after it (the field being parsed) are wiped: no record beyond that is ever
 // written, and a wipe of all 1024 would be most of a short run's time.
-void clear_field_table();
+void clear_field_table(field_table_t& t);
 
 // The six integer types with one number per element: may enable a field.
 bool is_enabling_type(field_type t);

@@ -6,7 +6,7 @@
 #include "sanity_check.h"
 
 #include "field_table.h"
-#include "messages.h"
+#include "run.h"
 
 namespace ddf {
 
@@ -21,48 +21,49 @@ bool above_or_zero(std::int32_t v, std::int32_t limit)
     return v > limit || v == 0;
 }
 
-int check_field(const field_def& f)
+int check_field(run& r, const field_def& f)
 {
-    const std::int32_t reccnt = field_table.settings.reccnt;
+    const std::int32_t reccnt = r.field_table.settings.reccnt;
     if (reccnt == 0) {
-        msg_line("RECCNT may not be 0.");
+        msg_line(r, "RECCNT may not be 0.");
         return -1;
     }
     if (reccnt < reccnt_off) {
-        msg("RECCNT may not be negative except OFF (%d).\n", reccnt);
+        msg(r, "RECCNT may not be negative except OFF (%d).\n", reccnt);
         return -1;
     }
     if (above_or_zero(f.fixed_count, max_element_count)) {
-        msg("Counter for field '%s' too high or to zero (%d).\n", f.name, f.fixed_count);
+        msg(r, "Counter for field '%s' too high or to zero (%d).\n", f.name, f.fixed_count);
         return -1;
     }
     if (f.fixed_count < 0 && f.cntby < 0) {
-        msg("Counter for field '%s' negative without a counting field (%d).\n", f.name, f.fixed_count);
+        msg(r, "Counter for field '%s' negative without a counting field (%d).\n", f.name, f.fixed_count);
         return -1;
     }
     if (f.cntby == f.index) {
-        msg("CNTBY field for field '%s' not found.\n", f.name);
+        msg(r, "CNTBY field for field '%s' not found.\n", f.name);
         return -1;
     }
-    if (f.cntby >= 0 && !is_counting_type(field_table.fields[f.cntby].type)) {
-        msg("CNTBY field '%s' for field '%s' is of an inappropriate type.\n", field_table.fields[f.cntby].name, f.name);
+    if (f.cntby >= 0 && !is_counting_type(r.field_table.fields[f.cntby].type)) {
+        msg(r, "CNTBY field '%s' for field '%s' is of an inappropriate type.\n", r.field_table.fields[f.cntby].name,
+            f.name);
         return -1;
     }
     if (above_or_zero(f.soft, max_element_count)) {
-        msg("Soft limit for field '%s' set too high or to zero (%d).\n", f.name, f.soft);
+        msg(r, "Soft limit for field '%s' set too high or to zero (%d).\n", f.name, f.soft);
         return -1;
     }
     if (f.type == T_MTX && (above_or_zero(f.softm, max_mtx_soft) || above_or_zero(f.softt, max_mtx_soft))) {
-        msg("Internal soft mesh or tex limit for MTX field '%s' set too high or to zero (%d / %d).\n", f.name, f.softm,
-            f.softt);
+        msg(r, "Internal soft mesh or tex limit for MTX field '%s' set too high or to zero (%d / %d).\n", f.name,
+            f.softm, f.softt);
         return -1;
     }
     if (f.type == T_MAT && above_or_zero(f.softm, max_mat_soft)) {
-        msg("Internal soft limit for MAT field '%s' set too high or to zero (%d).\n", f.name, f.softm);
+        msg(r, "Internal soft limit for MAT field '%s' set too high or to zero (%d).\n", f.name, f.softm);
         return -1;
     }
     if (f.skipif_count > max_skipif_entries) {
-        msg("SKIPIF tab field '%s' has used all available entries (max: %d).\n", f.name, max_skipif_entries);
+        msg(r, "SKIPIF tab field '%s' has used all available entries (max: %d).\n", f.name, max_skipif_entries);
         return -1;
     }
     return 0;
@@ -70,10 +71,10 @@ int check_field(const field_def& f)
 
 }  // namespace
 
-int sanity_check()
+int sanity_check(run& r)
 {
-    for (std::int32_t i = 0; i < field_table.count; ++i)
-        if (check_field(field_table.fields[i]) != 0)
+    for (std::int32_t i = 0; i < r.field_table.count; ++i)
+        if (check_field(r, r.field_table.fields[i]) != 0)
             return -1;
     return 0;
 }

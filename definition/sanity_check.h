@@ -4,8 +4,10 @@
 
 namespace ddf {
 
+struct run;
+
 // Runs the tests field by field in definition order; the first failure prints
 // its message on standard output and gives -1. Changes nothing in the table.
-int sanity_check();
+int sanity_check(run& r);
 
 }  // namespace ddf

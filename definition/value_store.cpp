@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "messages.h"
-#include "pooler.h"
+#include "run.h"
 
 namespace ddf {
 
@@ -18,11 +17,6 @@ bool is_32bit_type(field_type t)
 bool is_8bit_type(field_type t)
 {
     return t == T_UCHAR || t == T_CHAR || t == T_CHEX;
-}
-
-std::int32_t store_capacity(const field_def& f)
-{
-    return f.fixed_count > 0 ? f.fixed_count : max_element_count;
 }
 
 std::size_t element_size(field_type t)
@@ -63,30 +57,24 @@ string_element& text_slot(const field_def& f, std::size_t i)
 
 namespace {
 
-// One past the last field of the table that has had a store: the table is
-// large and mostly never touched, and a release that cleared all of it
-// would fault in every page of it at the end of each run. It describes this
-// thread's field table, so it is one per thread as that table is.
-thread_local std::size_t stores_end = 0;
-
-void note_store_of(const field_def& f)
+void note_store_of(run& r, const field_def& f)
 {
-    const field_def* first = field_table.fields;
+    const field_def* first = r.field_table.fields;
     std::less<const field_def*> before;  // a total order, also for a field outside the table
     if (!before(&f, first) && before(&f, first + max_fields))
-        stores_end = std::max(stores_end, static_cast<std::size_t>(&f - first) + 1);
+        r.stores_end = std::max(r.stores_end, static_cast<std::size_t>(&f - first) + 1);
 }
 
 }  // namespace
 
-int create_store(field_def& f)
+int create_store(run& r, field_def& f)
 {
-    note_store_of(f);
+    note_store_of(r, f);
     std::free(f.store);
     std::size_t n = static_cast<std::size_t>(store_capacity(f));
     f.store = std::calloc(n, element_size(f.type));
     if (!f.store) {
-        msg("Out of memory: no value store for field '%s'.\n", f.name);
+        msg(r, "Out of memory: no value store for field '%s'.\n", f.name);
         return -1;
     }
     std::size_t texts = f.type == T_UNICODE || f.type == T_ASCF ? n : f.type == T_MTX ? n * mtx_texts : 0;
@@ -95,9 +83,9 @@ int create_store(field_def& f)
     // in the places one request per buffer would give them.
     for (std::size_t i = 0; i < texts;) {
         char* first = nullptr;
-        std::size_t got = pooler_alloc_run(size, texts - i, &first);
+        std::size_t got = pooler_alloc_run(r, size, texts - i, &first);
         if (got == 0) {
-            msg("Out of memory: no text buffers for field '%s'.\n", f.name);
+            msg(r, "Out of memory: no text buffers for field '%s'.\n", f.name);
             return -1;
         }
         for (std::size_t g = 0; g < got; ++g)
@@ -106,13 +94,13 @@ int create_store(field_def& f)
     return 0;
 }
 
-void release_all_stores()
+void release_all_stores(run& r)
 {
-    for (std::size_t i = 0; i < stores_end; ++i) {
-        std::free(field_table.fields[i].store);
-        field_table.fields[i].store = nullptr;
+    for (std::size_t i = 0; i < r.stores_end; ++i) {
+        std::free(r.field_table.fields[i].store);
+        r.field_table.fields[i].store = nullptr;
     }
-    stores_end = 0;
+    r.stores_end = 0;
 }
 
 }  // namespace ddf

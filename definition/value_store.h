@@ -10,6 +10,8 @@
 
 namespace ddf {
 
+struct run;
+
 inline constexpr std::size_t unicode_buffer_size = 1024;  // bytes of a UNICODE or MTX-name text
 inline constexpr std::size_t ascf_buffer_size = 65536;    // bytes of an ASCF text
 
@@ -69,7 +71,11 @@ inline mat_element* mat_store(const field_def& f)
 }
 
 // Number of elements the field's store holds: the fixed count when positive, else 1024.
-std::int32_t store_capacity(const field_def& f);
+// Inline: both passes over a DAT file ask it for every field of every record.
+inline std::int32_t store_capacity(const field_def& f)
+{
+    return f.fixed_count > 0 ? f.fixed_count : max_element_count;
+}
 
 // Creates f.store (freeing one it had), the elements zero-filled, with its
 // text buffers. Returns 0, or -1 after a one-line message when the platform
@@ -77,10 +83,10 @@ std::int32_t store_capacity(const field_def& f);
 // commits only what records use: a text holds whatever the pooler gave (zero
 // bytes in a fresh block) until a reader writes it, and every reader writes
 // a text before anything reads it.
-int create_store(field_def& f);
+int create_store(run& r, field_def& f);
 
-// Releases the element arrays of every store (text buffers belong to the
-// pooler). For in-process runs that reset between inputs.
-void release_all_stores();
+// Releases the element arrays of every store of the run's table (text
+// buffers belong to the pooler).
+void release_all_stores(run& r);
 
 }  // namespace ddf

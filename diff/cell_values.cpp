@@ -10,6 +10,7 @@
 
 #include "cell_numbers.h"
 #include "field_table.h"
+#include "run.h"
 
 namespace qxdiff {
 
@@ -42,9 +43,8 @@ bool ends_with(std::string_view s, std::string_view tail)
 
 class field_names {
 public:
-    field_names()
+    explicit field_names(const ddf::field_table_t& t) : table_(t)
     {
-        const ddf::field_table_t& t = ddf::field_table;
         for (int i = 0; i < t.count; ++i)
             by_name_.emplace(std::string_view(t.fields[i].name), i);
     }
@@ -58,7 +58,7 @@ public:
         return base.empty() ? -1 : find(base);
     }
 
-    field_type type(int f) const { return ddf::field_table.fields[f].type; }
+    field_type type(int f) const { return table_.fields[f].type; }
 
 private:
     int find(std::string_view name) const
@@ -67,6 +67,7 @@ private:
         return it == by_name_.end() ? -1 : it->second;
     }
 
+    const ddf::field_table_t& table_;
     std::unordered_map<std::string_view, int> by_name_;
 };
 
@@ -140,9 +141,9 @@ bool float_value(std::string_view text, float& out)
 
 }  // namespace
 
-std::vector<cell_kind> column_kinds(const std::vector<std::string>& names)
+std::vector<cell_kind> column_kinds(ddf::run& r, const std::vector<std::string>& names)
 {
-    const field_names fields;
+    const field_names fields(r.field_table);
     std::vector<cell_kind> kinds;
     kinds.reserve(names.size());
     for (const std::string& name : names) {

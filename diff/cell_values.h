@@ -8,13 +8,17 @@
 #include <string_view>
 #include <vector>
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace qxdiff {
 
 enum class cell_kind { text, unsigned_int, signed_int, hex, floating };
 
 // The kind of each named column under the loaded field table; a name that
 // no field gives is text.
-std::vector<cell_kind> column_kinds(const std::vector<std::string>& names);
+std::vector<cell_kind> column_kinds(ddf::run& r, const std::vector<std::string>& names);
 
 struct value_rules {
     bool by_value = false;  // false: cells compare as text

@@ -7,12 +7,16 @@
 #include "cell_values.h"
 #include "diff_cli.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace qxdiff {
 
 // Applies cmd.first_path (CHANGES) to cmd.second_path (BASE) into
 // cmd.output_path. Returns 0 when everything applied (the output written),
 // 1 on conflicts (every one listed, no output), -1 after the message on an
 // error.
-int apply_changes(const diff_command& cmd, const value_rules& rules);
+int apply_changes(ddf::run& r, const diff_command& cmd, const value_rules& rules);
 
 }  // namespace qxdiff

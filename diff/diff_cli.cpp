@@ -10,6 +10,7 @@
 
 #include "converter_cli.h"
 #include "messages.h"
+#include "run.h"
 
 namespace qxdiff {
 
@@ -28,18 +29,18 @@ constexpr std::string_view usage_text[] = {
     "-h          : show this help\n",
 };
 
-int fail(std::string_view message, bool with_usage)
+int fail(ddf::run& r, std::string_view message, bool with_usage)
 {
-    return ddf::refuse_command(message, usage_text, with_usage);
+    return ddf::refuse_command(r.messages, message, usage_text, with_usage);
 }
 
-int parse_tolerance(const char* text, double& out)
+int parse_tolerance(ddf::run& r, const char* text, double& out)
 {
     char* end = nullptr;
     errno = 0;
     out = std::strtod(text, &end);
     if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(out) || out < 0) {
-        ddf::msg("Invalid tolerance '%s'.\n", text);
+        ddf::msg(r, "Invalid tolerance '%s'.\n", text);
         return -1;
     }
     return 0;
@@ -47,45 +48,46 @@ int parse_tolerance(const char* text, double& out)
 
 }  // namespace
 
-int parse_diff_command(int argc, char** argv, diff_command& out)
+int parse_diff_command(ddf::run& r, int argc, char** argv, diff_command& out)
 {
     out = diff_command{};
     const char* tolerance_text = nullptr;
     std::vector<const char*> files;
     const ddf::option_slot slots[] = {{'a', nullptr, &out.apply}, {'d', &out.ddf_path},    {'h', nullptr, &out.help},
                                       {'k', &out.key_column},     {'o', &out.output_path}, {'t', &tolerance_text}};
-    if (ddf::walk_arguments(argc, argv, option_string, slots, usage_text, files) != 0)
+    if (ddf::walk_arguments(r.messages, argc, argv, option_string, slots, usage_text, files) != 0)
         return -1;
     if (out.help) {
-        ddf::print_usage(usage_text);
+        ddf::print_usage(r.messages, usage_text);
         return 0;
     }
     if (tolerance_text) {
         if (!out.ddf_path)
-            return fail("A tolerance needs the ddf file (-d).\n", true);
-        if (parse_tolerance(tolerance_text, out.tolerance) != 0)
+            return fail(r, "A tolerance needs the ddf file (-d).\n", true);
+        if (parse_tolerance(r, tolerance_text, out.tolerance) != 0)
             return -1;
         out.with_tolerance = true;
     }
     if (out.key_column && !*out.key_column)
-        return fail("The key column has no name.\n", true);
+        return fail(r, "The key column has no name.\n", true);
     const std::size_t wanted = out.apply ? 3 : 2;
     if (out.apply && out.output_path)
-        return fail("With -a the output is the third file name, not -o.\n", true);
+        return fail(r, "With -a the output is the third file name, not -o.\n", true);
     if (files.size() < wanted)
         return fail(
-            out.apply ? "Missing changes, base and/or output filename.\n" : "Missing old and/or new filename.\n", true);
+            r, out.apply ? "Missing changes, base and/or output filename.\n" : "Missing old and/or new filename.\n",
+            true);
     if (files.size() > wanted)
-        return fail("Too many file names.\n", true);
+        return fail(r, "Too many file names.\n", true);
     out.first_path = files[0];
     out.second_path = files[1];
     if (out.apply)
         out.output_path = files[2];
     if (out.output_path &&
         (ddf::names_one_file(out.output_path, out.first_path) || ddf::names_one_file(out.output_path, out.second_path)))
-        return fail("Please use different file names.\n", false);
+        return fail(r, "Please use different file names.\n", false);
     if (out.ddf_path && out.output_path && ddf::names_one_file(out.ddf_path, out.output_path))
-        return fail("Please use different file names.\n", false);
+        return fail(r, "Please use different file names.\n", false);
     return 0;
 }
 

@@ -2,6 +2,10 @@
 // output) or apply (-a CHANGES BASE OUT), with the options both share.
 #pragma once
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace qxdiff {
 
 struct diff_command {
@@ -19,6 +23,6 @@ struct diff_command {
 // Parses argv; options may stand anywhere, a repeated option keeps its last
 // value. On failure prints the message (and the usage text where it helps)
 // and returns -1.
-int parse_diff_command(int argc, char** argv, diff_command& out);
+int parse_diff_command(ddf::run& r, int argc, char** argv, diff_command& out);
 
 }  // namespace qxdiff

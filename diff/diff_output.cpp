@@ -8,7 +8,7 @@
 
 namespace qxdiff {
 
-int table_sink::open(const char* path)
+int table_sink::open(ddf::message_sink& m, const char* path)
 {
     buf_.reserve(flush_size + flush_size / 4);
     if (!path) {
@@ -17,7 +17,7 @@ int table_sink::open(const char* path)
     }
     if (writer_.open(path, ".qxdiff-") != 0) {
         const int e = errno;
-        ddf::print_directory_error(writer_);
+        ddf::print_directory_error(m, writer_);
         errno = e;
         return -1;
     }

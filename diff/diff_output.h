@@ -17,7 +17,7 @@ public:
     // Opens path through the output writer, or standard output for nullptr.
     // 0, or -1 with errno after the directory's own refusal is printed (the
     // caller's line follows it).
-    int open(const char* path);
+    int open(ddf::message_sink& m, const char* path);
 
     void put(std::string_view text)
     {

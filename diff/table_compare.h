@@ -6,6 +6,10 @@
 #include "cell_values.h"
 #include "diff_cli.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace qxdiff {
 
 // Special words of the difference table.
@@ -17,6 +21,6 @@ inline constexpr std::string_view column_word = "(column)";
 // Compares cmd.first_path (OLD) with cmd.second_path (NEW). Returns 0 when
 // they hold the same, 1 when they differ, -1 after the message on an error
 // (the output is then left as it was).
-int compare_tables(const diff_command& cmd, const value_rules& rules);
+int compare_tables(ddf::run& r, const diff_command& cmd, const value_rules& rules);
 
 }  // namespace qxdiff

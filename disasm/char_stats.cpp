@@ -12,7 +12,7 @@
 #endif
 
 #include "char_maps.h"
-#include "messages.h"
+#include "run.h"
 
 namespace disasm {
 
@@ -281,28 +281,28 @@ std::uint64_t unknown_count(const char_stats& stats, std::uint16_t u)
     return stats.unknown_per_unit[u];
 }
 
-void print_char_statistics(const char_stats& stats)
+void print_char_statistics(ddf::run& r, const char_stats& stats)
 {
     const char_counters& c = stats.counters;
-    ddf::msg("Record M/T soft:  %d / %d\n", c.max_mesh, c.max_tex);
-    ddf::msg("Record MAT soft:  %d\n", c.max_mat);
-    ddf::msg("Record ASCF len:  %d\n", c.max_ascf_len);
-    ddf::msg("Record UNI len:   %d\n\n", c.max_unicode_len);
-    ddf::msg("Tabs subst. :  %lld\n", static_cast<long long>(c.tabs));
-    ddf::msg("CRs subst.  :  %lld\n", static_cast<long long>(c.crs));
-    ddf::msg("NLs subst.  :  %lld\n", static_cast<long long>(c.lfs));
-    ddf::msg("UNK convs.  :  %lld\n", static_cast<long long>(c.unknown_total));
-    ddf::msg("UNI convs.  :  %lld\n\n", static_cast<long long>(c.wide_strings));
+    ddf::msg(r, "Record M/T soft:  %d / %d\n", c.max_mesh, c.max_tex);
+    ddf::msg(r, "Record MAT soft:  %d\n", c.max_mat);
+    ddf::msg(r, "Record ASCF len:  %d\n", c.max_ascf_len);
+    ddf::msg(r, "Record UNI len:   %d\n\n", c.max_unicode_len);
+    ddf::msg(r, "Tabs subst. :  %lld\n", static_cast<long long>(c.tabs));
+    ddf::msg(r, "CRs subst.  :  %lld\n", static_cast<long long>(c.crs));
+    ddf::msg(r, "NLs subst.  :  %lld\n", static_cast<long long>(c.lfs));
+    ddf::msg(r, "UNK convs.  :  %lld\n", static_cast<long long>(c.unknown_total));
+    ddf::msg(r, "UNI convs.  :  %lld\n\n", static_cast<long long>(c.wide_strings));
     if (c.unknown_total == 0)
         return;
-    ddf::msg_line("Following unknown unicode characters were found and replaced by '-' :\n");
+    ddf::msg_line(r, "Following unknown unicode characters were found and replaced by '-' :\n");
     for_counted_groups(stats, [&](std::size_t g) {
         for (std::size_t u = g * unit_group; u < (g + 1) * unit_group; ++u) {
             if (stats.unknown_per_unit[u] != 0)
-                ddf::msg("0x%zX (%llu)\n", u, static_cast<unsigned long long>(stats.unknown_per_unit[u]));
+                ddf::msg(r, "0x%zX (%llu)\n", u, static_cast<unsigned long long>(stats.unknown_per_unit[u]));
         }
     });
-    ddf::msg("\n");
+    ddf::msg(r, "\n");
 }
 
 }  // namespace disasm

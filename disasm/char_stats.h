@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace disasm {
 
 // Totals are 64-bit so that no input can wrap them; they print as "%d" would
@@ -60,6 +64,6 @@ std::size_t convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, ch
 std::uint64_t unknown_count(const char_stats& stats, std::uint16_t u);
 
 // Prints the statistics lines and, when unknown units were met, their report.
-void print_char_statistics(const char_stats& stats);
+void print_char_statistics(ddf::run& r, const char_stats& stats);
 
 }  // namespace disasm

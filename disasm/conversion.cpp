@@ -16,10 +16,10 @@
 #include "dat_reader.h"
 #include "definition_export.h"
 #include "field_table.h"
-#include "messages.h"
 #include "output_file.h"
 #include "record_plan.h"
 #include "record_to_row.h"
+#include "run.h"
 #include "sizing_pass.h"
 #include "table_writer.h"
 #include "text_out.h"
@@ -28,8 +28,6 @@
 namespace disasm {
 
 namespace {
-
-using ddf::field_table;
 
 constexpr std::size_t count_word_size = 4;        // bytes of the record count at offset 0
 constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
@@ -40,11 +38,11 @@ constexpr std::size_t first_text_room = flush_threshold + (256 << 10);
 
 // Element 0 of the second field as the report shows it: only a 32-bit
 // number (a float by its bits) is meaningful there.
-std::uint32_t report_id()
+std::uint32_t report_id(ddf::run& r)
 {
-    if (field_table.count < 2)
+    if (r.field_table.count < 2)
         return 0;
-    const ddf::field_def& f = field_table.fields[1];
+    const ddf::field_def& f = r.field_table.fields[1];
     if (!f.store || !ddf::is_32bit_type(f.type))
         return 0;
     return ddf::u32_store(f)[0];
@@ -52,24 +50,24 @@ std::uint32_t report_id()
 
 // The record and field lines of a report about one record, record 0 first
 // as in qxasm's row reports.
-void record_report(std::int64_t record, std::int64_t records, std::int32_t field)
+void record_report(ddf::run& r, std::int64_t record, std::int64_t records, std::int32_t field)
 {
-    ddf::msg("  record: %lld (id: %Xh) / %lld\n  field: %d / %d (name: %s)\n\n", static_cast<long long>(record),
-             report_id(), static_cast<long long>(records - 1), field, field_table.count - 1,
-             field_table.fields[field].name);
+    ddf::msg(r, "  record: %lld (id: %Xh) / %lld\n  field: %d / %d (name: %s)\n\n", static_cast<long long>(record),
+             report_id(r), static_cast<long long>(records - 1), field, r.field_table.count - 1,
+             r.field_table.fields[field].name);
 }
 
-void scan_error_report(std::int64_t record, std::int64_t records, std::int32_t field)
+void scan_error_report(ddf::run& r, std::int64_t record, std::int64_t records, std::int32_t field)
 {
-    ddf::msg_line("File scan error:");
-    record_report(record, records, field);
+    ddf::msg_line(r, "File scan error:");
+    record_report(r, record, records, field);
 }
 
 // A cell's text may not hold a raw tab, line feed or carriage return, and the
 // table has no way to write one; the stand-in characters of those three
 // (0xBB, 0xAC, 0xAB) are all that can give one. Nothing is written then: the
 // DAT file keeps the text and an older table stays as it was.
-int report_broken_row(std::int32_t field, char raw, std::int64_t record, std::int64_t records)
+int report_broken_row(ddf::run& r, std::int32_t field, char raw, std::int64_t record, std::int64_t records)
 {
     static constexpr struct {
         char raw;
@@ -78,15 +76,15 @@ int report_broken_row(std::int32_t field, char raw, std::int64_t record, std::in
     } controls[] = {{'\t', 0xBB, "tab"}, {'\n', 0xAC, "line feed"}, {'\r', 0xAB, "carriage return"}};
     for (const auto& c : controls) {
         if (c.raw == raw)
-            ddf::msg("A text holds the character 0x%X, which the table would show as a %s; no table is written.\n",
+            ddf::msg(r, "A text holds the character 0x%X, which the table would show as a %s; no table is written.\n",
                      c.stand_in, c.name);
     }
-    record_report(record, records, field);
+    record_report(r, record, records, field);
     return -1;
 }
 
-int check_row_texts(const table_layout& layout, const std::int32_t* counts, std::int64_t record, std::int64_t records,
-                    std::int64_t stand_ins, std::int64_t stand_ins_before)
+int check_row_texts(ddf::run& r, const table_layout& layout, const std::int32_t* counts, std::int64_t record,
+                    std::int64_t records, std::int64_t stand_ins, std::int64_t stand_ins_before)
 {
     if (stand_ins == stand_ins_before)
         return 0;
@@ -94,20 +92,20 @@ int check_row_texts(const table_layout& layout, const std::int32_t* counts, std:
     std::int32_t field = field_breaking_row(layout, counts, &raw);
     if (field < 0)
         return 0;  // the character is in a text the table does not show
-    return report_broken_row(field, raw, record, records);
+    return report_broken_row(r, field, raw, record, records);
 }
 
-int input_changed(const char* path)
+int input_changed(ddf::run& r, const char* path)
 {
-    ddf::msg("DAT file '%s' changed while it was read; no table is written.\n", path);
+    ddf::msg(r, "DAT file '%s' changed while it was read; no table is written.\n", path);
     return -1;
 }
 
 // The conversion proper; reg_soft receives the sizing pass's "Record reg soft".
-int convert(const ddf::command_line& o, const memory_io* io, std::string& table, std::int32_t& reg_soft,
+int convert(ddf::run& r, const ddf::command_line& o, const memory_io* io, std::string& table, std::int32_t& reg_soft,
             char_stats& stats)
 {
-    ddf::definition_settings& settings = field_table.settings;
+    ddf::definition_settings& settings = r.field_table.settings;
     if (!o.header_wanted)
         settings.header = 0;
 
@@ -117,18 +115,18 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
         input.view(io->dat);
         output.open_memory(&table);
     } else {
-        if (input.open(o.input_path) != 0) {
+        if (input.open(r.messages, o.input_path) != 0) {
             if (errno == ENOMEM)
-                ddf::msg("Not enough memory to read DAT file '%s'.\n", o.input_path);
+                ddf::msg(r, "Not enough memory to read DAT file '%s'.\n", o.input_path);
             else
-                ddf::msg("Cannot open DAT file '%s'.\n", o.input_path);
+                ddf::msg(r, "Cannot open DAT file '%s'.\n", o.input_path);
             return -1;
         }
-        if (output.open(o.output_path) != 0)
+        if (output.open(r.messages, o.output_path) != 0)
             return -1;
     }
     record_plan plan;  // of the fields in a record, for both passes
-    if (setup_value_stores(plan) != 0)
+    if (setup_value_stores(r, plan) != 0)
         return -1;
 
     std::span<const std::uint8_t> bytes = input.bytes();
@@ -138,55 +136,55 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
         dat_cursor head(bytes);
         std::uint32_t word;
         if (!head.read_u32(word)) {
-            ddf::msg("DAT file '%s' is too short to hold its record count.\n", o.input_path);
+            ddf::msg(r, "DAT file '%s' is too short to hold its record count.\n", o.input_path);
             return -1;
         }
         records = static_cast<std::int32_t>(word);  // a negative count means no records
         start = count_word_size;
     }
     table_layout layout;
-    build_column_order(layout);
+    build_column_order(r.field_table, layout);
 
-    zero_rule_stores();
+    zero_rule_stores(r);
     dat_cursor in(bytes.subspan(start));
-    for (std::int64_t r = 0; r < records; ++r) {
+    for (std::int64_t rec = 0; rec < records; ++rec) {
         std::int32_t failed = 0;
-        int scanned = scan_record(in, plan, &failed, reg_soft);
+        int scanned = scan_record(r, in, plan, &failed, reg_soft);
         if (input.cut_short())
-            return input_changed(o.input_path);
+            return input_changed(r, o.input_path);
         if (scanned != 0) {
-            scan_error_report(r, records, failed);
+            scan_error_report(r, rec, records, failed);
             return -1;
         }
         input.done_before(in.pos);
     }
     if (input.changed())
-        return input_changed(o.input_path);
+        return input_changed(r, o.input_path);
     input.rewind();
 
     settle_columns(layout);
-    zero_rule_stores();
+    zero_rule_stores(r);
     in = dat_cursor(bytes.subspan(start));
     text_out text(first_text_room);
     if (settings.header != 0)
         write_header(text, layout);
     row_walk walk;
-    const bool walking = plan_row_walk(layout, plan, walk);
+    const bool walking = plan_row_walk(r.field_table, layout, plan, walk);
     std::int32_t counts[ddf::max_fields];  // of the record last read, per field; -1: disabled
-    for (std::int64_t r = 0; r < records; ++r) {
+    for (std::int64_t rec = 0; rec < records; ++rec) {
         if (walking) {
             row_break broken;
-            walk_record(in, plan, layout, walk, text, stats, broken);
+            walk_record(r, in, plan, layout, walk, text, stats, broken);
             if (input.cut_short())
-                return input_changed(o.input_path);
+                return input_changed(r, o.input_path);
             if (broken.field >= 0)
-                return report_broken_row(broken.field, broken.raw, r, records);
+                return report_broken_row(r, broken.field, broken.raw, rec, records);
         } else {
             std::int64_t stand_ins = stats.counters.stand_ins;
-            read_record(in, plan, counts, stats);
+            read_record(r, in, plan, counts, stats);
             if (input.cut_short())
-                return input_changed(o.input_path);
-            if (check_row_texts(layout, counts, r, records, stats.counters.stand_ins, stand_ins) != 0)
+                return input_changed(r, o.input_path);
+            if (check_row_texts(r, layout, counts, rec, records, stats.counters.stand_ins, stand_ins) != 0)
                 return -1;
             write_row(text, layout, counts);
         }
@@ -200,13 +198,13 @@ int convert(const ddf::command_line& o, const memory_io* io, std::string& table,
     if (output.write(text.view()) != 0)
         return -1;
     if (input.changed())
-        return input_changed(o.input_path);
+        return input_changed(r, o.input_path);
     return output.commit();
 }
 
 }  // namespace
 
-int run_conversion(const ddf::command_line& cli, const memory_io* io)
+int run_conversion(ddf::run& r, const ddf::command_line& cli, const memory_io* io)
 {
     // The run's own statistics. char_stats is an aggregate whose start state
     // is all zero bytes, so calloc gives it ready: the 512 KiB of per-unit
@@ -221,16 +219,16 @@ int run_conversion(const ddf::command_line& cli, const memory_io* io)
     char_stats& stats = *owned;
     std::string table;
     std::int32_t reg_soft = 0;
-    if (convert(cli, io, table, reg_soft, stats) != 0)
+    if (convert(r, cli, io, table, reg_soft, stats) != 0)
         return -1;
     if (io)
         *io->table = std::move(table);
-    ddf::msg("Record reg soft:  %d\n", reg_soft);
-    print_char_statistics(stats);
+    ddf::msg(r, "Record reg soft:  %d\n", reg_soft);
+    print_char_statistics(r, stats);
     if (!io)
-        ddf::export_definition(cli.export_path);
+        ddf::export_definition(r, cli.export_path);
     else if (cli.export_path && io->exported)
-        *io->exported = ddf::definition_export_file();
+        *io->exported = ddf::definition_export_file(r);
     return 0;
 }
 

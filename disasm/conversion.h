@@ -10,6 +10,10 @@
 
 #include "converter_cli.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace disasm {
 
 // A conversion in memory instead of the command line's files.
@@ -23,6 +27,6 @@ struct memory_io {
 // cli.export_path is null). Returns 0, or -1 after the failing step's message.
 // The messages name cli's paths whether the files or io are used. Prints no
 // pooler report.
-int run_conversion(const ddf::command_line& cli, const memory_io* io = nullptr);
+int run_conversion(ddf::run& r, const ddf::command_line& cli, const memory_io* io = nullptr);
 
 }  // namespace disasm

@@ -188,7 +188,7 @@ int dat_file::map(std::size_t size)
 #endif
 }
 
-int dat_file::open(const char* path)
+int dat_file::open(ddf::message_sink& m, const char* path)
 {
     fd_ = platform::open_for_reading(path);
     if (fd_ < 0)
@@ -200,7 +200,7 @@ int dat_file::open(const char* path)
         errno = EISDIR;
         return -1;
     }
-    if (ddf::check_input_kind(fd_, "DAT file", path) != 0) {
+    if (ddf::check_input_kind(m, fd_, "DAT file", path) != 0) {
         errno = EINVAL;  // refused, not failed for want of memory
         return -1;
     }

@@ -15,6 +15,8 @@
 #include "compact_integer.h"
 #include "file_system.h"
 
+#include "messages.h"
+
 namespace disasm {
 
 // Owns the input's bytes for the whole conversion; both passes read them.
@@ -29,7 +31,7 @@ public:
     // (which might never end) is refused with a message, other failures have
     // none (the caller names the file; errno is ENOMEM when the file does not
     // fit in memory). A directory cannot be opened.
-    int open(const char* path);
+    int open(ddf::message_sink& m, const char* path);
     // Takes bytes in memory as the input instead of a file; they must
     // outlive the conversion. Nothing is ever given back or found changed.
     void view(std::span<const std::uint8_t> bytes)

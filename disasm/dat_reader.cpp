@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "char_stats.h"
+#include "field_elements.h"
 #include "field_rules.h"
 #include "field_table.h"
-#include "messages.h"
 #include "record_plan.h"
+#include "run.h"
 #include "text_decoders.h"
 
 namespace disasm {
@@ -17,49 +18,38 @@ namespace {
 
 using ddf::field_def;
 
-void read_fixed(dat_cursor& in, const field_def& f, std::size_t n)
+void read_fixed(dat_cursor& in, const field_def& f, element_kind kind, std::size_t n)
 {
-    std::size_t bytes = ddf::is_8bit_type(f.type) ? n : 4 * n;
+    std::size_t bytes = fixed_bytes(kind) * n;
     in.read(f.store, std::min(bytes, in.left()));
 }
 
 }  // namespace
 
-void read_field(dat_cursor& in, const field_def& f, std::int32_t n, char_stats& stats)
+void read_field(ddf::run& r, dat_cursor& in, const field_def& f, element_kind kind, std::int32_t n, char_stats& stats)
 {
     std::size_t count = static_cast<std::size_t>(n);
-    switch (f.type) {
-    case ddf::T_UINT:
-    case ddf::T_INT:
-    case ddf::T_HEX:
-    case ddf::T_FLOAT:
-    case ddf::T_UCHAR:
-    case ddf::T_CHAR:
-    case ddf::T_CHEX:
-        read_fixed(in, f, count);
+    switch (kind) {
+    case element_kind::fixed32:
+    case element_kind::fixed8:
+        read_fixed(in, f, kind, count);
         break;
-    case ddf::T_CNTR: {
-        std::uint32_t* cells = ddf::u32_store(f);
-        for (std::size_t j = 0; j < count; ++j) {
-            std::int32_t v = in.read_compact();
-            if (v >= 0)
-                cells[j] = static_cast<std::uint32_t>(v);
-        }
+    case element_kind::compact:
+        read_counters(in, f, count);
         break;
-    }
-    case ddf::T_UNICODE:
+    case element_kind::unicode:
         for (std::size_t j = 0; j < count; ++j)
-            read_unicode(in, ddf::string_store(f)[j], stats);
+            read_unicode(r, in, ddf::string_store(f)[j], stats);
         break;
-    case ddf::T_ASCF:
+    case element_kind::ascf:
         for (std::size_t j = 0; j < count; ++j)
-            read_ascf(in, ddf::string_store(f)[j], stats);
+            read_ascf(r, in, ddf::string_store(f)[j], stats);
         break;
-    case ddf::T_MTX:
+    case element_kind::mtx:
         for (std::size_t j = 0; j < count; ++j)
-            read_mtx(in, ddf::mtx_store(f)[j], stats);
+            read_mtx(r, in, ddf::mtx_store(f)[j], stats);
         break;
-    case ddf::T_MAT:
+    case element_kind::mat:
         for (std::size_t j = 0; j < count; ++j)
             read_mat(in, ddf::mat_store(f)[j], stats);
         break;
@@ -68,32 +58,32 @@ void read_field(dat_cursor& in, const field_def& f, std::int32_t n, char_stats& 
     }
 }
 
-bool read_unicode(dat_cursor& in, ddf::string_element& s, char_stats& stats)
+bool read_unicode(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
     auto store = [&s](std::size_t) { return s.text; };
     decoded_text d;
-    bool ok = decode_unicode(in, store, d, stats);
+    bool ok = decode_unicode(r, in, store, d, stats);
     s.count = d.count;
     return ok;
 }
 
-bool read_ascf(dat_cursor& in, ddf::string_element& s, char_stats& stats)
+bool read_ascf(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stats& stats)
 {
     auto store = [&s](std::size_t) { return s.text; };
     decoded_text d;
-    bool ok = decode_ascf(in, store, d, stats);
+    bool ok = decode_ascf(r, in, store, d, stats);
     s.count = d.count;
     return ok;
 }
 
-bool read_mtx(dat_cursor& in, ddf::mtx_element& m, char_stats& stats)
+bool read_mtx(ddf::run& r, dat_cursor& in, ddf::mtx_element& m, char_stats& stats)
 {
     // The writer shows every name below the counts, so a name that could
     // not be read is left empty rather than holding an earlier record's text.
-    auto read_names = [&in, &stats](ddf::string_element* names, std::uint32_t count, bool ok) {
+    auto read_names = [&r, &in, &stats](ddf::string_element* names, std::uint32_t count, bool ok) {
         for (std::uint32_t k = 0; k < count && k < ddf::max_mtx_names; ++k) {
             if (ok) {
-                ok = read_unicode(in, names[k], stats);
+                ok = read_unicode(r, in, names[k], stats);
             } else {
                 names[k].count = 0;
                 names[k].text[0] = '\0';
@@ -131,11 +121,11 @@ bool read_mat(dat_cursor& in, ddf::mat_element& m, char_stats& stats)
     return ok;
 }
 
-void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts, char_stats& stats)
+void read_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32_t* counts, char_stats& stats)
 {
-    // The table's address once per record: the compiler does not keep a
-    // thread-local's address across the calls below.
-    const field_def* const fields = ddf::field_table.fields;
+    // The table's address once per record: the compiler would load it from
+    // the run again after each call below.
+    const field_def* const fields = r.field_table.fields;
     for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
             std::span<const plan_member> members = plan.block_members(step);
@@ -149,7 +139,7 @@ void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts, 
             } else {
                 for (const plan_member& m : members) {
                     const field_def& f = fields[m.field];
-                    read_fixed(in, f, static_cast<std::size_t>(f.fixed_count));
+                    read_fixed(in, f, kind_of(f.type), static_cast<std::size_t>(f.fixed_count));
                     counts[m.field] = f.fixed_count;
                 }
             }
@@ -157,14 +147,14 @@ void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts, 
         }
         const field_def& f = fields[step.field];
         // Most fields have no condition and a fixed count: no call for those.
-        if (f.enbby_count != 0 && ddf::field_disabled(f)) {
+        if (f.enbby_count != 0 && ddf::field_disabled(r, f)) {
             counts[step.field] = -1;
             continue;
         }
         std::int32_t n =
-            std::clamp(f.fixed_count > 0 ? f.fixed_count : ddf::element_count(f), 0, ddf::store_capacity(f));
+            std::clamp(f.fixed_count > 0 ? f.fixed_count : ddf::element_count(r, f), 0, ddf::store_capacity(f));
         counts[step.field] = n;
-        read_field(in, f, n, stats);
+        read_field(r, in, f, step.kind, n, stats);
     }
 }
 

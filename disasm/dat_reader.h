@@ -14,6 +14,10 @@
 #include "text_decoders.h"
 #include "value_store.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace disasm {
 
 // One block member's bytes into its store; the common sizes without a call.
@@ -29,21 +33,23 @@ inline void store_fixed(void* store, const std::uint8_t* src, std::uint32_t byte
 
 // One UNICODE string into s: truncation line above 2046 bytes, NUL-ended text.
 // Returns false when the length or the data are missing (s is then empty).
-bool read_unicode(dat_cursor& in, ddf::string_element& s, char_stats& stats);
+bool read_unicode(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stats& stats);
 
 // One ASCF string into s (8-bit or, with the flag, UTF-16), truncated to
 // 65536 characters with a line, of which the buffer holds the first 65535.
-bool read_ascf(dat_cursor& in, ddf::string_element& s, char_stats& stats);
+bool read_ascf(ddf::run& r, dat_cursor& in, ddf::string_element& s, char_stats& stats);
 
-// Reads the n elements of f (n at most its store's capacity) into its store.
-void read_field(dat_cursor& in, const ddf::field_def& f, std::int32_t n, char_stats& stats);
+// Reads the n elements of f, of the given kind (n at most its store's
+// capacity), into its store.
+void read_field(ddf::run& r, dat_cursor& in, const ddf::field_def& f, element_kind kind, std::int32_t n,
+                char_stats& stats);
 
-bool read_mtx(dat_cursor& in, ddf::mtx_element& m, char_stats& stats);
+bool read_mtx(ddf::run& r, dat_cursor& in, ddf::mtx_element& m, char_stats& stats);
 bool read_mat(dat_cursor& in, ddf::mat_element& m, char_stats& stats);
 
 // Reads one record into the stores, walking the plan (both set up by
 // setup_value_stores). counts[i] receives the element count field i had in
 // this record, or -1 when it was disabled.
-void read_record(dat_cursor& in, const record_plan& plan, std::int32_t* counts, char_stats& stats);
+void read_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32_t* counts, char_stats& stats);
 
 }  // namespace disasm

@@ -5,16 +5,24 @@
 
 #include "memory_run.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace disasm {
 
-// Runs qxdisasm once. Returns 0 on success, -1 on any failure (255 to a
-// shell). Resets the global state it uses, so it may be called repeatedly.
+// Runs qxdisasm once, in a run object of its own. Returns 0 on success, -1 on
+// any failure (255 to a shell); it may be called repeatedly.
 int qxdisasm_main(int argc, char** argv);
+// The same in the run r, whose messages go where its sink says.
+int qxdisasm_main(ddf::run& r, int argc, char** argv);
 
 // The same run as "qxdisasm -d DEF [-e EXPORT] [-q] INPUT OUTPUT" over
 // in.definition and in.input (-e when in.with_export), the names in "in"
 // standing for the files in the messages; touches no file. The messages go
-// into the result (ending any capture before).
+// into the result. The run is a fresh one, or r, which a process that runs
+// many conversions may reuse (its pooler may keep blocks between runs).
 ddf::memory_result qxdisasm_in_memory(const ddf::memory_input& in);
+ddf::memory_result qxdisasm_in_memory(ddf::run& r, const ddf::memory_input& in);
 
 }  // namespace disasm

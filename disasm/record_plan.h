@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "field_elements.h"
 #include "field_table.h"
 
 namespace disasm {
@@ -23,13 +24,15 @@ struct plan_step {
     std::int32_t field;          // the field of a single step; for a block its first field
     std::uint32_t block_bytes;   // 0 for a single step
     std::uint32_t first_member;  // block members: [first_member, first_member + members)
-    std::uint32_t members;
+    std::uint16_t members;       // at most max_fields: the step stays 16 bytes
+    element_kind kind;           // of a single step's field
 };
+static_assert(ddf::max_fields <= UINT16_MAX);
 
 class record_plan {
 public:
     // Builds the plan from the field table (soft limits and stores play no part).
-    void build();
+    void build(const ddf::field_table_t& table);
 
     std::span<const plan_step> steps() const { return {steps_, step_count_}; }
     std::span<const plan_member> block_members(const plan_step& step) const

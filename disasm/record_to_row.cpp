@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "dat_reader.h"
+#include "field_elements.h"
 #include "field_rules.h"
 #include "field_table.h"
+#include "run.h"
 #include "text_decoders.h"
 #include "value_store.h"
 
@@ -21,26 +23,6 @@ std::uint32_t load_u32(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// Bytes of one element of a number type that the walk formats from the DAT
-// bytes, else 0 (CNTR and the strings and lists go through their stores or
-// their own decoders).
-std::uint32_t number_size(ddf::field_type t)
-{
-    switch (t) {
-    case ddf::T_UINT:
-    case ddf::T_INT:
-    case ddf::T_HEX:
-    case ddf::T_FLOAT:
-        return 4;
-    case ddf::T_UCHAR:
-    case ddf::T_CHAR:
-    case ddf::T_CHEX:
-        return 1;
-    default:
-        return 0;
-    }
 }
 
 // The text of one element of a number type, as write_row gives it.
@@ -103,10 +85,9 @@ char raw_control_in(std::string_view text)
 // The n UNICODE or ASCF values of a field without SKIPIF whose store no one
 // reads, converted into the row. Values past the field's columns are read
 // (and counted) but not shown, as in the store.
-void put_texts(dat_cursor& in, text_out& out, const table_layout& t, const column& col, std::int32_t n,
-               char_stats& stats, row_break& broken)
+void put_texts(ddf::run& r, dat_cursor& in, text_out& out, const table_layout& t, const column& col, bool unicode,
+               std::int32_t n, char_stats& stats, row_break& broken)
 {
-    const bool unicode = col.type == ddf::T_UNICODE;
     auto room = [&out](std::size_t bytes) { return out.room(bytes); };
     std::int32_t last = std::max(n, col.soft);
     for (std::int32_t j = 0; j < last; ++j) {
@@ -118,9 +99,9 @@ void put_texts(dat_cursor& in, text_out& out, const table_layout& t, const colum
         std::int64_t stand_ins = stats.counters.stand_ins;
         decoded_text d;
         if (unicode)
-            decode_unicode(in, room, d, stats);
+            decode_unicode(r, in, room, d, stats);
         else
-            decode_ascf(in, room, d, stats);
+            decode_ascf(r, in, room, d, stats);
         if (!shown)
             continue;
         // Only a stand-in character converts into a raw control.
@@ -134,7 +115,7 @@ void put_texts(dat_cursor& in, text_out& out, const table_layout& t, const colum
 
 }  // namespace
 
-bool plan_row_walk(const table_layout& t, const record_plan& plan, row_walk& w)
+bool plan_row_walk(const ddf::field_table_t& table, const table_layout& t, const record_plan& plan, row_walk& w)
 {
     if (!t.columns_settled)
         return false;
@@ -148,7 +129,7 @@ bool plan_row_walk(const table_layout& t, const record_plan& plan, row_walk& w)
         std::span<const plan_member> members = plan.block_members(step);
         for (std::size_t k = 0; k < members.size(); ++k) {
             const plan_member& m = members[k];
-            const field_def& f = ddf::field_table.fields[m.field];
+            const field_def& f = table.fields[m.field];
             const std::int32_t c = w.column_of[m.field];
             const bool skips = c >= 0 && t.columns[c].skips;
             w.members[step.first_member + k] = {
@@ -160,10 +141,12 @@ bool plan_row_walk(const table_layout& t, const record_plan& plan, row_walk& w)
     return true;
 }
 
-void walk_record(dat_cursor& in, const record_plan& plan, const table_layout& t, const row_walk& w, text_out& out,
-                 char_stats& stats, row_break& broken)
+void walk_record(ddf::run& r, dat_cursor& in, const record_plan& plan, const table_layout& t, const row_walk& w,
+                 text_out& out, char_stats& stats, row_break& broken)
 {
-    const field_def* const fields = ddf::field_table.fields;
+    // The table's address once per record: the compiler would load it from
+    // the run again after each call below.
+    const field_def* const fields = r.field_table.fields;
     broken = {};
     bool first = true;
     auto start_column = [&](std::int32_t c) -> const column& {
@@ -194,7 +177,7 @@ void walk_record(dat_cursor& in, const record_plan& plan, const table_layout& t,
             } else {
                 for (const plan_member& m : members) {
                     const field_def& f = fields[m.field];
-                    read_field(in, f, f.fixed_count, stats);
+                    read_field(r, in, f, kind_of(f.type), f.fixed_count, stats);
                     if (const std::int32_t c = w.column_of[m.field]; c >= 0)
                         write_column(out, t, start_column(c), f.fixed_count);
                 }
@@ -203,33 +186,33 @@ void walk_record(dat_cursor& in, const record_plan& plan, const table_layout& t,
         }
         const field_def& f = fields[step.field];
         const std::int32_t c = w.column_of[step.field];
-        if (f.enbby_count != 0 && ddf::field_disabled(f)) {
+        if (f.enbby_count != 0 && ddf::field_disabled(r, f)) {
             if (c >= 0)
                 write_column(out, t, start_column(c), -1);
             continue;
         }
         std::int32_t n =
-            std::clamp(f.fixed_count > 0 ? f.fixed_count : ddf::element_count(f), 0, ddf::store_capacity(f));
+            std::clamp(f.fixed_count > 0 ? f.fixed_count : ddf::element_count(r, f), 0, ddf::store_capacity(f));
         if (c < 0) {
-            read_field(in, f, n, stats);
+            read_field(r, in, f, step.kind, n, stats);
             continue;
         }
         const column& col = start_column(c);
         if (!col.skips && !plan.consulted(step.field)) {
-            if (std::uint32_t size = number_size(col.type)) {
+            if (std::uint32_t size = fixed_bytes(step.kind)) {
                 std::size_t bytes = static_cast<std::size_t>(n) * size;
                 if (in.left() >= bytes) {
                     put_numbers(out, t, col.type, col.soft, in.pos, size, n);
                     in.pos += bytes;
                     continue;
                 }
-            } else if (col.type == ddf::T_UNICODE || col.type == ddf::T_ASCF) {
-                put_texts(in, out, t, col, n, stats, broken);
+            } else if (step.kind == element_kind::unicode || step.kind == element_kind::ascf) {
+                put_texts(r, in, out, t, col, step.kind == element_kind::unicode, n, stats, broken);
                 continue;
             }
         }
         std::int64_t stand_ins = stats.counters.stand_ins;
-        read_field(in, f, n, stats);
+        read_field(r, in, f, step.kind, n, stats);
         write_column(out, t, col, n);
         if (stats.counters.stand_ins != stand_ins && broken.field < 0) {
             if (char raw = column_breaking_row(col, n))

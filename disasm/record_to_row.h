@@ -14,6 +14,10 @@
 #include "table_writer.h"
 #include "text_out.h"
 
+namespace ddf {
+struct run;
+}  // namespace ddf
+
 namespace disasm {
 
 // What the walk needs of one member of a fixed-size block, packed so that a
@@ -40,7 +44,7 @@ struct row_walk {
 
 // Whether the settled layout's columns follow definition order; then fills
 // w. Otherwise the conversion reads each record and writes its row apart.
-bool plan_row_walk(const table_layout& t, const record_plan& plan, row_walk& w);
+bool plan_row_walk(const ddf::field_table_t& table, const table_layout& t, const record_plan& plan, row_walk& w);
 
 // The first field, in column order, whose shown text holds a raw tab, line
 // feed or carriage return, and that byte; field -1 when none does.
@@ -51,7 +55,7 @@ struct row_break {
 
 // Reads one record and appends its row, line feed included. A row that a
 // text would break is still written; *broken says so and the caller fails.
-void walk_record(dat_cursor& in, const record_plan& plan, const table_layout& t, const row_walk& w, text_out& out,
-                 char_stats& stats, row_break& broken);
+void walk_record(ddf::run& r, dat_cursor& in, const record_plan& plan, const table_layout& t, const row_walk& w,
+                 text_out& out, char_stats& stats, row_break& broken);
 
 }  // namespace disasm

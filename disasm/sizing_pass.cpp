@@ -3,10 +3,11 @@
 
 #include <cstring>
 
+#include "field_elements.h"
 #include "field_rules.h"
 #include "field_table.h"
-#include "messages.h"
 #include "record_plan.h"
+#include "run.h"
 #include "value_store.h"
 
 namespace disasm {
@@ -14,7 +15,6 @@ namespace disasm {
 namespace {
 
 using ddf::field_def;
-using ddf::field_table;
 
 void raise(std::int32_t& limit, std::int32_t value)
 {
@@ -24,137 +24,122 @@ void raise(std::int32_t& limit, std::int32_t value)
 
 // The string skips report data past the end themselves; a missing length
 // word fails without a message of its own, like any short read.
-void past_end(const field_def& f)
+void past_end(ddf::run& r, const field_def& f)
 {
-    ddf::msg("Field '%s' runs past the end of the DAT file.\n", f.name);
+    ddf::msg(r, "Field '%s' runs past the end of the DAT file.\n", f.name);
 }
 
-int skip_unicode(dat_cursor& in, const field_def& f)
+int skip_unicode(ddf::run& r, dat_cursor& in, const field_def& f)
 {
     std::uint32_t length;
     if (!in.read_u32(length))
         return -1;
     if (!in.skip(length)) {
-        past_end(f);
+        past_end(r, f);
         return -1;
     }
     return 0;
 }
 
-int skip_ascf(dat_cursor& in, const field_def& f)
+int skip_ascf(ddf::run& r, dat_cursor& in, const field_def& f)
 {
     bool wide = false;
     std::int32_t n = in.read_compact(&wide);
     if (n < 0)
         return -1;
     if (!in.skip(wide ? 2 * static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n))) {
-        past_end(f);
+        past_end(r, f);
         return -1;
     }
     return 0;
 }
 
-int scan_mtx(dat_cursor& in, field_def& f)
+int scan_mtx(ddf::run& r, dat_cursor& in, field_def& f)
 {
     std::uint32_t meshes;
     if (!in.read_u32(meshes) || meshes > static_cast<std::uint32_t>(ddf::max_mtx_names)) {
-        ddf::msg("Read CNT in MESHTEX field '%s' too high.\n", f.name);
+        ddf::msg(r, "Read CNT in MESHTEX field '%s' too high.\n", f.name);
         return -1;
     }
     raise(f.softm, static_cast<std::int32_t>(meshes));
     for (std::uint32_t k = 0; k < meshes; ++k) {
-        if (skip_unicode(in, f) != 0)
+        if (skip_unicode(r, in, f) != 0)
             return -1;
     }
     std::uint32_t textures;
     if (!in.read_u32(textures) || textures > static_cast<std::uint32_t>(ddf::max_mtx_names)) {
-        ddf::msg("Read CNT in MESHTEX field '%s' too high.\n", f.name);
+        ddf::msg(r, "Read CNT in MESHTEX field '%s' too high.\n", f.name);
         return -1;
     }
     raise(f.softt, static_cast<std::int32_t>(textures));
     for (std::uint32_t k = 0; k < textures; ++k) {
-        if (skip_unicode(in, f) != 0)
+        if (skip_unicode(r, in, f) != 0)
             return -1;
     }
     return 0;
 }
 
-int scan_mat(dat_cursor& in, field_def& f)
+int scan_mat(ddf::run& r, dat_cursor& in, field_def& f)
 {
     std::uint32_t pairs;
     if (!in.read_u32(pairs) || pairs > static_cast<std::uint32_t>(ddf::max_mat_pairs)) {
-        ddf::msg("Read CNT in MAT field '%s' too high.\n", f.name);
+        ddf::msg(r, "Read CNT in MAT field '%s' too high.\n", f.name);
         return -1;
     }
     raise(f.softm, static_cast<std::int32_t>(pairs));
     if (!in.skip(8 * static_cast<std::uint64_t>(pairs))) {
-        past_end(f);
+        past_end(r, f);
         return -1;
     }
     return 0;
 }
 
 // Reads or skips the n elements of f; n is at most the store's capacity.
-int scan_field(dat_cursor& in, field_def& f, std::int32_t n)
+int scan_field(ddf::run& r, dat_cursor& in, field_def& f, element_kind kind, std::int32_t n)
 {
     std::size_t count = static_cast<std::size_t>(n);
-    switch (f.type) {
-    case ddf::T_UINT:
-    case ddf::T_INT:
-    case ddf::T_HEX:
-    case ddf::T_FLOAT:
-        return in.read(f.store, 4 * count) ? 0 : -1;
-    case ddf::T_UCHAR:
-    case ddf::T_CHAR:
-    case ddf::T_CHEX:
-        return in.read(f.store, count) ? 0 : -1;
-    case ddf::T_CNTR: {
-        int rc = 0;
-        std::uint32_t* cells = ddf::u32_store(f);
+    switch (kind) {
+    case element_kind::fixed32:
+    case element_kind::fixed8:
+        return in.read(f.store, fixed_bytes(kind) * count) ? 0 : -1;
+    case element_kind::compact:
+        return read_counters(in, f, count) ? 0 : -1;
+    case element_kind::unicode:
         for (std::size_t j = 0; j < count; ++j) {
-            std::int32_t v = in.read_compact();
-            if (v < 0)
-                rc = -1;
-            else
-                cells[j] = static_cast<std::uint32_t>(v);
-        }
-        return rc;
-    }
-    case ddf::T_UNICODE:
-        for (std::size_t j = 0; j < count; ++j) {
-            if (skip_unicode(in, f) != 0)
+            if (skip_unicode(r, in, f) != 0)
                 return -1;
         }
         return 0;
-    case ddf::T_ASCF:
+    case element_kind::ascf:
         for (std::size_t j = 0; j < count; ++j) {
-            if (skip_ascf(in, f) != 0)
+            if (skip_ascf(r, in, f) != 0)
                 return -1;
         }
         return 0;
-    case ddf::T_MTX:
+    case element_kind::mtx:
         for (std::size_t j = 0; j < count; ++j) {
-            if (scan_mtx(in, f) != 0)
+            if (scan_mtx(r, in, f) != 0)
                 return -1;
         }
         return 0;
-    case ddf::T_MAT:
+    case element_kind::mat:
         for (std::size_t j = 0; j < count; ++j) {
-            if (scan_mat(in, f) != 0)
+            if (scan_mat(r, in, f) != 0)
                 return -1;
         }
         return 0;
-    default:
+    case element_kind::none:
         return -1;
     }
+    return -1;
 }
 
 }  // namespace
 
-int setup_value_stores(record_plan& plan)
+int setup_value_stores(ddf::run& r, record_plan& plan)
 {
-    for (std::int32_t i = 0; i < field_table.count; ++i) {
-        field_def& f = field_table.fields[i];
+    for (std::int32_t i = 0; i < r.field_table.count; ++i) {
+        field_def& f = r.field_table.fields[i];
         // The sanity check has left each field a fixed count or an earlier
         // counting field.
         bool counted = f.fixed_count <= 0;
@@ -172,17 +157,17 @@ int setup_value_stores(record_plan& plan)
                 f.softm = 1;
         }
         // The readers empty every text before anything reads it.
-        if (ddf::create_store(f) != 0)
+        if (ddf::create_store(r, f) != 0)
             return -1;
     }
-    plan.build();
+    plan.build(r.field_table);
     return 0;
 }
 
-void zero_rule_stores()
+void zero_rule_stores(ddf::run& r)
 {
-    for (std::int32_t i = 0; i < field_table.count; ++i) {
-        field_def& f = field_table.fields[i];
+    for (std::int32_t i = 0; i < r.field_table.count; ++i) {
+        field_def& f = r.field_table.fields[i];
         if (!f.store)
             continue;
         std::size_t n = static_cast<std::size_t>(ddf::store_capacity(f));
@@ -193,11 +178,12 @@ void zero_rule_stores()
     }
 }
 
-int scan_record(dat_cursor& in, const record_plan& plan, std::int32_t* failed_field, std::int32_t& reg_soft)
+int scan_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32_t* failed_field,
+                std::int32_t& reg_soft)
 {
     // The table's address once per record: the compiler does not keep a
     // thread-local's address across the calls below.
-    field_def* const fields = field_table.fields;
+    field_def* const fields = r.field_table.fields;
     for (const plan_step& step : plan.steps()) {
         if (step.members != 0) {
             // Always present and of fixed size: only the fields that the rules
@@ -216,9 +202,9 @@ int scan_record(dat_cursor& in, const record_plan& plan, std::int32_t* failed_fi
             continue;
         }
         field_def& f = fields[step.field];
-        if (f.enbby_count != 0 && ddf::field_disabled(f))
+        if (f.enbby_count != 0 && ddf::field_disabled(r, f))
             continue;
-        std::int32_t n = f.fixed_count > 0 ? f.fixed_count : ddf::element_count_checked(f);
+        std::int32_t n = f.fixed_count > 0 ? f.fixed_count : ddf::element_count_checked(r, f);
         if (n < 0 || n > ddf::store_capacity(f)) {
             *failed_field = step.field;
             return -1;
@@ -227,7 +213,7 @@ int scan_record(dat_cursor& in, const record_plan& plan, std::int32_t* failed_fi
             raise(f.soft, n);
             raise(reg_soft, n);
         }
-        if (scan_field(in, f, n) != 0) {
+        if (scan_field(r, in, f, step.kind, n) != 0) {
             *failed_field = step.field;
             return -1;
         }

@@ -14,7 +14,6 @@ namespace disasm {
 namespace {
 
 using ddf::field_def;
-using ddf::field_table;
 
 std::string_view text_of(const ddf::string_element& s, std::size_t buffer_size)
 {
@@ -191,9 +190,10 @@ void put_value_names(text_out& out, const table_layout& t, const field_def& f, c
 
 }  // namespace
 
-void build_column_order(table_layout& t)
+void build_column_order(const ddf::field_table_t& table, table_layout& t)
 {
-    const ddf::definition_settings& s = field_table.settings;
+    t.table = &table;
+    const ddf::definition_settings& s = table.settings;
     t.fs = std::string_view(s.fs, ::strnlen(s.fs, sizeof s.fs));
     t.fs_single = t.fs.size() == 1;
     t.fs_char = t.fs_single ? t.fs[0] : '\0';
@@ -204,12 +204,12 @@ void build_column_order(table_layout& t)
     // with a strictly greater ORD, so equal keys keep definition order.
     std::int32_t sorted[ddf::max_fields];
     std::int32_t placed = 0;
-    for (std::int32_t i = 0; i < field_table.count && i < ddf::max_fields; ++i) {
+    for (std::int32_t i = 0; i < table.count && i < ddf::max_fields; ++i) {
         std::int32_t at = placed;
         if (s.ord_ignore == 0) {
-            std::int32_t key = field_table.fields[i].ord;
+            std::int32_t key = table.fields[i].ord;
             at = 0;
-            while (at < placed && field_table.fields[sorted[at]].ord <= key)
+            while (at < placed && table.fields[sorted[at]].ord <= key)
                 ++at;
             std::memmove(sorted + at + 1, sorted + at, static_cast<std::size_t>(placed - at) * sizeof *sorted);
         }
@@ -219,7 +219,7 @@ void build_column_order(table_layout& t)
     t.order_count = 0;
     t.columns_settled = false;
     for (std::int32_t k = 0; k < placed; ++k) {
-        if (field_table.fields[sorted[k]].ord >= 0)
+        if (table.fields[sorted[k]].ord >= 0)
             t.order[t.order_count++] = sorted[k];
     }
 }
@@ -243,7 +243,7 @@ void write_header(text_out& out, table_layout& t)
     if (!t.columns_settled)
         settle_columns(t);
     for (std::int32_t c = 0; c < t.order_count; ++c) {
-        const field_def& f = field_table.fields[t.order[c]];
+        const field_def& f = t.table->fields[t.order[c]];
         if (c > 0)
             out.put(t.fs);
         for (std::int32_t i = 0; i < f.soft; ++i) {
@@ -261,7 +261,7 @@ void write_header(text_out& out, table_layout& t)
 void settle_columns(table_layout& t)
 {
     for (std::int32_t c = 0; c < t.order_count; ++c) {
-        const field_def& f = field_table.fields[t.order[c]];
+        const field_def& f = t.table->fields[t.order[c]];
         t.columns[c] = {&f, f.store, t.order[c], f.type, f.soft, value_width(t, f), f.skipif_count > 0};
     }
     t.columns_settled = true;

@@ -28,6 +28,7 @@ struct column {
 // The table's layout for one run, owned by the conversion: the settings read
 // with the column order, fixed for the run from then on, and the columns.
 struct table_layout {
+    const ddf::field_table_t* table = nullptr;  // the run's, from build_column_order on
     std::string_view fs;
     bool fs_single = true;  // one-byte separators are written without a copy loop
     char fs_char = '\t';
@@ -55,7 +56,7 @@ inline void put_separators(text_out& out, const table_layout& t, std::int32_t n)
 
 // Builds the column order from the field table. Call once, after the
 // definition settings are final and before the first header or row.
-void build_column_order(table_layout& t);
+void build_column_order(const ddf::field_table_t& table, table_layout& t);
 
 // The fields that have columns, in the order they are written.
 std::span<const std::int32_t> column_order(const table_layout& t);

@@ -12,7 +12,7 @@
 
 #include "char_stats.h"
 #include "dat_input.h"
-#include "messages.h"
+#include "run.h"
 #include "value_store.h"
 
 namespace disasm {
@@ -55,7 +55,7 @@ void start_empty(Room& room, decoded_text& d)
 // One UNICODE value: truncation line above 2046 bytes, NUL-ended text. False
 // when the length or the data are missing; the text is then empty.
 template <typename Room>
-bool decode_unicode(dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats)
+bool decode_unicode(ddf::run& r, dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats)
 {
     start_empty(room, d);
     std::int32_t& count = d.count;
@@ -65,7 +65,7 @@ bool decode_unicode(dat_cursor& in, Room&& room, decoded_text& d, char_stats& st
         return false;
     std::uint32_t keep = length;
     if (length > unicode_keep_bytes) {
-        ddf::msg_line("Found too large unicode string. Truncating.");
+        ddf::msg_line(r, "Found too large unicode string. Truncating.");
         keep = unicode_keep_bytes;
     }
     if (keep == 0)
@@ -87,7 +87,7 @@ bool decode_unicode(dat_cursor& in, Room&& room, decoded_text& d, char_stats& st
 // One ASCF value (8-bit or, with the flag, UTF-16), truncated to 65536
 // characters with a line, of which the text keeps the first 65535.
 template <typename Room>
-bool decode_ascf(dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats)
+bool decode_ascf(ddf::run& r, dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats)
 {
     start_empty(room, d);
     std::int32_t& count = d.count;
@@ -98,7 +98,7 @@ bool decode_ascf(dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats
         return false;
     std::int32_t keep = length;
     if (length > ascf_keep_chars) {
-        ddf::msg_line("Found too large ASCF string. Truncating.");
+        ddf::msg_line(r, "Found too large ASCF string. Truncating.");
         keep = ascf_keep_chars;
     }
     if (keep == 0)
@@ -122,7 +122,7 @@ bool decode_ascf(dat_cursor& in, Room&& room, decoded_text& d, char_stats& stats
         // longer values (which have had their line above).
         const std::uint8_t* dropped = src + unit * chars;
         if (dropped[0] != 0 || (wide && dropped[1] != 0))
-            ddf::msg_line("Found too large ASCF string. Truncating.");
+            ddf::msg_line(r, "Found too large ASCF string. Truncating.");
     }
     raise_limit(stats.counters.max_ascf_len, keep - 1);
     return true;

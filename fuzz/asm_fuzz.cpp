@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ddf::memory_input in = ddf::memory_input_for(def.text, fuzz::definition_path(def), table, text, dat);
     in.header_wanted = !quiet;
-    fuzz::run_result run = qxasm::qxasm_in_memory(in);
+    fuzz::run_result run = qxasm::qxasm_in_memory(fuzz::the_run(), in);
     fuzz::check_run_ending(run, fuzz::asm_banner);
     if (fuzz::checks_program(data, size)) {
         // A fresh process, over files: whatever earlier runs in this one left
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (run.status != 0 || !def.count_word)
         return 0;
 
-    fuzz::run_result again =
-        disasm::qxdisasm_in_memory(ddf::memory_input_for(def.text, fuzz::definition_path(def), *run.output, dat, back));
+    fuzz::run_result again = disasm::qxdisasm_in_memory(
+        fuzz::the_run(), ddf::memory_input_for(def.text, fuzz::definition_path(def), *run.output, dat, back));
     fuzz::check_run_ending(again, fuzz::disasm_banner);
     if (again.status != 0)
         fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &again);

@@ -19,6 +19,7 @@
 #include "in_process.h"
 #include "messages.h"
 #include "pooler.h"
+#include "run.h"
 #include "sanity_check.h"
 #include "table_checks.h"
 
@@ -49,7 +50,7 @@ std::FILE* open_bytes(const std::uint8_t* data, std::size_t size)
 // means the scanner stopped making progress.
 // in is the input as a file, or nullptr to scan it in memory.
 // The tokens go into tokens, which keeps its capacity from input to input.
-void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::size_t block,
+void scan_all(ddf::run& r, const std::uint8_t* data, std::size_t size, std::FILE* in, std::size_t block,
               std::vector<scanned_token>& tokens)
 {
     // Counted with memchr: a loop of our own would go through the fuzzer's
@@ -63,9 +64,9 @@ void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::si
     }
     ddf::scanner_state sc;
     if (in)
-        ddf::scanner_start(sc, in, block);
+        ddf::scanner_start(r, sc, in, block);
     else
-        ddf::scanner_start(sc, std::string_view(reinterpret_cast<const char*>(data), size), block);
+        ddf::scanner_start(r, sc, std::string_view(reinterpret_cast<const char*>(data), size), block);
     tokens.clear();
     std::size_t zeros = 0;
     while (zeros <= nul_bytes) {
@@ -96,13 +97,13 @@ void scan_all(const std::uint8_t* data, std::size_t size, std::FILE* in, std::si
 
 // Parses data into a cleared table; the parser's result, after checking that
 // a refusal said why.
-int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_capture& messages)
+int parse_bytes(ddf::run& r, const std::uint8_t* data, std::size_t size, const ddf::message_capture& messages)
 {
-    ddf::clear_field_table();
+    ddf::clear_field_table(r.field_table);
     std::size_t said = messages.out.size() + messages.err.size();
     ddf::scanner_state sc;
-    ddf::scanner_start(sc, std::string_view(reinterpret_cast<const char*>(data), size));
-    int rc = ddf::parse_definition(sc);
+    ddf::scanner_start(r, sc, std::string_view(reinterpret_cast<const char*>(data), size));
+    int rc = ddf::parse_definition(r, sc);
     ddf::scanner_finish(sc);
     if (rc != ddf::parse_ok && rc != ddf::parse_refused)
         fuzz::fail("the parser returned a result other than 0 and 1");
@@ -115,18 +116,19 @@ int parse_bytes(const std::uint8_t* data, std::size_t size, const ddf::message_c
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    ddf::run& r = fuzz::the_run();
     ddf::message_capture quiet;
-    ddf::capture_messages(&quiet);
-    if (ddf::pooler_setup() != 0)
+    ddf::capture_messages(r.messages, &quiet);
+    if (ddf::pooler_setup(r) != 0)
         fuzz::fail("pooler set-up failed");
 
     static std::vector<scanned_token> by_byte;
     static std::vector<scanned_token> by_block;
-    scan_all(data, size, nullptr, 1, by_byte);
+    scan_all(r, data, size, nullptr, 1, by_byte);
     std::FILE* in = open_bytes(data, size);
     if (!in)
         fuzz::fail("cannot open the input as a stream");
-    scan_all(data, size, in, ddf::scanner_block_size, by_block);
+    scan_all(r, data, size, in, ddf::scanner_block_size, by_block);
     std::fclose(in);
     if (by_byte != by_block)
         fuzz::fail("the token stream depends on the scanner's block size or source");
@@ -136,17 +138,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     by_byte.clear();
     by_block.clear();
 
-    if (parse_bytes(data, size, quiet) == ddf::parse_ok) {
+    if (parse_bytes(r, data, size, quiet) == ddf::parse_ok) {
         std::size_t said = quiet.out.size();
-        if (ddf::sanity_check() == 0) {
-            fuzz::check_loaded_table();
-            fuzz::check_export_reads_back();
+        if (ddf::sanity_check(r) == 0) {
+            fuzz::check_loaded_table(r);
+            fuzz::check_export_reads_back(r);
         } else if (quiet.out.size() == said) {
             fuzz::fail("the sanity check failed without a message");
         }
     }
 
-    ddf::pooler_report_and_release();
-    ddf::capture_messages(nullptr);
+    ddf::pooler_report_and_release(r);
+    ddf::capture_messages(r.messages, nullptr);
     return 0;
 }

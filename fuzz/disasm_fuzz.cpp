@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ddf::memory_input in = ddf::memory_input_for(def.text, fuzz::definition_path(def), dat_bytes, dat, table, exported);
     in.header_wanted = !quiet;
-    fuzz::run_result run = disasm::qxdisasm_in_memory(in);
+    fuzz::run_result run = disasm::qxdisasm_in_memory(fuzz::the_run(), in);
     fuzz::check_run_ending(run, fuzz::disasm_banner);
     if (fuzz::checks_program(data, size)) {
         // A fresh process, over files: whatever earlier runs in this one left
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!run.exported)
         fuzz::fail("success without the export", &run);
     ddf::memory_input again = ddf::memory_input_for(*run.exported, exported, dat_bytes, dat, table);
-    fuzz::run_result rerun = disasm::qxdisasm_in_memory(again);
+    fuzz::run_result rerun = disasm::qxdisasm_in_memory(fuzz::the_run(), again);
     fuzz::check_run_ending(rerun, fuzz::disasm_banner);
     if (rerun.status != 0)
         fuzz::fail("the exported definition does not convert the same DAT file", &rerun);

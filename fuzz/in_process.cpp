@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include "definition_loader.h"
 #include "pooler.h"
@@ -70,6 +71,12 @@ const std::string& scratch_dir()
         return d;
     }();
     return *dir;
+}
+
+ddf::run& the_run()
+{
+    static const std::unique_ptr<ddf::run> r = std::make_unique<ddf::run>();
+    return *r;
 }
 
 std::string scratch_path(std::string_view name)
@@ -178,24 +185,25 @@ void check_program_agrees(const std::string& program, const std::vector<std::str
         fail("the program writes another export than the run in memory", &child);
 }
 
-bool for_each_loaded_field(std::string_view definition, ddf::message_capture& messages,
+bool for_each_loaded_field(ddf::run& r, std::string_view definition, ddf::message_capture& messages,
                            const std::function<void(const ddf::field_def&)>& each)
 {
-    ddf::capture_messages(&messages);
-    bool loaded = ddf::pooler_setup() == 0 && ddf::load_definition_text(definition, "definition.ddf") == 0;
-    for (int i = 0; loaded && i < ddf::field_table.count; ++i)
-        each(ddf::field_table.fields[i]);
-    ddf::pooler_report_and_release();
-    ddf::capture_messages(nullptr);
+    ddf::capture_messages(r.messages, &messages);
+    bool loaded = ddf::pooler_setup(r) == 0 && ddf::load_definition_text(r, definition, "definition.ddf") == 0;
+    for (int i = 0; loaded && i < r.field_table.count; ++i)
+        each(r.field_table.fields[i]);
+    ddf::pooler_report_and_release(r);
+    ddf::capture_messages(r.messages, nullptr);
     return loaded;
 }
 
 }  // namespace fuzz
 
 // libFuzzer calls this once before the first input (every target links this
-// file). The runs of one process then share the pooler's blocks.
+// file). The runs of one process then share the
+// pooler's blocks.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ddf::pooler_keep_blocks(ddf::pooler_max_kept_blocks);
+    ddf::pooler_keep_blocks(fuzz::the_run().pooler, ddf::pooler_max_kept_blocks);
     return 0;
 }

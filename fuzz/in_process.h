@@ -14,6 +14,7 @@
 #include "field_table.h"
 #include "memory_run.h"
 #include "messages.h"
+#include "run.h"
 
 namespace fuzz {
 
@@ -29,6 +30,12 @@ void write_file(const std::string& path, std::string_view bytes);
 // The file's bytes, or nothing when it does not exist.
 std::optional<std::string> read_file(const std::string& path);
 void remove_file(const std::string& path);
+
+// The one run object of this process, made before the first input and
+// handed to every conversion of every input: its pooler keeps blocks from one
+// input to the next (see LLVMFuzzerInitialize), and each run clears what it
+// uses.
+ddf::run& the_run();
 
 // A converter run: in memory (qxasm_in_memory, qxdisasm_in_memory), or a
 // program's, whose output files are not part of it.
@@ -62,7 +69,7 @@ void check_program_agrees(const std::string& program, const std::vector<std::str
 // Loads the definition text as the converters do, with its messages going
 // into messages, calls each for every field, and releases the definition
 // again; false (and no call) when it does not load.
-bool for_each_loaded_field(std::string_view definition, ddf::message_capture& messages,
+bool for_each_loaded_field(ddf::run& r, std::string_view definition, ddf::message_capture& messages,
                            const std::function<void(const ddf::field_def&)>& each);
 
 // Prints what went wrong and the run's messages on standard error, then

@@ -38,7 +38,7 @@ bool loads_within_budget(std::string_view definition)
 {
     ddf::message_capture quiet;
     std::size_t total = 0;
-    bool ok = fuzz::for_each_loaded_field(definition, quiet, [&](const ddf::field_def& f) {
+    bool ok = fuzz::for_each_loaded_field(fuzz::the_run(), definition, quiet, [&](const ddf::field_def& f) {
         total += static_cast<std::size_t>(ddf::store_capacity(f)) * element_bytes(f);
     });
     return ok && total <= store_budget;
@@ -63,16 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string exported = fuzz::scratch_path("export.ddf");
     static const std::string dat2 = fuzz::scratch_path("back.dat");
 
-    fuzz::run_result run = disasm::qxdisasm_in_memory(ddf::memory_input_for(
-        definition, ddf, std::string_view(bytes + ddf_size, size - 2 - ddf_size), dat, table, exported));
+    fuzz::run_result run = disasm::qxdisasm_in_memory(
+        fuzz::the_run(), ddf::memory_input_for(definition, ddf, std::string_view(bytes + ddf_size, size - 2 - ddf_size),
+                                               dat, table, exported));
     fuzz::check_run_ending(run, fuzz::disasm_banner);
     if (run.status != 0)
         return 0;
 
     // Whether the table can go back depends on the definition (FS, ORD,
     // SKIPIF, the count columns); only the run's ending is checked here.
-    fuzz::run_result back =
-        qxasm::qxasm_in_memory(ddf::memory_input_for(*run.exported, exported, *run.output, table, dat2));
+    fuzz::run_result back = qxasm::qxasm_in_memory(
+        fuzz::the_run(), ddf::memory_input_for(*run.exported, exported, *run.output, table, dat2));
     fuzz::check_run_ending(back, fuzz::asm_banner);
     return 0;
 }

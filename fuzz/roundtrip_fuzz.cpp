@@ -34,7 +34,7 @@ std::size_t cells_per_line(std::string_view definition)
 {
     ddf::message_capture quiet;
     std::size_t cells = 0;
-    bool loaded = fuzz::for_each_loaded_field(definition, quiet, [&](const ddf::field_def& f) {
+    bool loaded = fuzz::for_each_loaded_field(fuzz::the_run(), definition, quiet, [&](const ddf::field_def& f) {
         std::size_t width = 1;
         if (f.type == ddf::T_MTX)
             width = 2 + static_cast<std::size_t>(f.softm + f.softt);
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
                                                  dat, table, exported);
     in.header_wanted = !quiet;
-    fuzz::run_result first = disasm::qxdisasm_in_memory(in);
+    fuzz::run_result first = disasm::qxdisasm_in_memory(fuzz::the_run(), in);
     fuzz::check_run_ending(first, fuzz::disasm_banner);
     if (first.status != 0)
         return 0;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("qxdisasm wrote a table whose rows do not line up:\n" + text, &first);
 
     fuzz::run_result assembled =
-        qxasm::qxasm_in_memory(ddf::memory_input_for(*first.exported, exported, text, table, dat2));
+        qxasm::qxasm_in_memory(fuzz::the_run(), ddf::memory_input_for(*first.exported, exported, text, table, dat2));
     fuzz::check_run_ending(assembled, fuzz::asm_banner);
     if (assembled.status != 0) {
         // qxdisasm writes UNICODE texts and MTX names of up to 1023
@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fail("qxasm refuses the table that qxdisasm wrote:\n" + text, &assembled);
     }
 
-    fuzz::run_result second =
-        disasm::qxdisasm_in_memory(ddf::memory_input_for(*first.exported, exported, *assembled.output, dat2, table2));
+    fuzz::run_result second = disasm::qxdisasm_in_memory(
+        fuzz::the_run(), ddf::memory_input_for(*first.exported, exported, *assembled.output, dat2, table2));
     fuzz::check_run_ending(second, fuzz::disasm_banner);
     if (second.status != 0)
         fuzz::fail("qxdisasm cannot read the DAT file that qxasm wrote", &second);

@@ -19,7 +19,6 @@ namespace fuzz {
 namespace {
 
 using ddf::field_def;
-using ddf::field_table;
 
 void require(bool ok, const char* what, const field_def* f = nullptr)
 {
@@ -65,20 +64,20 @@ void describe_skipif(std::string& s, const field_def& f)
 
 }  // namespace
 
-void check_loaded_table()
+void check_loaded_table(ddf::run& r)
 {
-    const ddf::definition_settings& st = field_table.settings;
-    require(field_table.count >= 1 && field_table.count <= ddf::max_fields, "field count outside 1 to 1024");
+    const ddf::definition_settings& st = r.field_table.settings;
+    require(r.field_table.count >= 1 && r.field_table.count <= ddf::max_fields, "field count outside 1 to 1024");
     require(st.reccnt != 0, "RECCNT 0 passed the sanity check");
     require(std::memchr(st.fs, 0, sizeof st.fs) != nullptr, "FS without its NUL");
-    for (int i = 0; i < field_table.count; ++i) {
-        const field_def& f = field_table.fields[i];
+    for (int i = 0; i < r.field_table.count; ++i) {
+        const field_def& f = r.field_table.fields[i];
         require(f.index == i, "field index differs from its position", &f);
         require(std::memchr(f.name, 0, sizeof f.name) != nullptr, "field name without its NUL", &f);
         require(f.type >= 0 && f.type < ddf::field_type_count, "field without a type", &f);
         bool fixed = f.fixed_count >= 1 && f.fixed_count <= ddf::max_element_count && f.cntby == -1;
         bool counted = f.fixed_count == -1 && f.cntby >= 0 && f.cntby < i &&
-                       ddf::is_counting_type(field_table.fields[f.cntby].type);
+                       ddf::is_counting_type(r.field_table.fields[f.cntby].type);
         require(fixed || counted,
                 "a field with neither a fixed count of 1 to 1024 nor an earlier counting field passed the checks", &f);
         require(in_range_or_unset(f.soft, ddf::max_element_count), "SOFT out of range", &f);
@@ -94,7 +93,7 @@ void check_loaded_table()
                     &f);
             for (int s = 0; s < list.slot_count; ++s) {
                 std::int32_t e = list.slots[s].field;
-                require(e >= 0 && e < i && ddf::is_enabling_type(field_table.fields[e].type),
+                require(e >= 0 && e < i && ddf::is_enabling_type(r.field_table.fields[e].type),
                         "ENBBY slot names no earlier enabling field", &f);
             }
         }
@@ -112,15 +111,15 @@ void check_loaded_table()
     }
 }
 
-std::string describe_table()
+std::string describe_table(ddf::run& r)
 {
-    const ddf::definition_settings& st = field_table.settings;
+    const ddf::definition_settings& st = r.field_table.settings;
     std::string s;
     ddf::append_format(s, "FS '%s' RECCNT %d HEADER %s MTXCNT_OUT %s MATCNT_OUT %s ORD_IGNORE %s\n", st.fs,
                        st.reccnt < 0 ? -1 : st.reccnt, flag(st.header), flag(st.mtxcnt_out), flag(st.matcnt_out),
                        flag(st.ord_ignore));
-    for (int i = 0; i < field_table.count; ++i) {
-        const field_def& f = field_table.fields[i];
+    for (int i = 0; i < r.field_table.count; ++i) {
+        const field_def& f = r.field_table.fields[i];
         ddf::append_format(s, "%s %s", ddf::type_names[f.type], f.name);
         if (f.cntby >= 0)
             ddf::append_format(s, " [by %d] soft %d", f.cntby, f.soft > 0 ? f.soft : -1);
@@ -144,26 +143,26 @@ std::string describe_table()
     return s;
 }
 
-void check_export_reads_back()
+void check_export_reads_back(ddf::run& r)
 {
     // A backslash in FS is written unchanged and then reads as an escape, and
     // a carriage return (written "\" CR in the definition) cannot stand raw
     // in a string. An FS whose first character is a NUL (a string may hold
     // NUL bytes) is empty, and an empty string is no token. The export
     // cannot carry such an FS.
-    const char* fs = field_table.settings.fs;
+    const char* fs = r.field_table.settings.fs;
     if (fs[0] == '\0' || std::strpbrk(fs, "\\\r"))
         return;
-    std::string before = describe_table();
-    std::string text = ddf::definition_export_text();
-    ddf::clear_field_table();
+    std::string before = describe_table(r);
+    std::string text = ddf::definition_export_text(r);
+    ddf::clear_field_table(r.field_table);
     ddf::scanner_state sc;
-    ddf::scanner_start(sc, text);
-    int rc = ddf::parse_definition(sc);
+    ddf::scanner_start(r, sc, text);
+    int rc = ddf::parse_definition(r, sc);
     ddf::scanner_finish(sc);
-    if (rc != ddf::parse_ok || ddf::sanity_check() != 0)
+    if (rc != ddf::parse_ok || ddf::sanity_check(r) != 0)
         fail("the export does not load again:\n" + text);
-    std::string after = describe_table();
+    std::string after = describe_table(r);
     if (after != before)
         fail("the export reads back to another table:\n" + before + "---- read back:\n" + after + "---- export:\n" +
              text);

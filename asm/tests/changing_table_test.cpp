@@ -65,7 +65,8 @@ TEST(changing_table, the_scanner_compares_the_file_with_what_it_opened)
         scratch_dir dir;
         std::string path = dir.write("in.txt", table);
         text_scanner sc;
-        ASSERT_EQ(sc.open(path.c_str(), true), 0);
+        ddf::message_sink sink;
+        ASSERT_EQ(sc.open(sink, path.c_str(), true), 0);
         read_to_end(sc);
         c.change(path);
         EXPECT_EQ(sc.changed(), c.changed);
@@ -91,7 +92,8 @@ TEST(changing_table, a_table_through_a_pipe_is_taken_as_it_came)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] { test_support::write_file(fifo, table); });
     text_scanner sc;
-    ASSERT_EQ(sc.open(fifo.c_str(), true), 0);
+    ddf::message_sink sink;
+    ASSERT_EQ(sc.open(sink, fifo.c_str(), true), 0);
     read_to_end(sc);
     writer.join();
     EXPECT_FALSE(sc.changed());

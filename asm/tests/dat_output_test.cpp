@@ -32,18 +32,16 @@ protected:
         return n;
     }
 
-    void SetUp() override { ddf::capture_messages(&messages); }
-    void TearDown() override { ddf::capture_messages(nullptr); }
-
     test_support::scratch_dir dir;
     ddf::message_capture messages;
+    ddf::message_sink sink{&messages};
 };
 
 TEST_F(dat_output_test, commit_renames_the_complete_file_into_place)
 {
     std::string path = dir.file("out.dat");
     dat_output out;
-    ASSERT_EQ(out.open(path.c_str()), 0);
+    ASSERT_EQ(out.open(sink, path.c_str()), 0);
     out.put_u32(0);  // placeholder
     // More than one buffer's worth, so the file is written in several blocks.
     std::string body(qxasm::out_buffer_size + 123, 'r');
@@ -67,7 +65,7 @@ TEST_F(dat_output_test, abandon_keeps_an_existing_output_untouched)
     std::string path = dir.write("out.dat", "old content");
     {
         dat_output out;
-        ASSERT_EQ(out.open(path.c_str()), 0);
+        ASSERT_EQ(out.open(sink, path.c_str()), 0);
         out.put("new", 3);
         out.abandon();
     }
@@ -76,7 +74,7 @@ TEST_F(dat_output_test, abandon_keeps_an_existing_output_untouched)
     // Dropping the object without a commit is an abandon too.
     {
         dat_output out;
-        ASSERT_EQ(out.open(path.c_str()), 0);
+        ASSERT_EQ(out.open(sink, path.c_str()), 0);
         out.put("new", 3);
     }
     EXPECT_EQ(read_file(path), "old content");
@@ -88,7 +86,7 @@ TEST_F(dat_output_test, a_leftover_temporary_file_is_not_taken_over)
     std::string path = dir.file("out.dat");
     std::string stale = dir.write("out.dat.qxasm-tmp", "someone else's");
     dat_output out;
-    ASSERT_EQ(out.open(path.c_str()), 0);
+    ASSERT_EQ(out.open(sink, path.c_str()), 0);
     out.put("abc", 3);
     ASSERT_EQ(out.commit(), 0);
     EXPECT_EQ(read_file(path), "abc");
@@ -98,14 +96,14 @@ TEST_F(dat_output_test, a_leftover_temporary_file_is_not_taken_over)
 TEST_F(dat_output_test, unopenable_outputs_fail_to_open)
 {
     dat_output out;
-    EXPECT_EQ(out.open(dir.file("no/such/dir/out.dat").c_str()), -1);
+    EXPECT_EQ(out.open(sink, dir.file("no/such/dir/out.dat").c_str()), -1);
     // The output says why it cannot open, as qxdisasm's does: the missing
     // directory when that is the cause, then the path.
     EXPECT_EQ(messages.out, "Cannot create a file in directory '" + dir.file("no/such/dir") + "' (" +
                                 std::strerror(ENOENT) + ").\nCannot open output DAT file '" +
                                 dir.file("no/such/dir/out.dat") + "'.\n");
     messages.out.clear();
-    EXPECT_EQ(out.open(dir.path().c_str()), -1);  // a directory
+    EXPECT_EQ(out.open(sink, dir.path().c_str()), -1);  // a directory
     EXPECT_EQ(messages.out, "Cannot open output DAT file '" + dir.path() + "'.\n");
 }
 
@@ -118,7 +116,7 @@ TEST_F(dat_output_test, a_failed_write_fails_the_commit_with_a_message)
     {
         test_support::file_size_limit limit(qxasm::out_buffer_size / 2);
         dat_output out;
-        ASSERT_EQ(out.open(path.c_str()), 0);
+        ASSERT_EQ(out.open(sink, path.c_str()), 0);
         out.put_u32(0);
         out.put(body.data(), body.size());
         EXPECT_TRUE(out.failed());

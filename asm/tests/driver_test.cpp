@@ -3,12 +3,14 @@
 // run's output does not depend on the runs before it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "converter_lines.h"
 #include "driver.h"
 #include "messages.h"
+#include "run.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -26,9 +28,9 @@ protected:
             argv.push_back(a.data());
         argv.push_back(nullptr);
         ddf::message_capture capture;
-        ddf::capture_messages(&capture);
-        int status = qxasm::qxasm_main(static_cast<int>(args.size()), argv.data());
-        ddf::capture_messages(nullptr);
+        auto owned_run = std::make_unique<ddf::run>();
+        ddf::capture_messages(owned_run->messages, &capture);
+        int status = qxasm::qxasm_main(*owned_run, static_cast<int>(args.size()), argv.data());
         EXPECT_EQ(status, expected_status) << capture.out;
         return capture.out;
     }

@@ -16,13 +16,13 @@ class post_parse_init_test : public table_fixture {};
 
 TEST_F(post_parse_init_test, settles_soft_from_fixed_count_and_creates_stores)
 {
-    declare({{T_UINT, "id"},
-             {T_INT, "stats", 5},
-             {T_INT, "wide", 2, -1, 4},
-             {T_UINT, "n"},
-             {T_UNICODE, "names", -1, 3, 2},
-             {T_MAT, "mat", 1, -1, -1, 3}});
-    ASSERT_EQ(qxasm::post_parse_init(), 0);
+    declare(r, {{T_UINT, "id"},
+                {T_INT, "stats", 5},
+                {T_INT, "wide", 2, -1, 4},
+                {T_UINT, "n"},
+                {T_UNICODE, "names", -1, 3, 2},
+                {T_MAT, "mat", 1, -1, -1, 3}});
+    ASSERT_EQ(qxasm::post_parse_init(r), 0);
     EXPECT_EQ(messages.out, "");
     EXPECT_EQ(field(0).soft, 1);
     EXPECT_EQ(field(1).soft, 5);
@@ -37,12 +37,12 @@ TEST_F(post_parse_init_test, settles_soft_from_fixed_count_and_creates_stores)
 
 TEST_F(post_parse_init_test, accepts_soft_limits_at_what_values_hold)
 {
-    declare({{T_UINT, "n"},
-             {T_INT, "counted", -1, 0, 1024},
-             {T_MTX, "m", 1, -1, -1, 8, 8},
-             {T_MAT, "p", 1, -1, -1, 128},
-             {T_INT, "fixed", 3, -1, 3}});
-    ASSERT_EQ(qxasm::post_parse_init(), 0);
+    declare(r, {{T_UINT, "n"},
+                {T_INT, "counted", -1, 0, 1024},
+                {T_MTX, "m", 1, -1, -1, 8, 8},
+                {T_MAT, "p", 1, -1, -1, 128},
+                {T_INT, "fixed", 3, -1, 3}});
+    ASSERT_EQ(qxasm::post_parse_init(r), 0);
     EXPECT_EQ(messages.out, "");
     EXPECT_NE(field(4).store, nullptr);
 }
@@ -84,12 +84,12 @@ TEST_F(post_parse_init_test, refusals_print_their_message)
         messages.out.clear();
         // The refused field comes second: the first keeps its store, the
         // third gets none.
-        declare({{T_UINT, "n"}, c.field, {T_ASCF, "after"}});
-        EXPECT_EQ(qxasm::post_parse_init(), -1);
+        declare(r, {{T_UINT, "n"}, c.field, {T_ASCF, "after"}});
+        EXPECT_EQ(qxasm::post_parse_init(r), -1);
         EXPECT_EQ(messages.out, c.message);
         EXPECT_NE(field(0).store, nullptr);
         EXPECT_EQ(field(2).store, nullptr);
-        ddf::release_all_stores();
+        ddf::release_all_stores(r);
     }
 }
 

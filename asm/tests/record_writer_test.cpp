@@ -18,7 +18,7 @@ protected:
         std::string sink;
         qxasm::dat_output out;
         out.open_memory(&sink);
-        qxasm::write_record(out);
+        qxasm::write_record(r, out);
         EXPECT_EQ(out.commit(), 0);
         return sink;
     }
@@ -72,10 +72,10 @@ TEST_F(record_writer_test, long_ascf_text_gets_a_three_byte_length)
     std::memset(s.text, 'q', 65535);
     s.text[65535] = '\0';
     s.count = 65535;
-    std::string r = record();
-    ASSERT_EQ(r.size(), 3u + 65535u + 1u);
-    EXPECT_EQ(r.substr(0, 3), bytes({0x40, 0x80, 0x08}));  // 65536: the text and its NUL
-    EXPECT_EQ(r.back(), '\0');
+    std::string rec = record();
+    ASSERT_EQ(rec.size(), 3u + 65535u + 1u);
+    EXPECT_EQ(rec.substr(0, 3), bytes({0x40, 0x80, 0x08}));  // 65536: the text and its NUL
+    EXPECT_EQ(rec.back(), '\0');
 }
 
 TEST_F(record_writer_test, unicode_texts_widen_each_byte_without_terminator)
@@ -152,7 +152,7 @@ TEST_F(record_writer_test, mtx_and_mat_write_only_their_counts_worth)
 TEST_F(record_writer_test, disabled_and_zero_count_fields_add_no_bytes)
 {
     setup({{T_UCHAR, "kind"}, {T_UINT, "n"}, {T_UINT, "only_if_2"}, {T_INT, "list", -1, 1, 4}, {T_UCHAR, "end"}});
-    add_enbby(2, {{0, 2}});
+    add_enbby(r, 2, {{0, 2}});
     u8_store(field(0))[0] = 1;
     u32_store(field(1))[0] = 0;
     u32_store(field(2))[0] = 0xAAAAAAAA;

@@ -41,10 +41,10 @@ protected:
     row_status first_row(const std::string& input)
     {
         std::string path = dir.write("in.txt", input);
-        EXPECT_EQ(sc.open(path.c_str(), false), 0);
+        EXPECT_EQ(sc.open(r.messages, path.c_str(), false), 0);
         fail = -99;
         if (GetParam())
-            plan.emplace();  // made after the fields are set up, as the conversion does
+            plan.emplace(r);  // made after the fields are set up, as the conversion does
         else
             plan.reset();
         return next_row();
@@ -54,7 +54,7 @@ protected:
     row_status next_row()
     {
         if (!plan)
-            return read_row(sc, fail, subst);
+            return read_row(r, sc, fail, subst);
         std::string written;
         qxasm::dat_output out;
         out.open_memory(&written);
@@ -64,7 +64,7 @@ protected:
         if (st == qxasm::row_read) {
             qxasm::dat_output from_stores;
             from_stores.open_memory(&want);
-            qxasm::write_record(from_stores);
+            qxasm::write_record(r, from_stores);
             EXPECT_EQ(from_stores.commit(), 0);
         }
         EXPECT_EQ(written, want) << "the record written with the row";
@@ -271,8 +271,8 @@ TEST_P(row_decoder_test, disabled_fields_take_only_empty_cells)
 {
     // kind; extra only when kind is 2; wide (3 columns) only when kind is 2; last.
     setup({{T_UCHAR, "kind"}, {T_UINT, "extra"}, {T_INT, "wide", 3}, {T_UINT, "last"}});
-    add_enbby(1, {{0, 2}});
-    add_enbby(2, {{0, 2}});
+    add_enbby(r, 1, {{0, 2}});
+    add_enbby(r, 2, {{0, 2}});
     ASSERT_EQ(first_row("2\t5\t1\t2\t3\t9\n"), qxasm::row_read);
     EXPECT_EQ(u32(1), 5u);
     EXPECT_EQ(i32(2, 2), 3);
@@ -288,8 +288,8 @@ TEST_P(row_decoder_test, enabling_by_values_of_the_same_row)
 {
     // The lists [(x, 1), (y, 2)] and [(z, 3)].
     setup({{T_UINT, "x"}, {T_UINT, "y"}, {T_UINT, "z"}, {T_UINT, "f"}});
-    add_enbby(3, {{0, 1}, {1, 2}});
-    add_enbby(3, {{2, 3}});
+    add_enbby(r, 3, {{0, 1}, {1, 2}});
+    add_enbby(r, 3, {{2, 3}});
     EXPECT_EQ(first_row("1\t2\t0\t7\n"), qxasm::row_read);
     EXPECT_EQ(first_row("0\t0\t3\t7\n"), qxasm::row_read);
     EXPECT_EQ(first_row("1\t5\t4\t\n"), qxasm::row_read);

@@ -35,7 +35,7 @@ TEST_F(row_plan_test, rows_across_the_block_boundary_read_whole)
         table += std::to_string(row) + "\t" + t + "\t1\tmesh" + std::to_string(row % 7) + "\t0\t\n";
     }
     sc.open_text(table, false);
-    const qxasm::row_plan plan;
+    const qxasm::row_plan plan(r);
     // Small records in a file's buffer: the pass writes each one itself.
     ASSERT_LE(plan.record_bound(), qxasm::out_buffer_size / 2);
     std::size_t row = 0;
@@ -53,7 +53,7 @@ TEST_F(row_plan_test, rows_across_the_block_boundary_read_whole)
         std::string record;
         qxasm::dat_output from_stores;
         from_stores.open_memory(&record);
-        qxasm::write_record(from_stores);
+        qxasm::write_record(r, from_stores);
         ASSERT_EQ(from_stores.commit(), 0);
         ASSERT_EQ(written, record) << "row " << row;
         ASSERT_EQ(u32_store(field(0))[0], row);
@@ -89,13 +89,13 @@ TEST_F(row_plan_test, refused_rows_count_their_bytes_once)
         sc.open_text(c.input, false);
         messages.out.clear();
         std::int32_t alone_fail = -99;
-        ASSERT_EQ(qxasm::read_row(sc, alone_fail, alone), qxasm::row_failed);
+        ASSERT_EQ(qxasm::read_row(r, sc, alone_fail, alone), qxasm::row_failed);
         const std::string alone_message = messages.out;
 
         subst = {};
         sc.open_text(c.input, false);
         messages.out.clear();
-        const qxasm::row_plan plan;
+        const qxasm::row_plan plan(r);
         std::string written;
         qxasm::dat_output out;
         out.open_memory(&written);

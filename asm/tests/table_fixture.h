@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "messages.h"
 #include "pooler.h"
 #include "post_parse_init.h"
+#include "run.h"
 #include "value_store.h"
 
 namespace qxasm_test {
@@ -30,12 +32,12 @@ struct field_spec {
 };
 
 // Clears the table and declares the fields, without running set-up.
-inline void declare(std::initializer_list<field_spec> fields)
+inline void declare(ddf::run& r, std::initializer_list<field_spec> fields)
 {
-    ddf::clear_field_table();
+    ddf::clear_field_table(r.field_table);
     int i = 0;
     for (const field_spec& s : fields) {
-        ddf::field_def& f = ddf::field_table.fields[i];
+        ddf::field_def& f = r.field_table.fields[i];
         f.index = i;
         std::strncpy(f.name, s.name, ddf::name_size - 1);
         f.type = s.type;
@@ -47,13 +49,13 @@ inline void declare(std::initializer_list<field_spec> fields)
         f.ord = ddf::ord_unset;
         ++i;
     }
-    ddf::field_table.count = i;
+    r.field_table.count = i;
 }
 
 // Adds one ENBBY list of (field, value) slots to field i.
-inline void add_enbby(int i, std::initializer_list<ddf::enbby_slot> slots)
+inline void add_enbby(ddf::run& r, int i, std::initializer_list<ddf::enbby_slot> slots)
 {
-    ddf::field_def& f = ddf::field_table.fields[i];
+    ddf::field_def& f = r.field_table.fields[i];
     ddf::enbby_list& list = f.enbby[f.enbby_count++];
     list.slot_count = 0;
     for (const ddf::enbby_slot& s : slots)
@@ -64,24 +66,26 @@ class table_fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ddf::capture_messages(&messages);
-        ASSERT_EQ(ddf::pooler_setup(), 0);
+        ddf::capture_messages(r.messages, &messages);
+        ASSERT_EQ(ddf::pooler_setup(r), 0);
     }
     void TearDown() override
     {
-        ddf::release_all_stores();
-        ddf::pooler_report_and_release();
-        ddf::capture_messages(nullptr);
+        ddf::release_all_stores(r);
+        ddf::pooler_report_and_release(r);
+        ddf::capture_messages(r.messages, nullptr);
     }
     // Declares the fields and runs the post-parse initialisation on them.
     void setup(std::initializer_list<field_spec> fields)
     {
-        declare(fields);
-        ASSERT_EQ(qxasm::post_parse_init(), 0) << messages.out;
+        declare(r, fields);
+        ASSERT_EQ(qxasm::post_parse_init(r), 0) << messages.out;
         messages.out.clear();
     }
-    ddf::field_def& field(int i) { return ddf::field_table.fields[i]; }
+    ddf::field_def& field(int i) { return r.field_table.fields[i]; }
 
+    std::unique_ptr<ddf::run> owned_run = std::make_unique<ddf::run>();
+    ddf::run& r = *owned_run;
     ddf::message_capture messages;
 };
 

@@ -42,7 +42,8 @@ protected:
             sc.open_text(text, header);
         } else {
             std::string path = dir.write("in.txt", input);
-            ASSERT_EQ(sc.open(path.c_str(), header), 0);
+            ddf::message_sink sink;
+            ASSERT_EQ(sc.open(sink, path.c_str(), header), 0);
         }
     }
     // Every token up to and including the first end of input.
@@ -143,11 +144,12 @@ TEST_P(text_scanner_test, missing_file_fails_silently)
 {
     if (in_memory())
         GTEST_SKIP() << "a text in memory is always there";
-    EXPECT_EQ(sc.open(dir.file("none.txt").c_str(), true), -1);
+    ddf::message_sink sink;
+    EXPECT_EQ(sc.open(sink, dir.file("none.txt").c_str(), true), -1);
     // After a scan too: nothing of the earlier input is read again.
     open_input("a\tb\n", false);
     ASSERT_EQ(sc.next(), tok_value);
-    EXPECT_EQ(sc.open(dir.file("none.txt").c_str(), false), -1);
+    EXPECT_EQ(sc.open(sink, dir.file("none.txt").c_str(), false), -1);
     EXPECT_EQ(sc.next(), tok_end);
 }
 

@@ -43,22 +43,23 @@ disasm::char_stats stats;  // what the readers count
 // Writes the profile's table as the disassembler would, to a scratch file.
 table_text write_table(int index, const micro::profile_data& p)
 {
-    micro::load_field_table(p.schema);
+    ddf::run& r = micro::the_run();
+    micro::load_field_table(r, p.schema);
     disasm::reset_char_conversion(stats);
-    disasm::setup_value_stores(plan);
-    disasm::build_column_order(layout);
-    disasm::zero_rule_stores();
+    disasm::setup_value_stores(r, plan);
+    disasm::build_column_order(r.field_table, layout);
+    disasm::zero_rule_stores(r);
     disasm::dat_cursor scan(p.records_bytes());
     std::int32_t failed = 0;
     std::int32_t reg_soft = 0;
-    for (std::uint32_t r = 0; r < p.records; ++r)
-        disasm::scan_record(scan, plan, &failed, reg_soft);
-    disasm::zero_rule_stores();
+    for (std::uint32_t k = 0; k < p.records; ++k)
+        disasm::scan_record(r, scan, plan, &failed, reg_soft);
+    disasm::zero_rule_stores(r);
     disasm::text_out text;
     disasm::write_header(text, layout);
     disasm::dat_cursor in(p.records_bytes());
-    for (std::uint32_t r = 0; r < p.records; ++r) {
-        disasm::read_record(in, plan, counts, stats);
+    for (std::uint32_t k = 0; k < p.records; ++k) {
+        disasm::read_record(r, in, plan, counts, stats);
         disasm::write_row(text, layout, counts);
     }
     table_text t;
@@ -77,6 +78,7 @@ table_text write_table(int index, const micro::profile_data& p)
 // while this profile stays the current one.
 const table_text& use_profile(benchmark::State& state)
 {
+    ddf::run& r = micro::the_run();
     static table_text tables[micro::profile_count];
     static int current = -1;
     const auto index = static_cast<int>(state.range(0));
@@ -84,8 +86,8 @@ const table_text& use_profile(benchmark::State& state)
     if (tables[index].path.empty())
         tables[index] = write_table(index, p);
     if (current != index) {
-        micro::load_field_table(p.schema);
-        if (qxasm::post_parse_init() != 0)
+        micro::load_field_table(r, p.schema);
+        if (qxasm::post_parse_init(r) != 0)
             state.SkipWithError("post-parse init");
         current = index;
     }
@@ -99,71 +101,10 @@ void finish(benchmark::State& state, const table_text& t, std::size_t rows)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows));
 }
 
-void asm_scan_tokens(benchmark::State& state)
+// The sink holds the records and the trailer, as the file does after its
+// count word; a profile that round-trips must give its sample's bytes.
+void check_records(benchmark::State& state, const micro::profile_data& p, const std::string& sink)
 {
-    const auto& t = use_profile(state);
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        qxasm::text_scanner sc;
-        if (sc.open(t.path.c_str(), true) != 0) {
-            state.SkipWithError("cannot open the table");
-            return;
-        }
-        rows = 0;
-        for (int tok; (tok = sc.next()) != qxasm::tok_end;)
-            rows += tok == qxasm::tok_line_end;
-        sc.close();
-    }
-    finish(state, t, rows);
-}
-
-void asm_decode_rows(benchmark::State& state)
-{
-    const auto& t = use_profile(state);
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        qxasm::text_scanner sc;
-        sc.open(t.path.c_str(), true);
-        rows = 0;
-        std::int32_t fail_field = 0;
-        qxasm::back_substitutions subst;
-        qxasm::row_status st;
-        while ((st = qxasm::read_row(sc, fail_field, subst)) == qxasm::row_read)
-            ++rows;
-        sc.close();
-        if (st == qxasm::row_failed) {
-            state.SkipWithError(
-                ("row " + std::to_string(rows) + " failed at field " + std::to_string(fail_field)).c_str());
-            return;
-        }
-    }
-    finish(state, t, rows);
-}
-
-void asm_decode_and_write_records(benchmark::State& state)
-{
-    const auto& t = use_profile(state);
-    const micro::profile_data& p = micro::profile(static_cast<int>(state.range(0)));
-    std::string sink;
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        qxasm::text_scanner sc;
-        sc.open(t.path.c_str(), true);
-        qxasm::dat_output out;
-        out.open_memory(&sink);
-        rows = 0;
-        std::int32_t fail_field = 0;
-        qxasm::back_substitutions subst;
-        while (qxasm::read_row(sc, fail_field, subst) == qxasm::row_read) {
-            qxasm::write_record(out);
-            ++rows;
-        }
-        qxasm::write_trailer(out);
-        out.commit();
-        sc.close();
-    }
-    finish(state, t, rows);
-    // The sink holds the records and the trailer, as the file does after its count word.
     if (!p.schema.round_trip)
         return;
     const auto expected = std::span<const std::uint8_t>(p.file).subspan(4);
@@ -177,37 +118,100 @@ void asm_decode_and_write_records(benchmark::State& state)
                                 .c_str());
 }
 
-// As qxasm's row loop reads and writes: the reading plan's one pass, which
-// writes each record as it reads the row.
-void asm_read_and_write_in_one_pass(benchmark::State& state)
+void asm_scan_tokens(benchmark::State& state)
 {
+    ddf::run& r = micro::the_run();
+    const auto& t = use_profile(state);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        qxasm::text_scanner sc;
+        if (sc.open(r.messages, t.path.c_str(), true) != 0) {
+            state.SkipWithError("cannot open the table");
+            return;
+        }
+        rows = 0;
+        for (int tok; (tok = sc.next()) != qxasm::tok_end;)
+            rows += tok == qxasm::tok_line_end;
+        sc.close();
+    }
+    finish(state, t, rows);
+}
+
+void asm_decode_rows(benchmark::State& state)
+{
+    ddf::run& r = micro::the_run();
+    const auto& t = use_profile(state);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        qxasm::text_scanner sc;
+        sc.open(r.messages, t.path.c_str(), true);
+        rows = 0;
+        std::int32_t fail_field = 0;
+        qxasm::back_substitutions subst;
+        qxasm::row_status st;
+        while ((st = qxasm::read_row(r, sc, fail_field, subst)) == qxasm::row_read)
+            ++rows;
+        sc.close();
+        if (st == qxasm::row_failed) {
+            state.SkipWithError(
+                ("row " + std::to_string(rows) + " failed at field " + std::to_string(fail_field)).c_str());
+            return;
+        }
+    }
+    finish(state, t, rows);
+}
+
+// Reads the profile's table into records in memory with read_rows (which
+// returns the rows it read), timed, then checks the records.
+template <typename ReadRows>
+void write_records(benchmark::State& state, ReadRows read_rows)
+{
+    ddf::run& r = micro::the_run();
     const auto& t = use_profile(state);
     const micro::profile_data& p = micro::profile(static_cast<int>(state.range(0)));
     std::string sink;
     std::size_t rows = 0;
     for (auto _ : state) {
         qxasm::text_scanner sc;
-        sc.open(t.path.c_str(), true);
+        sc.open(r.messages, t.path.c_str(), true);
         qxasm::dat_output out;
         out.open_memory(&sink);
-        const qxasm::row_plan reading;
-        rows = 0;
-        std::int32_t fail_field = 0;
-        qxasm::back_substitutions subst;
-        while (reading.read(sc, out, fail_field, subst) == qxasm::row_read)
-            ++rows;
+        rows = read_rows(r, sc, out);
         qxasm::write_trailer(out);
         out.commit();
         sc.close();
     }
     finish(state, t, rows);
-    if (!p.schema.round_trip)
-        return;
-    const auto expected = std::span<const std::uint8_t>(p.file).subspan(4);
-    if (sink.size() != expected.size() ||
-        !std::equal(expected.begin(), expected.end(), sink.begin(),
-                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
-        state.SkipWithError("records differ from the sample file");
+    check_records(state, p, sink);
+}
+
+void asm_decode_and_write_records(benchmark::State& state)
+{
+    write_records(state, [](ddf::run& r, qxasm::text_scanner& sc, qxasm::dat_output& out) {
+        std::size_t rows = 0;
+        std::int32_t fail_field = 0;
+        qxasm::back_substitutions subst;
+        while (qxasm::read_row(r, sc, fail_field, subst) == qxasm::row_read) {
+            qxasm::write_record(r, out);
+            ++rows;
+        }
+        return rows;
+    });
+}
+
+// As qxasm's row loop reads and writes: the reading plan's one pass, which
+// writes each record as it reads the row.
+void asm_read_and_write_in_one_pass(benchmark::State& state)
+{
+    write_records(state, [](ddf::run& r, qxasm::text_scanner& sc, qxasm::dat_output& out) {
+        const qxasm::row_plan reading(r);
+        std::size_t rows = 0;
+        std::int32_t fail_field = 0;
+        qxasm::back_substitutions subst;
+        while (reading.read(sc, out, fail_field, subst) == qxasm::row_read)
+            ++rows;
+        return rows;
+    });
 }
 
 }  // namespace

@@ -26,15 +26,16 @@ disasm::char_stats stats;  // what the readers count
 // Loads the profile into the field table once while it stays the current one.
 const micro::profile_data& use_profile(benchmark::State& state)
 {
+    ddf::run& r = micro::the_run();
     static int current = -1;
     const auto index = static_cast<int>(state.range(0));
     const micro::profile_data& p = micro::profile(index);
     if (current != index) {
-        micro::load_field_table(p.schema);
+        micro::load_field_table(r, p.schema);
         disasm::reset_char_conversion(stats);
-        if (disasm::setup_value_stores(plan) != 0)
+        if (disasm::setup_value_stores(r, plan) != 0)
             state.SkipWithError("value stores");
-        disasm::build_column_order(layout);
+        disasm::build_column_order(r.field_table, layout);
         current = index;
     }
     state.SetLabel(p.schema.profile);
@@ -49,14 +50,15 @@ void finish(benchmark::State& state, const micro::profile_data& p)
 
 void disasm_sizing_pass(benchmark::State& state)
 {
+    ddf::run& r = micro::the_run();
     const auto& p = use_profile(state);
     for (auto _ : state) {
-        disasm::zero_rule_stores();
+        disasm::zero_rule_stores(r);
         disasm::dat_cursor in(p.records_bytes());
-        for (std::uint32_t r = 0; r < p.records; ++r) {
+        for (std::uint32_t k = 0; k < p.records; ++k) {
             std::int32_t failed = 0;
             std::int32_t reg_soft = 0;
-            if (disasm::scan_record(in, plan, &failed, reg_soft) != 0) {
+            if (disasm::scan_record(r, in, plan, &failed, reg_soft) != 0) {
                 state.SkipWithError("scan failed");
                 return;
             }
@@ -67,12 +69,13 @@ void disasm_sizing_pass(benchmark::State& state)
 
 void disasm_decode_records(benchmark::State& state)
 {
+    ddf::run& r = micro::the_run();
     const auto& p = use_profile(state);
     for (auto _ : state) {
-        disasm::zero_rule_stores();
+        disasm::zero_rule_stores(r);
         disasm::dat_cursor in(p.records_bytes());
-        for (std::uint32_t r = 0; r < p.records; ++r)
-            disasm::read_record(in, plan, counts, stats);
+        for (std::uint32_t k = 0; k < p.records; ++k)
+            disasm::read_record(r, in, plan, counts, stats);
         benchmark::DoNotOptimize(in.pos);
     }
     finish(state, p);
@@ -80,14 +83,15 @@ void disasm_decode_records(benchmark::State& state)
 
 void disasm_decode_and_write_rows(benchmark::State& state)
 {
+    ddf::run& r = micro::the_run();
     const auto& p = use_profile(state);
     disasm::text_out text(2 * text_flush);
     std::size_t text_bytes = 0;
     for (auto _ : state) {
-        disasm::zero_rule_stores();
+        disasm::zero_rule_stores(r);
         disasm::dat_cursor in(p.records_bytes());
-        for (std::uint32_t r = 0; r < p.records; ++r) {
-            disasm::read_record(in, plan, counts, stats);
+        for (std::uint32_t k = 0; k < p.records; ++k) {
+            disasm::read_record(r, in, plan, counts, stats);
             disasm::write_row(text, layout, counts);
             if (text.size() >= text_flush) {
                 text_bytes += text.size();

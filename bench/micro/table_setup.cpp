@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "field_table.h"
 #include "pooler.h"
@@ -45,17 +46,24 @@ ddf::field_type to_ddf(datgen::ftype t)
 
 }  // namespace
 
-void load_field_table(const datgen::schema& s)
+ddf::run& the_run()
 {
-    static const bool pooler_ready = ddf::pooler_setup() == 0;
+    static const std::unique_ptr<ddf::run> r = std::make_unique<ddf::run>();
+    return *r;
+}
+
+void load_field_table(ddf::run& r, const datgen::schema& s)
+{
+    // One run for the whole process: its pooler is set up once.
+    static const bool pooler_ready = ddf::pooler_setup(r) == 0;
     if (!pooler_ready || s.fields.size() > static_cast<std::size_t>(ddf::max_fields)) {
         std::fprintf(stderr, "load_field_table: no pooler or too many fields\n");
         std::abort();
     }
-    ddf::clear_field_table();
+    ddf::clear_field_table(r.field_table);
     for (std::size_t i = 0; i < s.fields.size(); ++i) {
         const datgen::field_desc& f = s.fields[i];
-        ddf::field_def& d = ddf::field_table.fields[i];
+        ddf::field_def& d = r.field_table.fields[i];
         d.index = static_cast<std::int32_t>(i);
         std::snprintf(d.name, sizeof d.name, "%s", f.name.c_str());
         d.type = to_ddf(f.type);
@@ -71,7 +79,7 @@ void load_field_table(const datgen::schema& s)
             d.enbby[0].slots[0] = {f.enbby_field, f.enbby_value};
         }
     }
-    ddf::field_table.count = static_cast<std::int32_t>(s.fields.size());
+    r.field_table.count = static_cast<std::int32_t>(s.fields.size());
 }
 
 }  // namespace micro

@@ -46,9 +46,8 @@ parsed run(std::vector<std::string> args, const char* options = ":qd:e:")
     argv.push_back(nullptr);
     command_line cl;
     message_capture cap;
-    capture_messages(&cap);
-    int rc = parse_command_line(static_cast<int>(args.size()), argv.data(), options, usage, cl);
-    capture_messages(nullptr);
+    message_sink sink{&cap};
+    int rc = parse_command_line(sink, static_cast<int>(args.size()), argv.data(), options, usage, cl);
     return {rc,
             cap.out,
             or_dash(cl.ddf_path),
@@ -215,15 +214,14 @@ TEST(cli, a_new_call_ignores_the_memory_of_the_last_arguments)
     char* first[] = {program, bad, in, out, nullptr};
     command_line cl;
     message_capture cap;
-    capture_messages(&cap);
-    EXPECT_EQ(parse_command_line(4, first, ":qd:e:", usage, cl), -1);
+    message_sink sink{&cap};
+    EXPECT_EQ(parse_command_line(sink, 4, first, ":qd:e:", usage, cl), -1);
     bad[2] = 'z';  // what a stale pointer would now read
     char d[] = "-d";
     char w[] = "w";
     char* second[] = {program, d, w, in, out, nullptr};
     cap.out.clear();
-    EXPECT_EQ(parse_command_line(5, second, ":qd:e:", usage, cl), 0);
-    capture_messages(nullptr);
+    EXPECT_EQ(parse_command_line(sink, 5, second, ":qd:e:", usage, cl), 0);
     EXPECT_EQ(cap.out, "");
 }
 

@@ -14,6 +14,7 @@
 #include "field_table.h"
 #include "messages.h"
 #include "pooler.h"
+#include "run.h"
 #include "scratch_dir.h"
 
 namespace ddf_test {
@@ -36,17 +37,21 @@ inline file_ptr file_with(std::string_view bytes)
     return file_ptr(std::fopen(path.c_str(), "rb"));
 }
 
-// A fresh pooler for each test, released (report captured and dropped) after it.
+// A run of its own for each test, with a fresh pooler released (report
+// captured and dropped) after it.
 class pooler_fixture : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(ddf::pooler_setup(), 0); }
+    void SetUp() override { ASSERT_EQ(ddf::pooler_setup(r), 0); }
     void TearDown() override
     {
         ddf::message_capture drop;
-        ddf::capture_messages(&drop);
-        ddf::pooler_report_and_release();
-        ddf::capture_messages(nullptr);
+        ddf::capture_messages(r.messages, &drop);
+        ddf::pooler_report_and_release(r);
+        ddf::capture_messages(r.messages, nullptr);
     }
+
+    std::unique_ptr<ddf::run> owned_run = std::make_unique<ddf::run>();
+    ddf::run& r = *owned_run;
 };
 
 struct parse_outcome {
@@ -56,16 +61,16 @@ struct parse_outcome {
 };
 
 // Clears the table and parses text, reading it block bytes at a time.
-inline parse_outcome parse_text(std::string_view text, std::size_t block = ddf::scanner_block_size)
+inline parse_outcome parse_text(ddf::run& r, std::string_view text, std::size_t block = ddf::scanner_block_size)
 {
-    ddf::clear_field_table();
+    ddf::clear_field_table(r.field_table);
     file_ptr f = file_with(text);
     ddf::scanner_state sc;
-    ddf::scanner_start(sc, f.get(), block);
+    ddf::scanner_start(r, sc, f.get(), block);
     ddf::message_capture c;
-    ddf::capture_messages(&c);
-    int result = ddf::parse_definition(sc);
-    ddf::capture_messages(nullptr);
+    ddf::capture_messages(r.messages, &c);
+    int result = ddf::parse_definition(r, sc);
+    ddf::capture_messages(r.messages, nullptr);
     ddf::scanner_finish(sc);
     return {result, c.out, c.err};
 }

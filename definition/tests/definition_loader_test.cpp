@@ -26,9 +26,9 @@ protected:
     loaded load(const std::string& path, bool text_mode = false)
     {
         message_capture cap;
-        capture_messages(&cap);
-        int rc = load_definition(path.c_str(), text_mode);
-        capture_messages(nullptr);
+        capture_messages(r.messages, &cap);
+        int rc = load_definition(r, path.c_str(), text_mode);
+        capture_messages(r.messages, nullptr);
         return {rc, cap.out, cap.err};
     }
 
@@ -72,9 +72,9 @@ TEST_P(loader_table, messages_and_result)
     }
     // The text in memory, named by the same path, loads the same.
     message_capture cap;
-    capture_messages(&cap);
-    int rc = load_definition_text(c.text, path.c_str());
-    capture_messages(nullptr);
+    capture_messages(r.messages, &cap);
+    int rc = load_definition_text(r, c.text, path.c_str());
+    capture_messages(r.messages, nullptr);
     EXPECT_EQ(rc, c.rc);
     EXPECT_EQ(cap.out, with_path(c.out, path));
     EXPECT_EQ(cap.err, c.err);
@@ -107,14 +107,14 @@ TEST_F(definition_loader, missing_file)
 TEST_F(definition_loader, every_load_starts_from_a_cleared_table)
 {
     ASSERT_EQ(load(dir.write("a.ddf", "HEADER = NO; FS = \",\"; { UINT a; UINT b; SOFT = 4; UINT c; }")).rc, 0);
-    EXPECT_EQ(field_table.count, 3);
+    EXPECT_EQ(r.field_table.count, 3);
     ASSERT_EQ(load(dir.write("b.ddf", "{ INT x; }")).rc, 0);
-    EXPECT_EQ(field_table.count, 1);
-    EXPECT_EQ(field_table.settings.header, 1);
-    EXPECT_STREQ(field_table.settings.fs, "\t");
-    EXPECT_STREQ(field_table.fields[1].name, "");
-    EXPECT_EQ(field_table.fields[1].soft, 0);
-    EXPECT_EQ(field_table.fields[0].type, T_INT);
+    EXPECT_EQ(r.field_table.count, 1);
+    EXPECT_EQ(r.field_table.settings.header, 1);
+    EXPECT_STREQ(r.field_table.settings.fs, "\t");
+    EXPECT_STREQ(r.field_table.fields[1].name, "");
+    EXPECT_EQ(r.field_table.fields[1].soft, 0);
+    EXPECT_EQ(r.field_table.fields[0].type, T_INT);
 }
 
 TEST_F(definition_loader, file_is_closed_in_every_case)
@@ -145,7 +145,7 @@ TEST_F(definition_loader, carriage_returns_are_white_space)
     std::string path = dir.write("crlf.ddf", "HEADER = NO;\r\n{\r\n\tUINT a;\r\n}\r\n");
     EXPECT_EQ(load(path, false).rc, 0);
     EXPECT_EQ(load(path, true).rc, 0);
-    EXPECT_EQ(field_table.settings.header, 0);
+    EXPECT_EQ(r.field_table.settings.header, 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +16,10 @@
 #include "field_table.h"
 #include "messages.h"
 #include "platform.h"
+#include "run.h"
 #include "scratch_dir.h"
 
 namespace {
-
-using ddf::field_table;
 
 constexpr std::int32_t all_lo = -2147483647 - 1;
 constexpr std::int32_t all_hi = 2147483647;
@@ -27,15 +28,15 @@ class export_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ddf::clear_field_table();
-        ddf::capture_messages(&cap);
+        ddf::clear_field_table(r.field_table);
+        ddf::capture_messages(r.messages, &cap);
     }
-    void TearDown() override { ddf::capture_messages(nullptr); }
+    void TearDown() override { ddf::capture_messages(r.messages, nullptr); }
 
-    static ddf::field_def& add(ddf::field_type type, const char* name, std::int32_t count = 1, std::int32_t cntby = -1)
+    ddf::field_def& add(ddf::field_type type, const char* name, std::int32_t count = 1, std::int32_t cntby = -1)
     {
-        ddf::field_def& f = field_table.fields[field_table.count];
-        f.index = field_table.count;
+        ddf::field_def& f = r.field_table.fields[r.field_table.count];
+        f.index = r.field_table.count;
         std::snprintf(f.name, sizeof f.name, "%s", name);
         f.type = type;
         f.fixed_count = cntby >= 0 ? -1 : count;
@@ -43,23 +44,23 @@ protected:
         f.soft = cntby >= 0 ? 1 : count;  // as the disassembler's set-up settles it
         f.softm = f.softt = -1;
         f.ord = ddf::ord_unset;
-        ++field_table.count;
+        ++r.field_table.count;
         return f;
     }
-    static void enbby(ddf::field_def& f, std::initializer_list<ddf::enbby_slot> slots)
+    void enbby(ddf::field_def& f, std::initializer_list<ddf::enbby_slot> slots)
     {
         ddf::enbby_list& list = f.enbby[f.enbby_count++];
         for (const ddf::enbby_slot& s : slots)
             list.slots[list.slot_count++] = s;
     }
-    static void skip(ddf::field_def& f, std::int32_t lo_index, std::int32_t hi_index, std::int32_t lo, std::int32_t hi)
+    void skip(ddf::field_def& f, std::int32_t lo_index, std::int32_t hi_index, std::int32_t lo, std::int32_t hi)
     {
         ddf::skipif_entry& e = f.skipif[f.skipif_count++];
         e = {lo_index, hi_index, {}, {}};
         e.lo_value.i = lo;
         e.hi_value.i = hi;
     }
-    static void skip_float(ddf::field_def& f, std::int32_t lo_index, std::int32_t hi_index, float lo, float hi)
+    void skip_float(ddf::field_def& f, std::int32_t lo_index, std::int32_t hi_index, float lo, float hi)
     {
         ddf::skipif_entry& e = f.skipif[f.skipif_count++];
         e = {lo_index, hi_index, {}, {}};
@@ -67,12 +68,14 @@ protected:
         e.hi_value.f = hi;
     }
     // The field lines of the export, without the settings before them.
-    static std::string fields_text()
+    std::string fields_text()
     {
-        std::string t = ddf::definition_export_text();
+        std::string t = ddf::definition_export_text(r);
         return t.substr(t.find("{\n") + 2);
     }
 
+    std::unique_ptr<ddf::run> owned_run = std::make_unique<ddf::run>();
+    ddf::run& r = *owned_run;
     ddf::message_capture cap;
 };
 
@@ -98,38 +101,38 @@ TEST_F(export_test, weapon_table_example)
     add(ddf::T_CNTR, "extra");
     add(ddf::T_UNICODE, "desc").ord = 99;
 
-    EXPECT_EQ(ddf::definition_export_text(), "FS = \"\\t\";\n"
-                                             "RECCNT = OFF;\n"
-                                             "HEADER = YES;\n"
-                                             "MTXCNT_OUT = YES;\n"
-                                             "MATCNT_OUT = YES;\n"
-                                             "ORD_IGNORE = NO;\n"
-                                             "\n"
-                                             "{\n"
-                                             "\tUINT id;\n"
-                                             "\t\tORD = 0;\n"
-                                             "\tASCF name;\n"
-                                             "\tUINT grade;\n"
-                                             "\tUCHAR flags[4];\n"
-                                             "\tUINT set_count;\n"
-                                             "\tUINT set_ids[set_count];\n"
-                                             "\t\tSOFT = 3;\n"
-                                             "\tUINT bonus;\n"
-                                             "\t\tENBBY = [(grade, 2), (set_count, 0)];\n"
-                                             "\t\tENBBY = [(grade, 3)];\n"
-                                             "\tFLOAT weight;\n"
-                                             "\t\tSKIPIF = [(0.000)];\n"
-                                             "\tINT stats[8];\n"
-                                             "\t\tSKIPIF = [(0 .. 3, -1),(5, 0 .. 10)];\n"
-                                             "\tMTX model;\n"
-                                             "\t\tSOFTT = 4;\n"
-                                             "\t\tSOFTM = 2;\n"
-                                             "\tMAT mats;\n"
-                                             "\t\tSOFTM = 16;\n"
-                                             "\tCNTR extra;\n"
-                                             "\tUNICODE desc;\n"
-                                             "\t\tORD = 99;\n"
-                                             "}\n");
+    EXPECT_EQ(ddf::definition_export_text(r), "FS = \"\\t\";\n"
+                                              "RECCNT = OFF;\n"
+                                              "HEADER = YES;\n"
+                                              "MTXCNT_OUT = YES;\n"
+                                              "MATCNT_OUT = YES;\n"
+                                              "ORD_IGNORE = NO;\n"
+                                              "\n"
+                                              "{\n"
+                                              "\tUINT id;\n"
+                                              "\t\tORD = 0;\n"
+                                              "\tASCF name;\n"
+                                              "\tUINT grade;\n"
+                                              "\tUCHAR flags[4];\n"
+                                              "\tUINT set_count;\n"
+                                              "\tUINT set_ids[set_count];\n"
+                                              "\t\tSOFT = 3;\n"
+                                              "\tUINT bonus;\n"
+                                              "\t\tENBBY = [(grade, 2), (set_count, 0)];\n"
+                                              "\t\tENBBY = [(grade, 3)];\n"
+                                              "\tFLOAT weight;\n"
+                                              "\t\tSKIPIF = [(0.000)];\n"
+                                              "\tINT stats[8];\n"
+                                              "\t\tSKIPIF = [(0 .. 3, -1),(5, 0 .. 10)];\n"
+                                              "\tMTX model;\n"
+                                              "\t\tSOFTT = 4;\n"
+                                              "\t\tSOFTM = 2;\n"
+                                              "\tMAT mats;\n"
+                                              "\t\tSOFTM = 16;\n"
+                                              "\tCNTR extra;\n"
+                                              "\tUNICODE desc;\n"
+                                              "\t\tORD = 99;\n"
+                                              "}\n");
 }
 
 struct settings_case {
@@ -149,20 +152,20 @@ TEST_F(export_test, settings_are_all_written_with_their_flag_words)
     };
     add(ddf::T_UINT, "x");
     for (const settings_case& c : cases) {
-        ddf::definition_settings& s = field_table.settings;
+        ddf::definition_settings& s = r.field_table.settings;
         s.reccnt = c.reccnt;
         s.header = s.mtxcnt_out = s.matcnt_out = s.ord_ignore = c.flag;
         std::string w = c.flag_word;
-        EXPECT_EQ(ddf::definition_export_text(), "FS = \"\\t\";\n" + std::string(c.reccnt_line) + "\nHEADER = " + w +
-                                                     ";\nMTXCNT_OUT = " + w + ";\nMATCNT_OUT = " + w +
-                                                     ";\nORD_IGNORE = " + w + ";\n\n{\n\tUINT x;\n}\n");
+        EXPECT_EQ(ddf::definition_export_text(r), "FS = \"\\t\";\n" + std::string(c.reccnt_line) + "\nHEADER = " + w +
+                                                      ";\nMTXCNT_OUT = " + w + ";\nMATCNT_OUT = " + w +
+                                                      ";\nORD_IGNORE = " + w + ";\n\n{\n\tUINT x;\n}\n");
     }
 }
 
 TEST_F(export_test, fs_escapes_what_the_scanner_would_read_otherwise)
 {
-    std::snprintf(field_table.settings.fs, sizeof field_table.settings.fs, "%s", "a\t\"b\\c\rd;");
-    std::string t = ddf::definition_export_text();
+    std::snprintf(r.field_table.settings.fs, sizeof r.field_table.settings.fs, "%s", "a\t\"b\\c\rd;");
+    std::string t = ddf::definition_export_text(r);
     EXPECT_EQ(t.substr(0, t.find('\n')), "FS = \"a\\t\\\"b\\\\c\\\rd;\";");
 }
 
@@ -233,7 +236,7 @@ TEST_F(export_test, skipif_index_parts)
         {all_lo, 3, 0, 0, "(-2147483648 .. 3, 0)"},
     };
     for (const skip_case& c : cases) {
-        ddf::clear_field_table();
+        ddf::clear_field_table(r.field_table);
         skip(add(ddf::T_INT, "v", 8), c.lo_index, c.hi_index, c.lo, c.hi);
         EXPECT_EQ(fields_text(), "\tINT v[8];\n\t\tSKIPIF = [" + std::string(c.text) + "];\n}\n") << c.text;
     }
@@ -253,8 +256,8 @@ TEST_F(export_test, export_file_is_the_text_in_text_mode)
     add(ddf::T_UINT, "x");
     std::string path = dir.file("out.ddf");
     ASSERT_TRUE(test_support::write_file(path, "old content that is longer than the export will be, surely"));
-    ddf::export_definition(path.c_str());
-    std::string expect = ddf::definition_export_text();
+    ddf::export_definition(r, path.c_str());
+    std::string expect = ddf::definition_export_text(r);
     std::string with_line_ends;
     for (char c : expect) {
         if (c == '\n')
@@ -271,13 +274,13 @@ TEST_F(export_test, export_that_cannot_be_opened_prints_its_message)
     test_support::scratch_dir dir;
     add(ddf::T_UINT, "x");
     std::string path = dir.file("missing/out.ddf");
-    ddf::export_definition(path.c_str());
+    ddf::export_definition(r, path.c_str());
     EXPECT_EQ(cap.out, "Cannot create a file in directory '" + dir.file("missing") + "' (" + std::strerror(ENOENT) +
                            ").\nCannot open export file '" + path + "'.\n");
     EXPECT_FALSE(test_support::file_exists(path));
 
     cap.out.clear();
-    ddf::export_definition(nullptr);
+    ddf::export_definition(r, nullptr);
     EXPECT_EQ(cap.out, "");
 }
 

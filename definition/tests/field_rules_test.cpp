@@ -20,24 +20,24 @@ protected:
     void SetUp() override
     {
         pooler_fixture::SetUp();
-        clear_field_table();
+        clear_field_table(r.field_table);
     }
     void TearDown() override
     {
-        release_all_stores();
+        release_all_stores(r);
         pooler_fixture::TearDown();
     }
 
     // Appends a field of type t with a fixed count (or counted by cntby) and its store.
     field_def& add(field_type t, const char* name, std::int32_t fixed = 1, std::int32_t cntby = -1)
     {
-        field_def& f = field_table.fields[field_table.count];
-        f.index = field_table.count++;
+        field_def& f = r.field_table.fields[r.field_table.count];
+        f.index = r.field_table.count++;
         std::snprintf(f.name, sizeof f.name, "%s", name);
         f.type = t;
         f.fixed_count = fixed;
         f.cntby = cntby;
-        EXPECT_EQ(create_store(f), 0);
+        EXPECT_EQ(create_store(r, f), 0);
         return f;
     }
 
@@ -78,7 +78,7 @@ TEST_F(field_rules, lists_are_alternatives_and_slots_conditions)
         u32_store(x)[0] = c.x;
         u32_store(y)[0] = c.y;
         u32_store(z)[0] = c.z;
-        EXPECT_EQ(field_disabled(f), c.disabled) << c.x << " " << c.y << " " << c.z;
+        EXPECT_EQ(field_disabled(r, f), c.disabled) << c.x << " " << c.y << " " << c.z;
     }
 }
 
@@ -86,12 +86,12 @@ TEST_F(field_rules, fields_without_lists_or_with_an_empty_list_are_enabled)
 {
     field_def& x = add(T_UINT, "x");
     field_def& f = add(T_UINT, "f");
-    EXPECT_FALSE(field_disabled(f));
+    EXPECT_FALSE(field_disabled(r, f));
     add_list(f, {{0, 7}});
     u32_store(x)[0] = 1;
-    EXPECT_TRUE(field_disabled(f));
+    EXPECT_TRUE(field_disabled(r, f));
     add_list(f, {});
-    EXPECT_FALSE(field_disabled(f));
+    EXPECT_FALSE(field_disabled(r, f));
 }
 
 // The slot value is taken at the enabling field's width; the enabling field's
@@ -104,15 +104,15 @@ TEST_F(field_rules, slots_compare_at_the_enabling_fields_width)
     field_def& f = add(T_UINT, "f");
     u8_store(c)[0] = 4;
     add_list(f, {{0, 260}});
-    EXPECT_FALSE(field_disabled(f));
+    EXPECT_FALSE(field_disabled(r, f));
     f.enbby_count = 0;
     u8_store(s)[0] = 0xFF;
     add_list(f, {{1, -1}});
-    EXPECT_FALSE(field_disabled(f));
+    EXPECT_FALSE(field_disabled(r, f));
     add_list(s, {{2, 1}});  // s itself is disabled in this record
     u32_store(g)[0] = 0;
-    ASSERT_TRUE(field_disabled(s));
-    EXPECT_FALSE(field_disabled(f));
+    ASSERT_TRUE(field_disabled(r, s));
+    EXPECT_FALSE(field_disabled(r, f));
 }
 
 TEST_F(field_rules, element_count_from_fixed_or_counting_field)
@@ -125,9 +125,9 @@ TEST_F(field_rules, element_count_from_fixed_or_counting_field)
     field_def& by_cntr = add(T_UINT, "by_cntr", -1, 2);
     field_def& fixed = add(T_UINT, "fixed", 7);
 
-    EXPECT_EQ(element_count(fixed), 7);
+    EXPECT_EQ(element_count(r, fixed), 7);
     u8_store(ch)[0] = 0xFF;  // -1 as CHAR, fetched zero-extended
-    EXPECT_EQ(element_count_checked(by_char), 255);
+    EXPECT_EQ(element_count_checked(r, by_char), 255);
 
     struct {
         std::uint32_t held;
@@ -142,15 +142,15 @@ TEST_F(field_rules, element_count_from_fixed_or_counting_field)
     };
     for (const auto& c : cases) {
         u32_store(in)[0] = c.held;
-        EXPECT_EQ(element_count(by_int), static_cast<std::int32_t>(c.held));
+        EXPECT_EQ(element_count(r, by_int), static_cast<std::int32_t>(c.held));
         message_capture cap;
-        capture_messages(&cap);
-        EXPECT_EQ(element_count_checked(by_int), c.result) << c.held;
-        capture_messages(nullptr);
+        capture_messages(r.messages, &cap);
+        EXPECT_EQ(element_count_checked(r, by_int), c.result) << c.held;
+        capture_messages(r.messages, nullptr);
         EXPECT_EQ(cap.out, c.out);
     }
     u32_store(cn)[0] = 3;
-    EXPECT_EQ(element_count_checked(by_cntr), 3);
+    EXPECT_EQ(element_count_checked(r, by_cntr), 3);
 }
 
 TEST_F(field_rules, skip_entries_cover_index_and_value_ranges)
@@ -244,15 +244,15 @@ TEST_F(field_rules, release_frees_and_clears_the_stores_of_any_field)
 {
     for (std::int32_t at : {0, 1, 700, ddf::max_fields - 1}) {
         SCOPED_TRACE(at);
-        field_def& f = field_table.fields[at];
+        field_def& f = r.field_table.fields[at];
         f.type = T_ASCF;
         f.fixed_count = 2;
-        ASSERT_EQ(create_store(f), 0);
+        ASSERT_EQ(create_store(r, f), 0);
         ASSERT_NE(f.store, nullptr);
-        release_all_stores();
+        release_all_stores(r);
         EXPECT_EQ(f.store, nullptr);
-        ASSERT_EQ(create_store(f), 0);  // frees nothing twice
-        release_all_stores();
+        ASSERT_EQ(create_store(r, f), 0);  // frees nothing twice
+        release_all_stores(r);
         EXPECT_EQ(f.store, nullptr);
         std::memset(&f, 0, sizeof f);  // the table's reset clears only the fields in use
     }

@@ -60,20 +60,20 @@ TEST_F(lalr_corpus, parser_matches_the_model)
     ASSERT_EQ(cases.size(), 400u);
     int mismatches = 0;
     for (const corpus_case& c : cases) {
-        clear_field_table();
+        clear_field_table(r.field_table);
         ddf_test::file_ptr f = ddf_test::file_with(c.text);
         scanner_state sc;
-        scanner_start(sc, f.get(), 7);
+        scanner_start(r, sc, f.get(), 7);
         message_capture cap;
-        capture_messages(&cap);
-        int result = parse_definition(sc);
-        capture_messages(nullptr);
+        capture_messages(r.messages, &cap);
+        int result = parse_definition(r, sc);
+        capture_messages(r.messages, nullptr);
         std::size_t reads = scanner_tokens_read(sc);
         scanner_finish(sc);
         // A parse prints on one stream only: refusals on standard output,
         // syntax errors on standard error.
         std::string trace = tagged(cap.out, "OUT") + tagged(cap.err, "ERR") + "RESULT " + std::to_string(result) +
-                            " READS " + std::to_string(reads) + " COUNT " + std::to_string(field_table.count) + "\n";
+                            " READS " + std::to_string(reads) + " COUNT " + std::to_string(r.field_table.count) + "\n";
         EXPECT_EQ(trace, c.trace) << "definition: " << c.text;
         if (trace != c.trace && ++mismatches == 10)
             break;

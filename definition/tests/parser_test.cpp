@@ -34,7 +34,7 @@ TEST_P(parser_table, result_and_messages)
 {
     const parse_case& c = GetParam();
     for (std::size_t block : {scanner_block_size, std::size_t{1}}) {
-        ddf_test::parse_outcome got = parse_text(c.text, block);
+        ddf_test::parse_outcome got = parse_text(r, c.text, block);
         EXPECT_EQ(got.result, c.result) << c.text;
         EXPECT_EQ(got.out, c.out) << c.text;
         EXPECT_EQ(got.err, c.err) << c.text;
@@ -190,10 +190,10 @@ TEST_F(parser, example_definition_fills_the_table)
                        "\tINT stats[8];\n\t\tSKIPIF = [(0 .. 3, -1), (5, 0 .. 10)];\n"
                        "\tMTX model;\n\t\tSOFTM = 2;\n\t\tSOFTT = 4;\n\tMAT mats;\n\t\tSOFTM = 16;\n"
                        "\tCNTR extra;\n\tUNICODE desc;  /* shown last */\n\t\tORD = 99;\n}\n";
-    ddf_test::parse_outcome got = parse_text(text);
+    ddf_test::parse_outcome got = parse_text(r, text);
     ASSERT_EQ(got.result, 0) << got.out << got.err;
     EXPECT_EQ(got.out + got.err, "");
-    const field_table_t& t = field_table;
+    const field_table_t& t = r.field_table;
     EXPECT_EQ(t.count, 13);
     EXPECT_EQ(t.settings.reccnt, -1);
     EXPECT_EQ(t.settings.header, 1);
@@ -254,30 +254,30 @@ TEST_F(parser, example_definition_fills_the_table)
 
 TEST_F(parser, bounds_are_stored_lowest_first)
 {
-    ASSERT_EQ(
-        parse_text("{ INT a; SKIPIF = [(3 .. -1, 9 .. 2), (0xFFFFFFFF)]; FLOAT f; SKIPIF = [(2.5 .. -1.0)]; }").result,
-        0);
-    const skipif_entry& e = field_table.fields[0].skipif[0];
+    ASSERT_EQ(parse_text(r, "{ INT a; SKIPIF = [(3 .. -1, 9 .. 2), (0xFFFFFFFF)]; FLOAT f; SKIPIF = [(2.5 .. -1.0)]; }")
+                  .result,
+              0);
+    const skipif_entry& e = r.field_table.fields[0].skipif[0];
     EXPECT_EQ(e.lo_index, -1);
     EXPECT_EQ(e.hi_index, 3);
     EXPECT_EQ(e.lo_value.i, 2);
     EXPECT_EQ(e.hi_value.i, 9);
-    EXPECT_EQ(field_table.fields[0].skipif[1].lo_value.i, -1);
-    const skipif_entry& f = field_table.fields[1].skipif[0];
+    EXPECT_EQ(r.field_table.fields[0].skipif[1].lo_value.i, -1);
+    const skipif_entry& f = r.field_table.fields[1].skipif[0];
     EXPECT_EQ(f.lo_value.f, -1.0f);
     EXPECT_EQ(f.hi_value.f, 2.5f);
     // 0.1 is kept as the nearest single-precision value
-    ASSERT_EQ(parse_text("{ FLOAT f; SKIPIF = [(0.1)]; }").result, 0);
-    EXPECT_EQ(field_table.fields[0].skipif[0].lo_value.f, 0.1f);
+    ASSERT_EQ(parse_text(r, "{ FLOAT f; SKIPIF = [(0.1)]; }").result, 0);
+    EXPECT_EQ(r.field_table.fields[0].skipif[0].lo_value.f, 0.1f);
 }
 
 TEST_F(parser, counts_and_counting_fields)
 {
-    ASSERT_EQ(parse_text("{ UINT n; UINT v[n]; UINT w[w]; UINT n; UINT x[n]; UINT o[OFF]; UINT y[YES]; "
-                         "UINT z[1]; UINT m[-3]; }")
+    ASSERT_EQ(parse_text(r, "{ UINT n; UINT v[n]; UINT w[w]; UINT n; UINT x[n]; UINT o[OFF]; UINT y[YES]; "
+                            "UINT z[1]; UINT m[-3]; }")
                   .result,
               0);
-    const field_def* f = field_table.fields;
+    const field_def* f = r.field_table.fields;
     EXPECT_EQ(f[1].cntby, 0);
     EXPECT_EQ(f[1].fixed_count, -1);
     EXPECT_EQ(f[2].cntby, 2);  // unresolved: the field's own index
@@ -291,14 +291,14 @@ TEST_F(parser, counts_and_counting_fields)
 
 TEST_F(parser, settings_and_repeated_properties_keep_the_last_value)
 {
-    ASSERT_EQ(parse_text("HEADER = NO; HEADER = OFF; RECCNT = 0x20; FS = \"a\"; FS = \"b\\\"c\";\n"
-                         "{ MTX m; SOFT = 2; SOFT = 5; SOFTM = 1; SOFTM = 3; SOFTT = 8; ORD = 4; ORD = -1; }")
+    ASSERT_EQ(parse_text(r, "HEADER = NO; HEADER = OFF; RECCNT = 0x20; FS = \"a\"; FS = \"b\\\"c\";\n"
+                            "{ MTX m; SOFT = 2; SOFT = 5; SOFTM = 1; SOFTM = 3; SOFTT = 8; ORD = 4; ORD = -1; }")
                   .result,
               0);
-    EXPECT_EQ(field_table.settings.header, -1);
-    EXPECT_EQ(field_table.settings.reccnt, 32);
-    EXPECT_STREQ(field_table.settings.fs, "b\"c");
-    const field_def& m = field_table.fields[0];
+    EXPECT_EQ(r.field_table.settings.header, -1);
+    EXPECT_EQ(r.field_table.settings.reccnt, 32);
+    EXPECT_STREQ(r.field_table.settings.fs, "b\"c");
+    const field_def& m = r.field_table.fields[0];
     EXPECT_EQ(m.soft, 5);
     EXPECT_EQ(m.softm, 3);
     EXPECT_EQ(m.softt, 8);
@@ -307,20 +307,21 @@ TEST_F(parser, settings_and_repeated_properties_keep_the_last_value)
 
 TEST_F(parser, ord_ignore_reads_but_does_not_store_ord)
 {
-    ASSERT_EQ(parse_text("ORD_IGNORE = YES; { UINT a; ORD = 3; UINT b; }").result, 0);
-    EXPECT_EQ(field_table.fields[0].ord, ord_unset);
-    ASSERT_EQ(parse_text("ORD_IGNORE = YES; ORD_IGNORE = NO; { UINT a; ORD = 3; }").result, 0);
-    EXPECT_EQ(field_table.fields[0].ord, 3);
+    ASSERT_EQ(parse_text(r, "ORD_IGNORE = YES; { UINT a; ORD = 3; UINT b; }").result, 0);
+    EXPECT_EQ(r.field_table.fields[0].ord, ord_unset);
+    ASSERT_EQ(parse_text(r, "ORD_IGNORE = YES; ORD_IGNORE = NO; { UINT a; ORD = 3; }").result, 0);
+    EXPECT_EQ(r.field_table.fields[0].ord, 3);
 }
 
 TEST_F(parser, long_names_and_separators_are_cut_to_127_bytes)
 {
     std::string name(300, 'n');
-    ASSERT_EQ(parse_text("FS = \"" + std::string(200, ',') + "\"; { UINT " + name + "; UINT v[" + name + "]; }").result,
-              0);
-    EXPECT_EQ(std::string(field_table.settings.fs), std::string(127, ','));
-    EXPECT_EQ(std::string(field_table.fields[0].name), std::string(127, 'n'));
-    EXPECT_EQ(field_table.fields[1].cntby, 0);  // the cut names are equal
+    ASSERT_EQ(
+        parse_text(r, "FS = \"" + std::string(200, ',') + "\"; { UINT " + name + "; UINT v[" + name + "]; }").result,
+        0);
+    EXPECT_EQ(std::string(r.field_table.settings.fs), std::string(127, ','));
+    EXPECT_EQ(std::string(r.field_table.fields[0].name), std::string(127, 'n'));
+    EXPECT_EQ(r.field_table.fields[1].cntby, 0);  // the cut names are equal
 }
 
 // Builds "{ UINT f0; ... }" with n fields, the last one followed by tail.
@@ -335,22 +336,22 @@ std::string many_fields(int n, const std::string& tail = "}")
 TEST_F(parser, field_limit_is_1024)
 {
     const std::string limit = "All possible fields used (max: 1024) - aborting.\n";
-    ddf_test::parse_outcome full = parse_text(many_fields(1024));
+    ddf_test::parse_outcome full = parse_text(r, many_fields(1024));
     EXPECT_EQ(full.result, 0);
-    EXPECT_EQ(field_table.count, 1024);
+    EXPECT_EQ(r.field_table.count, 1024);
 
-    ddf_test::parse_outcome over = parse_text(many_fields(1025));
+    ddf_test::parse_outcome over = parse_text(r, many_fields(1025));
     EXPECT_EQ(over.result, 1);
     EXPECT_EQ(over.out, limit);
     EXPECT_EQ(over.err, "");
-    EXPECT_EQ(field_table.count, 1024);
+    EXPECT_EQ(r.field_table.count, 1024);
 
     // After a complete field, a token that cannot follow still ends that field
     // and opens the next one first (the parser's default reductions), so with
     // 1024 fields a missing brace or a stray token reports the limit.
-    EXPECT_EQ(parse_text(many_fields(1024, "")).out, limit);
-    EXPECT_EQ(parse_text(many_fields(1024, "; }")).out, limit);
-    ddf_test::parse_outcome short_by_one = parse_text(many_fields(1023, "; }"));
+    EXPECT_EQ(parse_text(r, many_fields(1024, "")).out, limit);
+    EXPECT_EQ(parse_text(r, many_fields(1024, "; }")).out, limit);
+    ddf_test::parse_outcome short_by_one = parse_text(r, many_fields(1023, "; }"));
     EXPECT_EQ(short_by_one.out, "");
     EXPECT_EQ(short_by_one.err, syntax_error);
 }
@@ -378,24 +379,24 @@ std::string enbby_slots(int n, int list_index)
 
 TEST_F(parser, enbby_limits_are_8_lists_of_8_slots)
 {
-    ddf_test::parse_outcome eight = parse_text(enbby_lists(8));
+    ddf_test::parse_outcome eight = parse_text(r, enbby_lists(8));
     EXPECT_EQ(eight.result, 0);
-    EXPECT_EQ(field_table.fields[1].enbby_count, 8);
-    EXPECT_EQ(field_table.fields[1].enbby[7].slots[0].value, 7);
+    EXPECT_EQ(r.field_table.fields[1].enbby_count, 8);
+    EXPECT_EQ(r.field_table.fields[1].enbby[7].slots[0].value, 7);
 
-    ddf_test::parse_outcome nine = parse_text(enbby_lists(9));
+    ddf_test::parse_outcome nine = parse_text(r, enbby_lists(9));
     EXPECT_EQ(nine.result, 1);
     EXPECT_EQ(nine.out, "All possible ENBBY lists used (max: 8) - aborting.\n" + problematic_b);
 
-    ddf_test::parse_outcome eight_slots = parse_text(enbby_slots(8, 0));
+    ddf_test::parse_outcome eight_slots = parse_text(r, enbby_slots(8, 0));
     EXPECT_EQ(eight_slots.result, 0);
-    EXPECT_EQ(field_table.fields[1].enbby[0].slot_count, 8);
+    EXPECT_EQ(r.field_table.fields[1].enbby[0].slot_count, 8);
 
-    ddf_test::parse_outcome nine_slots = parse_text(enbby_slots(9, 0));
+    ddf_test::parse_outcome nine_slots = parse_text(r, enbby_slots(9, 0));
     EXPECT_EQ(nine_slots.result, 1);
     EXPECT_EQ(nine_slots.out,
               "ENBBY list #0 of field 'b' has depleted all possible slots - aborting.\n" + problematic_b);
-    EXPECT_EQ(parse_text(enbby_slots(9, 3)).out,
+    EXPECT_EQ(parse_text(r, enbby_slots(9, 3)).out,
               "ENBBY list #3 of field 'b' has depleted all possible slots - aborting.\n" + problematic_b);
 }
 
@@ -412,22 +413,22 @@ std::string skip_entries(const char* type, int n, const std::string& entry_text,
 
 TEST_F(parser, skipif_entries_beyond_32_are_counted_not_stored)
 {
-    ASSERT_EQ(parse_text(skip_entries("INT", 32, "(1 .. 2, 7)")).result, 0);
-    EXPECT_EQ(field_table.fields[0].skipif_count, 32);
-    EXPECT_EQ(field_table.fields[0].skipif[31].hi_index, 2);
+    ASSERT_EQ(parse_text(r, skip_entries("INT", 32, "(1 .. 2, 7)")).result, 0);
+    EXPECT_EQ(r.field_table.fields[0].skipif_count, 32);
+    EXPECT_EQ(r.field_table.fields[0].skipif[31].hi_index, 2);
 
-    ASSERT_EQ(parse_text(skip_entries("INT", 32, "(1, 7)", "(3, 9)")).result, 0);
-    EXPECT_EQ(field_table.fields[0].skipif_count, 33);
-    EXPECT_EQ(field_table.fields[0].skipif[31].lo_value.i, 7);
+    ASSERT_EQ(parse_text(r, skip_entries("INT", 32, "(1, 7)", "(3, 9)")).result, 0);
+    EXPECT_EQ(r.field_table.fields[0].skipif_count, 33);
+    EXPECT_EQ(r.field_table.fields[0].skipif[31].lo_value.i, 7);
     // The 33rd entry is stored nowhere, so the next field's record stays clear.
-    EXPECT_EQ(field_table.fields[1].index, 0);
-    EXPECT_STREQ(field_table.fields[1].name, "");
+    EXPECT_EQ(r.field_table.fields[1].index, 0);
+    EXPECT_STREQ(r.field_table.fields[1].name, "");
 
-    ASSERT_EQ(parse_text(skip_entries("INT", 40, "(5)")).result, 0);
-    EXPECT_EQ(field_table.fields[0].skipif_count, 33);
+    ASSERT_EQ(parse_text(r, skip_entries("INT", 40, "(5)")).result, 0);
+    EXPECT_EQ(r.field_table.fields[0].skipif_count, 33);
 
     // the type check still applies to entries that are not stored
-    ddf_test::parse_outcome checked = parse_text(skip_entries("INT", 35, "(5)", "(1.5)"));
+    ddf_test::parse_outcome checked = parse_text(r, skip_entries("INT", 35, "(5)", "(1.5)"));
     EXPECT_EQ(checked.result, 1);
     EXPECT_EQ(checked.out, "Field 's' has SKIPIF float property on non-float field.\n");
 }
@@ -452,9 +453,9 @@ TEST_P(parser_pooler, report_counts_one_piece_per_token_read)
     std::string text;
     for (int i = 0; i < per_block - c.spare; ++i)
         text += "FS=\"x\";";
-    ddf_test::parse_outcome got = parse_text(text + c.block);
+    ddf_test::parse_outcome got = parse_text(r, text + c.block);
     EXPECT_EQ(got.err, c.err);
-    EXPECT_EQ(pooler_total(), c.total);
+    EXPECT_EQ(pooler_total(r.pooler), c.total);
 }
 
 INSTANTIATE_TEST_SUITE_P(

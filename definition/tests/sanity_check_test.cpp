@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ddf_test_util.h"
+#include "run.h"
 #include "sanity_check.h"
 
 namespace {
@@ -23,18 +25,18 @@ class sanity_table : public ddf_test::pooler_fixture, public ::testing::WithPara
 TEST_P(sanity_table, first_failure_only)
 {
     const sanity_case& c = GetParam();
-    ddf_test::parse_outcome parsed = ddf_test::parse_text(c.text);
+    ddf_test::parse_outcome parsed = ddf_test::parse_text(r, c.text);
     ASSERT_EQ(parsed.result, 0) << parsed.out << parsed.err;
-    static field_table_t before;  // over a megabyte: not on the stack
-    before = field_table;
+    // Over a megabyte: on the heap, not the stack.
+    const auto before = std::make_unique<field_table_t>(r.field_table);
     ddf::message_capture cap;
-    ddf::capture_messages(&cap);
-    int rc = sanity_check();
-    ddf::capture_messages(nullptr);
+    ddf::capture_messages(r.messages, &cap);
+    int rc = sanity_check(r);
+    ddf::capture_messages(r.messages, nullptr);
     EXPECT_EQ(rc, c.out.empty() ? 0 : -1);
     EXPECT_EQ(cap.out, c.out);
     EXPECT_EQ(cap.err, "");
-    EXPECT_EQ(std::memcmp(&before, &field_table, sizeof before), 0) << "the check changed the table";
+    EXPECT_EQ(std::memcmp(before.get(), &r.field_table, sizeof *before), 0) << "the check changed the table";
 }
 
 std::string label_name(const ::testing::TestParamInfo<sanity_case>& info)
@@ -127,9 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(sanity_check_empty, table_without_fields_passes)
 {
-    clear_field_table();
-    field_table.settings.reccnt = 0;  // tested with each field, so not at all here
-    EXPECT_EQ(sanity_check(), 0);
+    auto owned_run = std::make_unique<ddf::run>();
+    ddf::run& r = *owned_run;
+    clear_field_table(r.field_table);
+    r.field_table.settings.reccnt = 0;  // tested with each field, so not at all here
+    EXPECT_EQ(sanity_check(r), 0);
 }
 
 }  // namespace

@@ -73,13 +73,13 @@ std::string scan_started(scanner_state& sc)
 
 // All tokens of text read from a file; the text handed over in memory must
 // give the same.
-std::string scan_all(std::string_view text, std::size_t block)
+std::string scan_all(ddf::run& r, std::string_view text, std::size_t block)
 {
     ddf_test::file_ptr f = file_with(text);
     scanner_state sc;
-    scanner_start(sc, f.get(), block);
+    scanner_start(r, sc, f.get(), block);
     std::string from_file = scan_started(sc);
-    scanner_start(sc, text, block);
+    scanner_start(r, sc, text, block);
     EXPECT_EQ(scan_started(sc), from_file) << "in memory, blocks of " << block;
     return from_file;
 }
@@ -94,10 +94,10 @@ class scanner_table : public ddf_test::pooler_fixture, public ::testing::WithPar
 TEST_P(scanner_table, tokens_and_values)
 {
     const scan_case& c = GetParam();
-    EXPECT_EQ(scan_all(c.input, scanner_block_size), c.tokens) << "input: " << c.input;
+    EXPECT_EQ(scan_all(r, c.input, scanner_block_size), c.tokens) << "input: " << c.input;
     // One byte per read puts every token across block edges.
-    EXPECT_EQ(scan_all(c.input, 1), c.tokens) << "input (1-byte blocks): " << c.input;
-    EXPECT_EQ(scan_all(c.input, 3), c.tokens) << "input (3-byte blocks): " << c.input;
+    EXPECT_EQ(scan_all(r, c.input, 1), c.tokens) << "input (1-byte blocks): " << c.input;
+    EXPECT_EQ(scan_all(r, c.input, 3), c.tokens) << "input (3-byte blocks): " << c.input;
 }
 
 const std::string tab = "\t";
@@ -192,7 +192,7 @@ protected:
 TEST_F(scanner, keyword_values_carry_types_and_flags)
 {
     ddf_test::file_ptr f = file_with("UINT CNTR FLOAT YES NO OFF");
-    scanner_start(sc, f.get());
+    scanner_start(r, sc, f.get());
     const std::pair<int, int> expected[] = {{TK_UINT, T_UINT}, {TK_CNTR, T_CNTR}, {TK_FLOAT, T_FLOAT},
                                             {TK_YES, 1},       {TK_NO, 0},        {TK_OFF, -1}};
     for (auto [kind, value] : expected) {
@@ -208,15 +208,15 @@ TEST_F(scanner, keyword_values_carry_types_and_flags)
 // keywords, numbers and punctuation take none.
 TEST_F(scanner, names_and_strings_take_one_pooler_piece_each)
 {
-    char* before = static_cast<char*>(pooler_alloc(4));
+    char* before = static_cast<char*>(pooler_alloc(r, 4));
     ddf_test::file_ptr f = file_with("alpha UINT 5 \"s\" ; beta");
-    scanner_start(sc, f.get());
+    scanner_start(r, sc, f.get());
     std::vector<const char*> texts;
     for (int kind; (kind = next_token(sc)) != TK_EOF;)
         if (kind == TK_IDENTIFIER || kind == TK_STRING)
             texts.push_back(scanned_value(sc).text);
     scanner_finish(sc);
-    char* after = static_cast<char*>(pooler_alloc(4));
+    char* after = static_cast<char*>(pooler_alloc(r, 4));
     ASSERT_EQ(texts.size(), 3u);
     for (std::size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(texts[i], before + 4 + i * token_text_size);
@@ -233,7 +233,7 @@ TEST_F(scanner, long_tokens_and_long_input_span_many_blocks)
     for (int i = 0; i < 5000; ++i)
         text += "UINT f" + std::to_string(i) + ";\n";
     ddf_test::file_ptr f = file_with(text);
-    scanner_start(sc, f.get(), 64);
+    scanner_start(r, sc, f.get(), 64);
     EXPECT_EQ(next_token(sc), TK_STRING);
     EXPECT_EQ(std::strlen(scanned_value(sc).text), token_text_max);
     EXPECT_EQ(next_token(sc), TK_DEC_NUMBER);
@@ -264,7 +264,7 @@ TEST_F(scanner_death, read_error_ends_the_program_with_status_2)
     ASSERT_NE(f, nullptr);
     EXPECT_EXIT(
         {
-            scanner_start(sc, f);
+            scanner_start(r, sc, f);
             next_token(sc);
         },
         ::testing::ExitedWithCode(2), "^Definition scanner: read error on the definition file.\n$");
@@ -282,20 +282,20 @@ ssize_t endless_name(void*, char* buf, size_t size)
 
 // Limits the address space to what the process uses now and 64 MiB, then
 // scans the endless name.
-void scan_endless_name_in_limited_memory()
+void scan_endless_name_in_limited_memory(ddf::run& r)
 {
     scanner_state sc;
     rlim_t limit = static_cast<rlim_t>(test_support::address_space_in_use()) + (rlim_t{64} << 20);
     rlimit lim{limit, limit};
     setrlimit(RLIMIT_AS, &lim);
     cookie_io_functions_t io{endless_name, nullptr, nullptr, nullptr};
-    scanner_start(sc, fopencookie(nullptr, "r", io));
+    scanner_start(r, sc, fopencookie(nullptr, "r", io));
     next_token(sc);
 }
 
 TEST_F(scanner_death, memory_refused_for_the_buffer_ends_with_status_2)
 {
-    EXPECT_EXIT(scan_endless_name_in_limited_memory(), ::testing::ExitedWithCode(2),
+    EXPECT_EXIT(scan_endless_name_in_limited_memory(r), ::testing::ExitedWithCode(2),
                 "^Definition scanner: out of memory for the input buffer.\n$");
 }
 #endif

@@ -44,8 +44,8 @@ TEST_F(table_read_back, refuses_moved_hidden_and_emptied_columns)
     };
     for (const read_back_case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(ddf_test::parse_text(c.ddf).result, 0);
-        std::optional<std::string> why = ddf::table_read_back_refusal(ddf::field_table);
+        ASSERT_EQ(ddf_test::parse_text(r, c.ddf).result, 0);
+        std::optional<std::string> why = ddf::table_read_back_refusal(r.field_table);
         if (c.refusal)
             EXPECT_EQ(why, std::optional<std::string>(c.refusal));
         else

@@ -109,7 +109,7 @@ TEST_F(char_stats_test, statistics_without_unknown_characters_have_no_report)
     stats.counters.max_ascf_len = 11;
     stats.counters.max_unicode_len = 7;
     wide({0x09, 0x0D, 0x0A, 0x0A});
-    disasm::print_char_statistics(stats);
+    disasm::print_char_statistics(r, stats);
     EXPECT_EQ(cap.out, "Record M/T soft:  2 / 4\n"
                        "Record MAT soft:  16\n"
                        "Record ASCF len:  11\n"
@@ -128,7 +128,7 @@ TEST_F(char_stats_test, unknown_characters_are_reported_in_ascending_order_with_
     for (int i = 0; i < 7; ++i)
         wide({0x4E00, 0x61});
     wide({0x2070});
-    disasm::print_char_statistics(stats);
+    disasm::print_char_statistics(r, stats);
     EXPECT_EQ(cap.out, "Record M/T soft:  0 / 0\n"
                        "Record MAT soft:  0\n"
                        "Record ASCF len:  0\n"
@@ -159,7 +159,7 @@ TEST_F(char_stats_test, reset_clears_every_unknown_count_of_the_run_before)
         EXPECT_EQ(disasm::unknown_count(stats, u), 0u) << std::hex << u;
     wide({0x4E01});
     cap.out.clear();
-    disasm::print_char_statistics(stats);
+    disasm::print_char_statistics(r, stats);
     EXPECT_NE(cap.out.find("replaced by '-' :\n\n0x4E01 (1)\n\n"), std::string::npos) << cap.out;
 }
 

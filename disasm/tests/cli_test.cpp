@@ -2,6 +2,7 @@
 // each case runs the built program in a scratch directory and compares its
 // whole standard output, standard error and exit status byte for byte.
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 #include "driver.h"
 #include "limited_run.h"
 #include "messages.h"
+#include "run.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -248,9 +250,9 @@ TEST(qxdisasm, driver_runs_repeatedly_in_one_process)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         ddf::message_capture cap;
-        ddf::capture_messages(&cap);
-        int rc = disasm::qxdisasm_main(static_cast<int>(args.size()), argv.data());
-        ddf::capture_messages(nullptr);
+        auto owned_run = std::make_unique<ddf::run>();
+        ddf::capture_messages(owned_run->messages, &cap);
+        int rc = disasm::qxdisasm_main(*owned_run, static_cast<int>(args.size()), argv.data());
         return std::make_pair(rc, cap.out + cap.err);
     };
     auto good = std::make_pair(0, banner + one_record_statistics + report);
@@ -276,16 +278,17 @@ void run_with_no_memory_for_the_pooler()
     // tests freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     malloc_trim(0);
+    // The run object is made first, so that only the pooler's blocks meet the limit.
+    auto owned_run = std::make_unique<ddf::run>();
     rlim_t limit = static_cast<rlim_t>(test_support::address_space_in_use()) + (rlim_t{1} << 20);
     ddf::message_capture cap;
     cap.out.reserve(4096);
-    ddf::capture_messages(&cap);
+    ddf::capture_messages(owned_run->messages, &cap);
     rlimit lim{limit, limit};
     setrlimit(RLIMIT_AS, &lim);
     char name[] = "qxdisasm";
     char* argv[] = {name, nullptr};
-    int rc = disasm::qxdisasm_main(1, argv);
-    ddf::capture_messages(nullptr);
+    int rc = disasm::qxdisasm_main(*owned_run, 1, argv);
     std::fprintf(stderr, "rc=%d\n%s", rc, cap.out.c_str());
     std::fflush(stderr);
     _exit(0);

@@ -27,7 +27,7 @@ protected:
         o.input_path = in.c_str();
         o.output_path = out.c_str();
         o.export_path = export_path;
-        return disasm::run_conversion(o);
+        return disasm::run_conversion(r, o);
     }
     // Many records of one long text each: about 2 MB of table.
     std::string big_input()
@@ -97,7 +97,7 @@ TEST_F(conversion_test, a_second_run_starts_from_cleared_counters)
     ASSERT_EQ(convert(in, out), 0);
     std::string first = cap.out;
     cap.out.clear();
-    ddf::release_all_stores();
+    ddf::release_all_stores(r);
     ASSERT_EQ(convert(in, out), 0);
     EXPECT_EQ(cap.out, first);
     EXPECT_NE(first.find("Tabs subst. :  1\n"), std::string::npos) << first;

@@ -4,6 +4,7 @@
 #include "dat_input.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "messages.h"
+#include "run.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -50,7 +52,8 @@ TEST(dat_input, a_file_cut_short_after_opening_reads_as_zeros_and_counts_as_chan
     std::string content = pattern(file_bytes);
     std::string path = dir.write("in.dat", content);
     disasm::dat_file input;
-    ASSERT_EQ(input.open(path.c_str()), 0);
+    ddf::message_sink sink;
+    ASSERT_EQ(input.open(sink, path.c_str()), 0);
     ASSERT_EQ(input.bytes().size(), file_bytes);
     EXPECT_FALSE(input.changed());
     fs::resize_file(path, cut_at);
@@ -68,7 +71,8 @@ TEST(dat_input, a_file_rewritten_in_place_counts_as_changed)
     scratch_dir dir;
     std::string path = dir.write("in.dat", pattern(file_bytes));
     disasm::dat_file input;
-    ASSERT_EQ(input.open(path.c_str()), 0);
+    ddf::message_sink sink;
+    ASSERT_EQ(input.open(sink, path.c_str()), 0);
     EXPECT_EQ(sum_of(input.bytes()), sum_of(pattern(file_bytes)));
     EXPECT_FALSE(input.changed());
     ASSERT_TRUE(test_support::write_file(path, std::string(file_bytes, 'x')));
@@ -84,10 +88,9 @@ TEST(dat_input, devices_are_refused_with_a_message)
     const char* device = "/dev/zero";
 #endif
     ddf::message_capture cap;
-    ddf::capture_messages(&cap);
+    ddf::message_sink sink{&cap};
     disasm::dat_file input;
-    EXPECT_EQ(input.open(device), -1);
-    ddf::capture_messages(nullptr);
+    EXPECT_EQ(input.open(sink, device), -1);
     EXPECT_EQ(cap.out,
               std::string("DAT file '") + device + "' is a device or a socket; only files and pipes are read.\n");
 }

@@ -81,7 +81,7 @@ TEST_F(reader_test, unicode_value_is_converted_and_ended_with_a_nul)
 {
     ddf::string_element s = element(ddf::unicode_buffer_size);
     dat_cursor in = cursor(dat_bytes().unicode_units({'a', 0x09, 'b'}).u32(99));
-    EXPECT_TRUE(disasm::read_unicode(in, s, stats));
+    EXPECT_TRUE(disasm::read_unicode(r, in, s, stats));
     EXPECT_STREQ(s.text, "a\xBB"
                          "b");
     EXPECT_EQ(s.count, 3);
@@ -96,7 +96,7 @@ TEST_F(reader_test, unicode_odd_length_drops_the_last_byte)
 {
     ddf::string_element s = element(ddf::unicode_buffer_size);
     dat_cursor in = cursor(dat_bytes().u32(5).units({'x', 'y'}).u8('z').u8(0xEE));
-    EXPECT_TRUE(disasm::read_unicode(in, s, stats));
+    EXPECT_TRUE(disasm::read_unicode(r, in, s, stats));
     EXPECT_STREQ(s.text, "xy");
     EXPECT_EQ(s.count, 2);
     EXPECT_EQ(used(in), 9u);
@@ -106,7 +106,7 @@ TEST_F(reader_test, unicode_nul_unit_ends_the_text_but_not_the_count)
 {
     ddf::string_element s = element(ddf::unicode_buffer_size);
     dat_cursor in = cursor(dat_bytes().unicode_units({'a', 0, 'b'}));
-    EXPECT_TRUE(disasm::read_unicode(in, s, stats));
+    EXPECT_TRUE(disasm::read_unicode(r, in, s, stats));
     EXPECT_STREQ(s.text, "a");
     EXPECT_EQ(s.count, 3);
     EXPECT_EQ(stats.counters.max_unicode_len, 3);
@@ -116,7 +116,7 @@ TEST_F(reader_test, unicode_empty_value_counts_no_wide_string)
 {
     ddf::string_element s = element(ddf::unicode_buffer_size);
     dat_cursor in = cursor(dat_bytes().u32(0).u32(7));
-    EXPECT_TRUE(disasm::read_unicode(in, s, stats));
+    EXPECT_TRUE(disasm::read_unicode(r, in, s, stats));
     EXPECT_STREQ(s.text, "");
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(used(in), 4u);
@@ -132,7 +132,7 @@ TEST_F(reader_test, unicode_above_2046_bytes_is_truncated_to_1023_characters)
         d.units({static_cast<std::uint16_t>('a' + i % 26)});
     d.u32(0xABCD);
     dat_cursor in = cursor(d);
-    EXPECT_TRUE(disasm::read_unicode(in, s, stats));
+    EXPECT_TRUE(disasm::read_unicode(r, in, s, stats));
     EXPECT_EQ(cap.out, "Found too large unicode string. Truncating.\n");
     EXPECT_EQ(s.count, 1023);
     EXPECT_EQ(std::strlen(s.text), 1023u);
@@ -165,7 +165,7 @@ TEST_F(reader_test, unicode_lengths_around_the_kept_bytes)
             d.u8(i % 2 == 0 ? 'a' + (i / 2) % 26 : 0);
         d.u8(0x5A);
         dat_cursor in = cursor(d);
-        EXPECT_TRUE(disasm::read_unicode(in, s, stats));
+        EXPECT_TRUE(disasm::read_unicode(r, in, s, stats));
         EXPECT_EQ(cap.out, c.truncated ? "Found too large unicode string. Truncating.\n" : "");
         EXPECT_EQ(s.count, c.units);
         EXPECT_EQ(std::strlen(s.text), static_cast<std::size_t>(c.units));
@@ -179,7 +179,7 @@ TEST_F(reader_test, unicode_with_missing_data_leaves_the_element_empty)
 {
     ddf::string_element s = element(ddf::unicode_buffer_size);
     dat_cursor in = cursor(dat_bytes().u32(8).units({'a'}));
-    EXPECT_FALSE(disasm::read_unicode(in, s, stats));
+    EXPECT_FALSE(disasm::read_unicode(r, in, s, stats));
     EXPECT_STREQ(s.text, "");
     EXPECT_EQ(stats.counters.max_unicode_len, 0);
 }
@@ -188,7 +188,7 @@ TEST_F(reader_test, ascf_8bit_value_goes_through_the_byte_map)
 {
     ddf::string_element s = element(ddf::ascf_buffer_size);
     dat_cursor in = cursor(dat_bytes().compact(5).raw("a\tb\xA0").u8(0).u8(0x33));
-    EXPECT_TRUE(disasm::read_ascf(in, s, stats));
+    EXPECT_TRUE(disasm::read_ascf(r, in, s, stats));
     EXPECT_STREQ(s.text, "a\xBB"
                          "b\xA0");
     EXPECT_EQ(s.count, 5);
@@ -202,7 +202,7 @@ TEST_F(reader_test, ascf_with_flag_reads_utf16_units)
 {
     ddf::string_element s = element(ddf::ascf_buffer_size);
     dat_cursor in = cursor(dat_bytes().u8(0x84).units({'a', 'b', 'c', 0}));
-    EXPECT_TRUE(disasm::read_ascf(in, s, stats));
+    EXPECT_TRUE(disasm::read_ascf(r, in, s, stats));
     EXPECT_STREQ(s.text, "abc");
     EXPECT_EQ(s.count, 4);
     EXPECT_EQ(used(in), 9u);
@@ -214,7 +214,7 @@ TEST_F(reader_test, ascf_empty_value_leaves_the_statistic_untouched)
 {
     ddf::string_element s = element(ddf::ascf_buffer_size);
     dat_cursor in = cursor(dat_bytes().u8(0).u8(9));
-    EXPECT_TRUE(disasm::read_ascf(in, s, stats));
+    EXPECT_TRUE(disasm::read_ascf(r, in, s, stats));
     EXPECT_STREQ(s.text, "");
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(used(in), 1u);
@@ -237,7 +237,7 @@ TEST_F(reader_test, ascf_above_65536_characters_is_truncated_and_skipped_whole)
         }
         d.u8(0x77);
         dat_cursor in = cursor(d);
-        EXPECT_TRUE(disasm::read_ascf(in, s, stats));
+        EXPECT_TRUE(disasm::read_ascf(r, in, s, stats));
         EXPECT_EQ(cap.out, "Found too large ASCF string. Truncating.\n");
         EXPECT_EQ(s.count, 65536);
         // The buffer keeps its NUL: 65535 characters fit.
@@ -281,7 +281,7 @@ TEST_F(reader_test, ascf_of_exactly_65536_characters_stays_inside_its_buffer)
                 d.u8(static_cast<unsigned char>(ch));
         }
         dat_cursor in = cursor(d);
-        EXPECT_TRUE(disasm::read_ascf(in, s, stats)) << c.what;
+        EXPECT_TRUE(disasm::read_ascf(r, in, s, stats)) << c.what;
         EXPECT_EQ(cap.out, c.message) << c.what;
         EXPECT_EQ(s.text[65535], '\0') << c.what;
         EXPECT_EQ(std::strlen(s.text), c.text_length) << c.what;
@@ -327,7 +327,7 @@ TEST_F(reader_test, ascf_lengths_around_the_kept_characters)
         }
         d.u8(0x5A);
         dat_cursor in = cursor(d);
-        EXPECT_TRUE(disasm::read_ascf(in, s, stats));
+        EXPECT_TRUE(disasm::read_ascf(r, in, s, stats));
         EXPECT_EQ(cap.out, c.message);
         EXPECT_EQ(s.count, c.count);
         EXPECT_EQ(::strnlen(s.text, ddf::ascf_buffer_size), c.text_length);
@@ -340,19 +340,19 @@ TEST_F(reader_test, ascf_with_missing_data_fails)
 {
     ddf::string_element s = element(ddf::ascf_buffer_size);
     dat_cursor in = cursor(dat_bytes().compact(10).raw("abc"));
-    EXPECT_FALSE(disasm::read_ascf(in, s, stats));
+    EXPECT_FALSE(disasm::read_ascf(r, in, s, stats));
     EXPECT_STREQ(s.text, "");
     dat_cursor cut = cursor(dat_bytes().u8(0x45));
-    EXPECT_FALSE(disasm::read_ascf(cut, s, stats));
+    EXPECT_FALSE(disasm::read_ascf(r, cut, s, stats));
 }
 
 TEST_F(reader_test, mtx_value_reads_both_name_lists_and_raises_the_maxima)
 {
     ddf::field_def& f = add(ddf::T_MTX, "model");
-    ASSERT_EQ(ddf::create_store(f), 0);
+    ASSERT_EQ(ddf::create_store(r, f), 0);
     ddf::mtx_element& m = ddf::mtx_store(f)[0];
     dat_cursor in = cursor(dat_bytes().u32(2).unicode("m0").unicode("m1").u32(1).unicode("t0").u32(5));
-    EXPECT_TRUE(disasm::read_mtx(in, m, stats));
+    EXPECT_TRUE(disasm::read_mtx(r, in, m, stats));
     EXPECT_EQ(m.mesh_count, 2);
     EXPECT_EQ(m.tex_count, 1);
     EXPECT_STREQ(m.mesh[1].text, "m1");
@@ -366,12 +366,12 @@ TEST_F(reader_test, mtx_value_reads_both_name_lists_and_raises_the_maxima)
 TEST_F(reader_test, mtx_names_that_cannot_be_read_are_left_empty)
 {
     ddf::field_def& f = add(ddf::T_MTX, "model");
-    ASSERT_EQ(ddf::create_store(f), 0);
+    ASSERT_EQ(ddf::create_store(r, f), 0);
     ddf::mtx_element& m = ddf::mtx_store(f)[0];
     dat_cursor first = cursor(dat_bytes().u32(3).unicode("a").unicode("b").unicode("c").u32(0));
-    EXPECT_TRUE(disasm::read_mtx(first, m, stats));
+    EXPECT_TRUE(disasm::read_mtx(r, first, m, stats));
     dat_cursor cut = cursor(dat_bytes().u32(3).unicode("x").u32(50));
-    EXPECT_FALSE(disasm::read_mtx(cut, m, stats));
+    EXPECT_FALSE(disasm::read_mtx(r, cut, m, stats));
     EXPECT_EQ(m.mesh_count, 3);
     EXPECT_STREQ(m.mesh[0].text, "x");
     EXPECT_STREQ(m.mesh[1].text, "");
@@ -381,7 +381,7 @@ TEST_F(reader_test, mtx_names_that_cannot_be_read_are_left_empty)
 TEST_F(reader_test, mat_value_reads_its_pairs)
 {
     ddf::field_def& f = add(ddf::T_MAT, "mats");
-    ASSERT_EQ(ddf::create_store(f), 0);
+    ASSERT_EQ(ddf::create_store(r, f), 0);
     ddf::mat_element& m = ddf::mat_store(f)[0];
     dat_cursor in = cursor(dat_bytes().u32(2).i32(7).i32(3).i32(-1).i32(40).u8(1));
     EXPECT_TRUE(disasm::read_mat(in, m, stats));
@@ -406,10 +406,10 @@ TEST_F(reader_test, mtx_name_lists_stay_inside_their_eight_slots)
     const list_edge_case cases[] = {{8, 8}, {0, 9}, {8, 0}};
     for (const list_edge_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.meshes << " meshes, " << c.textures << " textures");
-        ddf::release_all_stores();
-        ddf::clear_field_table();
+        ddf::release_all_stores(r);
+        ddf::clear_field_table(r.field_table);
         ddf::field_def& f = add(ddf::T_MTX, "model");
-        ASSERT_EQ(ddf::create_store(f), 0);
+        ASSERT_EQ(ddf::create_store(r, f), 0);
         ddf::mtx_element& m = ddf::mtx_store(f)[0];
         dat_bytes d;
         d.u32(c.meshes);
@@ -419,7 +419,7 @@ TEST_F(reader_test, mtx_name_lists_stay_inside_their_eight_slots)
         for (std::uint32_t k = 0; k < c.textures; ++k)
             d.unicode("t" + std::to_string(k));
         dat_cursor in = cursor(d);
-        EXPECT_TRUE(disasm::read_mtx(in, m, stats));
+        EXPECT_TRUE(disasm::read_mtx(r, in, m, stats));
         EXPECT_EQ(m.mesh_count, static_cast<std::int32_t>(c.meshes));
         EXPECT_EQ(m.tex_count, static_cast<std::int32_t>(c.textures));
         if (c.meshes > 0) {
@@ -438,10 +438,10 @@ TEST_F(reader_test, mat_pairs_stay_inside_their_128_slots)
 {
     for (std::uint32_t pairs : {128u, 129u}) {
         SCOPED_TRACE(pairs);
-        ddf::release_all_stores();
-        ddf::clear_field_table();
+        ddf::release_all_stores(r);
+        ddf::clear_field_table(r.field_table);
         ddf::field_def& f = add(ddf::T_MAT, "mats");
-        ASSERT_EQ(ddf::create_store(f), 0);
+        ASSERT_EQ(ddf::create_store(r, f), 0);
         ddf::mat_element& m = ddf::mat_store(f)[0];
         dat_bytes d;
         d.u32(pairs);
@@ -465,20 +465,20 @@ TEST_F(reader_test, record_reads_enabled_fields_only_and_reports_their_counts)
     ddf::field_def& bonus = add(ddf::T_UINT, "bonus");
     enbby(bonus, {{"kind", 2}});
     disasm::record_plan plan;
-    ASSERT_EQ(disasm::setup_value_stores(plan), 0);
+    ASSERT_EQ(disasm::setup_value_stores(r, plan), 0);
 
     std::int32_t counts[4];
     dat_cursor in = cursor(dat_bytes().u8(1).compact(0).u8(2).compact(2).i32(-5).i32(6).u32(77));
-    disasm::read_record(in, plan, counts, stats);
+    disasm::read_record(r, in, plan, counts, stats);
     EXPECT_EQ(counts[0], 1);
     EXPECT_EQ(counts[1], 1);
     EXPECT_EQ(counts[2], 0);  // counted by 0: no bytes
     EXPECT_EQ(counts[3], -1);
-    disasm::read_record(in, plan, counts, stats);
+    disasm::read_record(r, in, plan, counts, stats);
     EXPECT_EQ(counts[2], 2);
     EXPECT_EQ(counts[3], 1);
-    EXPECT_EQ(static_cast<std::int32_t>(ddf::u32_store(ddf::field_table.fields[2])[0]), -5);
-    EXPECT_EQ(ddf::u32_store(ddf::field_table.fields[3])[0], 77u);
+    EXPECT_EQ(static_cast<std::int32_t>(ddf::u32_store(r.field_table.fields[2])[0]), -5);
+    EXPECT_EQ(ddf::u32_store(r.field_table.fields[3])[0], 77u);
     EXPECT_EQ(in.left(), 0u);
 }
 

@@ -1,6 +1,6 @@
 // Helpers for the disassembler's unit tests: a little DAT encoder of the
-// tests' own, and a fixture that gives each test a cleared field table, a
-// fresh pooler and captured messages, and builds fields by hand.
+// tests' own, and a fixture that gives each test a run of its own with a
+// cleared field table, a fresh pooler and captured messages, and builds fields by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "field_table.h"
 #include "messages.h"
 #include "pooler.h"
+#include "run.h"
 #include "value_store.h"
 
 namespace disasm_test {
@@ -103,43 +104,43 @@ class table_fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ddf::clear_field_table();
-        ASSERT_EQ(ddf::pooler_setup(), 0);
-        ddf::capture_messages(&cap);
+        ddf::clear_field_table(r.field_table);
+        ASSERT_EQ(ddf::pooler_setup(r), 0);
+        ddf::capture_messages(r.messages, &cap);
         disasm::reset_char_conversion(stats);
     }
     void TearDown() override
     {
-        ddf::release_all_stores();
-        ddf::pooler_report_and_release();
-        ddf::capture_messages(nullptr);
+        ddf::release_all_stores(r);
+        ddf::pooler_report_and_release(r);
+        ddf::capture_messages(r.messages, nullptr);
     }
 
     // Appends a field with a fixed count, or counted by the field named cntby.
     ddf::field_def& add(ddf::field_type type, const char* name, std::int32_t count = 1, const char* cntby = nullptr)
     {
-        ddf::field_def& f = ddf::field_table.fields[ddf::field_table.count];
-        f.index = ddf::field_table.count;
+        ddf::field_def& f = r.field_table.fields[r.field_table.count];
+        f.index = r.field_table.count;
         std::snprintf(f.name, sizeof f.name, "%s", name);
         f.type = type;
         f.fixed_count = cntby ? -1 : count;
         f.cntby = cntby ? index_of(cntby) : -1;
         f.soft = f.softm = f.softt = -1;
         f.ord = ddf::ord_unset;
-        ++ddf::field_table.count;
+        ++r.field_table.count;
         return f;
     }
-    static std::int32_t index_of(const char* name)
+    std::int32_t index_of(const char* name)
     {
-        for (std::int32_t i = 0; i < ddf::field_table.count; ++i) {
-            if (std::strcmp(ddf::field_table.fields[i].name, name) == 0)
+        for (std::int32_t i = 0; i < r.field_table.count; ++i) {
+            if (std::strcmp(r.field_table.fields[i].name, name) == 0)
                 return i;
         }
         ADD_FAILURE() << "no field " << name;
         return -1;
     }
     // Adds an ENBBY list of (field name, value) slots to f.
-    static void enbby(ddf::field_def& f, std::initializer_list<std::pair<const char*, std::int32_t>> slots)
+    void enbby(ddf::field_def& f, std::initializer_list<std::pair<const char*, std::int32_t>> slots)
     {
         ddf::enbby_list& list = f.enbby[f.enbby_count++];
         for (const auto& [name, value] : slots)
@@ -163,6 +164,8 @@ protected:
         e.hi_value.f = hi;
     }
 
+    std::unique_ptr<ddf::run> owned_run = std::make_unique<ddf::run>();
+    ddf::run& r = *owned_run;
     ddf::message_capture cap;
     // What the readers count, as a conversion owns it (on the heap: its
     // per-unit table is 512 KiB).

@@ -28,22 +28,20 @@ using test_support::read_file;
 
 class output_file_test : public ::testing::Test {
 protected:
-    void SetUp() override { ddf::capture_messages(&messages); }
-    void TearDown() override { ddf::capture_messages(nullptr); }
-
     test_support::scratch_dir dir;
     ddf::message_capture messages;
+    ddf::message_sink sink{&messages};
 };
 
 TEST_F(output_file_test, a_table_that_cannot_be_opened_is_named)
 {
     disasm::output_file out;
-    EXPECT_EQ(out.open(dir.file("no/such/out.txt").c_str()), -1);
+    EXPECT_EQ(out.open(sink, dir.file("no/such/out.txt").c_str()), -1);
     EXPECT_EQ(messages.out, "Cannot create a file in directory '" + dir.file("no/such") + "' (" +
                                 std::strerror(ENOENT) + ").\nCannot open output file '" + dir.file("no/such/out.txt") +
                                 "'.\n");
     messages.out.clear();
-    EXPECT_EQ(out.open(dir.path().c_str()), -1);
+    EXPECT_EQ(out.open(sink, dir.path().c_str()), -1);
     EXPECT_EQ(messages.out, "Cannot open output file '" + dir.path() + "'.\n");
 }
 
@@ -53,7 +51,7 @@ TEST_F(output_file_test, blocks_of_any_size_arrive_whole_and_in_order)
     std::string expected;
     {
         disasm::output_file out;
-        ASSERT_EQ(out.open(path.c_str()), 0);
+        ASSERT_EQ(out.open(sink, path.c_str()), 0);
         for (std::size_t n : {std::size_t{0}, std::size_t{7}, ddf::out_buffer_size - 3, std::size_t{5},
                               ddf::out_buffer_size, 2 * ddf::out_buffer_size + 1, std::size_t{1}}) {
             std::string block(n, static_cast<char>('a' + expected.size() % 26));
@@ -77,7 +75,7 @@ TEST_F(output_file_test, a_failed_write_is_said_once_and_keeps_the_old_table)
     {
         test_support::file_size_limit limit(ddf::out_buffer_size / 2);
         disasm::output_file out;
-        ASSERT_EQ(out.open(path.c_str()), 0);
+        ASSERT_EQ(out.open(sink, path.c_str()), 0);
         EXPECT_EQ(out.write(block), -1);
         EXPECT_EQ(out.write("more"), -1);
         EXPECT_EQ(out.commit(), -1);
@@ -106,7 +104,7 @@ TEST_F(output_file_test, a_fifo_gets_the_table_before_the_commit)
     });
     std::string block(2 * ddf::out_buffer_size, 't');
     disasm::output_file out;
-    ASSERT_EQ(out.open(path.c_str()), 0);
+    ASSERT_EQ(out.open(sink, path.c_str()), 0);
     ASSERT_EQ(out.write(block), 0);
     // The write returns once the pipe holds the rest (64 KiB), and the reader
     // has counted all but its last read: most of the block is through. A

@@ -21,13 +21,13 @@ protected:
     {
         bytes = d.vec();
         reg_soft = 0;
-        if (disasm::setup_value_stores(plan) != 0)
+        if (disasm::setup_value_stores(r, plan) != 0)
             return -2;
-        disasm::zero_rule_stores();
+        disasm::zero_rule_stores(r);
         dat_cursor in({bytes.data(), bytes.size()});
-        for (int r = 0; r < records; ++r) {
-            if (disasm::scan_record(in, plan, &failed_field, reg_soft) != 0)
-                return r;
+        for (int rec = 0; rec < records; ++rec) {
+            if (disasm::scan_record(r, in, plan, &failed_field, reg_soft) != 0)
+                return rec;
         }
         left = in.left();
         return -1;
@@ -52,7 +52,7 @@ TEST_F(sizing_test, setup_settles_unset_soft_limits_and_keeps_given_ones)
     mtx_given.softm = 2;
     mtx_given.softt = 4;
     ddf::field_def& mat = add(ddf::T_MAT, "mats");
-    ASSERT_EQ(disasm::setup_value_stores(plan), 0);
+    ASSERT_EQ(disasm::setup_value_stores(r, plan), 0);
     EXPECT_EQ(fixed.soft, 8);
     EXPECT_EQ(counted.soft, 1);
     EXPECT_EQ(given.soft, 3);
@@ -120,9 +120,9 @@ TEST_F(sizing_test, count_of_1024_passes_and_1025_fails_with_the_counting_messag
     add(ddf::T_UINT, "n");
     add(ddf::T_UCHAR, "v", 1, "n");
     EXPECT_EQ(scan(dat_bytes().u32(1024).raw(std::string(1024, 'x')), 1), -1);
-    EXPECT_EQ(ddf::field_table.fields[1].soft, 1024);
+    EXPECT_EQ(r.field_table.fields[1].soft, 1024);
 
-    ddf::release_all_stores();
+    ddf::release_all_stores(r);
     EXPECT_EQ(scan(dat_bytes().u32(1025).raw(std::string(1025, 'x')), 1), 0);
     EXPECT_EQ(failed_field, 1);
     EXPECT_EQ(cap.out, "Counting field 'n' referenced by 'v' is inappropriate (1025).\n");
@@ -154,8 +154,8 @@ TEST_F(sizing_test, mtx_count_limits)
     const mtx_count_case cases[] = {{8, 8, true}, {9, 0, false}, {0, 9, false}, {8, 9, false}};
     for (const mtx_count_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.meshes << " meshes, " << c.textures << " textures");
-        ddf::release_all_stores();
-        ddf::clear_field_table();
+        ddf::release_all_stores(r);
+        ddf::clear_field_table(r.field_table);
         cap.out.clear();
         ddf::field_def& m = add(ddf::T_MTX, "model");
         dat_bytes d;
@@ -206,8 +206,8 @@ TEST_F(sizing_test, mat_count_limits)
 {
     const mat_case cases[] = {{0, true}, {128, true}, {129, false}, {0xFFFFFFFFu, false}};
     for (const mat_case& c : cases) {
-        ddf::release_all_stores();
-        ddf::clear_field_table();
+        ddf::release_all_stores(r);
+        ddf::clear_field_table(r.field_table);
         cap.out.clear();
         ddf::field_def& m = add(ddf::T_MAT, "mats");
         dat_bytes d;
@@ -254,7 +254,7 @@ TEST_F(sizing_test, cntr_values_land_in_the_store_for_the_rules)
     add(ddf::T_UCHAR, "v", 1, "c");
     EXPECT_EQ(scan(dat_bytes().compact(300, true, 3).raw(std::string(300, 'v')), 1), -1);
     EXPECT_EQ(ddf::u32_store(c)[0], 300u);  // the flag is dropped, the longer form accepted
-    EXPECT_EQ(ddf::field_table.fields[1].soft, 300);
+    EXPECT_EQ(r.field_table.fields[1].soft, 300);
     EXPECT_EQ(left, 0u);
 }
 
@@ -277,8 +277,8 @@ TEST_F(sizing_test, data_running_past_the_end_fail_the_record)
         {"mat pairs", ddf::T_MAT, dat_bytes().u32(2).i32(1).i32(2).i32(3)},
     };
     for (const past_end_case& c : cases) {
-        ddf::release_all_stores();
-        ddf::clear_field_table();
+        ddf::release_all_stores(r);
+        ddf::clear_field_table(r.field_table);
         cap.out.clear();
         add(ddf::T_UINT, "id");
         add(c.type, "text");
@@ -295,8 +295,8 @@ TEST_F(sizing_test, missing_length_words_fail_without_a_message)
     add(ddf::T_UNICODE, "u");
     EXPECT_EQ(scan(dat_bytes().u8(1).u8(0), 1), 0);
     EXPECT_EQ(cap.out, "");
-    ddf::release_all_stores();
-    ddf::clear_field_table();
+    ddf::release_all_stores(r);
+    ddf::clear_field_table(r.field_table);
     add(ddf::T_MTX, "m");
     EXPECT_EQ(scan(dat_bytes().u32(1), 1), 0);
     EXPECT_EQ(cap.out, "");
@@ -323,7 +323,7 @@ TEST_F(sizing_test, zeroing_resets_the_stores_the_rules_read)
     EXPECT_EQ(scan(dat_bytes().u32(2).u8(1).u8(2), 1), -1);
     EXPECT_EQ(ddf::u32_store(n)[0], 2u);
     EXPECT_EQ(ddf::u8_store(c)[1], 2u);
-    disasm::zero_rule_stores();
+    disasm::zero_rule_stores(r);
     EXPECT_EQ(ddf::u32_store(n)[0], 0u);
     EXPECT_EQ(ddf::u8_store(c)[1], 0u);
 }

@@ -33,8 +33,8 @@ protected:
     // Sets up stores and the column order; returns the header line.
     std::string prepare()
     {
-        EXPECT_EQ(disasm::setup_value_stores(plan), 0);
-        disasm::build_column_order(layout);
+        EXPECT_EQ(disasm::setup_value_stores(r, plan), 0);
+        disasm::build_column_order(r.field_table, layout);
         disasm::settle_columns(layout);
         disasm::text_out out;
         disasm::write_header(out, layout);
@@ -52,21 +52,21 @@ protected:
     {
         if (records.empty())
             counters_at_start = stats.counters;
-        recorded r;
-        r.bytes = d.vec();
+        recorded rec;
+        rec.bytes = d.vec();
         const std::size_t messages = cap.out.size();
-        dat_cursor in({r.bytes.data(), r.bytes.size()});
+        dat_cursor in({rec.bytes.data(), rec.bytes.size()});
         std::int32_t counts[ddf::max_fields];
-        disasm::read_record(in, plan, counts, stats);
+        disasm::read_record(r, in, plan, counts, stats);
         EXPECT_EQ(in.left(), 0u) << "record not read whole";
         disasm::text_out out;
         disasm::write_row(out, layout, counts);
-        r.row = out.view();
-        r.said = cap.out.substr(messages);
-        r.counters = stats.counters;
-        r.broken.field = disasm::field_breaking_row(layout, counts, &r.broken.raw);
-        records.push_back(r);
-        return r.row;
+        rec.row = out.view();
+        rec.said = cap.out.substr(messages);
+        rec.counters = stats.counters;
+        rec.broken.field = disasm::field_breaking_row(layout, counts, &rec.broken.raw);
+        records.push_back(rec);
+        return rec.row;
     }
 
     // Where the columns follow definition order, the one-walk conversion
@@ -76,23 +76,23 @@ protected:
     void check_walk()
     {
         disasm::row_walk walk;
-        if (!records.empty() && disasm::plan_row_walk(layout, plan, walk)) {
-            disasm::zero_rule_stores();
+        if (!records.empty() && disasm::plan_row_walk(r.field_table, layout, plan, walk)) {
+            disasm::zero_rule_stores(r);
             stats.counters = counters_at_start;
             for (std::size_t k = 0; k < records.size(); ++k) {
-                const recorded& r = records[k];
+                const recorded& rec = records[k];
                 SCOPED_TRACE("record " + std::to_string(k));
                 const std::size_t messages = cap.out.size();
-                dat_cursor in({r.bytes.data(), r.bytes.size()});
+                dat_cursor in({rec.bytes.data(), rec.bytes.size()});
                 disasm::text_out walked;
                 disasm::row_break broken;
-                disasm::walk_record(in, plan, layout, walk, walked, stats, broken);
+                disasm::walk_record(r, in, plan, layout, walk, walked, stats, broken);
                 EXPECT_EQ(in.left(), 0u) << "record not walked whole";
-                EXPECT_EQ(walked.view(), r.row);
-                EXPECT_EQ(cap.out.substr(messages), r.said);
-                EXPECT_EQ(counter_values(stats.counters), counter_values(r.counters));
-                EXPECT_EQ(broken.field, r.broken.field);
-                EXPECT_EQ(broken.raw, r.broken.raw);
+                EXPECT_EQ(walked.view(), rec.row);
+                EXPECT_EQ(cap.out.substr(messages), rec.said);
+                EXPECT_EQ(counter_values(stats.counters), counter_values(rec.counters));
+                EXPECT_EQ(broken.field, rec.broken.field);
+                EXPECT_EQ(broken.raw, rec.broken.raw);
             }
         }
         records.clear();
@@ -139,7 +139,7 @@ TEST_F(writer_test, mtx_value_with_counts)
 
 TEST_F(writer_test, mtx_value_without_counts)
 {
-    ddf::field_table.settings.mtxcnt_out = 0;
+    r.field_table.settings.mtxcnt_out = 0;
     ddf::field_def& m = add(ddf::T_MTX, "mtx");
     m.softm = 2;
     m.softt = 1;
@@ -165,8 +165,8 @@ TEST_F(writer_test, mat_value_with_and_without_count)
     EXPECT_EQ(row(dat_bytes().u32(0)), "0\t\t\t\t\n");
 
     check_walk();
-    ddf::field_table.settings.matcnt_out = 0;
-    disasm::build_column_order(layout);
+    r.field_table.settings.matcnt_out = 0;
+    disasm::build_column_order(r.field_table, layout);
     disasm::settle_columns(layout);
     disasm::text_out header;
     disasm::write_header(header, layout);
@@ -186,9 +186,9 @@ TEST_F(writer_test, disabled_field_fills_all_its_columns_with_empty_values)
     enbby(mat, {{"on", 1}});
     add(ddf::T_UINT, "tail");
     std::string header = prepare();
-    std::string r = row(dat_bytes().u8(0).u32(5));
-    EXPECT_EQ(std::count(r.begin(), r.end(), '\t'), std::count(header.begin(), header.end(), '\t'));
-    EXPECT_EQ(r, "0" + std::string(1 + 10 + 5, '\t') + "5\n");
+    std::string line = row(dat_bytes().u8(0).u32(5));
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), std::count(header.begin(), header.end(), '\t'));
+    EXPECT_EQ(line, "0" + std::string(1 + 10 + 5, '\t') + "5\n");
 }
 
 TEST_F(writer_test, a_disabled_field_keeps_its_last_value_for_the_fields_it_enables)
@@ -244,7 +244,7 @@ TEST_F(writer_test, ord_sorts_stably_and_off_fields_have_no_columns)
 
 TEST_F(writer_test, ord_ignore_keeps_definition_order)
 {
-    ddf::field_table.settings.ord_ignore = 1;
+    r.field_table.settings.ord_ignore = 1;
     add(ddf::T_UINT, "a");
     add(ddf::T_UINT, "b").ord = 0;
     EXPECT_EQ(prepare(), "a\tb\n");
@@ -262,7 +262,7 @@ TEST_F(writer_test, a_high_ord_comes_before_fields_without_ord)
 
 TEST_F(writer_test, a_longer_separator_stands_between_every_two_columns)
 {
-    std::snprintf(ddf::field_table.settings.fs, sizeof ddf::field_table.settings.fs, "%s", " | ");
+    std::snprintf(r.field_table.settings.fs, sizeof r.field_table.settings.fs, "%s", " | ");
     add(ddf::T_UCHAR, "n");
     ddf::field_def& v = add(ddf::T_ASCF, "v", 1, "n");
     v.soft = 2;
@@ -353,9 +353,9 @@ protected:
                                                     ddf::T_UCHAR,   ddf::T_CHAR, ddf::T_CHEX, ddf::T_CNTR,
                                                     ddf::T_UNICODE, ddf::T_ASCF, ddf::T_MTX,  ddf::T_MAT};
         if (chance(15))
-            std::snprintf(ddf::field_table.settings.fs, sizeof ddf::field_table.settings.fs, "%s", " | ");
-        ddf::field_table.settings.mtxcnt_out = chance(80);
-        ddf::field_table.settings.matcnt_out = chance(80);
+            std::snprintf(r.field_table.settings.fs, sizeof r.field_table.settings.fs, "%s", " | ");
+        r.field_table.settings.mtxcnt_out = chance(80);
+        r.field_table.settings.matcnt_out = chance(80);
         const int fields = 1 + static_cast<int>(pick(8));
         small.assign(fields, false);
         for (int i = 0; i < fields; ++i) {
@@ -368,7 +368,7 @@ protected:
             }
             const char* cntby = nullptr;
             if (!counters.empty() && chance(30))
-                cntby = ddf::field_table.fields[counters[pick(static_cast<std::uint32_t>(counters.size()))]].name;
+                cntby = r.field_table.fields[counters[pick(static_cast<std::uint32_t>(counters.size()))]].name;
             ddf::field_def& f = add(type, name.c_str(), 1 + static_cast<std::int32_t>(pick(3)), cntby);
             if (cntby || chance(20))
                 f.soft = 1 + static_cast<std::int32_t>(pick(4));  // below, at or above the count
@@ -396,8 +396,8 @@ protected:
     dat_bytes make_record(const std::vector<bool>& small, std::vector<std::uint32_t>& last)
     {
         dat_bytes d;
-        for (std::int32_t i = 0; i < ddf::field_table.count; ++i) {
-            const ddf::field_def& f = ddf::field_table.fields[i];
+        for (std::int32_t i = 0; i < r.field_table.count; ++i) {
+            const ddf::field_def& f = r.field_table.fields[i];
             if (f.enbby_count != 0 &&
                 last[f.enbby[0].slots[0].field] != static_cast<std::uint32_t>(f.enbby[0].slots[0].value))
                 continue;
@@ -465,14 +465,14 @@ protected:
 TEST_F(random_rows, the_walk_writes_what_the_stores_give)
 {
     for (int definition = 0; definition < 300; ++definition) {
-        ddf::release_all_stores();
-        ddf::clear_field_table();
+        ddf::release_all_stores(r);
+        ddf::clear_field_table(r.field_table);
         disasm::reset_char_conversion(stats);
         std::vector<bool> small;
         make_definition(small);
         SCOPED_TRACE("definition " + std::to_string(definition));
         prepare();
-        std::vector<std::uint32_t> last(ddf::field_table.count, 0);
+        std::vector<std::uint32_t> last(r.field_table.count, 0);
         for (int record = 0; record < 6; ++record)
             row(make_record(small, last));
         check_walk();

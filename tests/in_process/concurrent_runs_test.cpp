@@ -1,11 +1,12 @@
 // Both converters' in-memory entries on several threads at once: each run
-// owns its field table, pooler, scanner, parser and message capture, so a
-// conversion gives on a crowded process exactly what it gives alone. The
-// ThreadSanitizer build runs this test too, where a shared variable that a
+// object owns its field table, value stores, pooler and messages (and each
+// load its scanner and parser), so a conversion gives on a crowded process
+// exactly what it gives alone. The ThreadSanitizer build runs this test too, where a shared variable that a
 // run writes is reported even when the results happen to agree.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "asm/driver.h"
 #include "disasm/driver.h"
 #include "memory_run.h"
+#include "run.h"
 
 namespace {
 
@@ -43,17 +45,22 @@ struct pipeline_result {
     std::optional<ddf::memory_result> disassembled;  // only when qxasm wrote a DAT file
 };
 
-// qxasm over the table, then qxdisasm over the DAT file it wrote.
-pipeline_result run_pipeline(const pipeline_case& c)
+// qxasm over the table, then qxdisasm over the DAT file it wrote, each on a
+// run object of its own, or both on the one given: a run object kept for
+// many conversions (as the fuzz targets keep one) must give the same.
+pipeline_result run_pipeline(const pipeline_case& c, ddf::run* kept = nullptr)
 {
     pipeline_result r;
     const std::string definition_path = "t.ddf", table_path = "t.txt", dat_path = "t.dat", out_path = "back.txt",
                       export_path = "export.ddf";
-    r.assembled =
-        qxasm::qxasm_in_memory(ddf::memory_input_for(c.definition, definition_path, c.table, table_path, dat_path));
-    if (r.assembled.output)
-        r.disassembled = disasm::qxdisasm_in_memory(
-            ddf::memory_input_for(c.definition, definition_path, *r.assembled.output, dat_path, out_path, export_path));
+    const ddf::memory_input to_dat =
+        ddf::memory_input_for(c.definition, definition_path, c.table, table_path, dat_path);
+    r.assembled = kept ? qxasm::qxasm_in_memory(*kept, to_dat) : qxasm::qxasm_in_memory(to_dat);
+    if (r.assembled.output) {
+        const ddf::memory_input to_table =
+            ddf::memory_input_for(c.definition, definition_path, *r.assembled.output, dat_path, out_path, export_path);
+        r.disassembled = kept ? disasm::qxdisasm_in_memory(*kept, to_table) : disasm::qxdisasm_in_memory(to_table);
+    }
     return r;
 }
 
@@ -106,11 +113,14 @@ TEST(concurrent_runs, each_conversion_gives_what_it_gives_alone)
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < thread_count; ++t) {
         threads.emplace_back([t, &alone, &found] {
+            // Every other thread keeps one run object for all its
+            // conversions; the others make one per conversion.
+            std::unique_ptr<ddf::run> kept = t % 2 ? std::make_unique<ddf::run>() : nullptr;
             for (std::size_t i = 0; i < rounds * case_count; ++i) {
                 // Every thread starts at another case, so different inputs
                 // meet at the same time.
                 std::size_t k = (i + t) % case_count;
-                std::string d = difference(run_pipeline(pipeline_cases[k]), alone[k]);
+                std::string d = difference(run_pipeline(pipeline_cases[k], kept.get()), alone[k]);
                 if (!d.empty())
                     found[t].push_back(std::string(pipeline_cases[k].what) + ": " + d);
             }

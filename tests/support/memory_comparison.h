@@ -7,16 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "memory_run.h"
 #include "messages.h"
+#include "run.h"
 #include "scratch_dir.h"
 
 namespace test_support {
 
-using main_function = int (*)(int, char**);
+using main_function = int (*)(ddf::run&, int, char**);
 
 // Runs main_fn with argv {program, args...}. The result's output and export
 // are the files at output and exported ("" for none), which are removed then.
@@ -29,9 +31,9 @@ inline ddf::memory_result run_main_over_files(main_function main_fn, std::vector
         argv.push_back(a.data());
     argv.push_back(nullptr);
     ddf::memory_result r;
-    ddf::capture_messages(&r.messages);
-    r.status = main_fn(static_cast<int>(args.size()), argv.data());
-    ddf::capture_messages(nullptr);
+    auto owned_run = std::make_unique<ddf::run>();
+    ddf::capture_messages(owned_run->messages, &r.messages);
+    r.status = main_fn(*owned_run, static_cast<int>(args.size()), argv.data());
     r.output = read_file(output);
     std::remove(output.c_str());
     if (!exported.empty()) {
