@@ -278,6 +278,38 @@ void DeleteFileIfExists(const std::string& path)
 #endif
 }
 
+bool MoveAsideForRemoval(const std::string& path, const std::string& aside)
+{
+#ifdef _WIN32
+    const DWORD attributes = attributes_of(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+        DeleteFileIfExists(path);
+        return false;
+    }
+    if (!::MoveFileExW(Win32Path(path).c_str(), Win32Path(aside).c_str(), 0)) {
+        const std::error_code ec = last_win32_error();
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND)
+            return false;
+        throw FileError("Cannot delete file", path, ec);
+    }
+#else
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::exists(status))
+        return false;
+    if (fs::is_directory(status))
+        throw FileError("Cannot delete file", path, std::make_error_code(std::errc::is_a_directory));
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        if (errno == ENOENT)
+            return false;
+        throw FileError("Cannot delete file", path, last_errno());
+    }
+#endif
+    return true;
+}
+
 void CopyFileKeepDate(const std::string& source, const std::string& target)
 {
     Descriptor in(open_read(source));

@@ -28,6 +28,14 @@ void CopyFileKeepDate(const std::string& source, const std::string& target);
 // Renames `from` to `to`, replacing a file of that name; FileError on failure.
 void MoveFileReplacing(const std::string& from, const std::string& to);
 
+// The first half of DeleteFileIfExists for a file that is to be removed
+// later: the file at `path` leaves its name for `aside` (in the same
+// directory, no file there) and true is returned. False and nothing moved
+// when there is no such file, or when it was removed at once instead (a
+// read-only file on Windows, which a later removal would fail on). Raises
+// FileError as DeleteFileIfExists does when it cannot go.
+bool MoveAsideForRemoval(const std::string& path, const std::string& aside);
+
 // Creates or replaces `path` with `bytes`, by way of a new file beside it that
 // replaces it only when complete: any failure raises FileError and leaves an
 // existing file exactly as it was.

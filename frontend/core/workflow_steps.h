@@ -15,6 +15,7 @@
 #include "paths.h"
 #include "tool_steps.h"
 #include "ui.h"
+#include "work_file_removal.h"
 
 namespace quillory {
 
@@ -100,17 +101,17 @@ private:
     const Paths& paths_;
 };
 
-// Removes work files on a step's thread (a table's files take a while to
-// go), then logs "File <shown> deleted." for each, in order, as DeleteLogged
-// does; a removal that fails is raised after the lines of those before it.
+// Removes work files: they leave their names on a step's thread and their
+// space later (work_file_removal.h), then "File <shown> deleted." is logged
+// for each, in order, as DeleteLogged does; a removal that fails is raised
+// after the lines of those before it.
 inline void DeleteLoggedInStep(WorkFiles& work, StepRunner& steps, const std::vector<std::string>& names)
 {
     std::size_t removed = 0;
     std::exception_ptr failure;
     steps.Run({"Removing work files...", "", false}, [&] {
         try {
-            for (; removed < names.size(); ++removed)
-                DeleteFileIfExists(work.Path(names[removed]));
+            RemoveWorkFilesLater(work.Path(""), names, removed);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -18,6 +18,7 @@
 #include "scratch_dir.h"
 #include "session.h"
 #include "stand_in_format.h"
+#include "work_file_removal.h"
 #include "workflows.h"
 
 namespace quillory::testing_ui {
@@ -170,6 +171,7 @@ protected:
 
     std::set<std::string> work_files() const
     {
+        WaitForWorkFileRemoval();
         std::set<std::string> names;
         if (fs::is_directory(paths_.work))
             for (const fs::directory_entry& entry : fs::directory_iterator(paths_.work))

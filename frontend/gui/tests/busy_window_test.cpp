@@ -23,6 +23,7 @@
 #include "step_progress.h"
 #include "table_editor.h"
 #include "tool_folder_test.h"
+#include "work_file_removal.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void InstallSlowEncDec(const StagedWindow& staged)
 
 QStringList WorkFiles(const StagedWindow& staged)
 {
+    quillory::WaitForWorkFileRemoval();
     return QDir(staged.home + QStringLiteral("/temp")).entryList(QDir::Files);
 }
 

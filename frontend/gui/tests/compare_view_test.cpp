@@ -15,6 +15,7 @@
 #include "gui_test_support.h"
 #include "staged_window.h"
 #include "tool_folder_test.h"
+#include "work_file_removal.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ void CompareViewTest::stepsThroughTheDifferencesOfTwoSamples()
     QCOMPARE(window->EditorText(), opened);
     QCOMPARE(window->session().CurrentFileName, std::string("weapons.dat"));
     // The command's work files are gone; the open table's export stays.
+    quillory::WaitForWorkFileRemoval();
     const QStringList left = QDir(staged.home + QStringLiteral("/temp")).entryList(QDir::Files);
     QCOMPARE(left, QStringList{QStringLiteral("new-weapons.ddf")});
 }
