@@ -19,46 +19,6 @@ namespace {
 
 using ddf::field_def;
 
-std::uint32_t load_u32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// The text of one element of a number type, as write_row gives it.
-void put_number(text_out& out, ddf::field_type type, const std::uint8_t* p)
-{
-    switch (type) {
-    case ddf::T_UINT:
-        out.put_u32(load_u32(p));
-        break;
-    case ddf::T_INT:
-        out.put_i32(static_cast<std::int32_t>(load_u32(p)));
-        break;
-    case ddf::T_HEX:
-        out.put_hex(load_u32(p));
-        break;
-    case ddf::T_FLOAT: {
-        std::uint32_t bits = load_u32(p);
-        float v;
-        std::memcpy(&v, &bits, sizeof v);
-        out.put_float(v);
-        break;
-    }
-    case ddf::T_UCHAR:
-        out.put_u32(*p);
-        break;
-    case ddf::T_CHAR:
-        out.put_i32(static_cast<std::int8_t>(*p));
-        break;
-    case ddf::T_CHEX:
-        out.put_hex(*p);
-        break;
-    default:
-        break;
-    }
-}
-
 // The soft columns of n numbers at p, size bytes each, of a field without
 // SKIPIF.
 void put_numbers(text_out& out, const table_layout& t, ddf::field_type type, std::int32_t soft, const std::uint8_t* p,

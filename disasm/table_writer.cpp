@@ -13,6 +13,49 @@ namespace disasm {
 
 namespace {
 
+std::uint32_t load_u32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+void put_number(text_out& out, ddf::field_type type, const std::uint8_t* p)
+{
+    switch (type) {
+    case ddf::T_UINT:
+        out.put_u32(load_u32(p));
+        break;
+    case ddf::T_INT:
+        out.put_i32(static_cast<std::int32_t>(load_u32(p)));
+        break;
+    case ddf::T_HEX:
+        out.put_hex(load_u32(p));
+        break;
+    case ddf::T_FLOAT: {
+        std::uint32_t bits = load_u32(p);
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        out.put_float(v);
+        break;
+    }
+    case ddf::T_UCHAR:
+        out.put_u32(*p);
+        break;
+    case ddf::T_CHAR:
+        out.put_i32(static_cast<std::int8_t>(*p));
+        break;
+    case ddf::T_CHEX:
+        out.put_hex(*p);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
 using ddf::field_def;
 
 std::string_view text_of(const ddf::string_element& s, std::size_t buffer_size)
@@ -61,31 +104,21 @@ void put_mat(text_out& out, const table_layout& t, const ddf::mat_element& m, co
 void put_value(text_out& out, const table_layout& t, const column& c, std::int32_t j)
 {
     switch (c.type) {
-    case ddf::T_UINT:
     case ddf::T_CNTR:
+        // Decoded from its compact form, so held as a number, not as bytes.
         out.put_u32(static_cast<const std::uint32_t*>(c.store)[j]);
         break;
+    case ddf::T_UINT:
     case ddf::T_INT:
-        out.put_i32(static_cast<std::int32_t>(static_cast<const std::uint32_t*>(c.store)[j]));
-        break;
     case ddf::T_HEX:
-        out.put_hex(static_cast<const std::uint32_t*>(c.store)[j]);
+    case ddf::T_FLOAT:
+        put_number(out, c.type, static_cast<const std::uint8_t*>(c.store) + static_cast<std::size_t>(j) * 4);
         break;
     case ddf::T_UCHAR:
-        out.put_u32(static_cast<const std::uint8_t*>(c.store)[j]);
-        break;
     case ddf::T_CHAR:
-        out.put_i32(static_cast<std::int8_t>(static_cast<const std::uint8_t*>(c.store)[j]));
-        break;
     case ddf::T_CHEX:
-        out.put_hex(static_cast<const std::uint8_t*>(c.store)[j]);
+        put_number(out, c.type, static_cast<const std::uint8_t*>(c.store) + j);
         break;
-    case ddf::T_FLOAT: {
-        float v;
-        std::memcpy(&v, static_cast<const std::uint32_t*>(c.store) + j, sizeof v);
-        out.put_float(v);
-        break;
-    }
     case ddf::T_UNICODE:
         out.put(text_of(static_cast<const ddf::string_element*>(c.store)[j], ddf::unicode_buffer_size));
         break;

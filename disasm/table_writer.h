@@ -54,6 +54,12 @@ inline void put_separators(text_out& out, const table_layout& t, std::int32_t n)
         put_separator(out, t);
 }
 
+// The text of one number of a fixed-size type whose bytes, as the
+// DAT file holds them, are at p: 4 for a 32-bit type, 1 for a one-byte one.
+// The value stores hold the file's bytes, so the store path and the walk
+// from the DAT bytes both write numbers through it.
+void put_number(text_out& out, ddf::field_type type, const std::uint8_t* p);
+
 // Builds the column order from the field table. Call once, after the
 // definition settings are final and before the first header or row.
 void build_column_order(const ddf::field_table_t& table, table_layout& t);
