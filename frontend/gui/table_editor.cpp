@@ -130,10 +130,15 @@ TableEditor::~TableEditor()
 
 bool TableEditor::isLarge(const quillory::LineList& lines)
 {
+    // Asked of every new table, millions of lines long: the answer is known
+    // once the bound is passed.
     std::size_t size = 0;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         size += line.size() + 1;
-    return size > kEagerTextBytes;
+        if (size > kEagerTextBytes)
+            return true;
+    }
+    return false;
 }
 
 void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout,
@@ -145,7 +150,7 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     // The model's pass over every row of a large table runs off the window's
     // thread, before anything here changes: the lines are nobody else's yet.
     if (deferText && !counts)
-        RunOffThread({[&] { counts = TableModel::countLines(lines, layout); }});
+        counts = TableModel::countLines(lines, layout, PassRanges(), RunOffThread);
     tableAvailable_ = layout.has_value();
     if (deferText)
         sync_->drop();

@@ -17,6 +17,10 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include "find_dialog.h"
 #include "go_to.h"
 #include "gui_test_support.h"
@@ -178,6 +182,7 @@ private slots:
     void largeTableFillsItsTextViewWhenFirstShown();
     void largeTableIsCountedAsItsRowsAre_data();
     void largeTableIsCountedAsItsRowsAre();
+    void countsInRangesAreThoseOfOnePass();
     void viewsGiveBackTheLinesTheyGot_data();
     void viewsGiveBackTheLinesTheyGot();
     void typingInACellChangesOnlyThatCell();
@@ -395,6 +400,38 @@ void TableEditorTest::largeTableIsCountedAsItsRowsAre()
         }
         QCOMPARE(editor.bytes(), Join(shown) + (shown.back().empty() ? "\n" : ""));
     }
+}
+
+// A large table's rows are counted in ranges side by side: the ranges join
+// into what one pass finds, wherever the cuts fall among the empty lines and
+// the widest row.
+void TableEditorTest::countsInRangesAreThoseOfOnePass()
+{
+    const auto onThreads = [](const std::vector<std::function<void()>>& works) {
+        std::vector<std::thread> threads;
+        for (const std::function<void()>& work : works)
+            threads.emplace_back(work);
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    const LineList base = {"", "a\tb", "1\t2", "", "", "3\t4", "5", "6\t7", ""};
+    for (const bool header : {true, false}) {
+        for (std::size_t widest = 0; widest < base.size(); ++widest) {
+            LineList lines = base;
+            lines[widest] += "\tx\ty\tz";
+            const TableModel::Counts whole = TableModel::countLines(lines, Layout(header));
+            for (const std::size_t parts : {2u, 3u, 4u, 7u, 9u, 64u}) {
+                const TableModel::Counts counts = TableModel::countLines(lines, Layout(header), parts, onThreads);
+                QCOMPARE(counts.columns, whole.columns);
+                QCOMPARE(counts.emptyBlocks, whole.emptyBlocks);
+            }
+        }
+        // The header line is no empty row, whatever range holds it.
+        const TableModel::Counts counts = TableModel::countLines(base, Layout(header), 4, onThreads);
+        QCOMPARE(counts.columns, 2);
+        QCOMPARE(counts.emptyBlocks, header ? std::vector<int>({3, 4, 8}) : std::vector<int>({0, 3, 4, 8}));
+    }
+    QCOMPARE(TableModel::countLines({}, Layout(true), 8, onThreads).columns, 0);
 }
 
 void TableEditorTest::viewsGiveBackTheLinesTheyGot_data()
