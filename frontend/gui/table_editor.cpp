@@ -215,9 +215,14 @@ void TableEditor::showTable()
     setCurrentWidget(tablePage_);
     if (!columnsFitted_) {
         columnsFitted_ = true;
-        // After the layout has given the view its size, so "visible rows" are the real ones.
-        QTimer::singleShot(0, table_, [this] { table_->fitColumns(); });
         table_->fitColumns();
+        // Again once the layout has given the view its size, so "visible
+        // rows" are the real ones, unless they are the rows just measured
+        // (a pass over every cell in sight, of each view of a large table).
+        QTimer::singleShot(0, table_, [this, measured = table_->rowsInSight()] {
+            if (table_->rowsInSight() != measured)
+                table_->fitColumns();
+        });
         if (!table_->currentIndex().isValid() && model_->rowCount() > 0)
             table_->setCurrentIndex(model_->index(0, 0));
     }
