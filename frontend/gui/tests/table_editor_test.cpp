@@ -178,6 +178,7 @@ private slots:
     void modelShowsRowsCellsAndMarks_data();
     void modelShowsRowsCellsAndMarks();
     void longCellsAreShownWholeInANarrowColumn();
+    void columnsFitTheRowsInSightOnceLaidOut();
     void rowNumbersFollowEmptyLinesAsTheyComeAndGo();
     void largeTableFillsItsTextViewWhenFirstShown();
     void largeTableIsCountedAsItsRowsAre_data();
@@ -285,6 +286,41 @@ void TableEditorTest::modelShowsRowsCellsAndMarks()
         QCOMPARE(model->data(first, Qt::DisplayRole).toString(), firstCells[row]);
     }
     QCOMPARE(editor.bytes(), Join(bytes) + (bytes.back().empty() ? "\n" : ""));
+}
+
+// The columns fit the rows in sight once the layout has sized the view, for
+// a table given before the editor is shown and one given while it is.
+void TableEditorTest::columnsFitTheRowsInSightOnceLaidOut()
+{
+    const std::string seen(15, 's');
+    const std::string unseen(35, 'u');  // narrower than the widest fitted column
+    LineList lines = {"id\tname"};
+    for (int row = 0; row < 200; ++row)
+        lines.push_back(std::to_string(row) + "\tn");
+    lines[25] = "24\t" + seen;  // row 24: in sight in an 800 pixel high editor, not before its layout
+    lines[191] = "190\t" + unseen;
+    for (const bool shownFirst : {false, true}) {
+        TableEditor editor(new EditorPane);
+        editor.resize(1200, 800);
+        if (shownFirst) {
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        }
+        editor.setLines(lines, Layout(true));
+        if (!shownFirst) {
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        }
+        QTest::qWait(20);
+        const TableView* view = editor.tableView();
+        QVERIFY2(view->rowAt(view->viewport()->height() - 1) < 0 || view->rowAt(view->viewport()->height() - 1) > 24,
+                 "row 24 is in sight");
+        const QFontMetrics metrics = view->fontMetrics();
+        QVERIFY2(view->columnWidth(1) >= metrics.horizontalAdvance(QString::fromStdString(seen)),
+                 qPrintable(QString::number(view->columnWidth(1))));
+        QVERIFY2(view->columnWidth(1) < metrics.horizontalAdvance(QString::fromStdString(unseen)),
+                 qPrintable(QString::number(view->columnWidth(1))));
+    }
 }
 
 void TableEditorTest::longCellsAreShownWholeInANarrowColumn()
