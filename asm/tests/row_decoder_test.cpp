@@ -320,6 +320,42 @@ TEST_P(row_decoder_test, counted_fields)
                 "Count 255 of field 't' is above its soft limit (2).\n"}});
 }
 
+// Arrays of 4-byte numbers: fixed, fixed with more columns than values, and
+// counted by a byte field, for each type; their refusals name the array.
+TEST_P(row_decoder_test, number_arrays)
+{
+    setup({{T_FLOAT, "f", 2},
+           {T_HEX, "h", 2, -1, 3},
+           {T_UCHAR, "n"},
+           {T_INT, "i", -1, 2, 3},
+           {T_UINT, "u", 3},
+           {T_UINT, "end"}});
+    ASSERT_EQ(first_row("0.5\t-2\tff\t1A\t\t2\t-7\t8\t\t1\t2\t3\t9\n"), qxasm::row_read);
+    float f;
+    std::memcpy(&f, &u32_store(field(0))[1], 4);
+    EXPECT_EQ(f, -2.0f);
+    EXPECT_EQ(u32(1, 0), 0xFFu);
+    EXPECT_EQ(u32(1, 1), 0x1Au);
+    EXPECT_EQ(i32(3, 0), -7);
+    EXPECT_EQ(i32(3, 1), 8);
+    EXPECT_EQ(u32(4, 2), 3u);
+    EXPECT_EQ(u32(5), 9u);
+    ASSERT_EQ(first_row("0\t0\t0\t0\t\t0\t\t\t\t0\t0\t0\t1\n"), qxasm::row_read);
+    EXPECT_EQ(u32(5), 1u);
+    const char* bad = "Decimal conversion unsuccesful.\n";
+    run_cases(
+        {{"a FLOAT of a fixed array", "0\tx\t0\t0\t\t0\t\t\t\t0\t0\t0\t1\n", qxasm::row_failed, 0, bad},
+         // Read as the tab that the next field lacks.
+         {"a HEX in the last column, beyond the count", "0\t0\t0\t0\t1\t0\t\t\t\t0\t0\t0\t1\n", qxasm::row_failed, 2,
+          ""},
+         {"a counted INT out of range", "0\t0\t0\t0\t\t1\t2147483648\t\t\t0\t0\t0\t1\n", qxasm::row_failed, 3, bad},
+         {"an INT beyond the count", "0\t0\t0\t0\t\t1\t5\t6\t\t0\t0\t0\t1\n", qxasm::row_failed, 3, ""},
+         {"a count above SOFT", "0\t0\t0\t0\t\t4\t1\t2\t3\t0\t0\t0\t1\n", qxasm::row_failed, 3,
+          "Count 4 of field 'i' is above its soft limit (3).\n"},
+         {"a UINT array a cell short", "0\t0\t0\t0\t\t0\t\t\t\t0\t0\t1\n", qxasm::row_failed, 5, ""},
+         {"an empty UINT of a fixed array", "0\t0\t0\t0\t\t0\t\t\t\t0\t\t0\t1\n", qxasm::row_read, 0, ""}});
+}
+
 TEST_P(row_decoder_test, mtx_columns)
 {
     setup({{T_UINT, "n"}, {T_MTX, "m", -1, 0, 2, 2, 1}, {T_UINT, "end"}});
