@@ -55,6 +55,12 @@ unsigned char* put_unicode(unsigned char* w, const ddf::string_element& s)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k), _mm_unpacklo_epi8(v, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k + 16), _mm_unpackhi_epi8(v, zero));
     }
+    // Then eight bytes at once, and the last seven or fewer one by one.
+    if (n - k >= 8) {
+        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k), _mm_unpacklo_epi8(v, zero));
+        k += 8;
+    }
 #endif
     for (; k < n; ++k) {
         w[2 * k] = src[k];

@@ -267,6 +267,38 @@ TEST_P(row_decoder_test, text_length_limits)
                 qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"}});
 }
 
+// Texts of every length up to three blocks of sixteen: plain letters with one
+// restored byte, or with one byte that a quick look at a block might take for
+// a tab, a line end or a restored byte (1 to 13, 170 to 188), each at a
+// different place.
+TEST_P(row_decoder_test, texts_of_every_length_keep_their_bytes)
+{
+    setup({{T_UNICODE, "u"}, {T_ASCF, "a"}});
+    const std::string near_misses = "\x01\x08\x0B\x0C\x0E\xAA\xAD\xBA\xBC\xE9";
+    const char restored[] = {'\xBB', '\xAB', '\xAC'};
+    const char restored_to[] = {'\t', '\r', '\n'};
+    for (std::size_t len = 1; len <= 48; ++len) {
+        for (bool restoring : {true, false}) {
+            SCOPED_TRACE(std::to_string(len) + (restoring ? " restoring" : " near miss"));
+            std::string cell, want;
+            for (std::size_t k = 0; k < len; ++k)
+                cell += static_cast<char>('a' + (k + len) % 26);
+            want = cell;
+            const std::size_t at = len * 13 / 16;  // each offset of a block comes up
+            if (restoring) {
+                cell[at] = restored[len % 3];
+                want[at] = restored_to[len % 3];
+            } else {
+                cell[at] = want[at] = near_misses[len % near_misses.size()];
+            }
+            // A CR that ends a block's last cell, and no other mark in it.
+            ASSERT_EQ(first_row(cell + "\t" + cell + (restoring ? "\n" : "\r\n")), qxasm::row_read) << messages.out;
+            EXPECT_EQ(text(0), want);
+            EXPECT_EQ(text(1), want);
+        }
+    }
+}
+
 TEST_P(row_decoder_test, disabled_fields_take_only_empty_cells)
 {
     // kind; extra only when kind is 2; wide (3 columns) only when kind is 2; last.
