@@ -26,6 +26,7 @@ namespace short_cell_detail {
 // by one of them is rounded once, correctly, as strtod would round it.
 inline constexpr double exact_powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+inline constexpr std::uint64_t integer_powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 inline constexpr std::size_t max_float_digits = 15;    // keeps the mantissa below 2^53
 inline constexpr std::size_t max_decimal_digits = 10;  // every 32-bit magnitude has at most ten
 inline constexpr std::size_t max_hex_digits = 8;
@@ -246,15 +247,24 @@ inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len
             const std::size_t whole = digits_from(mask, 0);
             if (whole > 7)
                 return false;
-            std::uint64_t m = digits_value(load_word(d), whole);
+            std::uint64_t m;
             std::size_t frac = 0;
             std::size_t end = whole;
             if (d[whole] == '.') {
                 frac = digits_from(mask, whole + 1);
                 if (frac > 7)
                     return false;
-                m = m * static_cast<std::uint64_t>(exact_powers[frac]) + digits_value(load_word(d + whole + 1), frac);
                 end = whole + 1 + frac;
+                // The digits without the point: the whole part from the
+                // first word, the fraction from the word one byte on.
+                const std::size_t digits = whole + frac;
+                const std::uint64_t before_point = (std::uint64_t{1} << (8 * whole)) - 1;
+                const std::uint64_t first = (load_word(d) & before_point) | (load_word(d + 1) & ~before_point);
+                m = digits <= 8 ? digits_value(first, digits)
+                                : digits_value(first, 8) * integer_powers[digits - 8] +
+                                      digits_value(load_word(d + 9), digits - 8);
+            } else {
+                m = digits_value(load_word(d), whole);
             }
             if (!ends_cell(d[end]))
                 return false;
@@ -266,7 +276,8 @@ inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len
                 len = 0;
                 return true;
             }
-            double v = static_cast<double>(m) / exact_powers[frac];
+            // Below 10^14: exact as a signed 64-bit number and as a double.
+            double v = static_cast<double>(static_cast<std::int64_t>(m)) / exact_powers[frac];
             if (negative)
                 v = -v;
             // Fourteen digits lie far inside float's range: the cast is defined.
