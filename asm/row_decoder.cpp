@@ -411,7 +411,8 @@ bool take_text_cell(std::string_view bytes, std::size_t limit, bool wide, std::i
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
         const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(v, thirteen), zero);
         const __m128i marks = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_add_epi8(v, from171), sixteen), zero);
-        if (_mm_movemask_epi8(_mm_or_si128(low, marks)) == 0) {
+        const unsigned flagged = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
+        if (flagged == 0) {
             seen |= static_cast<unsigned>(_mm_movemask_epi8(v));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
             k += 16;
@@ -419,13 +420,17 @@ bool take_text_cell(std::string_view bytes, std::size_t limit, bool wide, std::i
         }
         unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr))));
-        unsigned look = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, b171)),
-                                           _mm_or_si128(_mm_cmpeq_epi8(v, b172), _mm_cmpeq_epi8(v, b187)))));
         // The bytes of the cell in this block: all, or those before its end.
         const unsigned take = ends ? static_cast<unsigned>(std::countr_zero(ends)) : 16;
         const unsigned in_cell = take == 16 ? 0xFFFFu : (1u << take) - 1;
         seen |= static_cast<unsigned>(_mm_movemask_epi8(v)) & in_cell;
+        // Most cells end in a block whose only flagged byte is their end;
+        // the exact look is for the others.
+        const unsigned look = (flagged & in_cell) == 0
+                                  ? 0
+                                  : static_cast<unsigned>(_mm_movemask_epi8(
+                                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, b171)),
+                                                     _mm_or_si128(_mm_cmpeq_epi8(v, b172), _mm_cmpeq_epi8(v, b187)))));
         if ((look & in_cell) == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
         } else {
