@@ -398,39 +398,18 @@ bool take_text_cell(std::string_view bytes, std::size_t limit, bool wide, std::i
     const __m128i b171 = _mm_set1_epi8(static_cast<char>(171));
     const __m128i b172 = _mm_set1_epi8(static_cast<char>(172));
     const __m128i b187 = _mm_set1_epi8(static_cast<char>(187));
-    // A first look at each block for anything but a plain byte: 0 to 13
-    // (NUL, tab, LF, CR and a few others) or 171 to 187 (the restored
-    // bytes and those between). Most blocks have none and are stored as
-    // they are; the others are looked at byte class by byte class.
-    const __m128i thirteen = _mm_set1_epi8(13);
-    const __m128i from171 = _mm_set1_epi8(static_cast<char>(256 - 171));
-    const __m128i sixteen = _mm_set1_epi8(16);
-    const std::size_t stop = n < room ? n : room;
     unsigned seen = 0;
-    while (stop - k >= 16) {
+    while (n - k >= 16 && room - k >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
-        const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(v, thirteen), zero);
-        const __m128i marks = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_add_epi8(v, from171), sixteen), zero);
-        const unsigned flagged = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
-        if (flagged == 0) {
-            seen |= static_cast<unsigned>(_mm_movemask_epi8(v));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
-            k += 16;
-            continue;
-        }
         unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr))));
+        unsigned look = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, b171)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, b172), _mm_cmpeq_epi8(v, b187)))));
         // The bytes of the cell in this block: all, or those before its end.
         const unsigned take = ends ? static_cast<unsigned>(std::countr_zero(ends)) : 16;
         const unsigned in_cell = take == 16 ? 0xFFFFu : (1u << take) - 1;
         seen |= static_cast<unsigned>(_mm_movemask_epi8(v)) & in_cell;
-        // Most cells end in a block whose only flagged byte is their end;
-        // the exact look is for the others.
-        const unsigned look = (flagged & in_cell) == 0
-                                  ? 0
-                                  : static_cast<unsigned>(_mm_movemask_epi8(
-                                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, b171)),
-                                                     _mm_or_si128(_mm_cmpeq_epi8(v, b172), _mm_cmpeq_epi8(v, b187)))));
         if ((look & in_cell) == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
         } else {
