@@ -8,6 +8,7 @@
 
 #include <QTableView>
 
+#include "selection_runs.h"
 #include "table_edits.h"
 
 class TableModel;
@@ -68,9 +69,9 @@ protected:
 
 private:
     QRect selectedRect() const;
-    // The selected cells by document block; the current cell among them when
-    // `withCurrent` or nothing is selected.
-    quillory::CellSelection selectedCells(bool withCurrent) const;
+    // The selected cells as runs of document blocks; the current cell among
+    // them when `withCurrent` or nothing is selected.
+    quillory::RunSelection selectedRuns(bool withCurrent) const;
     // Edits the document with the changes as one step; false, with the
     // reason in the status bar, for a read-only table.
     bool apply(std::vector<quillory::TableDocument::Change> changes);
