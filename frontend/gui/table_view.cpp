@@ -152,9 +152,9 @@ std::string Bytes(const QString& text)
 TableView::TableView(QWidget* parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("TableView"));
-    auto* header = new TableHeader(this);
-    setHorizontalHeader(header);
-    connect(header, &TableHeader::sortRequested, this, &TableView::sortRequested);
+    header_ = new TableHeader(this);
+    setHorizontalHeader(header_);
+    connect(header_, &TableHeader::sortRequested, this, &TableView::sortRequested);
     setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
@@ -172,6 +172,12 @@ void TableView::setTableModel(TableModel* model)
 {
     model_ = model;
     setModel(model);
+}
+
+void TableView::setSelectionModel(QItemSelectionModel* selection)
+{
+    QTableView::setSelectionModel(selection);
+    header_->followSelection(selectionModel());
 }
 
 void TableView::fitColumns()

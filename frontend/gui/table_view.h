@@ -11,6 +11,7 @@
 #include "selection_runs.h"
 #include "table_edits.h"
 
+class TableHeader;
 class TableModel;
 
 class TableView : public QTableView {
@@ -19,6 +20,8 @@ public:
     explicit TableView(QWidget* parent = nullptr);
 
     void setTableModel(TableModel* model);
+    // The column header's highlight follows this selection too.
+    void setSelectionModel(QItemSelectionModel* selection) override;
     TableModel* tableModel() const { return model_; }
 
     // Widths from the header and the rows on screen, kept while scrolling.
@@ -80,5 +83,6 @@ private:
     bool refuseReadOnly();
 
     TableModel* model_ = nullptr;
+    TableHeader* header_ = nullptr;
     int frozenWidth_ = 0;
 };
