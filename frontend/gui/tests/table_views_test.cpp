@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
+#include <QTableView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -422,11 +424,32 @@ void TableViewsTest::headerMarksTheColumnsAsItsSelectionModelSays()
         {"over one another", {range(0, 1, 2, 2), range(1, 0, 3, 1)}},
         {"every cell", {range(0, 0, 3, 2)}},
     };
+    // A plain grid on the same model and selection, whose header Qt
+    // highlights itself: both headers must paint the same pixels.
+    QTableView plain(fixture.window.get());
+    plain.setModel(model);
+    plain.setSelectionModel(view->selectionModel());
+    plain.horizontalHeader()->setSectionsClickable(true);
+    plain.horizontalHeader()->setHighlightSections(true);
+    plain.setFont(view->font());
+    plain.horizontalHeader()->setFont(view->horizontalHeader()->font());
+    plain.resize(view->size());
+    for (int column = 0; column < model->columnCount(); ++column)
+        plain.setColumnWidth(column, view->columnWidth(column));
+    plain.show();
+    QCOMPARE(plain.horizontalHeader()->size(), view->horizontalHeader()->size());
     for (const auto& c : cases) {
         const QByteArray name(c.name);
         view->selectionModel()->clearSelection();
         for (const QItemSelection& ranges : c.ranges)
             view->selectionModel()->select(ranges, QItemSelectionModel::Select);
+        const QImage painted = view->horizontalHeader()->grab().toImage();
+        const QImage byQt = plain.horizontalHeader()->grab().toImage();
+        if (painted != byQt) {
+            painted.save(QDir::temp().filePath(QStringLiteral("header-painted.png")));
+            byQt.save(QDir::temp().filePath(QStringLiteral("header-by-qt.png")));
+        }
+        QVERIFY2(painted == byQt, name.constData());
         for (TableView* grid : {view, frozen}) {
             auto* header = qobject_cast<TableHeader*>(grid->horizontalHeader());
             QVERIFY(header);
