@@ -199,6 +199,14 @@ std::vector<TableDocument::CountedChange> RewriteRows(const TableDocument& docum
             continue;
         TableDocument::CountedChange* run = changes.empty() ? nullptr : &changes.back();
         if (run && run->first + run->removed == next->first) {
+            // Room at once for every part's first run that may still join
+            // this one: a cleared table's one run is moved once, not once
+            // per part that joins it.
+            std::size_t joining = run->inserted.size();
+            for (std::size_t later = part; later < parts; ++later)
+                if (!results[later].empty())
+                    joining += results[later].front().inserted.size();
+            run->inserted.reserve(joining);
             run->removed += next->removed;
             run->inserted.insert(run->inserted.end(), std::make_move_iterator(next->inserted.begin()),
                                  std::make_move_iterator(next->inserted.end()));
