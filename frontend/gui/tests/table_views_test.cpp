@@ -8,13 +8,13 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
-#include <QTableView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 
