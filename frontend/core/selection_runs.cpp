@@ -55,28 +55,71 @@ RunSelection RunsOfRows(std::span<const RowRange> ranges, int first_block)
 
 RunSelection RunsOfShownRows(std::span<const RowRange> ranges, const std::vector<int>& blocks)
 {
-    // Each selected row as its block and the rectangle that selects it, in
-    // one number: sorted, a block's rectangles come together, in order.
-    std::vector<std::uint64_t> selected;
+    // The selected rows' blocks sorted, each with the rectangles that select
+    // it in their order: a few rows are sorted as pairs of block and
+    // rectangle; many (a selected table of millions of rows) are counted
+    // into their blocks, which takes one pass instead of a sort.
+    constexpr std::size_t kCountedFrom = 1 << 16;  // selected rows
     const int rows = int(blocks.size());
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        const RowRange& range = ranges[i];
-        if (!Selects(range))
-            continue;
-        for (int row = std::max(0, range.top); row <= std::min(range.bottom, rows - 1); ++row)
-            if (blocks[std::size_t(row)] >= 0)
-                selected.push_back(std::uint64_t(blocks[std::size_t(row)]) << 32 | std::uint64_t(i));
-    }
-    std::sort(selected.begin(), selected.end());
-    RunSelection runs;
-    for (std::size_t at = 0; at < selected.size();) {
-        const int block = int(selected[at] >> 32);
-        std::vector<ColumnSpan> spans;
-        for (; at < selected.size() && int(selected[at] >> 32) == block; ++at) {
-            const RowRange& range = ranges[std::size_t(selected[at] & 0xFFFFFFFFu)];
-            spans.push_back({range.left, range.right});
+    std::size_t selected = 0;
+    int last_block = -1;
+    const auto each_row = [&](auto&& take) {
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            const RowRange& range = ranges[i];
+            if (!Selects(range))
+                continue;
+            for (int row = std::max(0, range.top); row <= std::min(range.bottom, rows - 1); ++row)
+                if (const int block = blocks[std::size_t(row)]; block >= 0)
+                    take(block, std::uint32_t(i));
         }
-        AddRun(runs, block, block, std::move(spans));
+    };
+    each_row([&](int block, std::uint32_t) {
+        ++selected;
+        last_block = std::max(last_block, block);
+    });
+
+    RunSelection runs;
+    std::vector<ColumnSpan> spans;  // the block's, made anew for each block but kept only for a new run
+    const auto add_block = [&](int block) {
+        if (!runs.empty() && runs.back().last + 1 == block && runs.back().spans == spans)
+            runs.back().last = block;
+        else
+            runs.push_back({block, block, spans});
+        spans.clear();
+    };
+    if (selected < kCountedFrom) {
+        std::vector<std::uint64_t> pairs;
+        pairs.reserve(selected);
+        each_row([&](int block, std::uint32_t range) { pairs.push_back(std::uint64_t(block) << 32 | range); });
+        std::sort(pairs.begin(), pairs.end());
+        for (std::size_t at = 0; at < pairs.size();) {
+            const int block = int(pairs[at] >> 32);
+            for (; at < pairs.size() && int(pairs[at] >> 32) == block; ++at) {
+                const RowRange& range = ranges[std::size_t(pairs[at] & 0xFFFFFFFFu)];
+                spans.push_back({range.left, range.right});
+            }
+            add_block(block);
+        }
+        return runs;
+    }
+    // ends[b]: where block b's rectangles end in `which` (they begin where block b - 1's end).
+    std::vector<std::uint32_t> ends(std::size_t(last_block) + 1, 0);
+    each_row([&](int block, std::uint32_t) { ++ends[std::size_t(block)]; });
+    std::uint32_t total = 0;
+    for (std::uint32_t& end : ends) {
+        total += end;
+        end = total - end;  // for now: where the block's rectangles begin
+    }
+    std::vector<std::uint32_t> which(selected);
+    each_row([&](int block, std::uint32_t range) { which[ends[std::size_t(block)]++] = range; });
+    std::uint32_t begin = 0;
+    for (std::size_t block = 0; block < ends.size(); ++block) {
+        if (begin == ends[block])
+            continue;
+        for (std::uint32_t at = begin; at < ends[block]; ++at)
+            spans.push_back({ranges[which[at]].left, ranges[which[at]].right});
+        begin = ends[block];
+        add_block(int(block));
     }
     return runs;
 }

@@ -63,6 +63,26 @@ TEST(runs_of_shown_rows, GiveTheShownBlocksInBlockOrder)
         EXPECT_EQ(quillory::RunsOfShownRows(c.ranges, blocks), c.expected) << c.name;
 }
 
+// Many selected rows are counted into their blocks rather than sorted: the
+// same runs, a block selected by two rectangles with both their spans.
+TEST(runs_of_shown_rows, ManyRowsGiveTheRunsOfTheirBlocks)
+{
+    constexpr int kRows = 100'000;
+    std::vector<int> blocks;  // shown bottom up: row r is block kRows - r
+    for (int row = 0; row < kRows; ++row)
+        blocks.push_back(kRows - row);
+    const std::vector<RowRange> ranges = {{0, kRows - 1, 0, 0}, {0, kRows / 2 - 1, 2, 2}};
+    const RunSelection expected = {{1, kRows / 2, {{0, 0}}}, {kRows / 2 + 1, kRows, {{0, 0}, {2, 2}}}};
+    EXPECT_EQ(quillory::RunsOfShownRows(ranges, blocks), expected);
+    // Every other row hidden from the runs by a block the view does not show.
+    for (int row = 0; row < kRows; row += 2)
+        blocks[std::size_t(row)] = -1;
+    const RunSelection runs = quillory::RunsOfShownRows(ranges, blocks);
+    ASSERT_EQ(runs.size(), std::size_t(kRows / 2));
+    EXPECT_EQ(runs.front(), (BlockRun{1, 1, {{0, 0}}}));
+    EXPECT_EQ(runs.back(), (BlockRun{kRows - 1, kRows - 1, {{0, 0}, {2, 2}}}));
+}
+
 // Runs of different columns over hundreds of thousands of rows are cut into
 // parts that are rewritten side by side, a run cut anywhere: the changes
 // are those the same selection gives row by row.
