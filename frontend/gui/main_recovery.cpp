@@ -216,7 +216,12 @@ void TForm1::noteOpened(int loadsBefore)
     if (!journal_ || journal_->Loads() == loadsBefore || session_.OpenedPath.empty())
         return;
     QString error;
-    const QStringList files = recent_files::Added(recentFiles(), FromSystem(session_.OpenedPath));
+    const QStringList before = recentFiles();
+    const QStringList files = recent_files::Added(before, FromSystem(session_.OpenedPath));
+    // Opening the newest file again changes nothing: the INI is not rewritten,
+    // which is a safe replace with its flushes on the window's thread.
+    if (files == before)
+        return;
     if (!recent_files::Save(environment_.placementFile, files, &error))
         statusBar()->showMessage(QStringLiteral("The recent files could not be kept: %1").arg(error), kNoticeMs);
 }

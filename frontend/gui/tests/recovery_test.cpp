@@ -3,8 +3,10 @@
 // (Discard) or wait (Later); a game file that changed since is not replayed;
 // a closed window leaves no journal. The File menu's recent files: newest
 // first, at most eight, kept in quillory.ini, a missing one removed with a note.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
@@ -256,7 +258,20 @@ void RecoveryTest::recentFilesNewestFirst()
     emit menu->aboutToShow();
     QCOMPARE(menu->actions().size(), 8);
     QCOMPARE(menu->actions()[0]->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(newest[0]));
-    QVERIFY(ReadAll(staged.fixture->dir.filePath(QStringLiteral("quillory.ini"))).contains("[Recent files]"));
+    const QString ini = staged.fixture->dir.filePath(QStringLiteral("quillory.ini"));
+    QVERIFY(ReadAll(ini).contains("[Recent files]"));
+    // The newest opened again: the list is as it was and the INI is not written.
+    const QByteArray kept = ReadAll(ini);
+    const QDateTime written = QFileInfo(ini).fileTime(QFileDevice::FileModificationTime);
+    {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(written.addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    staged.open(newest[0]);
+    QCOMPARE(window->recentFiles(), newest);
+    QCOMPARE(ReadAll(ini), kept);
+    QCOMPARE(QFileInfo(ini).fileTime(QFileDevice::FileModificationTime), written.addSecs(-60));
     staged.usePaths();
     QCOMPARE(staged.window()->recentFiles(), newest);
 }
