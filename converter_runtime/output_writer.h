@@ -71,6 +71,13 @@ private:
     platform::file_facts replaced_;
 };
 
+// Whether path, its links followed, is a regular file that this process may
+// write and that holds exactly bytes. It is then flushed to the disk with its
+// directory, so that it stands as a commit of the same bytes would leave it,
+// and the caller may keep it instead of writing it again: rewriting a small
+// file costs its flushes and the freeing of the old file's blocks.
+bool holds_already(const char* path, std::string_view bytes);
+
 // After w.open failed: when its directory refused the temporary file, prints
 // "Cannot create a file in directory '%s' (%s).\n" with the system's reason.
 void print_directory_error(message_sink& m, const output_writer& w);
