@@ -23,6 +23,8 @@ int output_writer::open(const char* path, const char* temp_prefix)
     discard();
     direct_ = false;
     finished_ = false;
+    written_ = 0;
+    started_ = 0;
     directory_error_ = 0;
     target_ = platform::resolve_links(path);
     if (target_.empty() || platform::directory_part(target_).size() == target_.size()) {
@@ -85,8 +87,14 @@ int output_writer::write(std::string_view data)
         return fail();
     // The disk works while the conversion goes on, instead of all at the
     // final flush. A device or FIFO written in place is never flushed.
-    if (!direct_)
-        platform::start_writeback(fd_);
+    // Only whole pages are started: a page that the next block fills further
+    // would be waited for while it is still on its way to the disk.
+    written_ += data.size();
+    const std::uint64_t whole = written_ / writeback_step * writeback_step;
+    if (!direct_ && whole > started_) {
+        platform::start_writeback(fd_, started_, whole - started_);
+        started_ = whole;
+    }
     return 0;
 }
 

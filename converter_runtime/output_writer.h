@@ -66,6 +66,11 @@ private:
     bool direct_ = false;
     bool finished_ = false;
     int directory_error_ = 0;
+    // Bytes written by write(), and how far their writeback has been started:
+    // in steps that hold whole pages of every page size in use.
+    static constexpr std::uint64_t writeback_step = 64 * 1024;
+    std::uint64_t written_ = 0;
+    std::uint64_t started_ = 0;
     std::string target_;     // the path with its links resolved
     std::string temp_path_;  // watched for interrupts while not empty
     platform::file_facts replaced_;
