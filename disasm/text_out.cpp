@@ -43,11 +43,6 @@ constexpr int max_fast_shift = 19;        // larger exponents go to to_chars: (2
 // back to the same float; below it the spacing is finer and it may not.
 constexpr std::uint32_t exact_fixed_biased = 127 + 4;
 
-// "00" to "99", two characters each.
-constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
-
 // The one float magnitude whose shortest text reads back wrong (see put_shortest).
 constexpr std::uint32_t double_rounding_victim = 0x15AE43FD;
 

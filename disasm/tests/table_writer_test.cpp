@@ -324,6 +324,33 @@ TEST(hex_format, matches_printf_upper_case)
     }
 }
 
+// The digit count comes from the bit length, which is off by one on either
+// side of each power of ten and of each power of two.
+TEST(decimal_format, matches_printf_at_every_length_boundary)
+{
+    std::vector<std::uint32_t> values{0, 1, 9, 2147483647u, 2147483648u, 4294967295u};
+    for (std::uint64_t ten = 10; ten <= 4294967295u; ten *= 10) {
+        for (std::uint64_t v : {ten - 1, ten, ten + 1})
+            values.push_back(static_cast<std::uint32_t>(v));
+    }
+    for (int bit = 1; bit < 32; ++bit) {
+        for (std::uint32_t v : {(1u << bit) - 1, 1u << bit})
+            values.push_back(v);
+    }
+    std::mt19937 rng(25);
+    for (int k = 0; k < 2000; ++k)
+        values.push_back(static_cast<std::uint32_t>(rng()) >> (rng() % 32));
+    for (std::uint32_t v : values) {
+        disasm::text_out out;
+        out.put_u32(v);
+        out.put('\t');
+        out.put_i32(static_cast<std::int32_t>(v));
+        char expect[32];
+        std::snprintf(expect, sizeof expect, "%u\t%d", v, static_cast<int>(static_cast<std::int32_t>(v)));
+        ASSERT_EQ(out.view(), expect);
+    }
+}
+
 }  // namespace
 
 // Random definitions and records through both ways of writing rows (see
