@@ -292,8 +292,9 @@ TEST_F(export_test, export_over_the_same_text_keeps_the_file)
                               old_file{"a byte less", text.substr(0, text.size() - 1), false}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(test_support::write_file(path, c.bytes));
-        const auto old_stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
-        std::filesystem::last_write_time(path, old_stamp);
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+        // As the file system keeps it (Windows in steps of 100 ns).
+        const auto old_stamp = std::filesystem::last_write_time(path);
         ddf::export_definition(r, path.c_str());
         EXPECT_EQ(test_support::read_file(path), text);
         EXPECT_EQ(std::filesystem::last_write_time(path) == old_stamp, c.kept);
