@@ -464,8 +464,12 @@ protected:
                     for (int part = 0; part < 2; ++part) {
                         std::uint32_t names = pick(3);
                         d.u32(names);
-                        for (std::uint32_t k = 0; k < names; ++k)
-                            d.unicode_units(some_units(4));
+                        for (std::uint32_t k = 0; k < names; ++k) {
+                            if (chance(4))
+                                d.unicode_units(std::vector<std::uint16_t>(1100, 'y'));  // truncated, with its line
+                            else
+                                d.unicode_units(some_units(4));
+                        }
                     }
                     break;
                 case ddf::T_MAT: {
