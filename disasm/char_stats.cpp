@@ -69,28 +69,36 @@ struct tally {
 };
 
 #if defined(__SSE2__)
-// The units of v that need more than their own low byte: those above 00FF
-// (the map, and the unknown count), those below 000E (tab, line feed,
-// carriage return and the NUL that ends the text) and the four in between
-// that the map moves or that count as stand-ins. Two mask bits per unit.
-int units_needing_a_look(__m128i v)
+// The units that may need more than their own low byte, as 16-bit lanes of
+// all ones: those above 00FF (the map, and the unknown count), those below
+// 000E (tab, line feed, carriage return and the NUL that ends the text), and
+// 00A0 to 00BF, which hold the four that the map moves or that count as
+// stand-ins (A0, AB, AC, BB). The rest of that block is looked at for
+// nothing, which is rare in text and costs less than four comparisons.
+__m128i units_to_look_at(__m128i v)
 {
-    __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF00)));
-    __m128i bad = _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
-    // Signed, so units from 8000 up compare low too; they are marked already.
-    bad = _mm_or_si128(bad, _mm_cmplt_epi16(v, _mm_set1_epi16(14)));
-    for (short special : {0xA0, 0xAB, 0xAC, 0xBB})
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16(special)));
-    return _mm_movemask_epi8(bad);
+    // u - 14 above F1 (wrapping) is u below 14 or above FF: the saturating
+    // difference is zero only for the units in between.
+    __m128i shifted = _mm_sub_epi16(v, _mm_set1_epi16(14));
+    __m128i inside = _mm_cmpeq_epi16(_mm_subs_epu16(shifted, _mm_set1_epi16(0xF1)), _mm_setzero_si128());
+    __m128i block = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFFE0))), _mm_set1_epi16(0xA0));
+    return _mm_or_si128(_mm_andnot_si128(inside, _mm_set1_epi16(-1)), block);
 }
 
-// The bytes of v that the byte map moves, that count, or the NUL.
+// One bit per unit for the 16 units of a and b: bit j for unit j.
+unsigned units_needing_a_look(__m128i a, __m128i b)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(units_to_look_at(a), units_to_look_at(b))));
+}
+
+// The bytes of v that the byte map moves, that count, or the NUL, with the
+// same shortcuts: below 14, and A0 to BF.
 int bytes_needing_a_look(__m128i v)
 {
-    __m128i bad = _mm_setzero_si128();
-    for (char special : {'\0', '\t', '\n', '\r', '\xAB', '\xAC', '\xBB'})
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8(special)));
-    return _mm_movemask_epi8(bad);
+    __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(13)), _mm_setzero_si128());
+    __m128i block = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                   _mm_set1_epi8(static_cast<char>(0xA0)));
+    return _mm_movemask_epi8(_mm_or_si128(low, block));
 }
 #endif
 
@@ -141,17 +149,14 @@ std::size_t convert_wide(char* dest, const std::uint8_t* src, std::size_t k, cha
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i + 16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_packus_epi16(a, b));
-        // One bit of the two per unit: bit 2j for unit j.
-        unsigned bits = (static_cast<unsigned>(units_needing_a_look(a)) & 0x5555) |
-                        (static_cast<unsigned>(units_needing_a_look(b)) & 0x5555) << 16;
-        for (; bits != 0; bits &= bits - 1)
-            look_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2);
+        for (unsigned bits = units_needing_a_look(a, b); bits != 0; bits &= bits - 1)
+            look_at(i + static_cast<std::size_t>(std::countr_zero(bits)));
     }
     if (i + 8 <= k) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i), _mm_packus_epi16(v, v));
-        for (unsigned bits = static_cast<unsigned>(units_needing_a_look(v)) & 0x5555; bits != 0; bits &= bits - 1)
-            look_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2);
+        for (unsigned bits = units_needing_a_look(v, v) & 0xFF; bits != 0; bits &= bits - 1)
+            look_at(i + static_cast<std::size_t>(std::countr_zero(bits)));
         i += 8;
     }
 #endif
