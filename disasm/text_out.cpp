@@ -150,7 +150,9 @@ void text_out::put_float(float v)
     char* q = p;
     if (negative)
         *q++ = '-';
-    q = std::to_chars(q, p + number_room, scaled / micro).ptr;
+    const std::uint64_t whole = scaled / micro;
+    q = whole <= UINT32_MAX ? write_decimal(q, static_cast<std::uint32_t>(whole))
+                            : std::to_chars(q, p + number_room, whole).ptr;
     *q++ = '.';
     // Three independent pairs of digits instead of a chain of six divisions.
     std::uint32_t decimals = static_cast<std::uint32_t>(scaled % micro);
