@@ -22,15 +22,13 @@ void text_out::grow(std::size_t n)
 void text_out::put_hex(std::uint32_t v)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    char tmp[8];
-    int n = 0;
-    do {
-        tmp[n++] = digits[v & 0xF];
-        v >>= 4;
-    } while (v != 0 && n < 8);
+    // Digits from the bit length: v | 1 gives 0 its one digit.
+    const int n = (35 - std::countl_zero(v | 1)) / 4;
     char* p = room(8);
-    for (int i = 0; i < n; ++i)
-        p[i] = tmp[n - 1 - i];
+    for (int i = n - 1; i >= 0; --i) {
+        p[i] = digits[v & 0xF];
+        v >>= 4;
+    }
     advance(static_cast<std::size_t>(n));
 }
 

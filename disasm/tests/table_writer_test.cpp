@@ -315,7 +315,8 @@ TEST_F(writer_test, non_finite_floats_have_fixed_spellings)
 
 TEST(hex_format, matches_printf_upper_case)
 {
-    for (std::uint32_t v : {0u, 1u, 9u, 10u, 15u, 16u, 0xABCu, 0x10000000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    for (std::uint32_t v : {0u, 1u, 9u, 10u, 15u, 16u, 0xFFu, 0x100u, 0xABCu, 0xFFFFFFu, 0x1000000u, 0x0FFFFFFFu,
+                            0x10000000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
         disasm::text_out out;
         out.put_hex(v);
         char expect[16];
