@@ -215,10 +215,18 @@ bool plan_row_walk(const ddf::field_table_t& table, const table_layout& t, const
             const field_def& f = table.fields[m.field];
             const std::int32_t c = w.column_of[m.field];
             const bool skips = c >= 0 && t.columns[c].skips;
-            w.members[step.first_member + k] = {
-                f.store,         m.offset, m.bytes, m.bytes / static_cast<std::uint32_t>(f.fixed_count),
-                f.fixed_count,   c,        f.soft,  f.type,
-                m.kept || skips, skips};
+            const bool stored = m.kept || skips;
+            w.members[step.first_member + k] = {f.store,
+                                                m.offset,
+                                                m.bytes,
+                                                m.bytes / static_cast<std::uint32_t>(f.fixed_count),
+                                                f.fixed_count,
+                                                c,
+                                                f.soft,
+                                                f.type,
+                                                stored,
+                                                skips,
+                                                c >= 0 && !stored && f.soft == 1 && f.fixed_count == 1};
         }
     }
     return true;
@@ -246,6 +254,13 @@ void walk_record(ddf::run& r, dat_cursor& in, const record_plan& plan, const tab
                 const walk_member* wm = w.members + step.first_member;
                 for (std::uint32_t k = 0; k < step.members; ++k) {
                     const walk_member& m = wm[k];
+                    if (m.plain) {
+                        if (!first)
+                            put_separator(out, t);
+                        first = false;
+                        put_number(out, m.type, block + m.offset);
+                        continue;
+                    }
                     if (m.stored)
                         store_fixed(m.store, block + m.offset, m.bytes);
                     if (m.column < 0)
