@@ -73,6 +73,25 @@ void put_texts(ddf::run& r, dat_cursor& in, text_out& out, const table_layout& t
     }
 }
 
+// A field's n MTX or MAT values against its soft columns, as the store path
+// writes them: each shown value after a separator but the first, the columns
+// past the count left empty, the values past the columns read but not
+// shown. one(j, shown) reads value j and, when shown, writes its columns.
+template <typename One>
+void walk_values(text_out& out, const table_layout& t, const column& col, std::int32_t n, One one)
+{
+    const std::int32_t last = std::max(n, col.soft);
+    for (std::int32_t j = 0; j < last; ++j) {
+        const bool shown = j < col.soft;
+        if (shown && j > 0)
+            put_separator(out, t);
+        if (j < n)
+            one(j, shown);
+        else if (shown)
+            put_separators(out, t, col.width - 1);
+    }
+}
+
 // One UNICODE name of an MTX value, converted into the row when shown and
 // only read and counted otherwise (its text is left past the row's end).
 // False when it could not be read, as the store path's reader gives.
@@ -122,16 +141,7 @@ void put_mtx_values(ddf::run& r, dat_cursor& in, text_out& out, const table_layo
                     std::int32_t n, char_stats& stats, row_break& broken)
 {
     const field_def& f = *col.f;
-    const std::int32_t last = std::max(n, col.soft);
-    for (std::int32_t j = 0; j < last; ++j) {
-        const bool shown = j < col.soft;
-        if (shown && j > 0)
-            put_separator(out, t);
-        if (j >= n) {
-            if (shown)
-                put_separators(out, t, col.width - 1);
-            continue;
-        }
+    walk_values(out, t, col, n, [&](std::int32_t, bool shown) {
         std::uint32_t meshes = 0;
         std::uint32_t textures = 0;
         bool ok = in.read_u32(meshes);
@@ -146,7 +156,7 @@ void put_mtx_values(ddf::run& r, dat_cursor& in, text_out& out, const table_layo
         put_mtx_names(r, in, out, t, textures, f.softt, shown, true, ok, col.field, stats, broken);
         raise_limit(stats.counters.max_mesh, static_cast<std::int32_t>(meshes));
         raise_limit(stats.counters.max_tex, static_cast<std::int32_t>(textures));
-    }
+    });
 }
 
 // The n MAT values of such a field. A value whose pairs are not all there
@@ -155,16 +165,7 @@ void put_mat_values(dat_cursor& in, text_out& out, const table_layout& t, const 
                     char_stats& stats)
 {
     const field_def& f = *col.f;
-    const std::int32_t last = std::max(n, col.soft);
-    for (std::int32_t j = 0; j < last; ++j) {
-        const bool shown = j < col.soft;
-        if (shown && j > 0)
-            put_separator(out, t);
-        if (j >= n) {
-            if (shown)
-                put_separators(out, t, col.width - 1);
-            continue;
-        }
+    walk_values(out, t, col, n, [&](std::int32_t j, bool shown) {
         std::uint32_t pairs = 0;
         dat_cursor ahead = in;
         if (!ahead.read_u32(pairs) || pairs > static_cast<std::uint32_t>(ddf::max_mat_pairs) ||
@@ -173,13 +174,13 @@ void put_mat_values(dat_cursor& in, text_out& out, const table_layout& t, const 
             read_mat(in, m, stats);
             if (shown)
                 put_mat(out, t, m, f);
-            continue;
+            return;
         }
         const std::uint8_t* p = ahead.pos;
         in.pos = p + 8 * static_cast<std::size_t>(pairs);
         raise_limit(stats.counters.max_mat, static_cast<std::int32_t>(pairs));
         if (!shown)
-            continue;
+            return;
         if (t.mat_counts)
             out.put_i32(static_cast<std::int32_t>(pairs));
         for (std::int32_t k = 0; k < f.softm; ++k) {
@@ -193,7 +194,7 @@ void put_mat_values(dat_cursor& in, text_out& out, const table_layout& t, const 
                 put_separator(out, t);
             }
         }
-    }
+    });
 }
 
 }  // namespace
