@@ -29,11 +29,8 @@ namespace disasm {
 
 namespace {
 
-constexpr std::size_t count_word_size = 4;  // bytes of the record count at offset 0
-// Bytes of rows gathered before one write. A quarter of a megabyte: the disk
-// starts on each block while the next is built, and the final flush before
-// the rename waits for one short block instead of a megabyte.
-constexpr std::size_t flush_threshold = 256 << 10;
+constexpr std::size_t count_word_size = 4;        // bytes of the record count at offset 0
+constexpr std::size_t flush_threshold = 1 << 20;  // bytes of rows gathered before one write
 // Bytes the row buffer starts with: a full block and room for the row that
 // crosses the threshold, so a table of ordinary rows never grows (and copies)
 // it. Pages of it that are never written are never touched either.
