@@ -195,14 +195,14 @@ int sync_file(int fd)
     return -1;
 }
 
-void start_writeback(int fd)
+void start_writeback(int fd, std::uint64_t offset, std::uint64_t bytes)
 {
 #if defined(__linux__)
-    // Offset 0 and length 0 cover the whole file; pages already on their
-    // way are skipped, so calling this after every block costs little.
-    (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    (void)::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
 #else
     (void)fd;
+    (void)offset;
+    (void)bytes;
 #endif
 }
 
@@ -471,7 +471,7 @@ void take_over_attributes(int, const file_facts&)
     // security descriptor; a new file gets the directory's defaults.
 }
 
-void start_writeback(int)
+void start_writeback(int, std::uint64_t, std::uint64_t)
 {
     // FlushFileBuffers waits; Windows has no call that only starts the writes.
 }

@@ -88,10 +88,11 @@ int write_at(int fd, std::uint64_t offset, const void* bytes, std::size_t n);
 
 // Flushes the file's data to the disk. 0, or -1 with errno.
 int sync_file(int fd);
-// Asks the system to start writing the file's dirty pages to the disk now,
-// without waiting, so that the final sync_file has little left to wait for.
-// Best effort: where the system offers no such call it does nothing.
-void start_writeback(int fd);
+// Asks the system to start writing the file's dirty pages of the given range
+// to the disk now, without waiting, so that the final sync_file has little
+// left to wait for. Best effort: where the system offers no such call it
+// does nothing.
+void start_writeback(int fd, std::uint64_t offset, std::uint64_t bytes);
 // Gives a new file the owner, group and mode of the file it replaces (the
 // owner only where the process may set it), or, with nothing replaced, the
 // mode that the umask leaves of 0666.

@@ -5,6 +5,7 @@
 #include "output_writer.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "interrupt_cleanup.h"
@@ -22,6 +23,8 @@ int output_writer::open(const char* path, const char* temp_prefix)
     discard();
     direct_ = false;
     finished_ = false;
+    written_ = 0;
+    started_ = 0;
     directory_error_ = 0;
     target_ = platform::resolve_links(path);
     if (target_.empty() || platform::directory_part(target_).size() == target_.size()) {
@@ -84,8 +87,14 @@ int output_writer::write(std::string_view data)
         return fail();
     // The disk works while the conversion goes on, instead of all at the
     // final flush. A device or FIFO written in place is never flushed.
-    if (!direct_)
-        platform::start_writeback(fd_);
+    // Only whole pages are started: a page that the next block fills further
+    // would be waited for while it is still on its way to the disk.
+    written_ += data.size();
+    const std::uint64_t whole = written_ / writeback_step * writeback_step;
+    if (!direct_ && whole > started_) {
+        platform::start_writeback(fd_, started_, whole - started_);
+        started_ = whole;
+    }
     return 0;
 }
 
@@ -146,6 +155,32 @@ void output_writer::discard()
         platform::unwatch_temp_file(temp_path_.c_str());
         temp_path_.clear();
     }
+}
+
+bool holds_already(const char* path, std::string_view bytes)
+{
+    const std::string target = platform::resolve_links(path);
+    const platform::file_facts facts = platform::inspect(target.c_str());
+    if (facts.kind != platform::file_kind::regular || !facts.writable)
+        return false;
+    std::FILE* in = platform::open_stream(target.c_str(), "rb");
+    if (!in)
+        return false;
+    // One byte more than expected, to see a longer file.
+    std::string held(bytes.size() + 1, '\0');
+    std::size_t got = std::fread(held.data(), 1, held.size(), in);
+    std::fclose(in);
+    if (got != bytes.size() || std::string_view(held.data(), got) != bytes)
+        return false;
+    // Another program may have written it without a flush.
+    int fd = platform::open_for_writing(target.c_str());
+    if (fd < 0)
+        return false;
+    int rc = platform::sync_file(fd);
+    if (platform::close_file(fd) != 0 || rc != 0)
+        return false;
+    platform::sync_directory_of(target);
+    return true;
 }
 
 void print_directory_error(message_sink& m, const output_writer& w)

@@ -66,10 +66,22 @@ private:
     bool direct_ = false;
     bool finished_ = false;
     int directory_error_ = 0;
+    // Bytes written by write(), and how far their writeback has been started:
+    // in steps that hold whole pages of every page size in use.
+    static constexpr std::uint64_t writeback_step = 64 * 1024;
+    std::uint64_t written_ = 0;
+    std::uint64_t started_ = 0;
     std::string target_;     // the path with its links resolved
     std::string temp_path_;  // watched for interrupts while not empty
     platform::file_facts replaced_;
 };
+
+// Whether path, its links followed, is a regular file that this process may
+// write and that holds exactly bytes. It is then flushed to the disk with its
+// directory, so that it stands as a commit of the same bytes would leave it,
+// and the caller may keep it instead of writing it again: rewriting a small
+// file costs its flushes and the freeing of the old file's blocks.
+bool holds_already(const char* path, std::string_view bytes);
 
 // After w.open failed: when its directory refused the temporary file, prints
 // "Cannot create a file in directory '%s' (%s).\n" with the system's reason.

@@ -157,6 +157,9 @@ void export_definition(run& r, const char* path)
     if (!path)
         return;
     std::string text = definition_export_file(r);
+    // Most runs export what the last one did, over the same file.
+    if (holds_already(path, text))
+        return;
     output_writer file;
     if (file.open(path, ".qxexport-") != 0) {
         print_directory_error(r.messages, file);

@@ -69,99 +69,36 @@ struct tally {
 };
 
 #if defined(__SSE2__)
-constexpr std::size_t chunk_units = 16;  // UTF-16 units (32 bytes) checked at once by the fast path
-
-// Most text is plain: units 000E to 00FF other than the four the map moves
-// (00A0, 00AB, 00AC, 00BB). Such units map to their own low byte and count
-// nothing, so 16 of them are narrowed at once. Returns false, writing
-// nothing, when a unit in the chunk needs the table.
-bool narrow_plain_chunk(char* dest, const std::uint8_t* src)
+// The units that may need more than their own low byte, as 16-bit lanes of
+// all ones: those above 00FF (the map, and the unknown count), those below
+// 000E (tab, line feed, carriage return and the NUL that ends the text), and
+// 00A0 to 00BF, which hold the four that the map moves or that count as
+// stand-ins (A0, AB, AC, BB). The rest of that block is looked at for
+// nothing, which is rare in text and costs less than four comparisons.
+__m128i units_to_look_at(__m128i v)
 {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
-    __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
-    __m128i bad = _mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high));
-    bad = _mm_xor_si128(_mm_cmpeq_epi16(bad, _mm_setzero_si128()), _mm_set1_epi16(-1));
-    for (__m128i v : {a, b}) {
-        bad = _mm_or_si128(bad, _mm_cmplt_epi16(v, _mm_set1_epi16(14)));
-        for (short special : {0xA0, 0xAB, 0xAC, 0xBB})
-            bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16(special)));
-    }
-    if (_mm_movemask_epi8(bad) != 0)
-        return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(a, b));
-    return true;
+    // u - 14 above F1 (wrapping) is u below 14 or above FF: the saturating
+    // difference is zero only for the units in between.
+    __m128i shifted = _mm_sub_epi16(v, _mm_set1_epi16(14));
+    __m128i inside = _mm_cmpeq_epi16(_mm_subs_epu16(shifted, _mm_set1_epi16(0xF1)), _mm_setzero_si128());
+    __m128i block = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFFE0))), _mm_set1_epi16(0xA0));
+    return _mm_or_si128(_mm_andnot_si128(inside, _mm_set1_epi16(-1)), block);
 }
 
-constexpr std::size_t lane_units = 8;  // UTF-16 units classified at once
-
-// The same test for the 8 units of one lane, for texts shorter than a chunk
-// and the ends of longer ones: most texts are a few dozen characters.
-bool narrow_plain_lane(char* dest, const std::uint8_t* src)
+// One bit per unit for the 16 units of a and b: bit j for unit j.
+unsigned units_needing_a_look(__m128i a, __m128i b)
 {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    __m128i bad = _mm_xor_si128(
-        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF00))), _mm_setzero_si128()),
-        _mm_set1_epi16(-1));
-    bad = _mm_or_si128(bad, _mm_cmplt_epi16(v, _mm_set1_epi16(14)));
-    for (short special : {0xA0, 0xAB, 0xAC, 0xBB})
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, _mm_set1_epi16(special)));
-    if (_mm_movemask_epi8(bad) != 0)
-        return false;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(v, v));
-    return true;
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(units_to_look_at(a), units_to_look_at(b))));
 }
 
-// Bits 2j and 2j+1 are set for each unit j of the 8 at src that is unknown
-// (outside 0000-00FF, 2000-206F and 3000-303F); *controls likewise for units
-// below 000E, which may be tab, line feed or carriage return, and *stand_ins
-// for 00AB, 00AC and 00BB.
-int unknown_lanes(const std::uint8_t* src, int* controls, int* stand_ins)
+// The bytes of v that the byte map moves, that count, or the NUL, with the
+// same shortcuts: below 14, and A0 to BF.
+int bytes_needing_a_look(__m128i v)
 {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    __m128i zero = _mm_setzero_si128();
-    // x <= c for unsigned 16-bit lanes: the saturating difference is zero.
-    auto at_most = [&](__m128i x, short c) { return _mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(c)), zero); };
-    __m128i known = at_most(v, 0xFF);
-    known = _mm_or_si128(known, at_most(_mm_sub_epi16(v, _mm_set1_epi16(0x2000)), 0x6F));
-    known = _mm_or_si128(known, at_most(_mm_sub_epi16(v, _mm_set1_epi16(0x3000)), 0x3F));
-    *controls = _mm_movemask_epi8(at_most(v, 13));
-    __m128i partners = _mm_setzero_si128();
-    for (short special : {0xAB, 0xAC, 0xBB})
-        partners = _mm_or_si128(partners, _mm_cmpeq_epi16(v, _mm_set1_epi16(special)));
-    *stand_ins = _mm_movemask_epi8(partners);
-    return ~_mm_movemask_epi8(known) & 0xFFFF;
-}
-
-constexpr std::size_t chunk_bytes = 16;  // 8-bit characters checked at once
-
-// 16 bytes that the byte map leaves alone, that count nothing and that hold
-// no NUL (which ends the text) are copied as they are. Returns false, writing nothing, otherwise.
-bool copy_plain_bytes(char* dest, const std::uint8_t* src)
-{
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    __m128i bad = _mm_setzero_si128();
-    for (char special : {'\0', '\t', '\n', '\r', '\xAB', '\xAC', '\xBB'})
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8(special)));
-    if (_mm_movemask_epi8(bad) != 0)
-        return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), v);
-    return true;
-}
-
-constexpr std::size_t half_chunk_bytes = 8;
-
-// The same for 8 bytes, for short texts and the ends of longer ones.
-bool copy_plain_half(char* dest, const std::uint8_t* src)
-{
-    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
-    __m128i bad = _mm_setzero_si128();
-    for (char special : {'\0', '\t', '\n', '\r', '\xAB', '\xAC', '\xBB'})
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, _mm_set1_epi8(special)));
-    if ((_mm_movemask_epi8(bad) & 0xFF) != 0)
-        return false;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), v);
-    return true;
+    __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(13)), _mm_setzero_si128());
+    __m128i block = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                   _mm_set1_epi8(static_cast<char>(0xA0)));
+    return _mm_movemask_epi8(_mm_or_si128(low, block));
 }
 #endif
 
@@ -186,42 +123,8 @@ std::size_t convert_wide(char* dest, const std::uint8_t* src, std::size_t k, cha
     auto unit_at = [src](std::size_t i) {
         return static_cast<unsigned>(src[2 * i]) | static_cast<unsigned>(src[2 * i + 1]) << 8;
     };
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    while (i + lane_units <= k) {
-        if (i + chunk_units <= k && narrow_plain_chunk(dest + i, src + 2 * i)) {
-            i += chunk_units;
-            continue;
-        }
-        if (narrow_plain_lane(dest + i, src + 2 * i)) {
-            i += lane_units;
-            continue;
-        }
-        {  // a lane that needs the table and the counts
-            int controls = 0;
-            int stand_ins = 0;
-            int unknown_bits = unknown_lanes(src + 2 * i, &controls, &stand_ins);
-            for (std::size_t j = 0; j < lane_units; ++j)
-                dest[i + j] = static_cast<char>(ddf::wide_map[unit_at(i + j)]);
-            for (unsigned bits = static_cast<unsigned>(stand_ins) & 0x5555; bits != 0; bits &= bits - 1)
-                ++t.stand_ins;
-            // One bit of the two per unit is enough to find it.
-            for (unsigned bits = static_cast<unsigned>(controls) & 0x5555; bits != 0; bits &= bits - 1) {
-                std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits)) / 2;
-                unsigned u = unit_at(at);
-                t.control(u);
-                if (u == 0 && nul == k)
-                    nul = at;
-            }
-            for (unsigned bits = static_cast<unsigned>(unknown_bits) & 0x5555; bits != 0; bits &= bits - 1) {
-                ++unknown;
-                count_unknown(stats, unit_at(i + static_cast<std::size_t>(std::countr_zero(bits)) / 2));
-            }
-            i += lane_units;
-        }
-    }
-#endif
-    for (; i < k; ++i) {
+    // Through the map, with its counts: in order, so the first NUL is found.
+    auto look_at = [&](std::size_t i) {
         unsigned u = unit_at(i);
         dest[i] = static_cast<char>(ddf::wide_map[u]);
         if (u < 14) {
@@ -236,7 +139,29 @@ std::size_t convert_wide(char* dest, const std::uint8_t* src, std::size_t k, cha
         } else {
             t.stand_ins += stand_in_bytes[u];
         }
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Every unit is narrowed to its low byte, then the few that need the map
+    // or a count are looked at one by one: a text with some punctuation or
+    // non-Latin letters keeps the plain units' speed.
+    for (; i + 16 <= k; i += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_packus_epi16(a, b));
+        for (unsigned bits = units_needing_a_look(a, b); bits != 0; bits &= bits - 1)
+            look_at(i + static_cast<std::size_t>(std::countr_zero(bits)));
     }
+    if (i + 8 <= k) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i), _mm_packus_epi16(v, v));
+        for (unsigned bits = units_needing_a_look(v, v) & 0xFF; bits != 0; bits &= bits - 1)
+            look_at(i + static_cast<std::size_t>(std::countr_zero(bits)));
+        i += 8;
+    }
+#endif
+    for (; i < k; ++i)
+        look_at(i);
     t.add_to(stats.counters);
     stats.counters.unknown_total += unknown;
     ++stats.counters.wide_strings;
@@ -247,31 +172,36 @@ std::size_t convert_bytes(char* dest, const std::uint8_t* src, std::size_t k, ch
 {
     std::size_t nul = k;  // the first NUL, which ends the shown text
     tally t;
+    auto look_at = [&](std::size_t i) {
+        unsigned b = src[i];
+        dest[i] = static_cast<char>(ddf::byte_map[b]);
+        if (b < 14) {
+            t.control(b);
+            if (b == 0 && nul == k)
+                nul = i;
+        }
+        t.stand_ins += stand_in_bytes[b];
+    };
     std::size_t i = 0;
-    while (i < k) {
-        std::size_t end = k;
 #if defined(__SSE2__)
-        if (i + chunk_bytes <= k && copy_plain_bytes(dest + i, src + i)) {
-            i += chunk_bytes;
-            continue;
-        }
-        if (i + half_chunk_bytes <= k && copy_plain_half(dest + i, src + i)) {
-            i += half_chunk_bytes;
-            continue;
-        }
-        end = i + half_chunk_bytes < k ? i + half_chunk_bytes : k;
-#endif
-        for (; i < end; ++i) {
-            unsigned b = src[i];
-            dest[i] = static_cast<char>(ddf::byte_map[b]);
-            if (b < 14) {
-                t.control(b);
-                if (b == 0 && nul == k)
-                    nul = i;
-            }
-            t.stand_ins += stand_in_bytes[b];
-        }
+    // Copied as they are, then the bytes that the map moves or that count
+    // are looked at one by one.
+    for (; i + 16 <= k; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), v);
+        for (unsigned bits = static_cast<unsigned>(bytes_needing_a_look(v)); bits != 0; bits &= bits - 1)
+            look_at(i + static_cast<std::size_t>(std::countr_zero(bits)));
     }
+    if (i + 8 <= k) {
+        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i), v);
+        for (unsigned bits = static_cast<unsigned>(bytes_needing_a_look(v)) & 0xFF; bits != 0; bits &= bits - 1)
+            look_at(i + static_cast<std::size_t>(std::countr_zero(bits)));
+        i += 8;
+    }
+#endif
+    for (; i < k; ++i)
+        look_at(i);
     t.add_to(stats.counters);
     return nul;
 }

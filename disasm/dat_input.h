@@ -56,10 +56,13 @@ public:
     // A pass has read everything before pos: a mapping may give those pages
     // back (they fault in again from the page cache if read once more), so
     // the memory in use stays near one window instead of the file's size.
+    // A file of at most two windows stays mapped whole: the passes hold that
+    // much at their turn anyway (the end of one, the start of the next), and
+    // the second pass then reads it without giving back and faulting in.
     // Cheap to call for every record.
     void done_before(const std::uint8_t* pos)
     {
-        if (mapping_ && static_cast<std::size_t>(pos - data_) >= released_ + release_step)
+        if (mapping_ && size_ > 2 * release_step && static_cast<std::size_t>(pos - data_) >= released_ + release_step)
             release(pos);
     }
     // Starts a new pass over the whole input.

@@ -73,6 +73,130 @@ void put_texts(ddf::run& r, dat_cursor& in, text_out& out, const table_layout& t
     }
 }
 
+// A field's n MTX or MAT values against its soft columns, as the store path
+// writes them: each shown value after a separator but the first, the columns
+// past the count left empty, the values past the columns read but not
+// shown. one(j, shown) reads value j and, when shown, writes its columns.
+template <typename One>
+void walk_values(text_out& out, const table_layout& t, const column& col, std::int32_t n, One one)
+{
+    const std::int32_t last = std::max(n, col.soft);
+    for (std::int32_t j = 0; j < last; ++j) {
+        const bool shown = j < col.soft;
+        if (shown && j > 0)
+            put_separator(out, t);
+        if (j < n)
+            one(j, shown);
+        else if (shown)
+            put_separators(out, t, col.width - 1);
+    }
+}
+
+// One UNICODE name of an MTX value, converted into the row when shown and
+// only read and counted otherwise (its text is left past the row's end).
+// False when it could not be read, as the store path's reader gives.
+bool put_mtx_name(ddf::run& r, dat_cursor& in, text_out& out, bool shown, std::int32_t field, char_stats& stats,
+                  row_break& broken)
+{
+    auto room = [&out](std::size_t bytes) { return out.room(bytes); };
+    std::int64_t stand_ins = stats.counters.stand_ins;
+    decoded_text d;
+    bool ok = decode_unicode(r, in, room, d, stats);
+    if (!shown)
+        return ok;
+    if (stats.counters.stand_ins != stand_ins && broken.field < 0) {
+        if (char raw = raw_control_in({d.text, d.length}))
+            broken = {field, raw};
+    }
+    out.advance(d.length);
+    return ok;
+}
+
+// The names of one side of an MTX value: read as the store path reads them
+// (a name after one that could not be read is empty) and shown in the
+// field's soft columns of that side, each after a separator but the first
+// when first_separated is false.
+bool put_mtx_names(ddf::run& r, dat_cursor& in, text_out& out, const table_layout& t, std::uint32_t count,
+                   std::int32_t soft, bool shown, bool first_separated, bool ok, std::int32_t field, char_stats& stats,
+                   row_break& broken)
+{
+    const std::uint32_t names = std::min<std::uint32_t>(count, ddf::max_mtx_names);
+    // The writer compares with the count as the store holds it, signed.
+    const std::uint32_t shown_names = static_cast<std::int32_t>(count) < 0 ? 0 : names;
+    const std::uint32_t columns = shown && soft > 0 ? static_cast<std::uint32_t>(soft) : 0;
+    for (std::uint32_t k = 0; k < std::max(names, columns); ++k) {
+        const bool column = k < columns;
+        if (column && (first_separated || k > 0))
+            put_separator(out, t);
+        if (k < names && ok)
+            ok = put_mtx_name(r, in, out, column && k < shown_names, field, stats, broken);
+    }
+    return ok;
+}
+
+// The n MTX values of a field without SKIPIF whose store no one reads,
+// straight into the row, with the columns, counts and messages of the store
+// path.
+void put_mtx_values(ddf::run& r, dat_cursor& in, text_out& out, const table_layout& t, const column& col,
+                    std::int32_t n, char_stats& stats, row_break& broken)
+{
+    const field_def& f = *col.f;
+    walk_values(out, t, col, n, [&](std::int32_t, bool shown) {
+        std::uint32_t meshes = 0;
+        std::uint32_t textures = 0;
+        bool ok = in.read_u32(meshes);
+        if (shown && t.mtx_counts)
+            out.put_i32(static_cast<std::int32_t>(meshes));
+        ok = put_mtx_names(r, in, out, t, meshes, f.softm, shown, t.mtx_counts, ok, col.field, stats, broken);
+        ok = ok && in.read_u32(textures);
+        if (shown && t.mtx_counts) {
+            put_separator(out, t);
+            out.put_i32(static_cast<std::int32_t>(textures));
+        }
+        put_mtx_names(r, in, out, t, textures, f.softt, shown, true, ok, col.field, stats, broken);
+        raise_limit(stats.counters.max_mesh, static_cast<std::int32_t>(meshes));
+        raise_limit(stats.counters.max_tex, static_cast<std::int32_t>(textures));
+    });
+}
+
+// The n MAT values of such a field. A value whose pairs are not all there
+// goes through its store, which keeps what the store path shows then.
+void put_mat_values(dat_cursor& in, text_out& out, const table_layout& t, const column& col, std::int32_t n,
+                    char_stats& stats)
+{
+    const field_def& f = *col.f;
+    walk_values(out, t, col, n, [&](std::int32_t j, bool shown) {
+        std::uint32_t pairs = 0;
+        dat_cursor ahead = in;
+        if (!ahead.read_u32(pairs) || pairs > static_cast<std::uint32_t>(ddf::max_mat_pairs) ||
+            ahead.left() < 8 * static_cast<std::size_t>(pairs)) {
+            ddf::mat_element& m = ddf::mat_store(f)[j];
+            read_mat(in, m, stats);
+            if (shown)
+                put_mat(out, t, m, f);
+            return;
+        }
+        const std::uint8_t* p = ahead.pos;
+        in.pos = p + 8 * static_cast<std::size_t>(pairs);
+        raise_limit(stats.counters.max_mat, static_cast<std::int32_t>(pairs));
+        if (!shown)
+            return;
+        if (t.mat_counts)
+            out.put_i32(static_cast<std::int32_t>(pairs));
+        for (std::int32_t k = 0; k < f.softm; ++k) {
+            if (t.mat_counts || k > 0)
+                put_separator(out, t);
+            if (static_cast<std::uint32_t>(k) < pairs) {
+                put_number(out, ddf::T_INT, p + 8 * static_cast<std::size_t>(k));
+                put_separator(out, t);
+                put_number(out, ddf::T_INT, p + 8 * static_cast<std::size_t>(k) + 4);
+            } else {
+                put_separator(out, t);
+            }
+        }
+    });
+}
+
 }  // namespace
 
 bool plan_row_walk(const ddf::field_table_t& table, const table_layout& t, const record_plan& plan, row_walk& w)
@@ -92,10 +216,18 @@ bool plan_row_walk(const ddf::field_table_t& table, const table_layout& t, const
             const field_def& f = table.fields[m.field];
             const std::int32_t c = w.column_of[m.field];
             const bool skips = c >= 0 && t.columns[c].skips;
-            w.members[step.first_member + k] = {
-                f.store,         m.offset, m.bytes, m.bytes / static_cast<std::uint32_t>(f.fixed_count),
-                f.fixed_count,   c,        f.soft,  f.type,
-                m.kept || skips, skips};
+            const bool stored = m.kept || skips;
+            w.members[step.first_member + k] = {f.store,
+                                                m.offset,
+                                                m.bytes,
+                                                m.bytes / static_cast<std::uint32_t>(f.fixed_count),
+                                                f.fixed_count,
+                                                c,
+                                                f.soft,
+                                                f.type,
+                                                stored,
+                                                skips,
+                                                c >= 0 && !stored && f.soft == 1 && f.fixed_count == 1};
         }
     }
     return true;
@@ -123,6 +255,13 @@ void walk_record(ddf::run& r, dat_cursor& in, const record_plan& plan, const tab
                 const walk_member* wm = w.members + step.first_member;
                 for (std::uint32_t k = 0; k < step.members; ++k) {
                     const walk_member& m = wm[k];
+                    if (m.plain) {
+                        if (!first)
+                            put_separator(out, t);
+                        first = false;
+                        put_number(out, m.type, block + m.offset);
+                        continue;
+                    }
                     if (m.stored)
                         store_fixed(m.store, block + m.offset, m.bytes);
                     if (m.column < 0)
@@ -168,6 +307,12 @@ void walk_record(ddf::run& r, dat_cursor& in, const record_plan& plan, const tab
                 }
             } else if (step.kind == element_kind::unicode || step.kind == element_kind::ascf) {
                 put_texts(r, in, out, t, col, step.kind == element_kind::unicode, n, stats, broken);
+                continue;
+            } else if (step.kind == element_kind::mtx) {
+                put_mtx_values(r, in, out, t, col, n, stats, broken);
+                continue;
+            } else if (step.kind == element_kind::mat) {
+                put_mat_values(in, out, t, col, n, stats);
                 continue;
             }
         }

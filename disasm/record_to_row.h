@@ -33,6 +33,9 @@ struct walk_member {
     ddf::field_type type;
     bool stored;  // the rules, the report or SKIPIF read its store
     bool skips;
+    // One column holding the one number, and nothing reads the store: the
+    // walk only writes the number.
+    bool plain;
 };
 
 // The walk's plan for one run: which column each field has, and the block

@@ -190,8 +190,11 @@ int scan_record(ddf::run& r, dat_cursor& in, const record_plan& plan, std::int32
             // or the report may consult need their bytes in the stores.
             std::span<const plan_member> members = plan.block_members(step);
             std::size_t left = in.left();
+            // One comparison for a whole block; a block cut short is taken
+            // member by member to find the field that ends outside.
+            const bool whole = left >= step.block_bytes;
             for (const plan_member& m : members) {
-                if (m.offset + m.bytes > left) {
+                if (!whole && m.offset + m.bytes > left) {
                     *failed_field = m.field;
                     return -1;
                 }

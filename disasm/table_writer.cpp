@@ -54,6 +54,23 @@ void put_number(text_out& out, ddf::field_type type, const std::uint8_t* p)
     }
 }
 
+void put_mat(text_out& out, const table_layout& t, const ddf::mat_element& m, const ddf::field_def& f)
+{
+    if (t.mat_counts)
+        out.put_i32(m.count);
+    for (std::int32_t k = 0; k < f.softm; ++k) {
+        if (t.mat_counts || k > 0)
+            put_separator(out, t);
+        if (k < m.count && k < ddf::max_mat_pairs) {
+            out.put_i32(m.pairs[k].id);
+            put_separator(out, t);
+            out.put_i32(m.pairs[k].cnt);
+        } else {
+            put_separator(out, t);
+        }
+    }
+}
+
 namespace {
 
 using ddf::field_def;
@@ -81,23 +98,6 @@ void put_mtx(text_out& out, const table_layout& t, const ddf::mtx_element& m, co
         put_separator(out, t);
         if (k < m.tex_count && k < ddf::max_mtx_names)
             out.put(text_of(m.tex[k], ddf::unicode_buffer_size));
-    }
-}
-
-void put_mat(text_out& out, const table_layout& t, const ddf::mat_element& m, const field_def& f)
-{
-    if (t.mat_counts)
-        out.put_i32(m.count);
-    for (std::int32_t k = 0; k < f.softm; ++k) {
-        if (t.mat_counts || k > 0)
-            put_separator(out, t);
-        if (k < m.count && k < ddf::max_mat_pairs) {
-            out.put_i32(m.pairs[k].id);
-            put_separator(out, t);
-            out.put_i32(m.pairs[k].cnt);
-        } else {
-            put_separator(out, t);
-        }
     }
 }
 

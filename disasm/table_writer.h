@@ -10,6 +10,7 @@
 
 #include "field_table.h"
 #include "text_out.h"
+#include "value_store.h"
 
 namespace disasm {
 
@@ -59,6 +60,10 @@ inline void put_separators(text_out& out, const table_layout& t, std::int32_t n)
 // The value stores hold the file's bytes, so the store path and the walk
 // from the DAT bytes both write numbers through it.
 void put_number(text_out& out, ddf::field_type type, const std::uint8_t* p);
+
+// The columns of one MAT value of field f: its count, when shown, and the
+// field's soft id and count pairs.
+void put_mat(text_out& out, const table_layout& t, const ddf::mat_element& m, const ddf::field_def& f);
 
 // Builds the column order from the field table. Call once, after the
 // definition settings are final and before the first header or row.

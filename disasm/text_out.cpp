@@ -22,15 +22,13 @@ void text_out::grow(std::size_t n)
 void text_out::put_hex(std::uint32_t v)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    char tmp[8];
-    int n = 0;
-    do {
-        tmp[n++] = digits[v & 0xF];
-        v >>= 4;
-    } while (v != 0 && n < 8);
+    // Digits from the bit length: v | 1 gives 0 its one digit.
+    const int n = (35 - std::countl_zero(v | 1)) / 4;
     char* p = room(8);
-    for (int i = 0; i < n; ++i)
-        p[i] = tmp[n - 1 - i];
+    for (int i = n - 1; i >= 0; --i) {
+        p[i] = digits[v & 0xF];
+        v >>= 4;
+    }
     advance(static_cast<std::size_t>(n));
 }
 
@@ -42,11 +40,6 @@ constexpr int max_fast_shift = 19;        // larger exponents go to to_chars: (2
 // exceeds the 5e-7 that six decimals may be off by, so "%.6f" always reads
 // back to the same float; below it the spacing is finer and it may not.
 constexpr std::uint32_t exact_fixed_biased = 127 + 4;
-
-// "00" to "99", two characters each.
-constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
 
 // The one float magnitude whose shortest text reads back wrong (see put_shortest).
 constexpr std::uint32_t double_rounding_victim = 0x15AE43FD;
@@ -155,7 +148,9 @@ void text_out::put_float(float v)
     char* q = p;
     if (negative)
         *q++ = '-';
-    q = std::to_chars(q, p + number_room, scaled / micro).ptr;
+    const std::uint64_t whole = scaled / micro;
+    q = whole <= UINT32_MAX ? write_decimal(q, static_cast<std::uint32_t>(whole))
+                            : std::to_chars(q, p + number_room, whole).ptr;
     *q++ = '.';
     // Three independent pairs of digits instead of a chain of six divisions.
     std::uint32_t decimals = static_cast<std::uint32_t>(scaled % micro);

@@ -3,6 +3,7 @@
 // and the number formats of the table without printf.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -41,8 +42,22 @@ public:
         ++used_;
     }
 
-    void put_u32(std::uint32_t v) { put_int(v); }
-    void put_i32(std::int32_t v) { put_int(v); }
+    void put_u32(std::uint32_t v)
+    {
+        char* p = room(number_room);
+        used_ += static_cast<std::size_t>(write_decimal(p, v) - p);
+    }
+    void put_i32(std::int32_t v)
+    {
+        char* p = room(number_room);
+        char* q = p;
+        std::uint32_t magnitude = static_cast<std::uint32_t>(v);
+        if (v < 0) {
+            *q++ = '-';
+            magnitude = 0u - magnitude;
+        }
+        used_ += static_cast<std::size_t>(write_decimal(q, magnitude) - p);
+    }
     // "%X": upper-case hexadecimal without prefix or leading zeros.
     void put_hex(std::uint32_t v);
     // "%.6f" of the float widened to double where that text reads back as
@@ -56,13 +71,42 @@ public:
     std::size_t size() const { return used_; }
     void clear() { used_ = 0; }
 
-private:
-    template <typename T>
-    void put_int(T v)
+    // The decimal digits of v at p (at most 10); returns their end. The
+    // count comes from the bit length, not from a loop of comparisons, and
+    // the digits go in pairs from the last.
+    static char* write_decimal(char* p, std::uint32_t v)
     {
-        char* p = room(number_room);
-        used_ += static_cast<std::size_t>(std::to_chars(p, p + number_room, v).ptr - p);
+        static constexpr std::uint32_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
+                                                          100000, 1000000, 10000000, 100000000, 1000000000};
+        if (v < 10) {
+            *p = static_cast<char>('0' + v);
+            return p + 1;
+        }
+        // 1233 / 4096 is just above log10(2): one digit too many at most.
+        const std::uint32_t guess = static_cast<std::uint32_t>(32 - std::countl_zero(v)) * 1233 >> 12;
+        char* const end = p + guess + (v >= powers_of_ten[guess] ? 1 : 0);
+        char* q = end;
+        while (v >= 100) {
+            q -= 2;
+            std::memcpy(q, digit_pairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            q -= 2;
+            std::memcpy(q, digit_pairs + 2 * v, 2);
+        } else {
+            *--q = static_cast<char>('0' + v);
+        }
+        return end;
     }
+
+private:
+    // "00" to "99", two characters each.
+    static constexpr char digit_pairs[] = "0001020304050607080910111213141516171819"
+                                          "2021222324252627282930313233343536373839"
+                                          "4041424344454647484950515253545556575859"
+                                          "6061626364656667686970717273747576777879"
+                                          "8081828384858687888990919293949596979899";
     void put_shortest(float v);
     void grow(std::size_t n);
 

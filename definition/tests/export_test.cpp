@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include <cerrno>
@@ -267,6 +269,37 @@ TEST_F(export_test, export_file_is_the_text_in_text_mode)
     }
     EXPECT_EQ(test_support::read_file(path), with_line_ends);
     EXPECT_EQ(cap.out, "");
+}
+
+// An export file that already holds the text is kept as it stands (its old
+// stamp shows that it was not written again); one that differs in a byte, or
+// holds a byte more or less, is replaced.
+TEST_F(export_test, export_over_the_same_text_keeps_the_file)
+{
+    test_support::scratch_dir dir;
+    add(ddf::T_UINT, "x");
+    const std::string path = dir.file("out.ddf");
+    const std::string text = ddf::definition_export_file(r);
+    std::string changed = text;
+    changed[text.size() / 2] ^= 1;
+    struct old_file {
+        const char* name;
+        std::string bytes;
+        bool kept;
+    };
+    for (const old_file& c : {old_file{"the same", text, true}, old_file{"one byte differs", changed, false},
+                              old_file{"a byte more", text + "x", false},
+                              old_file{"a byte less", text.substr(0, text.size() - 1), false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(test_support::write_file(path, c.bytes));
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+        // As the file system keeps it (Windows in steps of 100 ns).
+        const auto old_stamp = std::filesystem::last_write_time(path);
+        ddf::export_definition(r, path.c_str());
+        EXPECT_EQ(test_support::read_file(path), text);
+        EXPECT_EQ(std::filesystem::last_write_time(path) == old_stamp, c.kept);
+        EXPECT_EQ(cap.out, "");
+    }
 }
 
 TEST_F(export_test, export_that_cannot_be_opened_prints_its_message)

@@ -170,7 +170,8 @@ TEST_F(char_stats_test, reset_clears_every_unknown_count_of_the_run_before)
 // the widths converted at once, is converted and counted as on its own.
 TEST_F(char_stats_test, a_unit_that_needs_a_look_is_found_at_every_offset)
 {
-    const std::uint16_t specials[] = {0x00, 0x09, 0x0A, 0x0D, 0x0E, 0xA0, 0xAB, 0xAC, 0xBB, 0x100, 0x2014, 0x4E00};
+    const std::uint16_t specials[] = {0x00,   0x09,   0x0A,   0x0D,   0x0E, 0xA0, 0xAB, 0xAC, 0xBB, 0x100,
+                                      0x2014, 0x4E00, 0x8000, 0xFFFF, 0x9F, 0xA1, 0xBF, 0xC0, 0xFF};
     for (std::size_t length = 1; length <= 40; ++length) {
         for (std::size_t at = 0; at < length; ++at) {
             for (std::uint16_t special : specials) {
@@ -235,6 +236,11 @@ TEST_F(char_stats_test, long_mixed_texts_convert_and_count_like_one_unit_at_a_ti
         EXPECT_EQ(stats.counters.crs, crs);
         EXPECT_EQ(stats.counters.unknown_total, unknown);
         EXPECT_EQ(stats.counters.stand_ins, stand_ins);
+        for (std::uint16_t u : pool) {
+            if (!ddf::is_known_unit(u)) {
+                EXPECT_EQ(disasm::unknown_count(stats, u), std::count(text.begin(), text.end(), u)) << u;
+            }
+        }
 
         std::string bytes;
         for (std::uint16_t u : text)

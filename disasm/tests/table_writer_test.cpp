@@ -315,12 +315,40 @@ TEST_F(writer_test, non_finite_floats_have_fixed_spellings)
 
 TEST(hex_format, matches_printf_upper_case)
 {
-    for (std::uint32_t v : {0u, 1u, 9u, 10u, 15u, 16u, 0xABCu, 0x10000000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    for (std::uint32_t v : {0u, 1u, 9u, 10u, 15u, 16u, 0xFFu, 0x100u, 0xABCu, 0xFFFFFFu, 0x1000000u, 0x0FFFFFFFu,
+                            0x10000000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
         disasm::text_out out;
         out.put_hex(v);
         char expect[16];
         std::snprintf(expect, sizeof expect, "%X", v);
         EXPECT_EQ(out.view(), expect);
+    }
+}
+
+// The digit count comes from the bit length, which is off by one on either
+// side of each power of ten and of each power of two.
+TEST(decimal_format, matches_printf_at_every_length_boundary)
+{
+    std::vector<std::uint32_t> values{0, 1, 9, 2147483647u, 2147483648u, 4294967295u};
+    for (std::uint64_t ten = 10; ten <= 4294967295u; ten *= 10) {
+        for (std::uint64_t v : {ten - 1, ten, ten + 1})
+            values.push_back(static_cast<std::uint32_t>(v));
+    }
+    for (int bit = 1; bit < 32; ++bit) {
+        for (std::uint32_t v : {(1u << bit) - 1, 1u << bit})
+            values.push_back(v);
+    }
+    std::mt19937 rng(25);
+    for (int k = 0; k < 2000; ++k)
+        values.push_back(static_cast<std::uint32_t>(rng()) >> (rng() % 32));
+    for (std::uint32_t v : values) {
+        disasm::text_out out;
+        out.put_u32(v);
+        out.put('\t');
+        out.put_i32(static_cast<std::int32_t>(v));
+        char expect[32];
+        std::snprintf(expect, sizeof expect, "%u\t%d", v, static_cast<int>(static_cast<std::int32_t>(v)));
+        ASSERT_EQ(out.view(), expect);
     }
 }
 
@@ -437,8 +465,12 @@ protected:
                     for (int part = 0; part < 2; ++part) {
                         std::uint32_t names = pick(3);
                         d.u32(names);
-                        for (std::uint32_t k = 0; k < names; ++k)
-                            d.unicode_units(some_units(4));
+                        for (std::uint32_t k = 0; k < names; ++k) {
+                            if (chance(4))
+                                d.unicode_units(std::vector<std::uint16_t>(1100, 'y'));  // truncated, with its line
+                            else
+                                d.unicode_units(some_units(4));
+                        }
                     }
                     break;
                 case ddf::T_MAT: {
