@@ -1,6 +1,8 @@
 // A selection's rows are rewritten in one pass each, so emptying or filling a
 // selected table of a million rows costs one copy of its text, and a run of
-// rewritten rows is one change.
+// rewritten rows is one change. New rows are packed into shared chunks, and a
+// row equal to the one made before it shares its text (the rows of a cleared
+// table are one text).
 #include "table_edits.h"
 
 #include <algorithm>
@@ -92,13 +94,15 @@ void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, co
 // The selected rows among `rows` that the values alter, appended to
 // `changes` as counted changes: a run of altered rows one after another is
 // one change, so a selected table is one change of all its rows rather than
-// one per row. Each new row is made at its own size (a cleared row does not
-// keep the capacity of the row it was). Only reads the document and `value`.
+// one per row. Each new row is packed at its own size (a cleared row does not
+// keep the room of the row it was). Only reads the document and `value`.
 template <typename Value>
 void RewriteRowRange(const TableDocument& document, std::span<const CellSelection::value_type> rows, const Value& value,
                      std::vector<TableDocument::CountedChange>& changes)
 {
     std::string after;
+    BlockPacker packer;
+    TextBlock made;  // the last new row, shared by the next when it is the same
     // The rows of one selected range have the same spans: joined once for all.
     const std::vector<ColumnSpan>* joined_from = nullptr;
     std::vector<ColumnSpan> joined;
@@ -106,7 +110,7 @@ void RewriteRowRange(const TableDocument& document, std::span<const CellSelectio
     for (const auto& [block, spans] : rows) {
         if (block < 0 || block >= lines || spans.empty())
             continue;
-        const std::string& before = document.Block(block);
+        const std::string_view before = document.Block(block);
         if (!joined_from || *joined_from != spans) {
             joined = Joined(spans);
             joined_from = &spans;
@@ -115,13 +119,15 @@ void RewriteRowRange(const TableDocument& document, std::span<const CellSelectio
             before, joined, [&, at = block](int column) { return value(at, column); }, after);
         if (after == before)
             continue;
+        if (made.View() != after)
+            made = packer.Add(after);
         // Every change keeps its number of blocks, so the blocks after it stay where they are.
         TableDocument::CountedChange* run = changes.empty() ? nullptr : &changes.back();
         if (run && run->first + run->removed == block) {
             ++run->removed;
-            run->inserted.emplace_back(after);
+            run->inserted.push_back(made);
         } else {
-            changes.push_back({block, 1, {std::string(after)}});
+            changes.push_back({block, 1, {made}});
         }
     }
 }
@@ -195,11 +201,11 @@ std::vector<TableDocument::Change> WithRemovedBlocks(const TableDocument& docume
 {
     std::vector<TableDocument::Change> changes;
     changes.reserve(counted.size());
-    for (TableDocument::CountedChange& change : counted) {
+    for (const TableDocument::CountedChange& change : counted) {
         std::vector<std::string> removed;
         for (int block = change.first; block < change.first + change.removed; ++block)
-            removed.push_back(document.Block(block));
-        changes.push_back({change.first, std::move(removed), std::move(change.inserted)});
+            removed.emplace_back(document.Block(block));
+        changes.push_back({change.first, std::move(removed), BlockTexts(change.inserted)});
     }
     return changes;
 }
@@ -223,7 +229,7 @@ std::vector<TableDocument::Change> PasteChanges(const TableDocument& document, i
     TableDocument::Change change;
     change.first = start;
     for (int block = start; block < stop; ++block)
-        change.removed.push_back(document.Block(block));
+        change.removed.emplace_back(document.Block(block));
     std::vector<std::string> working(change.removed.begin(),
                                      change.removed.begin() + std::max(0, std::min(stop, lines) - start));
     const std::size_t offset = std::size_t(first_block - start);

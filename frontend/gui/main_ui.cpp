@@ -78,9 +78,16 @@ void TForm1::SetEditorLines(const quillory::LineList& lines)
 
 void TForm1::SetEditorLines(quillory::LineList&& lines)
 {
+    quillory::BlockList blocks = quillory::PackedBlocks(lines);
+    lines = {};  // the table is held once, in its blocks
+    SetEditorBlocks(std::move(blocks));
+}
+
+void TForm1::SetEditorBlocks(quillory::BlockList&& lines)
+{
     std::optional<quillory::TableLayout> layout = openedTableLayout();
     if (!layout || !TableEditor::isLarge(lines)) {
-        editor_->setLines(std::move(lines), std::move(layout));
+        editor_->setBlocks(std::move(lines), std::move(layout));
         return;
     }
     // The passes over every row that a new table costs, the model's counts
@@ -89,7 +96,7 @@ void TForm1::SetEditorLines(quillory::LineList&& lines)
     std::optional<TableModel::Counts> counts;
     const auto ranges = std::size_t(std::clamp(QThread::idealThreadCount(), 2, 8));
     const quillory::TableIdentity identity =
-        quillory::IdentityOfLines(lines, ranges, [&](const std::vector<std::function<void()>>& works) {
+        quillory::IdentityOfBlocks(lines, ranges, [&](const std::vector<std::function<void()>>& works) {
             std::vector<std::function<void()>> all = works;
             all.emplace_back([&] { counts = TableModel::countLines(lines, layout); });
             RunOffThread(all);
@@ -98,7 +105,7 @@ void TForm1::SetEditorLines(quillory::LineList&& lines)
         counts = TableModel::countLines(lines, layout);
     if (journal_)
         journal_->ExpectTable(identity);
-    editor_->setLines(std::move(lines), std::move(layout), std::move(counts));
+    editor_->setBlocks(std::move(lines), std::move(layout), std::move(counts));
 }
 
 std::string TForm1::EditorText()

@@ -128,16 +128,21 @@ TableEditor::~TableEditor()
     delete signals_;
 }
 
-bool TableEditor::isLarge(const quillory::LineList& lines)
+bool TableEditor::isLarge(const quillory::BlockList& lines)
 {
     std::size_t size = 0;
-    for (const std::string& line : lines)
+    for (const quillory::TextBlock& line : lines)
         size += line.size() + 1;
     return size > kEagerTextBytes;
 }
 
-void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout,
-                           std::optional<TableModel::Counts> counts)
+void TableEditor::setLines(const quillory::LineList& lines, std::optional<quillory::TableLayout> layout)
+{
+    setBlocks(quillory::PackedBlocks(lines), std::move(layout));
+}
+
+void TableEditor::setBlocks(quillory::BlockList lines, std::optional<quillory::TableLayout> layout,
+                            std::optional<TableModel::Counts> counts)
 {
     // A large table shown in the Table view does not pay for the Text view's
     // layout until that view is asked for; a small one has both at once.
@@ -158,7 +163,7 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     model_->setLayout(std::move(layout), std::move(counts));
     // The table let go of (two million lines after a large save) is freed
     // away from the window's thread.
-    freeing_.free(document_->SetLines(std::move(lines)));
+    freeing_.free(document_->SetBlocks(std::move(lines)));
     if (!deferText)
         sync_->build();
     columnsFitted_ = false;
@@ -184,7 +189,7 @@ bool TableEditor::replaceLines(quillory::LineList lines)
     std::vector<std::string> removed;
     removed.reserve(std::size_t(document_->BlockCount()));
     for (int block = 0; block < document_->BlockCount(); ++block)
-        removed.push_back(document_->Block(block));
+        removed.emplace_back(document_->Block(block));
     return document_->Edit({{0, std::move(removed), std::move(inserted)}}, quillory::TableDocument::Origin::Table);
 }
 
@@ -373,7 +378,7 @@ std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQue
         const QModelIndex current = table_->currentIndex();
         if (current.isValid()) {
             block = model_->blockOfRow(current.row());
-            const std::string& text = document_->Block(block);
+            const std::string_view text = document_->Block(block);
             // From the end of the current cell forward, from its start backward;
             // a cell the row lacks lies at the row's end.
             const auto cell = quillory::CellOf(text, current.column());
@@ -485,7 +490,7 @@ bool TableEditor::replace(const FindQuery& query, const QString& replacement)
             std::string replaced =
                 quillory::ReplaceInBlock(document_->Block(block), *inTable, bytes, &count, current.column());
             if (count > 0)
-                document_->Edit({{block, {document_->Block(block)}, {std::move(replaced)}}},
+                document_->Edit({{block, {std::string(document_->Block(block))}, {std::move(replaced)}}},
                                 quillory::TableDocument::Origin::Table);
         }
     } else {
@@ -580,7 +585,7 @@ bool TableEditor::goToFirstColumnValue(const QString& value)
     const QByteArray wanted = value.toLatin1();
     const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
     for (int row = 0; row < model_->rowCount(); ++row) {
-        const std::string& block = document_->Block(model_->blockOfRow(row));
+        const std::string_view block = document_->Block(model_->blockOfRow(row));
         if (holdable && quillory::CellOf(block, 0) == key) {
             table_->goToCell(row, 0);
             return true;
@@ -608,7 +613,7 @@ void TableEditor::selectCell(int row, int column)
         return;
     }
     const int blockNumber = model_->blockOfRow(row);
-    const std::string& text = document_->Block(blockNumber);
+    const std::string_view text = document_->Block(blockNumber);
     const auto cell = quillory::CellOf(text, column);
     const int offset = cell ? int(cell->data() - text.data()) : int(text.size());
     selectMatch({blockNumber, column, offset, cell ? int(cell->size()) : 0});

@@ -108,7 +108,7 @@ TableModel::Counts CountBlocks(int lines, int headerBlocks, Block&& block)
 {
     TableModel::Counts counts;
     for (int k = 0; k < lines; ++k) {
-        const std::string& text = block(k);
+        const std::string_view text = block(k);
         counts.columns = std::max(counts.columns, quillory::CellCount(text));
         if (text.empty() && k >= headerBlocks)
             counts.emptyBlocks.push_back(k);
@@ -118,19 +118,18 @@ TableModel::Counts CountBlocks(int lines, int headerBlocks, Block&& block)
 
 }  // namespace
 
-TableModel::Counts TableModel::countLines(const quillory::LineList& lines,
+TableModel::Counts TableModel::countLines(const quillory::BlockList& lines,
                                           const std::optional<quillory::TableLayout>& layout)
 {
     // The document's lines are these lines: an empty last one gets an empty
     // block after it, which is no line.
     return CountBlocks(int(lines.size()), layout && layout->header ? 1 : 0,
-                       [&lines](int k) -> const std::string& { return lines[std::size_t(k)]; });
+                       [&lines](int k) { return lines[std::size_t(k)].View(); });
 }
 
 void TableModel::recount()
 {
-    Counts counts = CountBlocks(document_->LineCount(), headerBlocks(),
-                                [this](int k) -> const std::string& { return document_->Block(k); });
+    Counts counts = CountBlocks(document_->LineCount(), headerBlocks(), [this](int k) { return document_->Block(k); });
     columns_ = counts.columns;
     emptyBlocks_ = std::move(counts.emptyBlocks);
     countHeader();
@@ -269,7 +268,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     // Rows may be asked for while a view hears of their removal.
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const std::string& block = document_->Block(blockOfRow(index.row()));
+    const std::string_view block = document_->Block(blockOfRow(index.row()));
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
@@ -306,7 +305,7 @@ std::optional<std::string> TableModel::refusal(int row, int column) const
 {
     if (!layout_ || isReadOnly() || row < 0 || row >= rowCount())
         return std::nullopt;
-    const std::string& block = document_->Block(blockOfRow(row));
+    const std::string_view block = document_->Block(blockOfRow(row));
     if (block.empty())
         return std::nullopt;  // an empty line is no row to qxasm
     return quillory::CellRefusal(*layout_, block, column);

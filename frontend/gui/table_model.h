@@ -30,7 +30,7 @@ public:
     };
     // The counts of these lines as the document's blocks under this layout;
     // they need not be the document's, so a thread may work them out.
-    static Counts countLines(const quillory::LineList& lines, const std::optional<quillory::TableLayout>& layout);
+    static Counts countLines(const quillory::BlockList& lines, const std::optional<quillory::TableLayout>& layout);
 
     // What the export says about the lines the document's next reset brings
     // (setLines follows with one); nothing for a table without one (then it

@@ -197,8 +197,7 @@ TEST(paste_into_blocks, WritesTheRowsAsShownAndAddsTheRestAtTheEnd)
     }
 }
 
-// Rows one after another are one change, whose inserted rows are made at their
-// own size; a row the edit leaves alone ends a run.
+// Rows one after another are one change; a row the edit leaves alone ends a run.
 TEST(counted_changes, ARunOfRowsIsOneChange)
 {
     TableDocument document;
@@ -207,11 +206,10 @@ TEST(counted_changes, ARunOfRowsIsOneChange)
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].first, 1);
     EXPECT_EQ(changes[0].removed, 1);
-    EXPECT_EQ(changes[0].inserted, (std::vector<std::string>{"1\t"}));
-    EXPECT_LT(changes[0].inserted[0].capacity(), document.Block(1).size());
+    EXPECT_EQ(quillory::BlockTexts(changes[0].inserted), (std::vector<std::string>{"1\t"}));
     EXPECT_EQ(changes[1].first, 3);
     EXPECT_EQ(changes[1].removed, 2);
-    EXPECT_EQ(changes[1].inserted, (std::vector<std::string>{"3\t", "4\t"}));
+    EXPECT_EQ(quillory::BlockTexts(changes[1].inserted), (std::vector<std::string>{"3\t", "4\t"}));
     const auto filled = quillory::FillCountedChanges(document, quillory::RectangleSelection(1, 4, 1, 1), "v");
     ASSERT_EQ(filled.size(), 1u);
     EXPECT_EQ(filled[0].removed, 4);

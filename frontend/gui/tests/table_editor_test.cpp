@@ -1266,7 +1266,7 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
 
     // A cell too many at the row's end names no field: the first cell past the definition.
     const int cells = quillory::CellCount(editor->document()->Block(5));
-    editor->document()->ReplaceBlock(5, editor->document()->Block(5) + "\tsurplus",
+    editor->document()->ReplaceBlock(5, std::string(editor->document()->Block(5)) + "\tsurplus",
                                      quillory::TableDocument::Origin::Table);
     QTest::keyClick(window, Qt::Key_F7);
     QCOMPARE(editor->tableView()->currentIndex(), model->index(4, cells));
