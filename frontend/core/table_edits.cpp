@@ -12,6 +12,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace quillory {
 
@@ -42,8 +43,10 @@ std::vector<ColumnSpan> Joined(const std::vector<ColumnSpan>& spans)
 // `row` with every selected cell replaced by value(column), into `text`;
 // cells past the row's end are added only up to the last that gets a value.
 // `spans` as Joined() gives them.
+// `values_empty`: value(column) is empty for every column (an emptying).
 template <typename Value>
-void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, const Value& value, std::string& text)
+void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, const Value& value, bool values_empty,
+                  std::string& text)
 {
     const int cells = CellCount(row);
     int last = cells - 1;
@@ -76,7 +79,14 @@ void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, co
             text.append(row.substr(start, end - start));
         start = end + 1;
     }
-    // The rest: tabs, and the values that are not empty.
+    // The rest: tabs, and the values that are not empty. An emptying has
+    // none, so its rest is the tabs alone: a cleared row costs no look at
+    // each of its columns.
+    if (values_empty) {
+        if (column <= last)
+            text.append(std::size_t(last - std::max(column, 1) + 1), '\t');
+        return;
+    }
     std::size_t tabs = 0;
     for (; column <= last; ++column) {
         if (column > 0)
@@ -90,6 +100,11 @@ void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, co
     }
     text.append(tabs, '\t');
 }
+
+// The value of every cell of an emptying.
+struct EmptyValue {
+    std::string_view operator()(int, int) const { return {}; }
+};
 
 // The selected rows among `rows` that the values alter, appended to
 // `changes` as counted changes: a run of altered rows one after another is
@@ -116,7 +131,8 @@ void RewriteRowRange(const TableDocument& document, std::span<const CellSelectio
             joined_from = &spans;
         }
         RowWithCells(
-            before, joined, [&, at = block](int column) { return value(at, column); }, after);
+            before, joined, [&, at = block](int column) { return value(at, column); },
+            std::is_same_v<Value, EmptyValue>, after);
         if (after == before)
             continue;
         if (made.View() != after)
@@ -318,7 +334,7 @@ std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocu
 std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
                                                               const CellSelection& selection)
 {
-    return RewriteRows(document, selection, [](int, int) { return std::string_view(); });
+    return RewriteRows(document, selection, EmptyValue());
 }
 
 std::vector<TableDocument::Change> FillChanges(const TableDocument& document, const CellSelection& selection,

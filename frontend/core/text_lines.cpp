@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "file_error.h"
 #include "function_.h"
@@ -209,6 +210,12 @@ BlockList ReadTextBlocks(const std::string& path)
     constexpr std::size_t kChunkBytes = 1 << 20;
     ChunkFiller filler(kChunkBytes);
     BlockList blocks;
+    // The list is sized once from the lines of the first piece: grown by
+    // doubling it would leave its earlier buffers behind as holes in the heap
+    // that a table's worth of chunks does not fill.
+    std::error_code unknown;
+    const std::uintmax_t file_bytes = std::filesystem::file_size(PathFromUtf8(path), unknown);
+    bool sized = unknown.value() != 0;
     bool after_cr = false;
     bool ended = false;          // a NUL ended the text
     bool open_line = false;      // a line begun and not yet ended
@@ -235,6 +242,15 @@ BlockList ReadTextBlocks(const std::string& path)
                 open_line = false;
             }
         });
+        if (!sized && got > 0) {
+            sized = true;
+            // A little over the lines the whole file would have at this
+            // piece's rate, and at most two bytes of list for each of its bytes.
+            const double rate = double(blocks.size() + 1) / double(got);
+            const double lines = std::min(double(file_bytes) * rate * 1.05, double(file_bytes) / 8) + 64;
+            if (lines < double(blocks.max_size()))
+                blocks.reserve(std::size_t(lines));
+        }
         if (got < room)
             break;
     }
@@ -243,7 +259,6 @@ BlockList ReadTextBlocks(const std::string& path)
     // A last line without a break is a line; a final break adds none.
     if (open_line)
         blocks.push_back(filler.Block(line_start, line_size));
-    blocks.shrink_to_fit();
     return blocks;
 }
 
