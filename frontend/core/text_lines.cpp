@@ -200,15 +200,14 @@ LineList ReadTextLines(const std::string& path)
     return lines;
 }
 
-BlockList ReadTextBlocks(const std::string& path)
+BlockList ReadTextBlocks(const std::string& path, std::size_t chunk_bytes)
 {
     FilePtr file(open_file(path, "rb"));
     if (!file)
         throw FileError("Cannot open file", path, last_errno());
     // The file is read straight into the chunks its blocks point into; only
     // a line that goes on past a chunk's end is copied, into the next chunk.
-    constexpr std::size_t kChunkBytes = 1 << 20;
-    ChunkFiller filler(kChunkBytes);
+    ChunkFiller filler(chunk_bytes);
     BlockList blocks;
     // The list is sized once from the lines of the first piece: grown by
     // doubling it would leave its earlier buffers behind as holes in the heap

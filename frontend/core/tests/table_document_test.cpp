@@ -157,6 +157,40 @@ TEST(table_document, EqualRowsHeldAsOneAcrossASave)
     document.RemoveListener(&recorder);
 }
 
+// Blocks read from a file, packed by an edit, owned by a typed block and
+// shared by emptied rows, traded back and forth by the history: every state
+// reads back as it was, and a new table leaves the old texts readable until
+// what was let go of goes.
+TEST(table_document, UndoAndRedoOverSharedAndOwnedTexts)
+{
+    TableDocument document;
+    document.SetBlocks(quillory::PackedBlocks({"h\tk", "1\ta", "2\tb", "3\tc", ""}));
+    std::vector<std::string> states = {document.Bytes()};
+    ASSERT_TRUE(document.EditCounted({Counted(1, 3, {"\t", "\t", "\t"})}, Origin::Table));  // one text, shared
+    states.push_back(document.Bytes());
+    document.ReplaceBlock(2, "typed", Origin::Text, true);  // a text of its own
+    document.ReplaceBlock(2, "typed more", Origin::Text, true);
+    states.push_back(document.Bytes());
+    ASSERT_TRUE(document.Edit({{0, {"h\tk", "\t"}, {"new", "rows", "here"}}}, Origin::Table));  // packed
+    states.push_back(document.Bytes());
+    ASSERT_EQ(states.back(), "new\nrows\nhere\ntyped more\n\t\n\n");
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t k = states.size() - 1; k > 0; --k) {
+            document.Undo();
+            EXPECT_EQ(document.Bytes(), states[k - 1]) << "round " << round << ", undone to " << k - 1;
+        }
+        for (std::size_t k = 1; k < states.size(); ++k) {
+            document.Redo();
+            EXPECT_EQ(document.Bytes(), states[k]) << "round " << round << ", redone to " << k;
+        }
+    }
+    const std::string_view kept = document.Block(3);
+    TableDocument::Released released = document.SetLines({"other"});
+    EXPECT_EQ(kept, "typed more");
+    EXPECT_EQ(document.Bytes(), "other");
+    EXPECT_FALSE(document.CanUndo());
+}
+
 TEST(table_document, EditsThatChangeNothingOrReachPastTheEndRecordNothing)
 {
     TableDocument document;

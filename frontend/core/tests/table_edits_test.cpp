@@ -287,6 +287,56 @@ TEST(counted_changes, ALargeSelectionGivesTheRunsOfOnePass)
     }
 }
 
+// Emptying writes a row's cells after its last kept one as tabs alone; it
+// must give the rows that filling with an empty value gives, for rows of any
+// length and spans inside, across and past their cells.
+TEST(counted_changes, EmptyingGivesTheRowsOfAnEmptyFill)
+{
+    TableDocument document;
+    document.SetLines({"", "a", "a\tb", "a\tb\tc", "a\t\tc\td", "\t\t", "a\tb\tc\td\te"});
+    const int lines = document.LineCount();
+    const std::vector<std::vector<quillory::ColumnSpan>> selections = {
+        {{0, 0}}, {{1, 1}}, {{0, 9}}, {{1, 9}}, {{2, 3}}, {{5, 9}}, {{0, 1}, {3, 4}}, {{1, 1}, {3, 9}}, {{4, 2}}};
+    for (const auto& spans : selections) {
+        quillory::CellSelection selection;
+        for (int block = 0; block < lines; ++block)
+            selection.push_back({block, spans});
+        const auto emptied = quillory::ClearCountedChanges(document, selection);
+        const auto filled = quillory::FillCountedChanges(document, selection, "");
+        ASSERT_EQ(emptied.size(), filled.size()) << spans.front().first << ".." << spans.front().last;
+        for (std::size_t i = 0; i < emptied.size(); ++i) {
+            EXPECT_EQ(emptied[i].first, filled[i].first);
+            EXPECT_EQ(emptied[i].removed, filled[i].removed);
+            EXPECT_EQ(quillory::BlockTexts(emptied[i].inserted), quillory::BlockTexts(filled[i].inserted))
+                << spans.front().first << ".." << spans.front().last;
+        }
+    }
+}
+
+// New rows are packed, and a row equal to the one made before it shares its
+// text: the emptied rows of a table are one text, however many they are.
+TEST(counted_changes, EqualNewRowsShareOneText)
+{
+    TableDocument document;
+    document.SetLines({"h\tk\tv", "1\ta\tx", "2\tb\ty", "3\tc", "4\td\tz", "5\te\tw"});
+    const auto changes = quillory::ClearCountedChanges(document, quillory::RectangleSelection(1, 5, 0, 2));
+    ASSERT_EQ(changes.size(), 1u);
+    const quillory::BlockList& rows = changes[0].inserted;
+    ASSERT_EQ(quillory::BlockTexts(rows), (std::vector<std::string>{"\t\t", "\t\t", "\t", "\t\t", "\t\t"}));
+    EXPECT_TRUE(rows[1].SharesText(rows[0]));
+    EXPECT_FALSE(rows[2].SharesText(rows[1]));
+    EXPECT_TRUE(rows[4].SharesText(rows[3]));
+    ASSERT_TRUE(document.EditCounted(changes, TableDocument::Origin::Table));
+    EXPECT_EQ(document.Block(1).data(), document.Block(2).data());
+    EXPECT_EQ(document.Bytes(), "h\tk\tv\n\t\t\n\t\t\n\t\n\t\t\n\t\t");
+    // One of them typed over alone leaves the others as they were.
+    document.ReplaceBlock(2, "2\tB", TableDocument::Origin::Table);
+    EXPECT_EQ(document.Bytes(), "h\tk\tv\n\t\t\n2\tB\n\t\n\t\t\n\t\t");
+    document.Undo();
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "h\tk\tv\n1\ta\tx\n2\tb\ty\n3\tc\n4\td\tz\n5\te\tw");
+}
+
 // Ranges selected in any order, over one another: each block once, in order,
 // with every span it was given.
 TEST(sorted_selection, PutsBlocksInOrderAndJoinsTheirSpans)
