@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -41,11 +40,9 @@ private:
 
 namespace {
 
-constexpr std::size_t kMostBlockBytes = std::numeric_limits<std::uint32_t>::max();
-
 void CheckBlockSize(std::size_t size)
 {
-    if (size > kMostBlockBytes)
+    if (size > TextBlock::kMostBytes)
         throw std::length_error("a line of 4 GiB or more");
 }
 

@@ -19,6 +19,9 @@ class TextChunk;
 
 class TextBlock {
 public:
+    // The most bytes a block holds.
+    static constexpr std::size_t kMostBytes = UINT32_MAX;
+
     TextBlock() noexcept = default;
     // A copy of `text` in storage of its own (none for an empty text).
     explicit TextBlock(std::string_view text);

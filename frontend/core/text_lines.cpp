@@ -236,6 +236,9 @@ BlockList ReadTextBlocks(const std::string& path, std::size_t chunk_bytes)
                 open_line = true;
             }
             line_size += part.size();
+            // Refused before its room would grow past what a block can hold.
+            if (line_size > TextBlock::kMostBytes)
+                throw FileError("Cannot read file", path, std::make_error_code(std::errc::file_too_large));
             if (ends) {
                 blocks.push_back(filler.Block(line_start, line_size));
                 open_line = false;
