@@ -1,8 +1,11 @@
 // The editor's one document: the table's text as 8-bit blocks (one byte per
-// character, Latin-1) held as TextBlock handles on shared chunks, edited by the Table view and the Text view alike,
-// with the one undo history both share and the modified state. A block is what the Text view shows as a line: the
-// text's lines, plus an empty last block when the text ends with a line break, so the document is never without a
-// block. Views hear of changes through Listener; the window's toolkit is not known here.
+// character, Latin-1), edited by the Table view and the Text view alike, with
+// the one undo history both share and the modified state. A block is what the
+// Text view shows as a line: the text's lines, plus an empty last block when
+// the text ends with a line break, so the document is never without a block.
+// Blocks are TextBlock handles on shared chunks, so a table of millions of
+// rows is few allocations and the history moves handles, not texts.
+// Views hear of changes through Listener; the window's toolkit is not known here.
 #pragma once
 
 #include <cstddef>
