@@ -55,6 +55,12 @@ unsigned char* put_unicode(unsigned char* w, const ddf::string_element& s)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k), _mm_unpacklo_epi8(v, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k + 16), _mm_unpackhi_epi8(v, zero));
     }
+    // Then eight bytes at once, and the last seven or fewer one by one.
+    if (n - k >= 8) {
+        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 2 * k), _mm_unpacklo_epi8(v, zero));
+        k += 8;
+    }
 #endif
     for (; k < n; ++k) {
         w[2 * k] = src[k];
@@ -90,6 +96,15 @@ public:
 
     std::size_t taken() const { return pos_; }
     unsigned char* cursor() const { return w_; }
+    const char* bytes() const { return p_; }
+    std::size_t size() const { return n_; }
+    ddf::run& run() const { return r_; }
+    // Takes over where the row loop's own cursor stands (in the bytes).
+    void resume(const char* cur, unsigned char* w)
+    {
+        pos_ = static_cast<std::size_t>(cur - p_);
+        w_ = w;
+    }
 
     bool separator()
     {
@@ -262,27 +277,12 @@ public:
         }
     }
 
-    // Inlined into the row loop, whose cursor then stays in registers for
-    // the cells of one number or text.
-    [[gnu::always_inline]] bool step(const column_step& st)
+    // The steps that the row loop hands over: texts, and fields by rules.
+    bool step(const column_step& st)
     {
         using namespace ddf;
         const field_def& f = *st.field;
         switch (st.kind) {
-        case step_kind::one_uint:
-            return word<T_UINT>(u32_store(f)[0]);
-        case step_kind::one_int:
-            return word<T_INT>(u32_store(f)[0]);
-        case step_kind::one_hex:
-            return word<T_HEX>(u32_store(f)[0]);
-        case step_kind::one_float:
-            return word<T_FLOAT>(u32_store(f)[0]);
-        case step_kind::one_cntr:
-            return counter(u32_store(f)[0]);
-        case step_kind::one_byte:
-            return st.type == T_CHAR ? byte<T_CHAR>(u8_store(f)[0]) : byte<T_UCHAR>(u8_store(f)[0]);
-        case step_kind::one_chex:
-            return byte<T_CHEX>(u8_store(f)[0]);
         case step_kind::one_unicode:
             return text(max_unicode_text, true, f.index, string_store(f)[0]);
         case step_kind::one_ascf:
@@ -383,11 +383,31 @@ std::size_t element_bound(const ddf::field_def& f)
     }
 }
 
+// A field of several numbers, fixed or counted, none of them conditional.
+step_kind words_kind(const ddf::field_def& f)
+{
+    using namespace ddf;
+    if (f.enbby_count != 0 || f.soft < 1)
+        return step_kind::by_rules;
+    switch (f.type) {
+    case T_UINT:
+        return step_kind::uint_words;
+    case T_INT:
+        return step_kind::int_words;
+    case T_HEX:
+        return step_kind::hex_words;
+    case T_FLOAT:
+        return step_kind::float_words;
+    default:
+        return step_kind::by_rules;
+    }
+}
+
 step_kind kind_of(const ddf::field_def& f)
 {
     using namespace ddf;
     if (f.fixed_count != 1 || f.soft != 1 || f.enbby_count != 0)
-        return step_kind::by_rules;
+        return words_kind(f);
     switch (f.type) {
     case T_UINT:
         return step_kind::one_uint;
@@ -413,19 +433,186 @@ step_kind kind_of(const ddf::field_def& f)
     }
 }
 
-// Reads the row at the start of rest; true when it was read whole and a line
-// end follows it. The record then ends at the pass's cursor.
-template <bool writes>
-bool read_pass(row_pass<writes>& pass, const std::vector<column_step>& steps)
+// The row loop's own steps. Its cursor (cur in the row's bytes, which end
+// at lim, and the record's w) lives in locals that these take by
+// reference, and so stays in registers from cell to cell.
+
+inline bool hot_separator(const char* lim, const char*& cur)
 {
-    const column_step* st = steps.data();
-    const column_step* end = st + steps.size();
-    if (!pass.step(*st))
+    if (cur < lim && *cur == '\t') {
+        ++cur;
+        return true;
+    }
+    return false;
+}
+
+struct long_number {
+    bool ok;
+    std::uint32_t bits;
+    const char* end;
+};
+
+// A number cell that is not short: cut at its end, which must lie before
+// lim, and converted whole by the shared rules.
+[[gnu::noinline]] long_number number_the_long_way(ddf::field_type type, const char* lim, const char* cur)
+{
+    const std::size_t n = static_cast<std::size_t>(lim - cur);
+    const std::size_t end = value_run_end(cur, 0, n);
+    if (end == n)
+        return {false, 0, cur};
+    std::uint32_t bits = 0;
+    const bool ok = ddf::number_cell(type, std::string_view(cur, end), bits) == ddf::cell_fault::none;
+    return {ok, bits, cur + end};
+}
+
+template <ddf::field_type type>
+[[gnu::always_inline]] inline bool hot_number(const char* lim, const char*& cur, std::uint32_t& bits)
+{
+    std::size_t len;
+    if (ddf::short_number_cell<type>(cur, static_cast<std::size_t>(lim - cur), len, bits)) {
+        cur += len;
+        return true;
+    }
+    const long_number l = number_the_long_way(type, lim, cur);
+    cur = l.end;
+    bits = l.bits;
+    return l.ok;
+}
+
+template <ddf::field_type type, bool writes>
+[[gnu::always_inline]] inline bool hot_word(const char* lim, const char*& cur, unsigned char*& w, std::uint32_t& cell)
+{
+    std::uint32_t bits;
+    if (!hot_number<type>(lim, cur, bits))
         return false;
-    while (++st != end)
-        if (!pass.separator() || !pass.step(*st))
-            return false;
-    return pass.line_end();
+    cell = bits;
+    if constexpr (writes)
+        w = put_u32(w, bits);
+    return true;
+}
+
+template <ddf::field_type type, bool writes>
+[[gnu::always_inline]] inline bool hot_byte(const char* lim, const char*& cur, unsigned char*& w, std::uint8_t& cell)
+{
+    std::uint32_t bits;
+    if (!hot_number<type>(lim, cur, bits))
+        return false;
+    cell = static_cast<std::uint8_t>(bits);
+    if constexpr (writes)
+        *w++ = cell;
+    return true;
+}
+
+template <bool writes>
+[[gnu::always_inline]] inline bool hot_counter(const char* lim, const char*& cur, unsigned char*& w,
+                                               std::uint32_t& cell)
+{
+    std::uint32_t bits;
+    if (!hot_number<ddf::T_CNTR>(lim, cur, bits))
+        return false;
+    cell = bits;
+    if constexpr (writes)  // within compact range: the cell rules saw to that
+        w += ddf::encode_compact(bits, w);
+    return true;
+}
+
+// Where a step out of line left the row loop's cursor.
+struct step_end {
+    bool ok;
+    const char* cur;
+    unsigned char* w;
+};
+
+// As row_pass::field for a field of one-cell columns without ENBBY, with
+// the type's switch out of the loop. Out of line, with a cursor of its own:
+// the row loop stays small enough for its cursor to stay in registers.
+template <ddf::field_type type, bool writes>
+[[gnu::noinline]] step_end hot_words(ddf::run& r, const column_step& st, const char* lim, const char* cur,
+                                     unsigned char* w)
+{
+    const std::int32_t count = st.fixed_count > 0 ? st.fixed_count : ddf::element_count(r, *st.field);
+    // Refused with its message by read_row, as in field().
+    if (count < 0 || count > st.soft || count > ddf::max_element_count)
+        return {false, cur, w};
+    std::uint32_t* store = ddf::u32_store(*st.field);  // holds count: the fixed count, or 1024
+    for (std::int32_t j = 0; j < count; ++j)
+        if ((j > 0 && !hot_separator(lim, cur)) || !hot_word<type, writes>(lim, cur, w, store[j]))
+            return {false, cur, w};
+    // The columns after the count are empty: only their tabs.
+    for (std::int32_t j = count > 0 ? count : 1; j < st.soft; ++j)
+        if (!hot_separator(lim, cur))
+            return {false, cur, w};
+    return {true, cur, w};
+}
+
+template <ddf::field_type type, bool writes>
+[[gnu::always_inline]] inline bool hot_words_step(ddf::run& r, const column_step& st, const char* lim, const char*& cur,
+                                                  unsigned char*& w)
+{
+    const step_end e = hot_words<type, writes>(r, st, lim, cur, w);
+    cur = e.cur;
+    w = e.w;
+    return e.ok;
+}
+
+template <bool writes>
+[[gnu::always_inline]] inline bool hot_step(row_pass<writes>& pass, const column_step& st, const char* lim,
+                                            const char*& cur, unsigned char*& w)
+{
+    using namespace ddf;
+    const field_def& f = *st.field;
+    switch (st.kind) {
+    case step_kind::one_uint:
+        return hot_word<T_UINT, writes>(lim, cur, w, u32_store(f)[0]);
+    case step_kind::one_int:
+        return hot_word<T_INT, writes>(lim, cur, w, u32_store(f)[0]);
+    case step_kind::one_hex:
+        return hot_word<T_HEX, writes>(lim, cur, w, u32_store(f)[0]);
+    case step_kind::one_float:
+        return hot_word<T_FLOAT, writes>(lim, cur, w, u32_store(f)[0]);
+    case step_kind::one_cntr:
+        return hot_counter<writes>(lim, cur, w, u32_store(f)[0]);
+    case step_kind::one_byte:
+        return st.type == T_CHAR ? hot_byte<T_CHAR, writes>(lim, cur, w, u8_store(f)[0])
+                                 : hot_byte<T_UCHAR, writes>(lim, cur, w, u8_store(f)[0]);
+    case step_kind::one_chex:
+        return hot_byte<T_CHEX, writes>(lim, cur, w, u8_store(f)[0]);
+    case step_kind::uint_words:
+        return hot_words_step<T_UINT, writes>(pass.run(), st, lim, cur, w);
+    case step_kind::int_words:
+        return hot_words_step<T_INT, writes>(pass.run(), st, lim, cur, w);
+    case step_kind::hex_words:
+        return hot_words_step<T_HEX, writes>(pass.run(), st, lim, cur, w);
+    case step_kind::float_words:
+        return hot_words_step<T_FLOAT, writes>(pass.run(), st, lim, cur, w);
+    default: {
+        // Texts and fields by rules: the pass takes the cursor over and
+        // hands it back.
+        pass.resume(cur, w);
+        const bool ok = pass.step(st);
+        cur = pass.bytes() + pass.taken();
+        w = pass.cursor();
+        return ok;
+    }
+    }
+}
+
+// Reads the row at the start of the pass's bytes; true when it was read
+// whole and a line end follows it. The record then ends at the pass's
+// cursor.
+template <bool writes>
+[[gnu::noinline]] bool read_pass(row_pass<writes>& pass, const std::vector<column_step>& steps)
+{
+    const char* const lim = pass.bytes() + pass.size();
+    const char* cur = pass.bytes();
+    unsigned char* w = pass.cursor();
+    const column_step* st = steps.data();
+    const column_step* const end = st + steps.size();
+    bool ok = hot_step(pass, *st, lim, cur, w);
+    while (ok && ++st != end)
+        ok = hot_separator(lim, cur) && hot_step(pass, *st, lim, cur, w);
+    pass.resume(cur, w);
+    return ok && pass.line_end();
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ enum class step_kind : std::uint8_t {
     one_chex,
     one_unicode,
     one_ascf,
+    // Several 4-byte numbers of one type, a fixed or counted number of
+    // them, with no condition: a loop whose type is known.
+    uint_words,
+    int_words,
+    hex_words,
+    float_words,
     by_rules,
 };
 

@@ -26,6 +26,7 @@ namespace short_cell_detail {
 // by one of them is rounded once, correctly, as strtod would round it.
 inline constexpr double exact_powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+inline constexpr std::uint64_t integer_powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 inline constexpr std::size_t max_float_digits = 15;    // keeps the mantissa below 2^53
 inline constexpr std::size_t max_decimal_digits = 10;  // every 32-bit magnitude has at most ten
 inline constexpr std::size_t max_hex_digits = 8;
@@ -97,11 +98,14 @@ inline std::size_t digits_from(unsigned mask, std::size_t from)
     return static_cast<std::size_t>(std::countr_one(mask >> from));
 }
 
-// The value of the first n digits of w (n from 1 to 8).
+// The value of the first n digits of w (n from 0 to 8).
 inline std::uint64_t digits_value(std::uint64_t w, std::size_t n)
 {
-    // Moved to the top of the word, the digits have zeros before them.
-    std::uint64_t v = ((w & (0x0F * ones)) << (8 * (8 - n)));
+    // Moved to the top of the word, the digits have zeros before them. Two
+    // shifts, so that no digit (n = 0) shifts everything out, without a
+    // branch.
+    const unsigned half = static_cast<unsigned>(4 * (8 - n));
+    std::uint64_t v = (w & (0x0F * ones)) << half << half;
     v = (v * 2561) >> 8 & 0x00FF00FF00FF00FFull;
     v = (v * 6553601) >> 16 & 0x0000FFFF0000FFFFull;
     return (v * 42949672960001ull) >> 32;
@@ -142,12 +146,58 @@ inline constexpr std::size_t word_reach = 19;
 
 inline constexpr bool words_work = std::endian::native == std::endian::little;
 
-// The value of n decimal digits at p (n from 1 to 10).
+// The value of n decimal digits at p (n from 0 to 10).
 inline std::uint64_t decimal_value(const char* p, std::size_t n)
 {
     if (n <= 8)
         return digits_value(load_word(p), n);
     return digits_value(load_word(p), n - 8) * 100000000u + digits_value(load_word(p + n - 8), 8);
+}
+
+// The bits of a decimal magnitude m (with its sign) for a cell of type, as
+// number_cell gives them; false when they do not fit.
+template <field_type type>
+inline bool decimal_bits(std::uint64_t m, bool negative, std::uint32_t& bits)
+{
+    if constexpr (type == T_UINT) {
+        if (m > 0xFFFFFFFFull)
+            return false;
+        bits = negative ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m);
+    } else if constexpr (type == T_INT) {
+        if (m > (negative ? 2147483648ull : 2147483647ull))
+            return false;
+        bits = negative ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m);
+    } else if constexpr (type == T_CNTR) {
+        if (m > max_cntr_cell || (negative && m != 0))
+            return false;
+        bits = static_cast<std::uint32_t>(m);
+    } else {
+        if (m > static_cast<std::uint64_t>(negative ? -min_byte_cell : max_byte_cell))
+            return false;
+        bits = (negative ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m)) & 0xFFu;
+    }
+    return true;
+}
+
+// The decimal cell whose digits start at d, after a sign when negative, read
+// as one block: the digits, then the byte that must end the cell. Needs
+// word_reach bytes from d.
+template <field_type type>
+[[gnu::always_inline]] inline bool decimal_block(const char* d, bool negative, std::size_t& len, std::uint32_t& bits)
+{
+    const std::size_t n = digits_from(digit_mask(d), 0);
+    if (n > max_decimal_digits || !ends_cell(d[n]) || (negative && n == 0))
+        return false;
+    if (!decimal_bits<type>(decimal_value(d, n), negative, bits))
+        return false;
+    len = n + (negative ? 1 : 0);
+    return true;
+}
+
+template <field_type type>
+[[gnu::noinline]] bool signed_decimal_block(const char* d, std::size_t& len, std::uint32_t& bits)
+{
+    return decimal_block<type>(d, true, len, bits);
 }
 
 }  // namespace short_cell_detail
@@ -189,47 +239,71 @@ inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len
         len = i;
         return true;
     } else if constexpr (type == T_FLOAT) {
+        if (words_work && avail >= 1 + word_reach) {
+            // The whole part and the fraction, at most seven digits each.
+            const bool negative = p[0] == '-';
+            const char* d = p + (negative ? 1 : 0);
+            const unsigned mask = digit_mask(d);
+            const std::size_t whole = digits_from(mask, 0);
+            if (whole > 7)
+                return false;
+            std::uint64_t m;
+            std::size_t frac = 0;
+            std::size_t end = whole;
+            if (d[whole] == '.') {
+                frac = digits_from(mask, whole + 1);
+                if (frac > 7)
+                    return false;
+                end = whole + 1 + frac;
+                // The digits without the point: the whole part from the
+                // first word, the fraction from the word one byte on.
+                const std::size_t digits = whole + frac;
+                const std::uint64_t before_point = (std::uint64_t{1} << (8 * whole)) - 1;
+                const std::uint64_t first = (load_word(d) & before_point) | (load_word(d + 1) & ~before_point);
+                m = digits <= 8 ? digits_value(first, digits)
+                                : digits_value(first, 8) * integer_powers[digits - 8] +
+                                      digits_value(load_word(d + 9), digits - 8);
+            } else {
+                m = digits_value(load_word(d), whole);
+            }
+            if (!ends_cell(d[end]))
+                return false;
+            if (whole + frac == 0) {
+                // Only the empty cell, which is 0; "-" or "." alone is no number.
+                if (end != 0 || negative)
+                    return false;
+                bits = 0;
+                len = 0;
+                return true;
+            }
+            // Below 10^14: exact as a signed 64-bit number and as a double.
+            double v = static_cast<double>(static_cast<std::int64_t>(m)) / exact_powers[frac];
+            if (negative)
+                v = -v;
+            // Fourteen digits lie far inside float's range: the cast is defined.
+            const float f = static_cast<float>(v);
+            std::memcpy(&bits, &f, sizeof bits);
+            len = end + (negative ? 1 : 0);
+            return true;
+        }
         const bool negative = avail > 0 && p[0] == '-';
         i = negative ? 1 : 0;
         std::uint64_t m = 0;
         std::size_t digits = 0;
         std::size_t point = 0;
         bool has_point = false;
-        if (words_work && avail >= 1 + word_reach) {
-            // The whole part and the fraction, at most seven digits each.
-            const unsigned mask = digit_mask(p + i);
-            std::size_t whole = digits_from(mask, 0);
-            if (whole > 7)
-                return false;
-            m = whole == 0 ? 0 : digits_value(load_word(p + i), whole);
-            digits = whole;
-            if (p[i + whole] == '.') {
+        for (; i < avail; ++i) {
+            unsigned d = digit_of(p[i]);
+            if (d <= 9) {
+                if (digits == max_float_digits)
+                    return false;
+                m = m * 10 + d;
+                ++digits;
+            } else if (p[i] == '.' && !has_point) {
                 has_point = true;
                 point = digits;
-                std::size_t frac = digits_from(mask, whole + 1);
-                if (frac > 7)
-                    return false;
-                if (frac > 0)
-                    m = m * static_cast<std::uint64_t>(exact_powers[frac]) +
-                        digits_value(load_word(p + i + whole + 1), frac);
-                i += 1 + frac;
-                digits += frac;
-            }
-            i += whole;
-        } else {
-            for (; i < avail; ++i) {
-                unsigned d = digit_of(p[i]);
-                if (d <= 9) {
-                    if (digits == max_float_digits)
-                        return false;
-                    m = m * 10 + d;
-                    ++digits;
-                } else if (p[i] == '.' && !has_point) {
-                    has_point = true;
-                    point = digits;
-                } else {
-                    break;
-                }
+            } else {
+                break;
             }
         }
         if (i == avail || !ends_cell(p[i]))
@@ -253,45 +327,34 @@ inline bool short_number_cell(const char* p, std::size_t avail, std::size_t& len
     } else {
         static_assert(type == T_UINT || type == T_INT || type == T_UCHAR || type == T_CHAR || type == T_CNTR,
                       "a number type");
+        if (words_work && avail >= 1 + word_reach) {
+            // A UINT or CNTR is nearly always written without a sign: one
+            // with a sign is read out of line.
+            if constexpr (type == T_UINT || type == T_CNTR) {
+                if (p[0] != '-')
+                    return decimal_block<type>(p, false, len, bits);
+                return signed_decimal_block<type>(p + 1, len, bits);
+            } else {
+                const bool negative = p[0] == '-';
+                return decimal_block<type>(p + (negative ? 1 : 0), negative, len, bits);
+            }
+        }
         const bool negative = avail > 0 && p[0] == '-';
         i = negative ? 1 : 0;
         const std::size_t first = i;
         std::uint64_t m = 0;  // ten digits stay far below 2^64
-        if (words_work && avail >= 1 + word_reach) {
-            std::size_t n = digits_from(digit_mask(p + i), 0);
-            if (n > max_decimal_digits)
+        for (; i < avail; ++i) {
+            unsigned d = digit_of(p[i]);
+            if (d > 9)
+                break;
+            if (i - first == max_decimal_digits)
                 return false;
-            m = n == 0 ? 0 : decimal_value(p + i, n);
-            i += n;
-        } else {
-            for (; i < avail; ++i) {
-                unsigned d = digit_of(p[i]);
-                if (d > 9)
-                    break;
-                if (i - first == max_decimal_digits)
-                    return false;
-                m = m * 10 + d;
-            }
+            m = m * 10 + d;
         }
         if (i == avail || !ends_cell(p[i]) || (negative && i == first))
             return false;
-        if constexpr (type == T_UINT) {
-            if (m > 0xFFFFFFFFull)
-                return false;
-            bits = negative ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m);
-        } else if constexpr (type == T_INT) {
-            if (m > (negative ? 2147483648ull : 2147483647ull))
-                return false;
-            bits = negative ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m);
-        } else if constexpr (type == T_CNTR) {
-            if (m > max_cntr_cell || (negative && m != 0))
-                return false;
-            bits = static_cast<std::uint32_t>(m);
-        } else {
-            if (m > static_cast<std::uint64_t>(negative ? -min_byte_cell : max_byte_cell))
-                return false;
-            bits = (negative ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m)) & 0xFFu;
-        }
+        if (!decimal_bits<type>(m, negative, bits))
+            return false;
         len = i;
         return true;
     }

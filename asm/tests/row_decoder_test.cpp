@@ -267,6 +267,38 @@ TEST_P(row_decoder_test, text_length_limits)
                 qxasm::row_failed, 0, "Text cell holds a NUL byte.\n"}});
 }
 
+// Texts of every length up to three blocks of sixteen: plain letters with one
+// restored byte, or with one byte that a quick look at a block might take for
+// a tab, a line end or a restored byte (1 to 13, 170 to 188), each at a
+// different place.
+TEST_P(row_decoder_test, texts_of_every_length_keep_their_bytes)
+{
+    setup({{T_UNICODE, "u"}, {T_ASCF, "a"}});
+    const std::string near_misses = "\x01\x08\x0B\x0C\x0E\xAA\xAD\xBA\xBC\xE9";
+    const char restored[] = {'\xBB', '\xAB', '\xAC'};
+    const char restored_to[] = {'\t', '\r', '\n'};
+    for (std::size_t len = 1; len <= 48; ++len) {
+        for (bool restoring : {true, false}) {
+            SCOPED_TRACE(std::to_string(len) + (restoring ? " restoring" : " near miss"));
+            std::string cell, want;
+            for (std::size_t k = 0; k < len; ++k)
+                cell += static_cast<char>('a' + (k + len) % 26);
+            want = cell;
+            const std::size_t at = len * 13 / 16;  // each offset of a block comes up
+            if (restoring) {
+                cell[at] = restored[len % 3];
+                want[at] = restored_to[len % 3];
+            } else {
+                cell[at] = want[at] = near_misses[len % near_misses.size()];
+            }
+            // A CR that ends a block's last cell, and no other mark in it.
+            ASSERT_EQ(first_row(cell + "\t" + cell + (restoring ? "\n" : "\r\n")), qxasm::row_read) << messages.out;
+            EXPECT_EQ(text(0), want);
+            EXPECT_EQ(text(1), want);
+        }
+    }
+}
+
 TEST_P(row_decoder_test, disabled_fields_take_only_empty_cells)
 {
     // kind; extra only when kind is 2; wide (3 columns) only when kind is 2; last.
@@ -318,6 +350,42 @@ TEST_P(row_decoder_test, counted_fields)
                 "Counting field 'n' referenced by 'v' is inappropriate (-1).\n"},
                {"CHAR counter -1 is 255", "0\t\t\t\t\t-1\t\t\n", qxasm::row_failed, 3,
                 "Count 255 of field 't' is above its soft limit (2).\n"}});
+}
+
+// Arrays of 4-byte numbers: fixed, fixed with more columns than values, and
+// counted by a byte field, for each type; their refusals name the array.
+TEST_P(row_decoder_test, number_arrays)
+{
+    setup({{T_FLOAT, "f", 2},
+           {T_HEX, "h", 2, -1, 3},
+           {T_UCHAR, "n"},
+           {T_INT, "i", -1, 2, 3},
+           {T_UINT, "u", 3},
+           {T_UINT, "end"}});
+    ASSERT_EQ(first_row("0.5\t-2\tff\t1A\t\t2\t-7\t8\t\t1\t2\t3\t9\n"), qxasm::row_read);
+    float f;
+    std::memcpy(&f, &u32_store(field(0))[1], 4);
+    EXPECT_EQ(f, -2.0f);
+    EXPECT_EQ(u32(1, 0), 0xFFu);
+    EXPECT_EQ(u32(1, 1), 0x1Au);
+    EXPECT_EQ(i32(3, 0), -7);
+    EXPECT_EQ(i32(3, 1), 8);
+    EXPECT_EQ(u32(4, 2), 3u);
+    EXPECT_EQ(u32(5), 9u);
+    ASSERT_EQ(first_row("0\t0\t0\t0\t\t0\t\t\t\t0\t0\t0\t1\n"), qxasm::row_read);
+    EXPECT_EQ(u32(5), 1u);
+    const char* bad = "Decimal conversion unsuccesful.\n";
+    run_cases(
+        {{"a FLOAT of a fixed array", "0\tx\t0\t0\t\t0\t\t\t\t0\t0\t0\t1\n", qxasm::row_failed, 0, bad},
+         // Read as the tab that the next field lacks.
+         {"a HEX in the last column, beyond the count", "0\t0\t0\t0\t1\t0\t\t\t\t0\t0\t0\t1\n", qxasm::row_failed, 2,
+          ""},
+         {"a counted INT out of range", "0\t0\t0\t0\t\t1\t2147483648\t\t\t0\t0\t0\t1\n", qxasm::row_failed, 3, bad},
+         {"an INT beyond the count", "0\t0\t0\t0\t\t1\t5\t6\t\t0\t0\t0\t1\n", qxasm::row_failed, 3, ""},
+         {"a count above SOFT", "0\t0\t0\t0\t\t4\t1\t2\t3\t0\t0\t0\t1\n", qxasm::row_failed, 3,
+          "Count 4 of field 'i' is above its soft limit (3).\n"},
+         {"a UINT array a cell short", "0\t0\t0\t0\t\t0\t\t\t\t0\t0\t1\n", qxasm::row_failed, 5, ""},
+         {"an empty UINT of a fixed array", "0\t0\t0\t0\t\t0\t\t\t\t0\t\t0\t1\n", qxasm::row_read, 0, ""}});
 }
 
 TEST_P(row_decoder_test, mtx_columns)

@@ -363,32 +363,42 @@ std::size_t RemovedCount(const TableDocument::CountedChange& change)
     return std::size_t(change.removed);
 }
 
-// Runs of equal blocks one after another.
+// The lengths of the runs of equal blocks one after another.
 template <typename Blocks>
-std::size_t RunsOf(const Blocks& blocks)
+std::vector<std::size_t> RunLengths(const Blocks& blocks)
 {
-    std::size_t runs = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        runs += i == 0 || !(blocks[i] == blocks[i - 1]);
-    return runs;
+    std::vector<std::size_t> lengths;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i == 0 || !(blocks[i] == blocks[i - 1]))
+            lengths.push_back(1);
+        else
+            ++lengths.back();
+    }
+    return lengths;
 }
 
 // Both kinds of change are recorded alike: the removed blocks by their count.
 // When the inserted blocks repeat (a cleared or filled table), they go as runs
 // of one text ('C'), so emptying a million rows is a record of a few bytes.
+// The blocks are compared once: a cleared table of millions of rows is read
+// a single time for its record.
 template <typename Changes>
 void AppendChanges(std::string& out, const Changes& changes)
 {
     std::size_t inserted = 0;
     std::size_t all_runs = 0;
+    std::vector<std::vector<std::size_t>> lengths;
+    lengths.reserve(changes.size());
     for (const auto& change : changes) {
         inserted += change.inserted.size();
-        all_runs += RunsOf(change.inserted);
+        lengths.push_back(RunLengths(change.inserted));
+        all_runs += lengths.back().size();
     }
     const bool runs = all_runs < inserted;
     std::string payload;
     PutNumber(payload, changes.size());
-    for (const auto& change : changes) {
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+        const auto& change = changes[c];
         PutNumber(payload, std::uint64_t(change.first));
         PutNumber(payload, RemovedCount(change));
         PutNumber(payload, change.inserted.size());
@@ -397,14 +407,12 @@ void AppendChanges(std::string& out, const Changes& changes)
                 PutText(payload, block);
             continue;
         }
-        PutNumber(payload, RunsOf(change.inserted));
-        for (std::size_t i = 0; i < change.inserted.size();) {
-            std::size_t end = i + 1;
-            while (end < change.inserted.size() && change.inserted[end] == change.inserted[i])
-                ++end;
-            PutNumber(payload, end - i);
-            PutText(payload, change.inserted[i]);
-            i = end;
+        PutNumber(payload, lengths[c].size());
+        std::size_t at = 0;
+        for (std::size_t length : lengths[c]) {
+            PutNumber(payload, length);
+            PutText(payload, change.inserted[at]);
+            at += length;
         }
     }
     PutRecord(out, runs ? 'C' : 'E', payload);

@@ -106,44 +106,41 @@ struct EmptyValue {
     std::string_view operator()(int, int) const { return {}; }
 };
 
-// The selected rows among `rows` that the values alter, appended to
-// `changes` as counted changes: a run of altered rows one after another is
-// one change, so a selected table is one change of all its rows rather than
-// one per row. Each new row is packed at its own size (a cleared row does not
+// The selected rows of `runs` that the values alter, appended to `changes`
+// as counted changes: a run of altered rows one after another is one
+// change, so a selected table is one change of all its rows rather than one
+// per row. Each new row is packed at its own size (a cleared row does not
 // keep the room of the row it was). Only reads the document and `value`.
 template <typename Value>
-void RewriteRowRange(const TableDocument& document, std::span<const CellSelection::value_type> rows, const Value& value,
+void RewriteRowRange(const TableDocument& document, std::span<const BlockRun> runs, const Value& value,
                      std::vector<TableDocument::CountedChange>& changes)
 {
     std::string after;
     BlockPacker packer;
     TextBlock made;  // the last new row, shared by the next when it is the same
-    // The rows of one selected range have the same spans: joined once for all.
-    const std::vector<ColumnSpan>* joined_from = nullptr;
-    std::vector<ColumnSpan> joined;
     const int lines = document.LineCount();
-    for (const auto& [block, spans] : rows) {
-        if (block < 0 || block >= lines || spans.empty())
+    for (const BlockRun& selected : runs) {
+        if (selected.spans.empty())
             continue;
-        const std::string_view before = document.Block(block);
-        if (!joined_from || *joined_from != spans) {
-            joined = Joined(spans);
-            joined_from = &spans;
-        }
-        RowWithCells(
-            before, joined, [&, at = block](int column) { return value(at, column); },
-            std::is_same_v<Value, EmptyValue>, after);
-        if (after == before)
-            continue;
-        if (made.View() != after)
-            made = packer.Add(after);
-        // Every change keeps its number of blocks, so the blocks after it stay where they are.
-        TableDocument::CountedChange* run = changes.empty() ? nullptr : &changes.back();
-        if (run && run->first + run->removed == block) {
-            ++run->removed;
-            run->inserted.push_back(made);
-        } else {
-            changes.push_back({block, 1, {made}});
+        // The rows of one run have the same spans: joined once for all.
+        const std::vector<ColumnSpan> joined = Joined(selected.spans);
+        for (int block = std::max(0, selected.first); block <= selected.last && block < lines; ++block) {
+            const std::string_view before = document.Block(block);
+            RowWithCells(
+                before, joined, [&, at = block](int column) { return value(at, column); },
+                std::is_same_v<Value, EmptyValue>, after);
+            if (after == before)
+                continue;
+            if (made.View() != after)
+                made = packer.Add(after);
+            // Every change keeps its number of blocks, so the blocks after it stay where they are.
+            TableDocument::CountedChange* run = changes.empty() ? nullptr : &changes.back();
+            if (run && run->first + run->removed == block) {
+                ++run->removed;
+                run->inserted.push_back(made);
+            } else {
+                changes.push_back({block, 1, {made}});
+            }
         }
     }
 }
@@ -152,26 +149,49 @@ void RewriteRowRange(const TableDocument& document, std::span<const CellSelectio
 constexpr std::size_t kRowsPerPart = 1 << 16;
 constexpr unsigned kMostParts = 4;
 
+// Rows `begin` to `end` (not included) of the selection, counted from its
+// first run's first row, as runs of their own.
+RunSelection PartOf(const RunSelection& selection, std::size_t begin, std::size_t end)
+{
+    RunSelection part;
+    std::size_t at = 0;  // the row the run starts at
+    for (const BlockRun& run : selection) {
+        const std::size_t rows = run.last >= run.first ? std::size_t(run.last - run.first) + 1 : 0;
+        const std::size_t from = std::max(at, begin);
+        const std::size_t to = std::min(at + rows, end);
+        if (from < to)
+            part.push_back({run.first + int(from - at), run.first + int(to - at) - 1, run.spans});
+        at += rows;
+        if (at >= end)
+            break;
+    }
+    return part;
+}
+
 // RewriteRowRange over the whole selection. A large selection is cut into
 // parts rewritten side by side: emptying a table of millions of rows reads
 // all of its text and makes as many new rows, and both go faster on several
 // cores. The parts' changes are joined where a run crosses from one part
 // into the next, so the result is the same as from one pass.
 template <typename Value>
-std::vector<TableDocument::CountedChange> RewriteRows(const TableDocument& document, const CellSelection& selection,
+std::vector<TableDocument::CountedChange> RewriteRows(const TableDocument& document, const RunSelection& selection,
                                                       const Value& value)
 {
+    std::size_t selected_rows = 0;
+    for (const BlockRun& run : selection)
+        if (run.last >= run.first)
+            selected_rows += std::size_t(run.last - run.first) + 1;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t parts =
-        std::clamp<std::size_t>(selection.size() / kRowsPerPart, 1, std::min<std::size_t>(cores, kMostParts));
-    const std::span<const CellSelection::value_type> rows(selection);
+        std::clamp<std::size_t>(selected_rows / kRowsPerPart, 1, std::min<std::size_t>(cores, kMostParts));
+    std::vector<RunSelection> part_runs(parts);
+    for (std::size_t part = 0; part < parts; ++part)
+        part_runs[part] = PartOf(selection, selected_rows * part / parts, selected_rows * (part + 1) / parts);
     std::vector<std::vector<TableDocument::CountedChange>> results(parts);
     std::vector<std::exception_ptr> failures(parts);
     const auto rewrite = [&](std::size_t part) {
-        const std::size_t begin = rows.size() * part / parts;
-        const std::size_t end = rows.size() * (part + 1) / parts;
         try {
-            RewriteRowRange(document, rows.subspan(begin, end - begin), value, results[part]);
+            RewriteRowRange(document, std::span<const BlockRun>(part_runs[part]), value, results[part]);
         } catch (...) {
             failures[part] = std::current_exception();
         }
@@ -201,6 +221,14 @@ std::vector<TableDocument::CountedChange> RewriteRows(const TableDocument& docum
             continue;
         TableDocument::CountedChange* run = changes.empty() ? nullptr : &changes.back();
         if (run && run->first + run->removed == next->first) {
+            // Room at once for every part's first run that may still join
+            // this one: a cleared table's one run is moved once, not once
+            // per part that joins it.
+            std::size_t joining = run->inserted.size();
+            for (std::size_t later = part; later < parts; ++later)
+                if (!results[later].empty())
+                    joining += results[later].front().inserted.size();
+            run->inserted.reserve(joining);
             run->removed += next->removed;
             run->inserted.insert(run->inserted.end(), std::make_move_iterator(next->inserted.begin()),
                                  std::make_move_iterator(next->inserted.end()));
@@ -293,36 +321,39 @@ std::vector<TableDocument::Change> PasteIntoBlocks(const TableDocument& document
 }
 
 std::vector<TableDocument::CountedChange> FillCountedChanges(const TableDocument& document,
-                                                             const CellSelection& selection, std::string_view value)
+                                                             const RunSelection& selection, std::string_view value)
 {
     return RewriteRows(document, selection, [value](int, int) { return value; });
 }
 
 std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocument& document,
-                                                                 const CellSelection& selection,
+                                                                 const RunSelection& selection,
                                                                  const std::vector<int>& shown_order)
 {
-    // The first selected block of each column, as shown, holds the column's value.
-    std::vector<int> order = shown_order;
-    if (order.empty())
-        for (const auto& entry : selection)
-            order.push_back(entry.first);
-    // By column: looked up for every selected cell. The columns are those the
-    // selection names, so the table is as wide as the selection.
+    // The first selected block of each column, as shown, holds the column's
+    // value. By column: looked up for every selected cell. The columns are
+    // those the selection names, so the table is as wide as the selection.
     std::vector<std::optional<std::string>> top;
-    for (int block : order) {
-        const auto selected =
-            std::lower_bound(selection.begin(), selection.end(), block,
-                             [](const CellSelection::value_type& entry, int wanted) { return entry.first < wanted; });
-        if (selected == selection.end() || selected->first != block || block < 0 || block >= document.LineCount())
-            continue;
-        for (const ColumnSpan& span : selected->second)
+    const auto take = [&](int block, const std::vector<ColumnSpan>& spans) {
+        for (const ColumnSpan& span : spans)
             for (int column = std::max(0, span.first); column <= span.last; ++column) {
                 if (std::size_t(column) >= top.size())
                     top.resize(std::size_t(column) + 1);
                 if (!top[std::size_t(column)])
                     top[std::size_t(column)] = std::string(CellOf(document.Block(block), column).value_or(""));
             }
+    };
+    const int lines = document.LineCount();
+    if (shown_order.empty()) {
+        for (const BlockRun& run : selection)
+            if (const int block = std::max(0, run.first); block <= run.last && block < lines)
+                take(block, run.spans);
+    }
+    for (int block : shown_order) {
+        const auto selected = std::lower_bound(selection.begin(), selection.end(), block,
+                                               [](const BlockRun& run, int wanted) { return run.last < wanted; });
+        if (selected != selection.end() && selected->first <= block && block >= 0 && block < lines)
+            take(block, selected->spans);
     }
     return RewriteRows(document, selection, [&top](int, int column) {
         return column >= 0 && std::size_t(column) < top.size() && top[std::size_t(column)]
@@ -332,9 +363,40 @@ std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocu
 }
 
 std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
-                                                              const CellSelection& selection)
+                                                              const RunSelection& selection)
 {
     return RewriteRows(document, selection, EmptyValue());
+}
+
+std::vector<TableDocument::CountedChange> FillCountedChanges(const TableDocument& document,
+                                                             const CellSelection& selection, std::string_view value)
+{
+    return FillCountedChanges(document, SelectionRuns(selection), value);
+}
+
+std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocument& document,
+                                                                 const CellSelection& selection,
+                                                                 const std::vector<int>& shown_order)
+{
+    return FillDownCountedChanges(document, SelectionRuns(selection), shown_order);
+}
+
+std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
+                                                              const CellSelection& selection)
+{
+    return ClearCountedChanges(document, SelectionRuns(selection));
+}
+
+RunSelection SelectionRuns(const CellSelection& selection)
+{
+    RunSelection runs;
+    for (const auto& [block, spans] : selection) {
+        if (!runs.empty() && runs.back().last + 1 == block && runs.back().spans == spans)
+            ++runs.back().last;
+        else
+            runs.push_back({block, block, spans});
+    }
+    return runs;
 }
 
 std::vector<TableDocument::Change> FillChanges(const TableDocument& document, const CellSelection& selection,

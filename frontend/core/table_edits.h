@@ -31,6 +31,21 @@ using CellSelection = std::vector<std::pair<int, std::vector<ColumnSpan>>>;
 // CellSelection: in block order, the spans of a block named twice together.
 CellSelection SortedSelection(CellSelection cells);
 
+// Blocks `first` to `last`, both included, each with the same selected
+// column spans (in any order, overlapping or not).
+struct BlockRun {
+    int first = 0;
+    int last = 0;
+    std::vector<ColumnSpan> spans;
+    friend bool operator==(const BlockRun&, const BlockRun&) = default;
+};
+// Selected cells as runs in increasing block order, none overlapping: a
+// selected table, or whole columns of it, is one run however many rows it has.
+using RunSelection = std::vector<BlockRun>;
+
+// A CellSelection as runs: blocks one after another with equal spans are one run.
+RunSelection SelectionRuns(const CellSelection& selection);
+
 // The change that writes `cells` with its top-left cell at block
 // `first_block`, column `column`. Rows that reach past the document's last
 // line are added before the text's final break; a header line without a
@@ -66,6 +81,14 @@ std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocu
                                                                  const std::vector<int>& shown_order = {});
 std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
                                                               const CellSelection& selection);
+// The same three over runs of blocks.
+std::vector<TableDocument::CountedChange> FillCountedChanges(const TableDocument& document,
+                                                             const RunSelection& selection, std::string_view value);
+std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocument& document,
+                                                                 const RunSelection& selection,
+                                                                 const std::vector<int>& shown_order = {});
+std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
+                                                              const RunSelection& selection);
 
 // The selection of one rectangle: blocks `first_block` to `last_block`,
 // columns `first_column` to `last_column`.

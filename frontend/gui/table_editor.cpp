@@ -274,11 +274,18 @@ void TableEditor::checkChanged(int first, int inserted, quillory::TableDocument:
     const int begin = std::max(first, model_->firstRowBlock());
     const int last = std::min({document_->LineCount(), first + inserted, begin + checkBudget_});
     checkBudget_ -= std::max(0, last - begin);
+    // A row's verdict depends on its text alone: a row like the one checked
+    // before it (a run of emptied or filled rows) is passed as that one was.
+    std::optional<std::string_view> passed;
     for (int block = begin; block < last; ++block) {
         const int row = model_->rowOfBlock(block);
         if (row < 0)
             continue;  // a row the filter hides
-        const int cells = quillory::CellCount(document_->Block(block));
+        const std::string_view text = document_->Block(block);
+        if (passed && *passed == text)
+            continue;
+        passed = text;
+        const int cells = quillory::CellCount(text);
         for (int column = 0; column < cells; ++column)
             if (model_->refusal(row, column)) {
                 showRefusal(row, column);

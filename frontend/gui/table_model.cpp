@@ -174,9 +174,12 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory
     // Blocks that come back by undo or redo were counted when they first came
     // in, and the count never shrinks until a new table: a whole table undone
     // is not read again.
+    // A block of n bytes has at most n + 1 cells: most rows of an edit are not
+    // read at all to see that they add no column.
     if (origin != quillory::TableDocument::Origin::History)
         for (int block = first; block < std::min(first + inserted, lines); ++block)
-            columns_ = std::max(columns_, quillory::CellCount(document_->Block(block)));
+            if (const std::string_view text = document_->Block(block); text.size() >= std::size_t(columns_))
+                columns_ = std::max(columns_, quillory::CellCount(text));
     if (order_) {
         order_->BlocksReplaced(*document_, first, removed, inserted);
         onOrderedBlocksReplaced(first, removed, inserted, rowsBefore, columnsBefore);

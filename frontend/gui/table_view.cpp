@@ -152,9 +152,9 @@ std::string Bytes(const QString& text)
 TableView::TableView(QWidget* parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("TableView"));
-    auto* header = new TableHeader(this);
-    setHorizontalHeader(header);
-    connect(header, &TableHeader::sortRequested, this, &TableView::sortRequested);
+    header_ = new TableHeader(this);
+    setHorizontalHeader(header_);
+    connect(header_, &TableHeader::sortRequested, this, &TableView::sortRequested);
     setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
@@ -172,6 +172,12 @@ void TableView::setTableModel(TableModel* model)
 {
     model_ = model;
     setModel(model);
+}
+
+void TableView::setSelectionModel(QItemSelectionModel* selection)
+{
+    QTableView::setSelectionModel(selection);
+    header_->followSelection(selectionModel());
 }
 
 void TableView::fitColumns()
@@ -265,16 +271,19 @@ QRect TableView::selectedRect() const
     return rect;
 }
 
-quillory::CellSelection TableView::selectedCells(bool withCurrent) const
+quillory::RunSelection TableView::selectedRuns(bool withCurrent) const
 {
-    quillory::CellSelection cells;
+    // From the selection's ranges: a selected table of a million rows is one
+    // run, never a million entries.
+    std::vector<quillory::RowRange> ranges;
     for (const QItemSelectionRange& range : selectionModel()->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            cells.push_back({model_->blockOfRow(row), {{range.left(), range.right()}}});
+        ranges.push_back({range.top(), range.bottom(), range.left(), range.right()});
     const QModelIndex current = currentIndex();
-    if (current.isValid() && (withCurrent || cells.empty()))
-        cells.push_back({model_->blockOfRow(current.row()), {{current.column(), current.column()}}});
-    return quillory::SortedSelection(std::move(cells));
+    if (current.isValid() && (withCurrent || ranges.empty()))
+        ranges.push_back({current.row(), current.row(), current.column(), current.column()});
+    if (const std::vector<int>* shown = model_->shownBlocks())
+        return quillory::RunsOfShownRows(ranges, *shown);
+    return quillory::RunsOfRows(ranges, model_->firstRowBlock());
 }
 
 bool TableView::refuseReadOnly()
@@ -366,7 +375,7 @@ bool TableView::fillSelection(const QString& text)
         emit message(*why);
         return false;
     }
-    applyCounted(quillory::FillCountedChanges(*model_->document(), selectedCells(true), Bytes(text)));
+    applyCounted(quillory::FillCountedChanges(*model_->document(), selectedRuns(true), Bytes(text)));
     return true;
 }
 
@@ -386,7 +395,7 @@ void TableView::fillDown()
         for (int row : rows)
             shown.push_back(model_->blockOfRow(row));
     }
-    applyCounted(quillory::FillDownCountedChanges(*model_->document(), selectedCells(false), shown));
+    applyCounted(quillory::FillDownCountedChanges(*model_->document(), selectedRuns(false), shown));
 }
 
 void TableView::pasteBlockFromEditor(QWidget* editor, const QString& text)
@@ -411,7 +420,7 @@ void TableView::clearSelection()
         return;
     if (refuseReadOnly())
         return;
-    model_->document()->EditCounted(quillory::ClearCountedChanges(*model_->document(), selectedCells(false)),
+    model_->document()->EditCounted(quillory::ClearCountedChanges(*model_->document(), selectedRuns(false)),
                                     quillory::TableDocument::Origin::Table);
 }
 

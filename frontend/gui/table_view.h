@@ -8,8 +8,10 @@
 
 #include <QTableView>
 
+#include "selection_runs.h"
 #include "table_edits.h"
 
+class TableHeader;
 class TableModel;
 
 class TableView : public QTableView {
@@ -18,6 +20,8 @@ public:
     explicit TableView(QWidget* parent = nullptr);
 
     void setTableModel(TableModel* model);
+    // The column header's highlight follows this selection too.
+    void setSelectionModel(QItemSelectionModel* selection) override;
     TableModel* tableModel() const { return model_; }
 
     // Widths from the header and the rows on screen, kept while scrolling.
@@ -68,9 +72,9 @@ protected:
 
 private:
     QRect selectedRect() const;
-    // The selected cells by document block; the current cell among them when
-    // `withCurrent` or nothing is selected.
-    quillory::CellSelection selectedCells(bool withCurrent) const;
+    // The selected cells as runs of document blocks; the current cell among
+    // them when `withCurrent` or nothing is selected.
+    quillory::RunSelection selectedRuns(bool withCurrent) const;
     // Edits the document with the changes as one step; false, with the
     // reason in the status bar, for a read-only table.
     bool apply(std::vector<quillory::TableDocument::Change> changes);
@@ -79,5 +83,6 @@ private:
     bool refuseReadOnly();
 
     TableModel* model_ = nullptr;
+    TableHeader* header_ = nullptr;
     int frozenWidth_ = 0;
 };

@@ -92,7 +92,9 @@ double TimeTools(const quillory::Paths& paths)
 }
 
 // The Table view's sort by a number column and filter by a contains test,
-// each up to the painted view, then both undone as a user would.
+// each up to the painted view, then both undone as a user would. With the
+// whole table asked for too, every cell of the sorted view is deleted and
+// the Delete undone.
 void BenchSortAndFilter(TForm1& window)
 {
     TableEditor* editor = window.editor();
@@ -112,6 +114,20 @@ void BenchSortAndFilter(TForm1& window)
     view->repaint();
     QApplication::processEvents();
     std::printf("sort by price (UINT), painted:   %8.1f ms\n", Ms(timer));
+    if (std::getenv("QUILLORY_BENCH_WHOLE_TABLE")) {
+        // The sorted view's rows lie all over the document.
+        timer.restart();
+        view->selectAll();
+        view->clearSelection();
+        view->repaint();
+        QApplication::processEvents();
+        std::printf("sorted: select all and Delete:   %8.1f ms\n", Ms(timer));
+        timer.restart();
+        editor->undo();
+        view->repaint();
+        QApplication::processEvents();
+        std::printf("undo that, painted:              %8.1f ms\n", Ms(timer));
+    }
     editor->shownRows()->clearSort();
     for (const QString& filter : {QStringLiteral("name ~ or"), QStringLiteral("sword")}) {
         timer.restart();

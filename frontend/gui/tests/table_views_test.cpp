@@ -7,12 +7,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 
@@ -24,6 +26,7 @@
 #include "staged_window.h"
 #include "table_cells.h"
 #include "table_editor.h"
+#include "table_header.h"
 #include "table_model.h"
 #include "table_view.h"
 #include "tool_folder_test.h"
@@ -127,6 +130,8 @@ private slots:
     void headerClicksSortByTheColumnsType();
     void filterBarShowsThePassingRowsAndSaysWhatItCannotRead();
     void editsPasteAndFillGoToTheRowsAsShown();
+    void deleteEmptiesTheSelectedCellsOfTheRowsAsShown();
+    void headerMarksTheColumnsAsItsSelectionModelSays();
     void findAndReplaceAllWorkWithinTheShownRows();
     void regularExpressionsFindAndReplaceAllAsOneStep();
     void sortedAndFilteredSaveKeepsEveryByte();
@@ -324,6 +329,138 @@ void TableViewsTest::editsPasteAndFillGoToTheRowsAsShown()
              std::string("id\tname\tcode\n10\tIron\tFF\n9\tbow\t1A\n100\tAxe\t7\n9\tarrow\t2B"));
     editor->undo();
     QCOMPARE(fixture.window->EditorText(), saved);
+}
+
+// Delete over whole columns, rows of a sorted view and every row of a
+// filtered one: only the selected cells of the rows as shown are emptied,
+// as one step that undo and redo take back and bring again.
+void TableViewsTest::deleteEmptiesTheSelectedCellsOfTheRowsAsShown()
+{
+    WindowFixture fixture;
+    TableEditor* editor = ShowTable(fixture, kTable);
+    QVERIFY(editor);
+    TableView* view = editor->tableView();
+    TableModel* model = editor->model();
+    const std::string saved = fixture.window->EditorText();
+    const struct {
+        const char* name;
+        const char* filter;  // nullptr: every row
+        bool sorted;         // by id, descending: 100, 10, 9, 9
+        void (*select)(TableView*, TableModel*);
+        std::string expected;
+    } cases[] = {
+        {"columns id and code, Ctrl+clicked", nullptr, false,
+         [](TableView* v, TableModel*) {
+             ClickHeader(v, 0, Qt::ControlModifier);
+             ClickHeader(v, 2, Qt::ControlModifier);
+         },
+         "id\tname\tcode\n\tIron\t\n\tbow\t\n\tAxe\t\n\tarrow\t"},
+        {"two rectangles over one another", nullptr, false,
+         [](TableView* v, TableModel* m) {
+             v->selectionModel()->select(QItemSelection(m->index(0, 1), m->index(2, 1)),
+                                         QItemSelectionModel::ClearAndSelect);
+             v->selectionModel()->select(QItemSelection(m->index(1, 1), m->index(3, 2)), QItemSelectionModel::Select);
+         },
+         "id\tname\tcode\n10\t\tFF\n9\t\t\n100\t\t\n9\t\t"},
+        {"the two top rows of a sorted view", nullptr, true,
+         [](TableView* v, TableModel* m) {
+             v->selectionModel()->select(QItemSelection(m->index(0, 1), m->index(1, 1)),
+                                         QItemSelectionModel::ClearAndSelect);
+         },
+         "id\tname\tcode\n10\t\tFF\n9\tbow\t1A\n100\t\t7\n9\tarrow\t100"},
+        {"select all in a filtered view", "id = 9", false, [](TableView* v, TableModel*) { v->selectAll(); },
+         "id\tname\tcode\n10\tIron\tFF\n\t\t\n100\tAxe\t7\n\t\t"},
+        {"select all in a sorted and filtered view", "id = 9", true, [](TableView* v, TableModel*) { v->selectAll(); },
+         "id\tname\tcode\n10\tIron\tFF\n\t\t\n100\tAxe\t7\n\t\t"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray name(c.name);
+        editor->shownRows()->clearSort();
+        Filter(editor, QString());
+        if (c.sorted) {
+            editor->shownRows()->sortBy(0, false);
+            editor->shownRows()->sortBy(0, false);
+        }
+        if (c.filter)
+            Filter(editor, QString::fromLatin1(c.filter));
+        view->setFocus();
+        c.select(view, model);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QVERIFY2(fixture.window->EditorText() == c.expected, name.constData());
+        editor->undo();
+        QVERIFY2(fixture.window->EditorText() == saved, name.constData());
+        editor->redo();
+        QVERIFY2(fixture.window->EditorText() == c.expected, name.constData());
+        editor->undo();
+        QVERIFY2(fixture.window->EditorText() == saved, name.constData());
+    }
+}
+
+// The header works out its highlight from the selection's ranges; it must
+// mark the columns Qt's selection model calls selected or touched, in the
+// main grid's header and in the frozen columns' one.
+void TableViewsTest::headerMarksTheColumnsAsItsSelectionModelSays()
+{
+    WindowFixture fixture;
+    TableEditor* editor = ShowTable(fixture, kTable);
+    QVERIFY(editor);
+    TableView* view = editor->tableView();
+    TableModel* model = editor->model();
+    auto* frozen = editor->findChild<TableView*>(QStringLiteral("FrozenColumns"));
+    QVERIFY(frozen);
+    QCOMPARE(frozen->selectionModel(), view->selectionModel());
+    const auto range = [model](int top, int left, int bottom, int right) {
+        return QItemSelection(model->index(top, left), model->index(bottom, right));
+    };
+    const struct {
+        const char* name;
+        std::vector<QItemSelection> ranges;
+    } cases[] = {
+        {"nothing", {}},
+        {"one cell", {range(1, 1, 1, 1)}},
+        {"part of a column", {range(0, 1, 2, 1)}},
+        {"a column in two pieces", {range(0, 0, 1, 0), range(2, 0, 3, 0)}},
+        {"two pieces with a gap", {range(0, 0, 0, 0), range(2, 0, 3, 0)}},
+        {"over one another", {range(0, 1, 2, 2), range(1, 0, 3, 1)}},
+        {"every cell", {range(0, 0, 3, 2)}},
+    };
+    // A plain grid on the same model and selection, whose header Qt
+    // highlights itself: both headers must paint the same pixels.
+    QTableView plain(fixture.window.get());
+    plain.setModel(model);
+    plain.setSelectionModel(view->selectionModel());
+    plain.horizontalHeader()->setSectionsClickable(true);
+    plain.horizontalHeader()->setHighlightSections(true);
+    plain.setFont(view->font());
+    plain.horizontalHeader()->setFont(view->horizontalHeader()->font());
+    plain.resize(view->size());
+    for (int column = 0; column < model->columnCount(); ++column)
+        plain.setColumnWidth(column, view->columnWidth(column));
+    plain.show();
+    QCOMPARE(plain.horizontalHeader()->size(), view->horizontalHeader()->size());
+    for (const auto& c : cases) {
+        const QByteArray name(c.name);
+        view->selectionModel()->clearSelection();
+        for (const QItemSelection& ranges : c.ranges)
+            view->selectionModel()->select(ranges, QItemSelectionModel::Select);
+        const QImage painted = view->horizontalHeader()->grab().toImage();
+        const QImage byQt = plain.horizontalHeader()->grab().toImage();
+        if (painted != byQt) {
+            painted.save(QDir::temp().filePath(QStringLiteral("header-painted.png")));
+            byQt.save(QDir::temp().filePath(QStringLiteral("header-by-qt.png")));
+        }
+        QVERIFY2(painted == byQt, name.constData());
+        for (TableView* grid : {view, frozen}) {
+            auto* header = qobject_cast<TableHeader*>(grid->horizontalHeader());
+            QVERIFY(header);
+            for (int column = 0; column < model->columnCount(); ++column) {
+                QVERIFY2(header->columnSelected(column) == view->selectionModel()->isColumnSelected(column),
+                         name.constData());
+                QVERIFY2(header->columnTouched(column) == view->selectionModel()->columnIntersectsSelection(column),
+                         name.constData());
+            }
+        }
+    }
 }
 
 void TableViewsTest::findAndReplaceAllWorkWithinTheShownRows()
