@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillory {
 
 namespace {
@@ -59,9 +63,28 @@ std::optional<std::string_view> CellOf(std::string_view row, int column)
 
 int CellCount(std::string_view row)
 {
-    // Eight bytes at a time: every row of a cleared table is counted. Each
-    // tab leaves a 1 in its byte of `ones`, which is summed every 255 words,
-    // before a byte could overflow.
+    // Every row of a new or cleared table is counted: sixteen bytes at a
+    // time where the processor has SSE2 (every x86-64 one), eight otherwise.
+#if defined(__SSE2__)
+    // Each tab adds 1 to its byte of `ones`, summed every 255 blocks, before
+    // a byte could overflow.
+    constexpr std::size_t kBlocksPerSum = 255;
+    const __m128i tab = _mm_set1_epi8('\t');
+    std::size_t tabs = 0;
+    std::size_t at = 0;
+    while (at + 16 <= row.size()) {
+        __m128i ones = _mm_setzero_si128();
+        for (std::size_t blocks = 0; blocks < kBlocksPerSum && at + 16 <= row.size(); ++blocks, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + at));
+            ones = _mm_sub_epi8(ones, _mm_cmpeq_epi8(bytes, tab));  // a match is -1
+        }
+        // The sixteen byte counts added into the two halves.
+        const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+        tabs += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_extract_epi16(sums, 4));
+    }
+#else
+    // Each tab leaves a 1 in its byte of `ones`, which is summed every 255
+    // words, before a byte could overflow.
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFULL;
@@ -82,6 +105,7 @@ int CellCount(std::string_view row)
         const std::uint64_t pairs = (ones & kLowBytes) + ((ones >> 8) & kLowBytes);
         tabs += std::size_t((pairs * 0x0001000100010001ULL) >> 48);
     }
+#endif
     tabs += std::size_t(std::count(row.begin() + std::ptrdiff_t(at), row.end(), '\t'));
     return int(tabs) + 1;
 }

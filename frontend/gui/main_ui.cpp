@@ -9,9 +9,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QThread>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -91,15 +89,18 @@ void TForm1::SetEditorBlocks(quillory::BlockList&& lines)
         return;
     }
     // The passes over every row that a new table costs, the model's counts
-    // and the journal's fingerprint (the slower, in ranges), run side by side
-    // off the window's thread before the editor takes the lines.
+    // and the journal's fingerprint, each in ranges, run side by side off the
+    // window's thread before the editor takes the lines.
     std::optional<TableModel::Counts> counts;
-    const auto ranges = std::size_t(std::clamp(QThread::idealThreadCount(), 2, 8));
+    const std::size_t ranges = PassRanges();
     const quillory::TableIdentity identity =
         quillory::IdentityOfBlocks(lines, ranges, [&](const std::vector<std::function<void()>>& works) {
-            std::vector<std::function<void()>> all = works;
-            all.emplace_back([&] { counts = TableModel::countLines(lines, layout); });
-            RunOffThread(all);
+            counts = TableModel::countLines(lines, layout, ranges,
+                                            [&](const std::vector<std::function<void()>>& countWorks) {
+                                                std::vector<std::function<void()>> all = works;
+                                                all.insert(all.end(), countWorks.begin(), countWorks.end());
+                                                RunOffThread(all);
+                                            });
         });
     if (!counts)  // a table of one block is not cut into ranges
         counts = TableModel::countLines(lines, layout);

@@ -5,8 +5,14 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+
+std::size_t PassRanges()
+{
+    return std::size_t(std::clamp(QThread::idealThreadCount(), 2, 8));
+}
 
 void RunOffThread(const std::vector<std::function<void()>>& works)
 {

@@ -130,10 +130,15 @@ TableEditor::~TableEditor()
 
 bool TableEditor::isLarge(const quillory::BlockList& lines)
 {
+    // Asked of every new table, millions of lines long: the answer is known
+    // once the bound is passed.
     std::size_t size = 0;
-    for (const quillory::TextBlock& line : lines)
+    for (const quillory::TextBlock& line : lines) {
         size += line.size() + 1;
-    return size > kEagerTextBytes;
+        if (size > kEagerTextBytes)
+            return true;
+    }
+    return false;
 }
 
 void TableEditor::setLines(const quillory::LineList& lines, std::optional<quillory::TableLayout> layout)
@@ -150,7 +155,7 @@ void TableEditor::setBlocks(quillory::BlockList lines, std::optional<quillory::T
     // The model's pass over every row of a large table runs off the window's
     // thread, before anything here changes: the lines are nobody else's yet.
     if (deferText && !counts)
-        RunOffThread({[&] { counts = TableModel::countLines(lines, layout); }});
+        counts = TableModel::countLines(lines, layout, PassRanges(), RunOffThread);
     tableAvailable_ = layout.has_value();
     if (deferText)
         sync_->drop();
@@ -215,9 +220,14 @@ void TableEditor::showTable()
     setCurrentWidget(tablePage_);
     if (!columnsFitted_) {
         columnsFitted_ = true;
-        // After the layout has given the view its size, so "visible rows" are the real ones.
-        QTimer::singleShot(0, table_, [this] { table_->fitColumns(); });
         table_->fitColumns();
+        // Again once the layout has given the view its size, so "visible
+        // rows" are the real ones, unless they are the rows just measured
+        // (a pass over every cell in sight, of each view of a large table).
+        QTimer::singleShot(0, table_, [this, measured = table_->rowsInSight()] {
+            if (table_->rowsInSight() != measured)
+                table_->fitColumns();
+        });
         if (!table_->currentIndex().isValid() && model_->rowCount() > 0)
             table_->setCurrentIndex(model_->index(0, 0));
     }

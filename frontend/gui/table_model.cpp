@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "cell_check.h"
@@ -102,12 +103,12 @@ int TableModel::allRows() const
 
 namespace {
 
-// `block(k)` is the text of block k, for k in [0, lines).
+// `block(k)` is the text of block k, for k in [first, last).
 template <typename Block>
-TableModel::Counts CountBlocks(int lines, int headerBlocks, Block&& block)
+TableModel::Counts CountBlocks(int first, int last, int headerBlocks, Block&& block)
 {
     TableModel::Counts counts;
-    for (int k = 0; k < lines; ++k) {
+    for (int k = first; k < last; ++k) {
         const std::string_view text = block(k);
         counts.columns = std::max(counts.columns, quillory::CellCount(text));
         if (text.empty() && k >= headerBlocks)
@@ -119,17 +120,43 @@ TableModel::Counts CountBlocks(int lines, int headerBlocks, Block&& block)
 }  // namespace
 
 TableModel::Counts TableModel::countLines(const quillory::BlockList& lines,
-                                          const std::optional<quillory::TableLayout>& layout)
+                                          const std::optional<quillory::TableLayout>& layout, std::size_t parts,
+                                          const RunAtOnce& run)
 {
     // The document's lines are these lines: an empty last one gets an empty
     // block after it, which is no line.
-    return CountBlocks(int(lines.size()), layout && layout->header ? 1 : 0,
-                       [&lines](int k) { return lines[std::size_t(k)].View(); });
+    const int count = int(lines.size());
+    const int headerBlocks = layout && layout->header ? 1 : 0;
+    const auto block = [&lines](int k) { return lines[std::size_t(k)].View(); };
+    const int ranges = run ? int(std::clamp<std::size_t>(parts, 1, std::size_t(std::max(count, 1)))) : 1;
+    if (ranges == 1)
+        return CountBlocks(0, count, headerBlocks, block);
+    std::vector<Counts> found(static_cast<std::size_t>(ranges));
+    std::vector<std::function<void()>> works;
+    for (int k = 0; k < ranges; ++k) {
+        const int first = int(std::int64_t(count) * k / ranges);
+        const int last = int(std::int64_t(count) * (k + 1) / ranges);
+        works.emplace_back(
+            [&, k, first, last] { found[std::size_t(k)] = CountBlocks(first, last, headerBlocks, block); });
+    }
+    run(works);
+    // The ranges follow one another, so their empty blocks join in order.
+    Counts counts;
+    std::size_t empty = 0;
+    for (const Counts& range : found)
+        empty += range.emptyBlocks.size();
+    counts.emptyBlocks.reserve(empty);
+    for (const Counts& range : found) {
+        counts.columns = std::max(counts.columns, range.columns);
+        counts.emptyBlocks.insert(counts.emptyBlocks.end(), range.emptyBlocks.begin(), range.emptyBlocks.end());
+    }
+    return counts;
 }
 
 void TableModel::recount()
 {
-    Counts counts = CountBlocks(document_->LineCount(), headerBlocks(), [this](int k) { return document_->Block(k); });
+    Counts counts =
+        CountBlocks(0, document_->LineCount(), headerBlocks(), [this](int k) { return document_->Block(k); });
     columns_ = counts.columns;
     emptyBlocks_ = std::move(counts.emptyBlocks);
     countHeader();

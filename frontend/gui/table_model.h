@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,8 +31,12 @@ public:
         std::vector<int> emptyBlocks;
     };
     // The counts of these lines as the document's blocks under this layout;
-    // they need not be the document's, so a thread may work them out.
-    static Counts countLines(const quillory::BlockList& lines, const std::optional<quillory::TableLayout>& layout);
+    // they need not be the document's, so a thread may work them out. With
+    // `run`, the lines are counted in up to `parts` consecutive ranges, whose
+    // works `run` runs side by side (and may run beside works of its own).
+    using RunAtOnce = std::function<void(const std::vector<std::function<void()>>& works)>;
+    static Counts countLines(const quillory::BlockList& lines, const std::optional<quillory::TableLayout>& layout,
+                             std::size_t parts = 1, const RunAtOnce& run = {});
 
     // What the export says about the lines the document's next reset brings
     // (setLines follows with one); nothing for a table without one (then it

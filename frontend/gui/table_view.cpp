@@ -180,19 +180,26 @@ void TableView::setSelectionModel(QItemSelectionModel* selection)
     header_->followSelection(selectionModel());
 }
 
+TableView::RowsInSight TableView::rowsInSight() const
+{
+    if (!model_)
+        return {};
+    const int firstRow = std::max(0, rowAt(0));
+    const int rowsShown = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1);
+    return {firstRow, std::min(model_->rowCount() - 1, firstRow + rowsShown), model_->columnCount()};
+}
+
 void TableView::fitColumns()
 {
     if (!model_ || model_->columnCount() == 0)
         return;
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    const int firstRow = std::max(0, rowAt(0));
-    const int rowsShown = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1);
-    const int lastRow = std::min(model_->rowCount() - 1, firstRow + rowsShown);
+    const RowsInSight rows = rowsInSight();
     const QFontMetrics cell = fontMetrics();
     const QFontMetrics header = horizontalHeader()->fontMetrics();
     for (int column = 0; column < model_->columnCount(); ++column) {
         int width = header.horizontalAdvance(model_->columnName(column));
-        for (int row = firstRow; row <= lastRow; ++row)
+        for (int row = rows.first; row <= rows.last; ++row)
             width = std::max(
                 width, cell.horizontalAdvance(model_->data(model_->index(row, column), Qt::DisplayRole).toString()));
         setColumnWidth(column, std::min(width, kMaxFittedWidth) + kCellPadding);

@@ -26,6 +26,15 @@ public:
 
     // Widths from the header and the rows on screen, kept while scrolling.
     void fitColumns();
+    // The rows fitColumns measures now: the first and last in sight, and the
+    // number of columns (the widths it gives stand while these do).
+    struct RowsInSight {
+        int first = 0;
+        int last = -1;
+        int columns = 0;
+        bool operator==(const RowsInSight&) const = default;
+    };
+    RowsInSight rowsInSight() const;
     // The tooltip of a cell: the model's (why it is refused or marked) and,
     // when the column is too narrow for it, the cell's whole text.
     QString cellToolTip(const QModelIndex& index) const;

@@ -93,7 +93,9 @@ TEST_F(file_helpers, CopyCreatesMissingTarget)
 
 TEST_F(file_helpers, CopyOfEmptyAndLargeFiles)
 {
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{64 * 1024}, std::size_t{300001}}) {
+    // Sizes on and across the copy's 256 KiB chunks.
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{64 * 1024}, std::size_t{256 * 1024},
+                             std::size_t{300001}, std::size_t{1024 * 1024 + 3}}) {
         SCOPED_TRACE(size);
         std::string bytes;
         for (std::size_t i = 0; i < size; ++i)

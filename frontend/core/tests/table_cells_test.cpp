@@ -42,7 +42,8 @@ TEST(row_cells, CountIsTabsPlusOne)
     EXPECT_EQ(quillory::CellCount("\t\t"), 3);
     // Long rows are counted in blocks: tabs on either side of a block's
     // edge, and more tabs than a byte holds, in rows of every length near them.
-    for (std::size_t size : {63u, 64u, 65u, 127u, 128u, 191u, 192u, 193u, 255u, 256u, 257u, 1000u, 70001u}) {
+    for (std::size_t size : {15u,  16u,  17u,  31u,  32u,  33u,   63u,   64u,   65u,   127u,  128u,  191u,
+                             192u, 193u, 255u, 256u, 257u, 1000u, 2040u, 2041u, 4080u, 4081u, 70001u}) {
         const std::string tabs(size, '\t');
         EXPECT_EQ(quillory::CellCount(tabs), int(size) + 1) << size;
         std::string mixed(size, 'x');

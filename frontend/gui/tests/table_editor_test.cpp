@@ -17,6 +17,10 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include "find_dialog.h"
 #include "go_to.h"
 #include "gui_test_support.h"
@@ -174,10 +178,12 @@ private slots:
     void modelShowsRowsCellsAndMarks_data();
     void modelShowsRowsCellsAndMarks();
     void longCellsAreShownWholeInANarrowColumn();
+    void columnsFitTheRowsInSightOnceLaidOut();
     void rowNumbersFollowEmptyLinesAsTheyComeAndGo();
     void largeTableFillsItsTextViewWhenFirstShown();
     void largeTableIsCountedAsItsRowsAre_data();
     void largeTableIsCountedAsItsRowsAre();
+    void countsInRangesAreThoseOfOnePass();
     void viewsGiveBackTheLinesTheyGot_data();
     void viewsGiveBackTheLinesTheyGot();
     void typingInACellChangesOnlyThatCell();
@@ -280,6 +286,41 @@ void TableEditorTest::modelShowsRowsCellsAndMarks()
         QCOMPARE(model->data(first, Qt::DisplayRole).toString(), firstCells[row]);
     }
     QCOMPARE(editor.bytes(), Join(bytes) + (bytes.back().empty() ? "\n" : ""));
+}
+
+// The columns fit the rows in sight once the layout has sized the view, for
+// a table given before the editor is shown and one given while it is.
+void TableEditorTest::columnsFitTheRowsInSightOnceLaidOut()
+{
+    const std::string seen(15, 's');
+    const std::string unseen(35, 'u');  // narrower than the widest fitted column
+    LineList lines = {"id\tname"};
+    for (int row = 0; row < 200; ++row)
+        lines.push_back(std::to_string(row) + "\tn");
+    lines[25] = "24\t" + seen;  // row 24: in sight in an 800 pixel high editor, not before its layout
+    lines[191] = "190\t" + unseen;
+    for (const bool shownFirst : {false, true}) {
+        TableEditor editor(new EditorPane);
+        editor.resize(1200, 800);
+        if (shownFirst) {
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        }
+        editor.setLines(lines, Layout(true));
+        if (!shownFirst) {
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        }
+        QTest::qWait(20);
+        const TableView* view = editor.tableView();
+        QVERIFY2(view->rowAt(view->viewport()->height() - 1) < 0 || view->rowAt(view->viewport()->height() - 1) > 24,
+                 "row 24 is in sight");
+        const QFontMetrics metrics = view->fontMetrics();
+        QVERIFY2(view->columnWidth(1) >= metrics.horizontalAdvance(QString::fromStdString(seen)),
+                 qPrintable(QString::number(view->columnWidth(1))));
+        QVERIFY2(view->columnWidth(1) < metrics.horizontalAdvance(QString::fromStdString(unseen)),
+                 qPrintable(QString::number(view->columnWidth(1))));
+    }
 }
 
 void TableEditorTest::longCellsAreShownWholeInANarrowColumn()
@@ -395,6 +436,40 @@ void TableEditorTest::largeTableIsCountedAsItsRowsAre()
         }
         QCOMPARE(editor.bytes(), Join(shown) + (shown.back().empty() ? "\n" : ""));
     }
+}
+
+// A large table's rows are counted in ranges side by side: the ranges join
+// into what one pass finds, wherever the cuts fall among the empty lines and
+// the widest row.
+void TableEditorTest::countsInRangesAreThoseOfOnePass()
+{
+    const auto onThreads = [](const std::vector<std::function<void()>>& works) {
+        std::vector<std::thread> threads;
+        for (const std::function<void()>& work : works)
+            threads.emplace_back(work);
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    const LineList base = {"", "a\tb", "1\t2", "", "", "3\t4", "5", "6\t7", ""};
+    for (const bool header : {true, false}) {
+        for (std::size_t widest = 0; widest < base.size(); ++widest) {
+            LineList lines = base;
+            lines[widest] += "\tx\ty\tz";
+            const quillory::BlockList blocks = quillory::PackedBlocks(lines);
+            const TableModel::Counts whole = TableModel::countLines(blocks, Layout(header));
+            for (const std::size_t parts : {2u, 3u, 4u, 7u, 9u, 64u}) {
+                const TableModel::Counts counts = TableModel::countLines(blocks, Layout(header), parts, onThreads);
+                QCOMPARE(counts.columns, whole.columns);
+                QCOMPARE(counts.emptyBlocks, whole.emptyBlocks);
+            }
+        }
+        // The header line is no empty row, whatever range holds it.
+        const TableModel::Counts counts =
+            TableModel::countLines(quillory::PackedBlocks(base), Layout(header), 4, onThreads);
+        QCOMPARE(counts.columns, 2);
+        QCOMPARE(counts.emptyBlocks, header ? std::vector<int>({3, 4, 8}) : std::vector<int>({0, 3, 4, 8}));
+    }
+    QCOMPARE(TableModel::countLines({}, Layout(true), 8, onThreads).columns, 0);
 }
 
 void TableEditorTest::viewsGiveBackTheLinesTheyGot_data()
