@@ -136,19 +136,23 @@ bool ReadHeader(std::string_view payload, JournalHeader& header)
 }
 
 // `inserted` texts one after another.
-bool ReadTexts(PayloadReader& reader, int inserted, std::vector<std::string>& blocks)
+bool ReadTexts(PayloadReader& reader, int inserted, BlockList& blocks)
 {
     if (std::size_t(inserted) > reader.Left())
         return false;
-    blocks.resize(std::size_t(inserted));
-    for (std::string& block : blocks)
-        if (!reader.Text(block))
+    blocks.reserve(std::size_t(inserted));
+    BlockPacker packer;
+    std::string text;
+    for (int i = 0; i < inserted; ++i) {
+        if (!reader.Text(text))
             return false;
+        blocks.push_back(packer.Add(text));
+    }
     return true;
 }
 
 // `inserted` blocks as a count of runs, each a count and the text it repeats.
-bool ReadRuns(PayloadReader& reader, int inserted, std::vector<std::string>& blocks)
+bool ReadRuns(PayloadReader& reader, int inserted, BlockList& blocks)
 {
     int runs = 0;
     if (!reader.Int(runs) || runs < 1 || runs > inserted || std::size_t(runs) > reader.Left())
@@ -159,7 +163,7 @@ bool ReadRuns(PayloadReader& reader, int inserted, std::vector<std::string>& blo
         std::string text;
         if (!reader.Int(repeat) || repeat < 1 || repeat > inserted - int(blocks.size()) || !reader.Text(text))
             return false;
-        blocks.insert(blocks.end(), std::size_t(repeat), text);
+        blocks.insert(blocks.end(), std::size_t(repeat), TextBlock(text));  // one text for the run
     }
     return blocks.size() == std::size_t(inserted);
 }
@@ -259,7 +263,7 @@ FoldedRange FoldBlocks(std::size_t first, std::size_t last, Block&& block)
     FoldedRange range;
     range.blocks = last - first;
     for (std::size_t i = first; i < last; ++i) {
-        const std::string& text = block(i);
+        const std::string_view text = block(i);
         range.fold = Rotate(range.fold, 17) ^ Hash(text, std::uint64_t(i));
         range.size += text.size();
     }
@@ -288,7 +292,7 @@ TableIdentity JoinRanges(std::size_t count, const std::vector<FoldedRange>& rang
 std::uint64_t TableFingerprint(const TableDocument& document)
 {
     const std::size_t count = std::size_t(document.BlockCount());
-    const auto block = [&document](std::size_t i) -> const std::string& { return document.Block(int(i)); };
+    const auto block = [&document](std::size_t i) { return document.Block(int(i)); };
     return JoinRanges(count, {FoldBlocks(0, count, block)}).fingerprint;
 }
 
@@ -300,13 +304,15 @@ std::uint64_t TableSize(const TableDocument& document)
     return size;
 }
 
-TableIdentity IdentityOfLines(const LineList& lines, std::size_t parts, const RunAtOnce& run)
+namespace {
+
+template <typename Lines>
+TableIdentity IdentityOf(const Lines& lines, std::size_t parts, const RunAtOnce& run)
 {
     // SetLines adds an empty block after an empty last line, or to no line.
-    static const std::string kEndBlock;
     const std::size_t count = lines.size() + (lines.empty() || lines.back().empty() ? 1 : 0);
-    const auto block = [&lines](std::size_t i) -> const std::string& {
-        return i < lines.size() ? lines[i] : kEndBlock;
+    const auto block = [&lines](std::size_t i) {
+        return i < lines.size() ? std::string_view(lines[i]) : std::string_view();
     };
     parts = std::max<std::size_t>(1, std::min(parts, count));
     std::vector<FoldedRange> ranges(parts);
@@ -319,6 +325,18 @@ TableIdentity IdentityOfLines(const LineList& lines, std::size_t parts, const Ru
         for (const std::function<void()>& work : works)
             work();
     return JoinRanges(count, ranges);
+}
+
+}  // namespace
+
+TableIdentity IdentityOfLines(const LineList& lines, std::size_t parts, const RunAtOnce& run)
+{
+    return IdentityOf(lines, parts, run);
+}
+
+TableIdentity IdentityOfBlocks(const BlockList& lines, std::size_t parts, const RunAtOnce& run)
+{
+    return IdentityOf(lines, parts, run);
 }
 
 void AppendHeader(std::string& out, const JournalHeader& header)
@@ -346,11 +364,12 @@ std::size_t RemovedCount(const TableDocument::CountedChange& change)
 }
 
 // The lengths of the runs of equal blocks one after another.
-std::vector<std::size_t> RunLengths(const std::vector<std::string>& blocks)
+template <typename Blocks>
+std::vector<std::size_t> RunLengths(const Blocks& blocks)
 {
     std::vector<std::size_t> lengths;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (i == 0 || blocks[i] != blocks[i - 1])
+        if (i == 0 || !(blocks[i] == blocks[i - 1]))
             lengths.push_back(1);
         else
             ++lengths.back();
@@ -384,7 +403,7 @@ void AppendChanges(std::string& out, const Changes& changes)
         PutNumber(payload, RemovedCount(change));
         PutNumber(payload, change.inserted.size());
         if (!runs) {
-            for (const std::string& block : change.inserted)
+            for (const auto& block : change.inserted)
                 PutText(payload, block);
             continue;
         }
@@ -598,7 +617,7 @@ void JournalWriter::EditedCounted(const std::vector<TableDocument::CountedChange
     AppendEdit(Pending(), changes);
 }
 
-void JournalWriter::BlockReplaced(int index, const std::string& text, bool typing)
+void JournalWriter::BlockReplaced(int index, std::string_view text, bool typing)
 {
     AppendBlock(Pending(), index, text, typing);
 }

@@ -61,6 +61,7 @@ using RunAtOnce = std::function<void(const std::vector<std::function<void()>>& w
 // The lines are taken in `parts` ranges of blocks, worked out through `run`
 // (one after the other without it).
 TableIdentity IdentityOfLines(const LineList& lines, std::size_t parts = 1, const RunAtOnce& run = {});
+TableIdentity IdentityOfBlocks(const BlockList& lines, std::size_t parts = 1, const RunAtOnce& run = {});
 
 // The records as they are written, each checked by its own sum.
 void AppendHeader(std::string& out, const JournalHeader& header);
@@ -113,7 +114,7 @@ public:
     // TableDocument::StepObserver
     void Edited(const std::vector<TableDocument::Change>& changes) override;
     void EditedCounted(const std::vector<TableDocument::CountedChange>& changes) override;
-    void BlockReplaced(int index, const std::string& text, bool typing) override;
+    void BlockReplaced(int index, std::string_view text, bool typing) override;
     void Undone() override;
     void Redone() override;
     void MarkedUnmodified() override;

@@ -43,7 +43,7 @@ std::vector<int> MatchesInCell(std::string_view cell, const FindQuery& query)
 }
 
 // Every match of one block, in order.
-std::vector<FindMatch> MatchesInBlock(const std::string& text, int block, const FindQuery& query)
+std::vector<FindMatch> MatchesInBlock(std::string_view text, int block, const FindQuery& query)
 {
     std::vector<FindMatch> found;
     std::size_t start = 0;
@@ -121,7 +121,7 @@ std::optional<FindMatch> FindInBlocks(const TableDocument& document, const FindQ
                        [&blocks](int i) { return blocks[std::size_t(i)]; });
 }
 
-std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
+std::string ReplaceInBlock(std::string_view block, const FindQuery& query, const std::string& replacement, int* count,
                            int only_cell)
 {
     if (query.pattern) {
@@ -165,7 +165,7 @@ void ReplaceIntoChanges(const TableDocument& document, const FindQuery& query, c
     const int before = *count;
     std::string replaced = ReplaceInBlock(document.Block(block), query, replacement, count);
     if (*count != before)
-        changes.push_back({block, {document.Block(block)}, {std::move(replaced)}});
+        changes.push_back({block, {std::string(document.Block(block))}, {std::move(replaced)}});
 }
 
 }  // namespace

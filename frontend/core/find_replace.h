@@ -60,7 +60,7 @@ std::optional<FindMatch> FindInBlocks(const TableDocument& document, const FindQ
 
 // The block with every match of the query in it replaced by `replacement`;
 // `count` grows by the number replaced. `only_cell` >= 0 limits it to that cell.
-std::string ReplaceInBlock(const std::string& block, const FindQuery& query, const std::string& replacement, int* count,
+std::string ReplaceInBlock(std::string_view block, const FindQuery& query, const std::string& replacement, int* count,
                            int only_cell = -1);
 
 // Every match in blocks [first_block, LineCount()) replaced, as one undo step

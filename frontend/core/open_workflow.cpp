@@ -119,9 +119,9 @@ private:
     // Reads a work file off the window's thread and puts it into the editor.
     void LoadEditor(const std::string& name)
     {
-        LineList lines;
-        steps_.Run({"Loading " + name + "...", ""}, [&] { lines = ReadTextLines(work_.Path(name)); });
-        ui_.SetEditorLines(std::move(lines));
+        BlockList lines;
+        steps_.Run({"Loading " + name + "...", ""}, [&] { lines = ReadTextBlocks(work_.Path(name)); });
+        ui_.SetEditorBlocks(std::move(lines));
         ui_.SetEditorUnmodified();
         session_.SavedAway = false;
     }

@@ -108,7 +108,7 @@ std::vector<int> OrderRows(const TableDocument& document, int first_line, const 
     std::vector<int> rows;
     std::vector<int> empty_lines;
     for (int block = std::max(0, first_line); block < document.LineCount(); ++block) {
-        const std::string& text = document.Block(block);
+        const std::string_view text = document.Block(block);
         if (text.empty()) {
             if (!filtering)
                 empty_lines.push_back(block);

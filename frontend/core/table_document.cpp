@@ -26,7 +26,7 @@ void TableDocument::RemoveListener(Listener* listener)
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-TableDocument::Released TableDocument::SetLines(LineList lines)
+TableDocument::Released TableDocument::SetBlocks(BlockList lines)
 {
     const bool before = IsModified();
     Released released;
@@ -45,14 +45,14 @@ TableDocument::Released TableDocument::SetLines(LineList lines)
 std::string TableDocument::Bytes() const
 {
     std::size_t size = 0;
-    for (const std::string& block : blocks_)
+    for (const TextBlock& block : blocks_)
         size += block.size() + 1;
     std::string text;
     text.reserve(size);
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
         if (i > 0)
             text += '\n';
-        text += blocks_[i];
+        text += blocks_[i].View();
     }
     return text;
 }
@@ -84,9 +84,18 @@ bool TableDocument::Edit(std::vector<Change> changes, Origin origin)
     }
     if (kept.empty() || !Fits(kept))
         return false;
-    for (const Change& change : kept)
-        Apply(change, origin);
-    RecordApplied(kept, origin);
+    // Each change's new blocks go in and the document's blocks they replace
+    // into the step, as EditCounted() does.
+    std::vector<Held> held;
+    held.reserve(kept.size());
+    for (const Change& change : kept) {
+        held.push_back({change.first, change.removed.size(), change.inserted.size(), PackedBlocks(change.inserted)});
+        Exchange(held.back(), true, origin);
+    }
+    may_merge_typing_ = false;
+    Record({std::move(held), origin});
+    if (observer_)
+        observer_->Edited(kept);
     return true;
 }
 
@@ -122,8 +131,10 @@ void TableDocument::ReplaceBlock(int index, std::string text, Origin origin, boo
 {
     if (index < 0 || index >= BlockCount() || blocks_[std::size_t(index)] == text)
         return;
-    Change change{index, {blocks_[std::size_t(index)]}, {std::move(text)}};
-    Apply(change, origin);
+    BlockList inserted;
+    inserted.emplace_back(text);
+    Held change{index, 1, 1, std::move(inserted)};
+    Exchange(change, true, origin);
     // Typing goes block by block: a run of keys on one block is one step, as
     // in any text editor, unless the step before was undone or saved.
     if (typing && may_merge_typing_ && done_ == history_.size() && done_ > 0 && done_ != clean_) {
@@ -137,37 +148,20 @@ void TableDocument::ReplaceBlock(int index, std::string text, Origin origin, boo
             return;
         }
     }
-    std::vector<Change> changes;
+    std::vector<Held> changes;
     changes.push_back(std::move(change));
-    Record({Hold(changes), origin});
+    Record({std::move(changes), origin});
     may_merge_typing_ = typing;
     if (observer_)
         observer_->BlockReplaced(index, blocks_[std::size_t(index)], typing);
 }
 
-void TableDocument::Apply(const Change& change, Origin origin)
-{
-    const std::vector<std::string>& out = change.removed;
-    const std::vector<std::string>& in = change.inserted;
-    const auto at = blocks_.begin() + change.first;
-    // Replace in place as far as both reach, then insert or erase the rest.
-    const std::size_t common = std::min(out.size(), in.size());
-    for (std::size_t i = 0; i < common; ++i)
-        at[std::ptrdiff_t(i)] = in[i];
-    if (in.size() > common)
-        blocks_.insert(at + std::ptrdiff_t(common), in.begin() + std::ptrdiff_t(common), in.end());
-    else if (out.size() > common)
-        blocks_.erase(at + std::ptrdiff_t(common), at + std::ptrdiff_t(out.size()));
-    for (Listener* listener : listeners_)
-        listener->BlocksReplaced(change.first, int(out.size()), int(in.size()), origin);
-}
-
 void TableDocument::Exchange(Held& held, bool forward, Origin origin)
 {
-    std::vector<std::string>& other = held.blocks;
+    BlockList& other = held.blocks;
     const std::size_t in_document = forward ? held.removed : held.inserted;
     if (held.repeated) {
-        const std::string text = std::move(other.front());
+        const TextBlock text = std::move(other.front());
         other.assign(forward ? held.inserted : held.removed, text);
         held.repeated = false;
     }
@@ -191,33 +185,11 @@ void TableDocument::Exchange(Held& held, bool forward, Origin origin)
         listener->BlocksReplaced(held.first, int(in_document), int(coming), origin);
 }
 
-std::vector<TableDocument::Held> TableDocument::Hold(std::vector<Change>& changes)
-{
-    std::vector<Held> held;
-    held.reserve(changes.size());
-    for (Change& change : changes) {
-        held.push_back({change.first, change.removed.size(), change.inserted.size(), std::move(change.removed)});
-        Compact(held.back());
-    }
-    return held;
-}
-
-void TableDocument::RecordApplied(std::vector<Change>& applied, Origin origin)
-{
-    may_merge_typing_ = false;
-    Record({{}, origin});
-    // The observer sees the changes whole before the history takes their
-    // removed blocks.
-    if (observer_)
-        observer_->Edited(applied);
-    history_.back().changes = Hold(applied);
-}
-
 void TableDocument::Compact(Held& held)
 {
-    std::vector<std::string>& blocks = held.blocks;
+    BlockList& blocks = held.blocks;
     if (held.repeated || blocks.size() < 2 ||
-        std::any_of(blocks.begin() + 1, blocks.end(), [&](const std::string& block) { return block != blocks[0]; }))
+        std::any_of(blocks.begin() + 1, blocks.end(), [&](const TextBlock& block) { return !(block == blocks[0]); }))
         return;
     blocks.resize(1);
     blocks.shrink_to_fit();

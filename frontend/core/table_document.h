@@ -3,13 +3,17 @@
 // the one undo history both share and the modified state. A block is what the
 // Text view shows as a line: the text's lines, plus an empty last block when
 // the text ends with a line break, so the document is never without a block.
+// Blocks are TextBlock handles on shared chunks, so a table of millions of
+// rows is few allocations and the history moves handles, not texts.
 // Views hear of changes through Listener; the window's toolkit is not known here.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "text_block.h"
 #include "ui.h"
 
 namespace quillory {
@@ -38,11 +42,12 @@ public:
     };
 
     // A change given by how many blocks it removes; the blocks are the
-    // document's own when it is applied (a replay of recorded edits).
+    // document's own when it is applied (a replay of recorded edits). The
+    // inserted blocks are handles: a run of equal ones may share one text.
     struct CountedChange {
         int first = 0;
         int removed = 0;
-        std::vector<std::string> inserted;
+        BlockList inserted;
     };
 
     // Told of every call that altered the history, after it took effect, so
@@ -57,7 +62,7 @@ public:
         // before their blocks move into the document (a call that can no
         // longer fail), so that their texts are read where they are.
         virtual void EditedCounted(const std::vector<CountedChange>& changes) = 0;
-        virtual void BlockReplaced(int index, const std::string& text, bool typing) = 0;
+        virtual void BlockReplaced(int index, std::string_view text, bool typing) = 0;
         virtual void Undone() = 0;
         virtual void Redone() = 0;
         virtual void MarkedUnmodified() = 0;
@@ -79,13 +84,15 @@ public:
     // it that keeps it when the text is read back. Clears the history. The
     // blocks and the history let go of are returned: with a large table
     // they take a while to free, which the caller may do on another thread.
-    Released SetLines(LineList lines);
+    Released SetBlocks(BlockList lines);
+    Released SetLines(const LineList& lines) { return SetBlocks(PackedBlocks(lines)); }
     // The text as the core reads it back: blocks joined by "\n".
     std::string Bytes() const;
 
     int BlockCount() const { return int(blocks_.size()); }
-    // `index` in [0, BlockCount()).
-    const std::string& Block(int index) const { return blocks_.at(std::size_t(index)); }
+    // `index` in [0, BlockCount()); valid until the block leaves the
+    // document and the history (an edit undone past, a new table).
+    std::string_view Block(int index) const { return blocks_.at(std::size_t(index)).View(); }
     // Every block but an empty last one, which ends the text rather than
     // holding a line of it.
     int LineCount() const;
@@ -123,24 +130,19 @@ private:
         int first = 0;
         std::size_t removed = 0;
         std::size_t inserted = 0;
-        std::vector<std::string> blocks;  // the removed side while the step is in force, else the inserted one
-        bool repeated = false;            // blocks holds one text that stands for every block of the side
+        BlockList blocks;       // the removed side while the step is in force, else the inserted one
+        bool repeated = false;  // blocks holds one text that stands for every block of the side
     };
     struct Step {
         std::vector<Held> changes;
         Origin origin;
     };
     bool Fits(const std::vector<Change>& changes) const;
-    void Apply(const Change& change, Origin origin);
     // Swaps a held change's blocks with the document's; `forward` when it is redone.
     void Exchange(Held& held, bool forward, Origin origin);
-    // The history's form of `changes`, their removed blocks moved into it.
-    static std::vector<Held> Hold(std::vector<Change>& changes);
     // Keeps a held side of equal blocks as one block.
     static void Compact(Held& held);
     void Record(Step step);
-    // Records changes already applied as one step that ends any typing run.
-    void RecordApplied(std::vector<Change>& applied, Origin origin);
     void NoteModified(bool before);
 
 public:
@@ -148,12 +150,12 @@ public:
     class Released {
     private:
         friend class TableDocument;
-        std::vector<std::string> blocks_;
+        BlockList blocks_;
         std::vector<Step> history_;
     };
 
 private:
-    std::vector<std::string> blocks_;
+    BlockList blocks_;
     std::vector<Step> history_;
     std::size_t done_ = 0;           // steps of history_ in force
     std::size_t clean_ = 0;          // done_ when last saved or loaded; SIZE_MAX when unreachable

@@ -1,6 +1,8 @@
 // A selection's rows are rewritten in one pass each, so emptying or filling a
 // selected table of a million rows costs one copy of its text, and a run of
-// rewritten rows is one change.
+// rewritten rows is one change. New rows are packed into shared chunks, and a
+// row equal to the one made before it shares its text (the rows of a cleared
+// table are one text).
 #include "table_edits.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace quillory {
 
@@ -40,8 +43,10 @@ std::vector<ColumnSpan> Joined(const std::vector<ColumnSpan>& spans)
 // `row` with every selected cell replaced by value(column), into `text`;
 // cells past the row's end are added only up to the last that gets a value.
 // `spans` as Joined() gives them.
+// `values_empty`: value(column) is empty for every column (an emptying).
 template <typename Value>
-void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, const Value& value, std::string& text)
+void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, const Value& value, bool values_empty,
+                  std::string& text)
 {
     const int cells = CellCount(row);
     int last = cells - 1;
@@ -74,7 +79,14 @@ void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, co
             text.append(row.substr(start, end - start));
         start = end + 1;
     }
-    // The rest: tabs, and the values that are not empty.
+    // The rest: tabs, and the values that are not empty. An emptying has
+    // none, so its rest is the tabs alone: a cleared row costs no look at
+    // each of its columns.
+    if (values_empty) {
+        if (column <= last)
+            text.append(std::size_t(last - std::max(column, 1) + 1), '\t');
+        return;
+    }
     std::size_t tabs = 0;
     for (; column <= last; ++column) {
         if (column > 0)
@@ -89,16 +101,23 @@ void RowWithCells(std::string_view row, const std::vector<ColumnSpan>& spans, co
     text.append(tabs, '\t');
 }
 
+// The value of every cell of an emptying.
+struct EmptyValue {
+    std::string_view operator()(int, int) const { return {}; }
+};
+
 // The selected rows of `runs` that the values alter, appended to `changes`
 // as counted changes: a run of altered rows one after another is one
 // change, so a selected table is one change of all its rows rather than one
-// per row. Each new row is made at its own size (a cleared row does not keep
-// the capacity of the row it was). Only reads the document and `value`.
+// per row. Each new row is packed at its own size (a cleared row does not
+// keep the room of the row it was). Only reads the document and `value`.
 template <typename Value>
 void RewriteRowRange(const TableDocument& document, std::span<const BlockRun> runs, const Value& value,
                      std::vector<TableDocument::CountedChange>& changes)
 {
     std::string after;
+    BlockPacker packer;
+    TextBlock made;  // the last new row, shared by the next when it is the same
     const int lines = document.LineCount();
     for (const BlockRun& selected : runs) {
         if (selected.spans.empty())
@@ -106,18 +125,21 @@ void RewriteRowRange(const TableDocument& document, std::span<const BlockRun> ru
         // The rows of one run have the same spans: joined once for all.
         const std::vector<ColumnSpan> joined = Joined(selected.spans);
         for (int block = std::max(0, selected.first); block <= selected.last && block < lines; ++block) {
-            const std::string& before = document.Block(block);
+            const std::string_view before = document.Block(block);
             RowWithCells(
-                before, joined, [&, at = block](int column) { return value(at, column); }, after);
+                before, joined, [&, at = block](int column) { return value(at, column); },
+                std::is_same_v<Value, EmptyValue>, after);
             if (after == before)
                 continue;
+            if (made.View() != after)
+                made = packer.Add(after);
             // Every change keeps its number of blocks, so the blocks after it stay where they are.
             TableDocument::CountedChange* run = changes.empty() ? nullptr : &changes.back();
             if (run && run->first + run->removed == block) {
                 ++run->removed;
-                run->inserted.emplace_back(after);
+                run->inserted.push_back(made);
             } else {
-                changes.push_back({block, 1, {std::string(after)}});
+                changes.push_back({block, 1, {made}});
             }
         }
     }
@@ -223,11 +245,11 @@ std::vector<TableDocument::Change> WithRemovedBlocks(const TableDocument& docume
 {
     std::vector<TableDocument::Change> changes;
     changes.reserve(counted.size());
-    for (TableDocument::CountedChange& change : counted) {
+    for (const TableDocument::CountedChange& change : counted) {
         std::vector<std::string> removed;
         for (int block = change.first; block < change.first + change.removed; ++block)
-            removed.push_back(document.Block(block));
-        changes.push_back({change.first, std::move(removed), std::move(change.inserted)});
+            removed.emplace_back(document.Block(block));
+        changes.push_back({change.first, std::move(removed), BlockTexts(change.inserted)});
     }
     return changes;
 }
@@ -251,7 +273,7 @@ std::vector<TableDocument::Change> PasteChanges(const TableDocument& document, i
     TableDocument::Change change;
     change.first = start;
     for (int block = start; block < stop; ++block)
-        change.removed.push_back(document.Block(block));
+        change.removed.emplace_back(document.Block(block));
     std::vector<std::string> working(change.removed.begin(),
                                      change.removed.begin() + std::max(0, std::min(stop, lines) - start));
     const std::size_t offset = std::size_t(first_block - start);
@@ -343,7 +365,7 @@ std::vector<TableDocument::CountedChange> FillDownCountedChanges(const TableDocu
 std::vector<TableDocument::CountedChange> ClearCountedChanges(const TableDocument& document,
                                                               const RunSelection& selection)
 {
-    return RewriteRows(document, selection, [](int, int) { return std::string_view(); });
+    return RewriteRows(document, selection, EmptyValue());
 }
 
 std::vector<TableDocument::CountedChange> FillCountedChanges(const TableDocument& document,

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "file_error.h"
 #include "function_.h"
+#include "text_block.h"
 #include "text_lines.h"
 #include "utf8_paths.h"
 
@@ -36,6 +38,46 @@ std::FILE* open_file(const std::string& path, const char* mode)
 #else
     return std::fopen(path.c_str(), mode);
 #endif
+}
+
+// The line rule over one piece of a text given in pieces: calls
+// part(bytes, ends) with each part of a line in the piece, in order; `ends`
+// when the line ends in this piece, else it goes on in the next. `after_cr`
+// and `ended` carry the rule from one piece to the next.
+template <typename Part>
+void CutPiece(std::string_view bytes, bool& after_cr, bool& ended, Part&& part)
+{
+    if (ended || bytes.empty())
+        return;  // memchr is not for a text that may have no storage at all
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+        bytes = bytes.substr(0, std::size_t(static_cast<const char*>(nul) - bytes.data()));
+        ended = true;
+    }
+    const char* const begin = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t start = 0;
+    // A CR that ended the last piece and an LF that starts this one are one break.
+    if (after_cr && size > 0 && begin[0] == '\n')
+        start = 1;
+    after_cr = false;
+    // Line by line with memchr, which is several times faster than a loop
+    // over the bytes on a large table: the next LF, then a CR before it.
+    while (start < size) {
+        const void* lf = std::memchr(begin + start, '\n', size - start);
+        std::size_t end = lf ? std::size_t(static_cast<const char*>(lf) - begin) : size;
+        if (const void* cr = std::memchr(begin + start, '\r', end - start))
+            end = std::size_t(static_cast<const char*>(cr) - begin);
+        part(bytes.substr(start, end - start), end < size);
+        if (end == size)
+            break;
+        start = end + 1;
+        if (begin[end] == '\r') {
+            if (start == size)
+                after_cr = true;
+            else if (begin[start] == '\n')
+                ++start;
+        }
+    }
 }
 
 // True when the block holds a byte that the line rule treats specially, so
@@ -95,45 +137,17 @@ LineSplitter::LineSplitter(LineList& lines) : lines_(lines) {}
 
 void LineSplitter::Feed(std::string_view bytes)
 {
-    if (ended_ || bytes.empty())
-        return;  // memchr is not for a text that may have no storage at all
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
-        bytes = bytes.substr(0, std::size_t(static_cast<const char*>(nul) - bytes.data()));
-        ended_ = true;
-    }
-    const char* const begin = bytes.data();
-    const std::size_t size = bytes.size();
-    std::size_t start = 0;
-    // A CR that ended the last piece and an LF that starts this one are one break.
-    if (after_cr_ && size > 0 && begin[0] == '\n')
-        start = 1;
-    after_cr_ = false;
-    // Line by line with memchr, which is several times faster than a loop
-    // over the bytes on a large table: the next LF, then a CR before it.
-    while (start < size) {
-        const void* lf = std::memchr(begin + start, '\n', size - start);
-        std::size_t end = lf ? std::size_t(static_cast<const char*>(lf) - begin) : size;
-        if (const void* cr = std::memchr(begin + start, '\r', end - start))
-            end = std::size_t(static_cast<const char*>(cr) - begin);
-        if (end == size) {
-            partial_.append(begin + start, end - start);  // the line goes on in the next piece
-            break;
-        }
-        if (partial_.empty()) {
-            lines_.emplace_back(begin + start, end - start);
+    CutPiece(bytes, after_cr_, ended_, [this](std::string_view part, bool ends) {
+        if (!ends) {
+            partial_.append(part);  // the line goes on in the next piece
+        } else if (partial_.empty()) {
+            lines_.emplace_back(part);
         } else {
-            partial_.append(begin + start, end - start);
+            partial_.append(part);
             lines_.push_back(std::move(partial_));
             partial_.clear();
         }
-        start = end + 1;
-        if (begin[end] == '\r') {
-            if (start == size)
-                after_cr_ = true;
-            else if (begin[start] == '\n')
-                ++start;
-        }
-    }
+    });
 }
 
 void LineSplitter::Finish()
@@ -184,6 +198,70 @@ LineList ReadTextLines(const std::string& path)
         throw FileError("Cannot read file", path, last_errno());
     splitter.Finish();
     return lines;
+}
+
+BlockList ReadTextBlocks(const std::string& path, std::size_t chunk_bytes)
+{
+    FilePtr file(open_file(path, "rb"));
+    if (!file)
+        throw FileError("Cannot open file", path, last_errno());
+    // The file is read straight into the chunks its blocks point into; only
+    // a line that goes on past a chunk's end is copied, into the next chunk.
+    ChunkFiller filler(chunk_bytes);
+    BlockList blocks;
+    // The list is sized once from the lines of the first piece: grown by
+    // doubling it would leave its earlier buffers behind as holes in the heap
+    // that a table's worth of chunks does not fill.
+    std::error_code unknown;
+    const std::uintmax_t file_bytes = std::filesystem::file_size(PathFromUtf8(path), unknown);
+    bool sized = unknown.value() != 0;
+    bool after_cr = false;
+    bool ended = false;          // a NUL ended the text
+    bool open_line = false;      // a line begun and not yet ended
+    std::size_t line_start = 0;  // where it begins in filler.Filled(), when open_line
+    std::size_t line_size = 0;   // its bytes so far
+    while (!ended) {
+        std::size_t keep = open_line ? line_start : filler.Filled().size();
+        std::size_t room = 0;
+        char* const at = filler.Room(keep, room);
+        if (open_line)
+            line_start = keep;
+        const std::size_t got = std::fread(at, 1, room, file.get());
+        filler.Wrote(got);  // got <= room
+        const char* const base = filler.Filled().data();
+        CutPiece({at, got}, after_cr, ended, [&](std::string_view part, bool ends) {
+            if (!open_line) {
+                line_start = std::size_t(part.data() - base);
+                line_size = 0;
+                open_line = true;
+            }
+            line_size += part.size();
+            // Refused before its room would grow past what a block can hold.
+            if (line_size > TextBlock::kMostBytes)
+                throw FileError("Cannot read file", path, std::make_error_code(std::errc::file_too_large));
+            if (ends) {
+                blocks.push_back(filler.Block(line_start, line_size));
+                open_line = false;
+            }
+        });
+        if (!sized && got > 0) {
+            sized = true;
+            // A little over the lines the whole file would have at this
+            // piece's rate, and at most two bytes of list for each of its bytes.
+            const double rate = double(blocks.size() + 1) / double(got);
+            const double lines = std::min(double(file_bytes) * rate * 1.05, double(file_bytes) / 8) + 64;
+            if (lines < double(blocks.max_size()))
+                blocks.reserve(std::size_t(lines));
+        }
+        if (got < room)
+            break;
+    }
+    if (std::ferror(file.get()))
+        throw FileError("Cannot read file", path, last_errno());
+    // A last line without a break is a line; a final break adds none.
+    if (open_line)
+        blocks.push_back(filler.Block(line_start, line_size));
+    return blocks;
 }
 
 void WriteTextLines(const std::string& path, const LineList& lines)

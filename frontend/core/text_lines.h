@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "text_block.h"
 #include "ui.h"
 
 namespace quillory {
@@ -61,6 +62,10 @@ void DropFirstLines(LineList& lines, std::size_t count);
 
 // Reads a whole file as lines (SplitLines); FileError when it cannot be read.
 LineList ReadTextLines(const std::string& path);
+
+// ReadTextLines as blocks, the file read straight into their chunks of
+// `chunk_bytes` (a line longer than a chunk gets a larger one).
+BlockList ReadTextBlocks(const std::string& path, std::size_t chunk_bytes = std::size_t(1) << 20);
 
 // Creates or replaces `path` with each line followed by CR LF; FileError on
 // any failure, a short write or a failed close included.

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text_block.h"
+
 namespace quillory {
 
 // The nine header versions of the encryption tool, in the order of the Header
@@ -90,6 +92,9 @@ public:
     // The same for lines the caller gives up, which a window may keep without
     // a copy: a large table is then never held twice.
     virtual void SetEditorLines(LineList&& lines) { SetEditorLines(static_cast<const LineList&>(lines)); }
+    // The same for a table read into blocks (ReadTextBlocks), which a window
+    // may keep as they are; one that does not gives their texts as lines.
+    virtual void SetEditorBlocks(BlockList&& blocks) { SetEditorLines(BlockTexts(blocks)); }
 
     // The editor's whole text, lines separated by "\n" (CR, LF or CR LF are all
     // accepted); the core splits it, so a final line break adds no empty line

@@ -109,6 +109,7 @@ public:
     void ClearPane(quillory::Pane pane) override;
     void SetEditorLines(const quillory::LineList& lines) override;
     void SetEditorLines(quillory::LineList&& lines) override;
+    void SetEditorBlocks(quillory::BlockList&& lines) override;
     std::string EditorText() override;
     std::unique_ptr<quillory::TextBlocks> EditorBlocks() override;
     void SetLogLines(quillory::Pane pane, const quillory::LineList& lines) override;

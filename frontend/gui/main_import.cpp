@@ -41,8 +41,8 @@ void TForm1::ImportTableClick()
     }
     const QByteArray bytes = file.readAll();
     const quillory::TableDocument& document = *editor_->document();
-    const std::string header =
-        editor_->model()->hasHeader() && document.BlockCount() > 0 ? document.Block(0) : std::string();
+    const std::string header(editor_->model()->hasHeader() && document.BlockCount() > 0 ? document.Block(0)
+                                                                                        : std::string_view());
     quillory::ImportedTable table =
         quillory::ReadImportedTable(std::string_view(bytes.constData(), std::size_t(bytes.size())), header);
     const QString name = QFileInfo(*path).fileName();

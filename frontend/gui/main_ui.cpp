@@ -76,9 +76,16 @@ void TForm1::SetEditorLines(const quillory::LineList& lines)
 
 void TForm1::SetEditorLines(quillory::LineList&& lines)
 {
+    quillory::BlockList blocks = quillory::PackedBlocks(lines);
+    lines = {};  // the table is held once, in its blocks
+    SetEditorBlocks(std::move(blocks));
+}
+
+void TForm1::SetEditorBlocks(quillory::BlockList&& lines)
+{
     std::optional<quillory::TableLayout> layout = openedTableLayout();
     if (!layout || !TableEditor::isLarge(lines)) {
-        editor_->setLines(std::move(lines), std::move(layout));
+        editor_->setBlocks(std::move(lines), std::move(layout));
         return;
     }
     // The passes over every row that a new table costs, the model's counts
@@ -87,7 +94,7 @@ void TForm1::SetEditorLines(quillory::LineList&& lines)
     std::optional<TableModel::Counts> counts;
     const std::size_t ranges = PassRanges();
     const quillory::TableIdentity identity =
-        quillory::IdentityOfLines(lines, ranges, [&](const std::vector<std::function<void()>>& works) {
+        quillory::IdentityOfBlocks(lines, ranges, [&](const std::vector<std::function<void()>>& works) {
             counts = TableModel::countLines(lines, layout, ranges,
                                             [&](const std::vector<std::function<void()>>& countWorks) {
                                                 std::vector<std::function<void()>> all = works;
@@ -99,7 +106,7 @@ void TForm1::SetEditorLines(quillory::LineList&& lines)
         counts = TableModel::countLines(lines, layout);
     if (journal_)
         journal_->ExpectTable(identity);
-    editor_->setLines(std::move(lines), std::move(layout), std::move(counts));
+    editor_->setBlocks(std::move(lines), std::move(layout), std::move(counts));
 }
 
 std::string TForm1::EditorText()

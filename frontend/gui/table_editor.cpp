@@ -128,12 +128,12 @@ TableEditor::~TableEditor()
     delete signals_;
 }
 
-bool TableEditor::isLarge(const quillory::LineList& lines)
+bool TableEditor::isLarge(const quillory::BlockList& lines)
 {
     // Asked of every new table, millions of lines long: the answer is known
     // once the bound is passed.
     std::size_t size = 0;
-    for (const std::string& line : lines) {
+    for (const quillory::TextBlock& line : lines) {
         size += line.size() + 1;
         if (size > kEagerTextBytes)
             return true;
@@ -141,8 +141,13 @@ bool TableEditor::isLarge(const quillory::LineList& lines)
     return false;
 }
 
-void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout,
-                           std::optional<TableModel::Counts> counts)
+void TableEditor::setLines(const quillory::LineList& lines, std::optional<quillory::TableLayout> layout)
+{
+    setBlocks(quillory::PackedBlocks(lines), std::move(layout));
+}
+
+void TableEditor::setBlocks(quillory::BlockList lines, std::optional<quillory::TableLayout> layout,
+                            std::optional<TableModel::Counts> counts)
 {
     // A large table shown in the Table view does not pay for the Text view's
     // layout until that view is asked for; a small one has both at once.
@@ -163,7 +168,7 @@ void TableEditor::setLines(quillory::LineList lines, std::optional<quillory::Tab
     model_->setLayout(std::move(layout), std::move(counts));
     // The table let go of (two million lines after a large save) is freed
     // away from the window's thread.
-    freeing_.free(document_->SetLines(std::move(lines)));
+    freeing_.free(document_->SetBlocks(std::move(lines)));
     if (!deferText)
         sync_->build();
     columnsFitted_ = false;
@@ -189,7 +194,7 @@ bool TableEditor::replaceLines(quillory::LineList lines)
     std::vector<std::string> removed;
     removed.reserve(std::size_t(document_->BlockCount()));
     for (int block = 0; block < document_->BlockCount(); ++block)
-        removed.push_back(document_->Block(block));
+        removed.emplace_back(document_->Block(block));
     return document_->Edit({{0, std::move(removed), std::move(inserted)}}, quillory::TableDocument::Origin::Table);
 }
 
@@ -281,15 +286,15 @@ void TableEditor::checkChanged(int first, int inserted, quillory::TableDocument:
     checkBudget_ -= std::max(0, last - begin);
     // A row's verdict depends on its text alone: a row like the one checked
     // before it (a run of emptied or filled rows) is passed as that one was.
-    const std::string* passed = nullptr;
+    std::optional<std::string_view> passed;
     for (int block = begin; block < last; ++block) {
         const int row = model_->rowOfBlock(block);
         if (row < 0)
             continue;  // a row the filter hides
-        const std::string& text = document_->Block(block);
+        const std::string_view text = document_->Block(block);
         if (passed && *passed == text)
             continue;
-        passed = &text;
+        passed = text;
         const int cells = quillory::CellCount(text);
         for (int column = 0; column < cells; ++column)
             if (model_->refusal(row, column)) {
@@ -390,7 +395,7 @@ std::optional<quillory::FindMatch> TableEditor::findFrom(const quillory::FindQue
         const QModelIndex current = table_->currentIndex();
         if (current.isValid()) {
             block = model_->blockOfRow(current.row());
-            const std::string& text = document_->Block(block);
+            const std::string_view text = document_->Block(block);
             // From the end of the current cell forward, from its start backward;
             // a cell the row lacks lies at the row's end.
             const auto cell = quillory::CellOf(text, current.column());
@@ -502,7 +507,7 @@ bool TableEditor::replace(const FindQuery& query, const QString& replacement)
             std::string replaced =
                 quillory::ReplaceInBlock(document_->Block(block), *inTable, bytes, &count, current.column());
             if (count > 0)
-                document_->Edit({{block, {document_->Block(block)}, {std::move(replaced)}}},
+                document_->Edit({{block, {std::string(document_->Block(block))}, {std::move(replaced)}}},
                                 quillory::TableDocument::Origin::Table);
         }
     } else {
@@ -597,7 +602,7 @@ bool TableEditor::goToFirstColumnValue(const QString& value)
     const QByteArray wanted = value.toLatin1();
     const std::string_view key(wanted.constData(), std::size_t(wanted.size()));
     for (int row = 0; row < model_->rowCount(); ++row) {
-        const std::string& block = document_->Block(model_->blockOfRow(row));
+        const std::string_view block = document_->Block(model_->blockOfRow(row));
         if (holdable && quillory::CellOf(block, 0) == key) {
             table_->goToCell(row, 0);
             return true;
@@ -625,7 +630,7 @@ void TableEditor::selectCell(int row, int column)
         return;
     }
     const int blockNumber = model_->blockOfRow(row);
-    const std::string& text = document_->Block(blockNumber);
+    const std::string_view text = document_->Block(blockNumber);
     const auto cell = quillory::CellOf(text, column);
     const int offset = cell ? int(cell->data() - text.data()) : int(text.size());
     selectMatch({blockNumber, column, offset, cell ? int(cell->size()) : 0});

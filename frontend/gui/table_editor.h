@@ -56,11 +56,12 @@ public:
     // with a bar above the grid that says why.
     // The model's counts of the lines (TableModel::countLines) may come
     // worked out; a large table's are else worked out off the window's thread.
-    void setLines(quillory::LineList lines, std::optional<quillory::TableLayout> layout,
-                  std::optional<TableModel::Counts> counts = std::nullopt);
+    void setBlocks(quillory::BlockList lines, std::optional<quillory::TableLayout> layout,
+                   std::optional<TableModel::Counts> counts = std::nullopt);
+    void setLines(const quillory::LineList& lines, std::optional<quillory::TableLayout> layout);
     // A table large enough for its Text view to wait until shown, and its
     // counts to be worked out off the window's thread.
-    static bool isLarge(const quillory::LineList& lines);
+    static bool isLarge(const quillory::BlockList& lines);
     std::string bytes() const;
     void clear();
     // Replaces the whole text by `lines` as one step that Undo takes back;

@@ -109,7 +109,7 @@ TableModel::Counts CountBlocks(int first, int last, int headerBlocks, Block&& bl
 {
     TableModel::Counts counts;
     for (int k = first; k < last; ++k) {
-        const std::string& text = block(k);
+        const std::string_view text = block(k);
         counts.columns = std::max(counts.columns, quillory::CellCount(text));
         if (text.empty() && k >= headerBlocks)
             counts.emptyBlocks.push_back(k);
@@ -119,7 +119,7 @@ TableModel::Counts CountBlocks(int first, int last, int headerBlocks, Block&& bl
 
 }  // namespace
 
-TableModel::Counts TableModel::countLines(const quillory::LineList& lines,
+TableModel::Counts TableModel::countLines(const quillory::BlockList& lines,
                                           const std::optional<quillory::TableLayout>& layout, std::size_t parts,
                                           const RunAtOnce& run)
 {
@@ -127,7 +127,7 @@ TableModel::Counts TableModel::countLines(const quillory::LineList& lines,
     // block after it, which is no line.
     const int count = int(lines.size());
     const int headerBlocks = layout && layout->header ? 1 : 0;
-    const auto block = [&lines](int k) -> const std::string& { return lines[std::size_t(k)]; };
+    const auto block = [&lines](int k) { return lines[std::size_t(k)].View(); };
     const int ranges = run ? int(std::clamp<std::size_t>(parts, 1, std::size_t(std::max(count, 1)))) : 1;
     if (ranges == 1)
         return CountBlocks(0, count, headerBlocks, block);
@@ -155,8 +155,8 @@ TableModel::Counts TableModel::countLines(const quillory::LineList& lines,
 
 void TableModel::recount()
 {
-    Counts counts = CountBlocks(0, document_->LineCount(), headerBlocks(),
-                                [this](int k) -> const std::string& { return document_->Block(k); });
+    Counts counts =
+        CountBlocks(0, document_->LineCount(), headerBlocks(), [this](int k) { return document_->Block(k); });
     columns_ = counts.columns;
     emptyBlocks_ = std::move(counts.emptyBlocks);
     countHeader();
@@ -205,7 +205,7 @@ void TableModel::onBlocksReplaced(int first, int removed, int inserted, quillory
     // read at all to see that they add no column.
     if (origin != quillory::TableDocument::Origin::History)
         for (int block = first; block < std::min(first + inserted, lines); ++block)
-            if (const std::string& text = document_->Block(block); text.size() >= std::size_t(columns_))
+            if (const std::string_view text = document_->Block(block); text.size() >= std::size_t(columns_))
                 columns_ = std::max(columns_, quillory::CellCount(text));
     if (order_) {
         order_->BlocksReplaced(*document_, first, removed, inserted);
@@ -298,7 +298,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     // Rows may be asked for while a view hears of their removal.
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const std::string& block = document_->Block(blockOfRow(index.row()));
+    const std::string_view block = document_->Block(blockOfRow(index.row()));
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
@@ -335,7 +335,7 @@ std::optional<std::string> TableModel::refusal(int row, int column) const
 {
     if (!layout_ || isReadOnly() || row < 0 || row >= rowCount())
         return std::nullopt;
-    const std::string& block = document_->Block(blockOfRow(row));
+    const std::string_view block = document_->Block(blockOfRow(row));
     if (block.empty())
         return std::nullopt;  // an empty line is no row to qxasm
     return quillory::CellRefusal(*layout_, block, column);

@@ -35,7 +35,7 @@ public:
     // `run`, the lines are counted in up to `parts` consecutive ranges, whose
     // works `run` runs side by side (and may run beside works of its own).
     using RunAtOnce = std::function<void(const std::vector<std::function<void()>>& works)>;
-    static Counts countLines(const quillory::LineList& lines, const std::optional<quillory::TableLayout>& layout,
+    static Counts countLines(const quillory::BlockList& lines, const std::optional<quillory::TableLayout>& layout,
                              std::size_t parts = 1, const RunAtOnce& run = {});
 
     // What the export says about the lines the document's next reset brings

@@ -324,7 +324,7 @@ void TableView::copySelection()
     quillory::CellBlock block;
     for (int row = rect.top(); row <= rect.bottom(); ++row) {
         std::vector<std::string>& cells = block.emplace_back();
-        const std::string& text = model_->document()->Block(model_->blockOfRow(row));
+        const std::string_view text = model_->document()->Block(model_->blockOfRow(row));
         for (int column = rect.left(); column <= rect.right(); ++column)
             cells.emplace_back(quillory::CellOf(text, column).value_or(std::string_view()));
     }

@@ -83,7 +83,7 @@ void TextSync::onContentsChange(int position, int charsRemoved, int added)
     quillory::TableDocument::Change change;
     change.first = first;
     for (int i = 0; i < removed; ++i)
-        change.removed.push_back(document_->Block(first + i));
+        change.removed.emplace_back(document_->Block(first + i));
     for (QTextBlock block = text->findBlockByNumber(first); block.isValid() && block.blockNumber() <= end;
          block = block.next())
         change.inserted.push_back(BlockBytes(block));
@@ -102,7 +102,7 @@ void TextSync::onBlocksReplaced(int first, int removed, int inserted, quillory::
     for (int i = 0; i < inserted; ++i) {
         if (i > 0)
             replacement += u'\n';
-        const std::string& block = document_->Block(first + i);
+        const std::string_view block = document_->Block(first + i);
         replacement += QLatin1StringView(block.data(), qsizetype(block.size()));
     }
     applying_ = true;

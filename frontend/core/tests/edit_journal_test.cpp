@@ -28,6 +28,12 @@ using quillory::JournalWriter;
 using quillory::TableDocument;
 using Origin = TableDocument::Origin;
 
+// A counted change of texts, as the tests write them.
+TableDocument::CountedChange Counted(int first, int removed, const std::vector<std::string>& inserted)
+{
+    return {first, removed, quillory::PackedBlocks(inserted)};
+}
+
 const quillory::LineList kTable = {"id\tname", "1\tsword", "2\tshield", "3\tbow", ""};
 
 std::string ReadFile(const std::filesystem::path& path)
@@ -213,7 +219,7 @@ TEST(edit_journal, ATornOrSpoiltLastRecordIsLeftOut)
     EXPECT_FALSE(whole->torn);
     EXPECT_TRUE(whole->header.plain_loaded);
     ASSERT_EQ(whole->records.size(), 3u);
-    EXPECT_EQ(whole->records[2].changes[0].inserted, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(quillory::BlockTexts(whole->records[2].changes[0].inserted), (std::vector<std::string>{"x", "y"}));
 
     for (std::size_t cut = three + 1; cut < bytes.size(); ++cut) {
         const auto journal = quillory::DecodeJournal(std::string_view(bytes).substr(0, cut));
@@ -244,7 +250,8 @@ TEST(edit_journal, ATornOrSpoiltLastRecordIsLeftOut)
 TEST(edit_journal, RepeatedBlocksAreRecordedOnceARun)
 {
     const std::vector<TableDocument::CountedChange> changes = {
-        {1, 10000, std::vector<std::string>(10000, "\t\t\t")}, {20000, 3, {"x", "y", "y"}}, {5, 1, {"z"}}};
+        Counted(1, 10000, std::vector<std::string>(10000, "\t\t\t")), Counted(20000, 3, {"x", "y", "y"}),
+        Counted(5, 1, {"z"})};
     std::string bytes;
     AppendHeader(bytes, {"p", "", false, 7, 3});
     const std::size_t header = bytes.size();
@@ -264,11 +271,13 @@ TEST(edit_journal, RepeatedBlocksAreRecordedOnceARun)
     for (std::size_t i = 0; i < read.size(); ++i) {
         EXPECT_EQ(read[i].first, changes[i].first) << i;
         EXPECT_EQ(read[i].removed, changes[i].removed) << i;
-        EXPECT_EQ(read[i].inserted, changes[i].inserted) << i;
+        EXPECT_EQ(quillory::BlockTexts(read[i].inserted), quillory::BlockTexts(changes[i].inserted)) << i;
     }
+    // A run is read back as one text for all its blocks.
+    EXPECT_TRUE(read[0].inserted.front().SharesText(read[0].inserted.back()));
     ASSERT_EQ(journal->records[1].changes.size(), 1u);
     EXPECT_EQ(journal->records[1].changes[0].removed, 2);
-    EXPECT_EQ(journal->records[1].changes[0].inserted, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(quillory::BlockTexts(journal->records[1].changes[0].inserted), (std::vector<std::string>{"", ""}));
 
     for (std::size_t cut = header + 1; cut < bytes.size(); ++cut) {
         if (cut == one)
@@ -306,8 +315,8 @@ TEST(edit_journal, RecordsThatDoNotFitTheTableAreRefused)
         made.text = "x";
         return made;
     };
-    const JournalRecord past_end = record(JournalRecord::Kind::Edit, {{5, 2, {"x"}}});
-    const JournalRecord nothing_removed = record(JournalRecord::Kind::Edit, {{1, 0, {"x"}}});
+    const JournalRecord past_end = record(JournalRecord::Kind::Edit, {Counted(5, 2, {"x"})});
+    const JournalRecord nothing_removed = record(JournalRecord::Kind::Edit, {Counted(1, 0, {"x"})});
     const JournalRecord block_past_end = record(JournalRecord::Kind::Block, {}, 6);
     const JournalRecord undo = record(JournalRecord::Kind::Undo, {});
     const JournalRecord redo = record(JournalRecord::Kind::Redo, {});

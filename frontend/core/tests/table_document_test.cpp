@@ -72,6 +72,12 @@ TEST(table_document, EditIsOneStepThatUndoAndRedoReplay)
     document.RemoveListener(&recorder);
 }
 
+// A counted change of texts, as the tests write them.
+TableDocument::CountedChange Counted(int first, int removed, const std::vector<std::string>& inserted)
+{
+    return {first, removed, quillory::PackedBlocks(inserted)};
+}
+
 // The history trades blocks with the document on every undo and redo, so a
 // step must give the same text however often it goes back and forth.
 struct RoundTripCase {
@@ -107,19 +113,19 @@ TEST_P(document_round_trips, UndoAndRedoAgainAndAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, document_round_trips,
-    ::testing::Values(RoundTripCase{"SameCount", {{1, {"1", "2"}, {"a", "b"}}}, {}, "h\na\nb\n3"},
-                      RoundTripCase{"Grows", {{2, {"2"}, {"a", "b", "c"}}}, {}, "h\n1\na\nb\nc\n3"},
-                      RoundTripCase{"Shrinks", {{0, {"h", "1", "2"}, {"x"}}}, {}, "x\n3"},
-                      // Counted changes take the document's own blocks as the removed ones.
-                      RoundTripCase{"Counted", {}, {{1, 3, {"a"}}, {0, 1, {"x", "y"}}}, "x\ny\na"},
-                      // Two steps over the same blocks: the second's removed side is the first's inserted one.
-                      RoundTripCase{"TwoSteps", {{1, {"1"}, {"a", "b"}}}, {{2, 2, {"c"}}}, "h\na\nc\n3"},
-                      // Sides of equal blocks, which a step keeps as one: inserted (a cleared table),
-                      // removed by a later change of the same edit, and removed by a second step.
-                      RoundTripCase{"EqualInserted", {}, {{1, 3, {"\t", "\t", "\t"}}}, "h\n\t\n\t\n\t"},
-                      RoundTripCase{"EqualRemovedInOneEdit", {}, {{1, 3, {"x", "x", "x"}}, {2, 2, {"y"}}}, "h\nx\ny"},
-                      RoundTripCase{
-                          "EqualRemovedByAStep", {{1, {"1", "2"}, {"e", "e", "e"}}}, {{1, 3, {"z"}}}, "h\nz\n3"}),
+    ::testing::Values(
+        RoundTripCase{"SameCount", {{1, {"1", "2"}, {"a", "b"}}}, {}, "h\na\nb\n3"},
+        RoundTripCase{"Grows", {{2, {"2"}, {"a", "b", "c"}}}, {}, "h\n1\na\nb\nc\n3"},
+        RoundTripCase{"Shrinks", {{0, {"h", "1", "2"}, {"x"}}}, {}, "x\n3"},
+        // Counted changes take the document's own blocks as the removed ones.
+        RoundTripCase{"Counted", {}, {Counted(1, 3, {"a"}), Counted(0, 1, {"x", "y"})}, "x\ny\na"},
+        // Two steps over the same blocks: the second's removed side is the first's inserted one.
+        RoundTripCase{"TwoSteps", {{1, {"1"}, {"a", "b"}}}, {Counted(2, 2, {"c"})}, "h\na\nc\n3"},
+        // Sides of equal blocks, which a step keeps as one: inserted (a cleared table),
+        // removed by a later change of the same edit, and removed by a second step.
+        RoundTripCase{"EqualInserted", {}, {Counted(1, 3, {"\t", "\t", "\t"})}, "h\n\t\n\t\n\t"},
+        RoundTripCase{"EqualRemovedInOneEdit", {}, {Counted(1, 3, {"x", "x", "x"}), Counted(2, 2, {"y"})}, "h\nx\ny"},
+        RoundTripCase{"EqualRemovedByAStep", {{1, {"1", "2"}, {"e", "e", "e"}}}, {Counted(1, 3, {"z"})}, "h\nz\n3"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& step) { return std::string(step.param.name); });
 
 // A step whose emptied rows are kept as one block still undoes and redoes
@@ -130,7 +136,7 @@ TEST(table_document, EqualRowsHeldAsOneAcrossASave)
     Recorder recorder;
     document.SetLines({"h\tk", "1\ta", "2\tb", "3\tc"});
     document.AddListener(&recorder);
-    ASSERT_TRUE(document.EditCounted({{1, 3, {"\t", "\t", "\t"}}}, Origin::Table));
+    ASSERT_TRUE(document.EditCounted({Counted(1, 3, {"\t", "\t", "\t"})}, Origin::Table));
     document.SetUnmodified();
     document.Undo();
     EXPECT_EQ(document.Bytes(), "h\tk\n1\ta\n2\tb\n3\tc");
@@ -149,6 +155,40 @@ TEST(table_document, EqualRowsHeldAsOneAcrossASave)
                                         "replaced 1 3 3", "unmodified", "replaced 2 1 1", "modified", "replaced 2 1 1",
                                         "unmodified", "replaced 1 3 3", "modified"}));
     document.RemoveListener(&recorder);
+}
+
+// Blocks read from a file, packed by an edit, owned by a typed block and
+// shared by emptied rows, traded back and forth by the history: every state
+// reads back as it was, and a new table leaves the old texts readable until
+// what was let go of goes.
+TEST(table_document, UndoAndRedoOverSharedAndOwnedTexts)
+{
+    TableDocument document;
+    document.SetBlocks(quillory::PackedBlocks({"h\tk", "1\ta", "2\tb", "3\tc", ""}));
+    std::vector<std::string> states = {document.Bytes()};
+    ASSERT_TRUE(document.EditCounted({Counted(1, 3, {"\t", "\t", "\t"})}, Origin::Table));  // one text, shared
+    states.push_back(document.Bytes());
+    document.ReplaceBlock(2, "typed", Origin::Text, true);  // a text of its own
+    document.ReplaceBlock(2, "typed more", Origin::Text, true);
+    states.push_back(document.Bytes());
+    ASSERT_TRUE(document.Edit({{0, {"h\tk", "\t"}, {"new", "rows", "here"}}}, Origin::Table));  // packed
+    states.push_back(document.Bytes());
+    ASSERT_EQ(states.back(), "new\nrows\nhere\ntyped more\n\t\n\n");
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t k = states.size() - 1; k > 0; --k) {
+            document.Undo();
+            EXPECT_EQ(document.Bytes(), states[k - 1]) << "round " << round << ", undone to " << k - 1;
+        }
+        for (std::size_t k = 1; k < states.size(); ++k) {
+            document.Redo();
+            EXPECT_EQ(document.Bytes(), states[k]) << "round " << round << ", redone to " << k;
+        }
+    }
+    const std::string_view kept = document.Block(3);
+    TableDocument::Released released = document.SetLines({"other"});
+    EXPECT_EQ(kept, "typed more");
+    EXPECT_EQ(document.Bytes(), "other");
+    EXPECT_FALSE(document.CanUndo());
 }
 
 TEST(table_document, EditsThatChangeNothingOrReachPastTheEndRecordNothing)

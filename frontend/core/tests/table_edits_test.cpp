@@ -197,8 +197,7 @@ TEST(paste_into_blocks, WritesTheRowsAsShownAndAddsTheRestAtTheEnd)
     }
 }
 
-// Rows one after another are one change, whose inserted rows are made at their
-// own size; a row the edit leaves alone ends a run.
+// Rows one after another are one change; a row the edit leaves alone ends a run.
 TEST(counted_changes, ARunOfRowsIsOneChange)
 {
     TableDocument document;
@@ -207,11 +206,10 @@ TEST(counted_changes, ARunOfRowsIsOneChange)
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].first, 1);
     EXPECT_EQ(changes[0].removed, 1);
-    EXPECT_EQ(changes[0].inserted, (std::vector<std::string>{"1\t"}));
-    EXPECT_LT(changes[0].inserted[0].capacity(), document.Block(1).size());
+    EXPECT_EQ(quillory::BlockTexts(changes[0].inserted), (std::vector<std::string>{"1\t"}));
     EXPECT_EQ(changes[1].first, 3);
     EXPECT_EQ(changes[1].removed, 2);
-    EXPECT_EQ(changes[1].inserted, (std::vector<std::string>{"3\t", "4\t"}));
+    EXPECT_EQ(quillory::BlockTexts(changes[1].inserted), (std::vector<std::string>{"3\t", "4\t"}));
     const auto filled = quillory::FillCountedChanges(document, quillory::RectangleSelection(1, 4, 1, 1), "v");
     ASSERT_EQ(filled.size(), 1u);
     EXPECT_EQ(filled[0].removed, 4);
@@ -287,6 +285,56 @@ TEST(counted_changes, ALargeSelectionGivesTheRunsOfOnePass)
         document.Undo();
         EXPECT_EQ(document.Bytes(), before);
     }
+}
+
+// Emptying writes a row's cells after its last kept one as tabs alone; it
+// must give the rows that filling with an empty value gives, for rows of any
+// length and spans inside, across and past their cells.
+TEST(counted_changes, EmptyingGivesTheRowsOfAnEmptyFill)
+{
+    TableDocument document;
+    document.SetLines({"", "a", "a\tb", "a\tb\tc", "a\t\tc\td", "\t\t", "a\tb\tc\td\te"});
+    const int lines = document.LineCount();
+    const std::vector<std::vector<quillory::ColumnSpan>> selections = {
+        {{0, 0}}, {{1, 1}}, {{0, 9}}, {{1, 9}}, {{2, 3}}, {{5, 9}}, {{0, 1}, {3, 4}}, {{1, 1}, {3, 9}}, {{4, 2}}};
+    for (const auto& spans : selections) {
+        quillory::CellSelection selection;
+        for (int block = 0; block < lines; ++block)
+            selection.push_back({block, spans});
+        const auto emptied = quillory::ClearCountedChanges(document, selection);
+        const auto filled = quillory::FillCountedChanges(document, selection, "");
+        ASSERT_EQ(emptied.size(), filled.size()) << spans.front().first << ".." << spans.front().last;
+        for (std::size_t i = 0; i < emptied.size(); ++i) {
+            EXPECT_EQ(emptied[i].first, filled[i].first);
+            EXPECT_EQ(emptied[i].removed, filled[i].removed);
+            EXPECT_EQ(quillory::BlockTexts(emptied[i].inserted), quillory::BlockTexts(filled[i].inserted))
+                << spans.front().first << ".." << spans.front().last;
+        }
+    }
+}
+
+// New rows are packed, and a row equal to the one made before it shares its
+// text: the emptied rows of a table are one text, however many they are.
+TEST(counted_changes, EqualNewRowsShareOneText)
+{
+    TableDocument document;
+    document.SetLines({"h\tk\tv", "1\ta\tx", "2\tb\ty", "3\tc", "4\td\tz", "5\te\tw"});
+    const auto changes = quillory::ClearCountedChanges(document, quillory::RectangleSelection(1, 5, 0, 2));
+    ASSERT_EQ(changes.size(), 1u);
+    const quillory::BlockList& rows = changes[0].inserted;
+    ASSERT_EQ(quillory::BlockTexts(rows), (std::vector<std::string>{"\t\t", "\t\t", "\t", "\t\t", "\t\t"}));
+    EXPECT_TRUE(rows[1].SharesText(rows[0]));
+    EXPECT_FALSE(rows[2].SharesText(rows[1]));
+    EXPECT_TRUE(rows[4].SharesText(rows[3]));
+    ASSERT_TRUE(document.EditCounted(changes, TableDocument::Origin::Table));
+    EXPECT_EQ(document.Block(1).data(), document.Block(2).data());
+    EXPECT_EQ(document.Bytes(), "h\tk\tv\n\t\t\n\t\t\n\t\n\t\t\n\t\t");
+    // One of them typed over alone leaves the others as they were.
+    document.ReplaceBlock(2, "2\tB", TableDocument::Origin::Table);
+    EXPECT_EQ(document.Bytes(), "h\tk\tv\n\t\t\n2\tB\n\t\n\t\t\n\t\t");
+    document.Undo();
+    document.Undo();
+    EXPECT_EQ(document.Bytes(), "h\tk\tv\n1\ta\tx\n2\tb\ty\n3\tc\n4\td\tz\n5\te\tw");
 }
 
 // Ranges selected in any order, over one another: each block once, in order,

@@ -67,11 +67,12 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    const quillory::LineList lines = quillory::ReadTextLines(path);
+    quillory::BlockList lines = quillory::ReadTextBlocks(path);
     const double read = Ms(timer);
+    const std::size_t count = lines.size();
 
     timer.restart();
-    window.SetEditorLines(lines);
+    window.SetEditorBlocks(std::move(lines));
     const double set = Ms(timer);
 
     timer.restart();
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
     const std::string text = window.EditorText();
     const double get = Ms(timer);
 
-    std::printf("lines: %zu\n", lines.size());
+    std::printf("lines: %zu\n", count);
     std::printf("read file into lines (core):   %8.1f ms\n", read);
     std::printf("put lines into the editor:     %8.1f ms\n", set);
     std::printf("first paint:                   %8.1f ms\n", paint);

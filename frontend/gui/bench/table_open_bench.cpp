@@ -236,10 +236,10 @@ int main(int argc, char** argv)
             std::ofstream(table, std::ios::binary) << window.EditorText();
         }
         timer.restart();
-        const quillory::LineList lines = quillory::ReadTextLines(table);
+        quillory::BlockList lines = quillory::ReadTextBlocks(table);
         std::printf("phase: read the table into lines: %8.1f ms\n", Ms(timer));
         timer.restart();
-        window.SetEditorLines(lines);
+        window.SetEditorBlocks(std::move(lines));
         std::printf("phase: lines into the editor:     %8.1f ms\n", Ms(timer));
         timer.restart();
         view->repaint();

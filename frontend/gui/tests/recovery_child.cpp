@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         return 1;
     }
     model->setData(model->index(0, 1), QStringLiteral("Renamed"), Qt::EditRole);
-    document->Edit({{2, {document->Block(2)}, {""}}}, quillory::TableDocument::Origin::Table);
+    document->Edit({{2, {std::string(document->Block(2))}, {""}}}, quillory::TableDocument::Origin::Table);
     document->Undo();
     model->setData(model->index(2, 1), QStringLiteral("First"), Qt::EditRole);
     model->setData(model->index(2, 1), QStringLiteral("Second \xe9"), Qt::EditRole);

@@ -455,15 +455,17 @@ void TableEditorTest::countsInRangesAreThoseOfOnePass()
         for (std::size_t widest = 0; widest < base.size(); ++widest) {
             LineList lines = base;
             lines[widest] += "\tx\ty\tz";
-            const TableModel::Counts whole = TableModel::countLines(lines, Layout(header));
+            const quillory::BlockList blocks = quillory::PackedBlocks(lines);
+            const TableModel::Counts whole = TableModel::countLines(blocks, Layout(header));
             for (const std::size_t parts : {2u, 3u, 4u, 7u, 9u, 64u}) {
-                const TableModel::Counts counts = TableModel::countLines(lines, Layout(header), parts, onThreads);
+                const TableModel::Counts counts = TableModel::countLines(blocks, Layout(header), parts, onThreads);
                 QCOMPARE(counts.columns, whole.columns);
                 QCOMPARE(counts.emptyBlocks, whole.emptyBlocks);
             }
         }
         // The header line is no empty row, whatever range holds it.
-        const TableModel::Counts counts = TableModel::countLines(base, Layout(header), 4, onThreads);
+        const TableModel::Counts counts =
+            TableModel::countLines(quillory::PackedBlocks(base), Layout(header), 4, onThreads);
         QCOMPARE(counts.columns, 2);
         QCOMPARE(counts.emptyBlocks, header ? std::vector<int>({3, 4, 8}) : std::vector<int>({0, 3, 4, 8}));
     }
@@ -1339,7 +1341,7 @@ void TableEditorTest::checkSelectsTheFailingCellAndStopsTheSave()
 
     // A cell too many at the row's end names no field: the first cell past the definition.
     const int cells = quillory::CellCount(editor->document()->Block(5));
-    editor->document()->ReplaceBlock(5, editor->document()->Block(5) + "\tsurplus",
+    editor->document()->ReplaceBlock(5, std::string(editor->document()->Block(5)) + "\tsurplus",
                                      quillory::TableDocument::Origin::Table);
     QTest::keyClick(window, Qt::Key_F7);
     QCOMPARE(editor->tableView()->currentIndex(), model->index(4, cells));

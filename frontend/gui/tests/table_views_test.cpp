@@ -572,8 +572,7 @@ void TableViewsTest::sortedAndFilteredSaveKeepsEveryByte()
     // Every shown row is labelled with its number in the saved table.
     for (int row = 0; row < model->rowCount(); ++row) {
         const int number = model->headerData(row, Qt::Vertical, Qt::DisplayRole).toInt();
-        QCOMPARE(QString::fromLatin1(editor->document()->Block(number + 1).c_str()),
-                 QString::fromLatin1(editor->document()->Block(model->blockOfRow(row)).c_str()));
+        QCOMPARE(editor->document()->Block(number + 1), editor->document()->Block(model->blockOfRow(row)));
     }
     QVERIFY(!editor->document()->IsModified());
 
