@@ -13,6 +13,7 @@
 #include "function_.h"
 #include "paths.h"
 #include "row_error.h"
+#include "scratch_dir.h"
 #include "table_cells.h"
 
 namespace {
@@ -40,9 +41,9 @@ class live_check : public ::testing::TestWithParam<LiveCase> {};
 TEST_P(live_check, RefusesWhatQxasmRefuses)
 {
     const LiveCase& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("quillory-live-check-" + std::string(c.name));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of this run's own: runs of other builds may check the same case.
+    const test_support::scratch_dir scratch;
+    const fs::path dir = scratch.path();
     std::string row;
     for (std::size_t i = 0; i < c.cells.size(); ++i)
         row += (i ? "\t" : "") + c.cells[i];
@@ -78,7 +79,6 @@ TEST_P(live_check, RefusesWhatQxasmRefuses)
         }
         EXPECT_EQ(quillory::ColumnOfRowError(&*layout, row, *error), live_column);
     }
-    fs::remove_all(dir);
 }
 
 const std::string kMtx = "\tMTX f;\n\t\tSOFTT = 1;\n\t\tSOFTM = 2;\n";   // count, 2 meshes, count, 1 texture
