@@ -5,6 +5,8 @@
 // made by bench/datgen (headless: QT_QPA_PLATFORM=offscreen).
 //   datgen gen item 100M items.dat items.ddf
 //   quillory_table_open_bench items.dat items.ddf [--text]
+// QUILLORY_BENCH_ROUNDS=N opens the file N more times, each after a run of
+// the tools alone, and gives the ratio of each round and of the medians.
 // --text also times the first switch to the Text view.
 #include <QApplication>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "function_.h"
 #include "main.h"
@@ -58,6 +61,13 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();  // at least 1
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Answers the Open dialog with the game file; nothing else is asked.
@@ -202,6 +212,23 @@ int main(int argc, char** argv)
     opening = false;  // before the text below is joined for its size
     sampler.join();
     const long peak = std::max(peakKb.load(), rssOpen);
+    // More rounds, each the tools alone and then the open again (the window
+    // letting the table it holds go), so that a change of the machine's load
+    // hits both alike: on a shared machine one open against one run of the
+    // tools moves by more than the window's own share.
+    std::vector<double> roundOpens, roundTools;
+    if (const char* rounds = std::getenv("QUILLORY_BENCH_ROUNDS")) {
+        for (int round = 0; round < std::atoi(rounds); ++round) {
+            fs::copy_file(game, paths.work + "items.dat");
+            roundTools.push_back(TimeTools(paths));
+            quillory::DeleteFileIfExists(paths.work + "items.dat");
+            timer.restart();
+            window.OpenFile1Click();
+            view->repaint();
+            QApplication::processEvents();
+            roundOpens.push_back(Ms(timer));
+        }
+    }
     const TableModel* model = window.editor()->model();
     const std::size_t tableBytes = window.EditorText().size();
 
@@ -221,6 +248,14 @@ int main(int argc, char** argv)
                 model->columnCount());
     std::printf("qxencdec + qxdisasm alone:       %8.1f ms\n", tools);
     std::printf("open to painted Table view:      %8.1f ms (%.2f x the tools)\n", open, open / tools);
+    if (!roundOpens.empty()) {
+        std::printf("open again, %zu rounds after the tools alone:", roundOpens.size());
+        for (std::size_t k = 0; k < roundOpens.size(); ++k)
+            std::printf(" %.2f", roundOpens[k] / roundTools[k]);
+        std::printf(" x\n");
+        std::printf("  medians: open %.1f ms, tools %.1f ms (%.2f x)\n", Median(roundOpens), Median(roundTools),
+                    Median(roundOpens) / Median(roundTools));
+    }
     std::printf("scroll to the last row, painted: %8.1f ms\n", scroll);
     std::printf("edit a cell there, painted:      %8.1f ms\n", edit);
     std::printf("window memory before open:       %8.1f MB\n", double(rssBefore) / 1024);
