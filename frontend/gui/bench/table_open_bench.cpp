@@ -282,7 +282,10 @@ int main(int argc, char** argv)
         std::printf("phase: first paint:               %8.1f ms\n", Ms(timer));
     }
     if (std::getenv("QUILLORY_BENCH_WHOLE_TABLE")) {
-        // Every cell at once: select all, Delete, undo.
+        // Every cell at once: select all, Delete, undo. The step's memory is
+        // counted from here: more rounds of the open leave memory freed but
+        // kept by the C library.
+        const long rssBeforeStep = StatusKb("VmRSS");
         timer.restart();
         view->selectAll();
         view->clearSelection();
@@ -296,7 +299,7 @@ int main(int argc, char** argv)
         std::printf("undo that, painted:              %8.1f ms\n", Ms(timer));
         const long rssStep = StatusKb("VmRSS");
         std::printf("memory then:                     %8.1f MB (the step: %.2f x the table)\n", double(rssStep) / 1024,
-                    double(rssStep - rssOpen) * 1024 / double(tableBytes));
+                    double(rssStep - rssBeforeStep) * 1024 / double(tableBytes));
     }
     if (std::getenv("QUILLORY_BENCH_VIEWS"))
         BenchSortAndFilter(window);
