@@ -314,16 +314,10 @@ TableIdentity IdentityOf(const Lines& lines, std::size_t parts, const RunAtOnce&
     const auto block = [&lines](std::size_t i) {
         return i < lines.size() ? std::string_view(lines[i]) : std::string_view();
     };
-    parts = std::max<std::size_t>(1, std::min(parts, count));
-    std::vector<FoldedRange> ranges(parts);
-    std::vector<std::function<void()>> works;
-    for (std::size_t k = 0; k < parts; ++k)
-        works.push_back([&, k] { ranges[k] = FoldBlocks(count * k / parts, count * (k + 1) / parts, block); });
-    if (run && parts > 1)
-        run(works);
-    else
-        for (const std::function<void()>& work : works)
-            work();
+    std::vector<FoldedRange> ranges(RangeCount(count, parts));
+    RunInRanges(count, parts, run, [&](std::size_t k, std::size_t first, std::size_t last) {
+        ranges[k] = FoldBlocks(first, last, block);
+    });
     return JoinRanges(count, ranges);
 }
 

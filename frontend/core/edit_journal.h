@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_ranges.h"
 #include "table_document.h"
 
 namespace quillory {
@@ -56,8 +57,6 @@ struct TableIdentity {
     std::uint64_t fingerprint = 0;
     std::uint64_t size = 0;
 };
-// Runs each work, all at once if it can, and returns when all have ended.
-using RunAtOnce = std::function<void(const std::vector<std::function<void()>>& works)>;
 // The lines are taken in `parts` ranges of blocks, worked out through `run`
 // (one after the other without it).
 TableIdentity IdentityOfLines(const LineList& lines, std::size_t parts = 1, const RunAtOnce& run = {});

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
 #include "cell_check.h"
@@ -128,18 +127,12 @@ TableModel::Counts TableModel::countLines(const quillory::BlockList& lines,
     const int count = int(lines.size());
     const int headerBlocks = layout && layout->header ? 1 : 0;
     const auto block = [&lines](int k) { return lines[std::size_t(k)].View(); };
-    const int ranges = run ? int(std::clamp<std::size_t>(parts, 1, std::size_t(std::max(count, 1)))) : 1;
-    if (ranges == 1)
+    if (!run || quillory::RangeCount(std::size_t(count), parts) == 1)
         return CountBlocks(0, count, headerBlocks, block);
-    std::vector<Counts> found(static_cast<std::size_t>(ranges));
-    std::vector<std::function<void()>> works;
-    for (int k = 0; k < ranges; ++k) {
-        const int first = int(std::int64_t(count) * k / ranges);
-        const int last = int(std::int64_t(count) * (k + 1) / ranges);
-        works.emplace_back(
-            [&, k, first, last] { found[std::size_t(k)] = CountBlocks(first, last, headerBlocks, block); });
-    }
-    run(works);
+    std::vector<Counts> found(quillory::RangeCount(std::size_t(count), parts));
+    quillory::RunInRanges(std::size_t(count), parts, run, [&](std::size_t k, std::size_t first, std::size_t last) {
+        found[k] = CountBlocks(int(first), int(last), headerBlocks, block);
+    });
     // The ranges follow one another, so their empty blocks join in order.
     Counts counts;
     std::size_t empty = 0;

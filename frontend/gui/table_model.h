@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_ranges.h"
 #include "document_signals.h"
 #include "row_order.h"
 #include "table_layout.h"
@@ -34,7 +35,7 @@ public:
     // they need not be the document's, so a thread may work them out. With
     // `run`, the lines are counted in up to `parts` consecutive ranges, whose
     // works `run` runs side by side (and may run beside works of its own).
-    using RunAtOnce = std::function<void(const std::vector<std::function<void()>>& works)>;
+    using RunAtOnce = quillory::RunAtOnce;
     static Counts countLines(const quillory::BlockList& lines, const std::optional<quillory::TableLayout>& layout,
                              std::size_t parts = 1, const RunAtOnce& run = {});
 
