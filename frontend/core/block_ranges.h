@@ -30,9 +30,8 @@ void RunInRanges(std::size_t count, std::size_t parts, const RunAtOnce& run, Wor
     std::vector<std::function<void()>> works;
     works.reserve(ranges);
     for (std::size_t k = 0; k < ranges; ++k)
-        works.emplace_back([&work, k, first = count * k / ranges, last = count * (k + 1) / ranges] {
-            work(k, first, last);
-        });
+        works.emplace_back(
+            [&work, k, first = count * k / ranges, last = count * (k + 1) / ranges] { work(k, first, last); });
     if (run && ranges > 1)
         run(works);
     else
