@@ -18,7 +18,7 @@ fail() {
     failed=1
 }
 
-name=$(unzip -Z1 "$zip" | head -n 1 | cut -d/ -f1)
+name=$(unzip -Z1 "$zip" | sed -n 1p | cut -d/ -f1)
 # Every line of the text files ends in CR LF.
 for entry in README.txt QxEncDec281/README.txt "Qx Asm & Dis-Asm 0981/C5/skills.ddf" \
     "Qx Asm & Dis-Asm 0981/C5/weapons.ddf" "Qx Asm & Dis-Asm 0981/C6/skills.ddf" \
